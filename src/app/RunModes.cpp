@@ -1,0 +1,145 @@
+#include "app/RunModes.h"
+
+#include "app/PrefsMigration.h"
+#include "base/Defaults.h"
+#include "base/Env.h"
+#include "base/Identity.h"
+#include "base/Log.h"
+#include "selftest/SelfTest.h"
+#include "shell/MT.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdio>
+
+namespace RunModes {
+namespace {
+
+void setNumericLocale()
+{
+    // printf-style details and number parsing never use a decimal comma
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+void choosePlatform(RunMode mode)
+{
+    switch (mode) {
+    case RunMode::selfTest:
+    case RunMode::snapshots:
+    case RunMode::tovoSnapshots:
+        // results never depend on a display
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    case RunMode::tovoCli:
+        if (!Env::isSet("QT_QPA_PLATFORM") && Env::value("DISPLAY").value_or(QString()).isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    case RunMode::application:
+        if (!Env::isSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        return;
+    }
+}
+
+bool runSelfTest()
+{
+    MT::resetForSelfTest(MT::Temperament::lively, MT::forceReduce() || MT::systemReduceMotion());
+    return SelfTest::run();
+}
+
+bool notBuilt(RunMode mode)
+{
+    Log::print(name(mode) + QStringLiteral(": not built yet"));
+    return false;
+}
+
+int runDiagnostic(const ModeChoice& choice, int argc, char** argv)
+{
+    // diagnostic modes never write the user's settings
+    Defaults::useInMemoryDomain();
+    choosePlatform(choice.mode);
+    QApplication app(argc, argv);
+    setNumericLocale();
+    bool ok = false;
+    switch (choice.mode) {
+    case RunMode::selfTest:
+        ok = runSelfTest();
+        break;
+    case RunMode::snapshots:
+    case RunMode::tovoCli:
+    case RunMode::tovoSnapshots:
+        ok = notBuilt(choice.mode);
+        break;
+    case RunMode::application:
+        break;
+    }
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+bool hasDisplay()
+{
+    return !Env::value("DISPLAY").value_or(QString()).isEmpty();
+}
+
+int runApplication(int argc, char** argv)
+{
+    if (!Env::isSet("QT_QPA_PLATFORM") && !hasDisplay()) {
+        Log::warn(QStringLiteral("ombry: no X display (DISPLAY is not set) — the notch needs an X11 "
+                                 "session; the diagnostic modes run without one"));
+        return 1;
+    }
+    PrefsMigration::run(QString::fromLatin1(Identity::bundleId));
+    choosePlatform(RunMode::application);
+    QApplication app(argc, argv);
+    setNumericLocale();
+    QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
+    QApplication::setQuitOnLastWindowClosed(false);
+    MT::startObserving();
+    return app.exec();
+}
+
+} // namespace
+
+ModeChoice choose(const EnvReader& env)
+{
+    if (env("BRISEL_SELFTEST") == std::optional<QString>(QStringLiteral("1")))
+        return {RunMode::selfTest, {}};
+    if (const auto v = env("BRISEL_SNAPSHOT"))
+        return {RunMode::snapshots, *v};
+    if (const auto v = env("BRISEL_TOVO_CLI"))
+        return {RunMode::tovoCli, *v};
+    if (const auto v = env("BRISEL_TOVO_SNAPSHOT"))
+        return {RunMode::tovoSnapshots, *v};
+    return {RunMode::application, {}};
+}
+
+QString name(RunMode mode)
+{
+    switch (mode) {
+    case RunMode::selfTest:
+        return QStringLiteral("self-test");
+    case RunMode::snapshots:
+        return QStringLiteral("snapshots");
+    case RunMode::tovoCli:
+        return QStringLiteral("tovo command line");
+    case RunMode::tovoSnapshots:
+        return QStringLiteral("tovo snapshots");
+    case RunMode::application:
+        return QStringLiteral("notch application");
+    }
+    return {};
+}
+
+int runMain(int argc, char** argv)
+{
+    // each line reaches a pipe at its newline
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const ModeChoice choice = choose([](const char* n) { return Env::value(n); });
+    if (choice.mode == RunMode::application)
+        return runApplication(argc, argv);
+    return runDiagnostic(choice, argc, argv);
+}
+
+} // namespace RunModes

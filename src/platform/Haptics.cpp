@@ -1,0 +1,9 @@
+#include "platform/Haptics.h"
+
+namespace Haptics {
+
+void play(Pattern, Timing)
+{
+}
+
+} // namespace Haptics

@@ -1,0 +1,69 @@
+#include "selftest/SelfTest.h"
+
+#include "base/Format.h"
+#include "base/Log.h"
+#include "shell/MT.h"
+
+
+namespace SelfTest {
+namespace {
+
+bool& verdict()
+{
+    static bool value = true;
+    return value;
+}
+
+} // namespace
+
+QString line(const QString& name, bool passed, const QString& detail)
+{
+    return (passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")) + QStringLiteral("  ") + name
+           + QStringLiteral(" — ") + detail;
+}
+
+QString slowmoNote(double factor)
+{
+    if (factor == 1)
+        return {};
+    return QStringLiteral("note: BRISEL_SLOWMO=") + Format::shortest(factor)
+           + QStringLiteral(" — timings below are scaled");
+}
+
+QDateTime fixedInstant()
+{
+    return QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC);
+}
+
+void check(const QString& name, bool passed, const QString& detail)
+{
+    Log::print(line(name, passed, detail));
+    if (!passed)
+        verdict() = false;
+}
+
+Reporter reporter()
+{
+    return [](const QString& name, bool passed, const QString& detail) {
+        check(name, passed, detail);
+    };
+}
+
+bool ok()
+{
+    return verdict();
+}
+
+bool run()
+{
+    verdict() = true;
+    if (const QString note = slowmoNote(MT::slowmo()); !note.isEmpty())
+        Log::print(note);
+    for (const Step& step : steps())
+        if (step.run)
+            step.run();
+    Log::print(verdict() ? QStringLiteral("SELFTEST PASS") : QStringLiteral("SELFTEST FAIL"));
+    return verdict();
+}
+
+} // namespace SelfTest

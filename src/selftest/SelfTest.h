@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// The self-test run: every check group in a fixed order, one line per check,
+// then the verdict line.
+namespace SelfTest {
+
+using Reporter = std::function<void(const QString& name, bool passed, const QString& detail)>;
+
+bool run();
+// Prints "PASS  <name> — <detail>" (or FAIL) and clears the verdict on a failure.
+void check(const QString& name, bool passed, const QString& detail);
+// The reporter handed to other subsystems' groups; forwards to check().
+Reporter reporter();
+bool ok();
+
+// The exact line of one check.
+QString line(const QString& name, bool passed, const QString& detail);
+// The slow-motion note, or an empty string for the factor 1.
+QString slowmoNote(double factor);
+// 2026-10-08 09:00:00 UTC, the instant of the stage and platform groups.
+QDateTime fixedInstant();
+
+// One row of the run order; a row whose groups are not built runs nothing.
+struct Step
+{
+    int number;
+    const char* what;
+    void (*run)();
+};
+inline constexpr int stepCount = 49;
+const std::array<Step, stepCount>& steps();
+
+} // namespace SelfTest

@@ -1,0 +1,63 @@
+#include "selftest/SelfTest.h"
+
+// The run order of the self-test. A row's function runs its groups in order;
+// rows whose groups are not built yet hold nullptr.
+namespace SelfTest {
+
+const std::array<Step, stepCount>& steps()
+{
+    static const std::array<Step, stepCount> table{{
+        {1, "motion", nullptr},
+        {2, "choreography", nullptr},
+        {3, "hover", nullptr},
+        {4, "palette", nullptr},
+        {5, "light", nullptr},
+        {6, "drop", nullptr},
+        {7, "arbiter", nullptr},
+        {8, "rail", nullptr},
+        {9, "force", nullptr},
+        {10, "intent", nullptr},
+        {11, "approach", nullptr},
+        {12, "skip", nullptr},
+        {13, "pager", nullptr},
+        {14, "volume", nullptr},
+        {15, "turntable", nullptr},
+        {16, "hub", nullptr},
+        {17, "living", nullptr},
+        {18, "spectrum", nullptr},
+        {19, "aura", nullptr},
+        {20, "shader", nullptr},
+        {21, "gap", nullptr},
+        {22, "round two", nullptr},
+        {23, "round three", nullptr},
+        {24, "rename", nullptr},
+        {25, "Tovo connection", nullptr},
+        {26, "Tovo features", nullptr},
+        {27, "calendar", nullptr},
+        {28, "extras", nullptr},
+        {29, "stage", nullptr},
+        {30, "platform", nullptr},
+        {31, "Tovo actions", nullptr},
+        {32, "deck", nullptr},
+        {33, "update", nullptr},
+        {34, "ideas", nullptr},
+        {35, "more ideas", nullptr},
+        {36, "design", nullptr},
+        {37, "porcelain", nullptr},
+        {38, "photo events", nullptr},
+        {39, "dov 2", nullptr},
+        {40, "full screen", nullptr},
+        {41, "music look", nullptr},
+        {42, "repos", nullptr},
+        {43, "phone", nullptr},
+        {44, "rest A", nullptr},
+        {45, "rest B", nullptr},
+        {46, "lens", nullptr},
+        {47, "rest C", nullptr},
+        {48, "promises", nullptr},
+        {49, "mode", nullptr},
+    }};
+    return table;
+}
+
+} // namespace SelfTest

@@ -1,0 +1,35 @@
+#include "base/Defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+// Every test runs offscreen with its XDG folders and HOME in a fresh
+// temporary folder, so no test reads or writes the user's files.
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 2;
+    const QByteArray base = root.path().toUtf8();
+    qputenv("HOME", base + "/home");
+    qputenv("XDG_CONFIG_HOME", base + "/config");
+    qputenv("XDG_DATA_HOME", base + "/data");
+    qputenv("XDG_CACHE_HOME", base + "/cache");
+    qputenv("XDG_STATE_HOME", base + "/state");
+    qputenv("XDG_RUNTIME_DIR", base + "/runtime");
+    QDir().mkpath(root.path() + QStringLiteral("/home"));
+    QDir().mkpath(root.path() + QStringLiteral("/runtime"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // no desktop bus: the motion tokens must not wait on a portal
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + base + "/runtime/no-bus");
+
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

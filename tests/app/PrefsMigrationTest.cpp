@@ -1,0 +1,111 @@
+#include "app/PrefsMigration.h"
+
+#include "base/Defaults.h"
+#include "base/Identity.h"
+#include "base/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TestPrint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case
+{
+    const char* name;
+    std::optional<QVariantMap> old;
+    QVariantMap now;
+    QVariantMap want;
+};
+
+const QVariantMap kMarkerOnly{{"migratedFromBrisel", true}};
+
+const Case kCases[] = {
+    {"no_old_domain_writes_the_marker", std::nullopt, {}, kMarkerOnly},
+    {"marker_false_still_counts", QVariantMap{{"music.on", false}}, {{"migratedFromBrisel", false}}, {}},
+    {"system_keys_and_set_keys_are_skipped",
+     QVariantMap{{"NSWindow Frame x", "1 2 3 4"},
+                 {"AppleLanguages", QVariantList{"en"}},
+                 {"com.apple.foo", 1},
+                 {"com.applesauce", true},
+                 {"hover.tau", 0.25}},
+     {{"hover.tau", 0.1}},
+     {{"migratedFromBrisel", true}, {"com.applesauce", true}}},
+    {"values_carry_unchanged",
+     QVariantMap{{"tovo.on", true}, {"display.mode", "auto"}, {"music.on", false}},
+     {},
+     {{"migratedFromBrisel", true}, {"tovo.on", true}, {"display.mode", "auto"}, {"music.on", false}}},
+};
+
+class Plan : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(Plan, CarriesWhatTheNewDomainLacks)
+{
+    const Case& c = GetParam();
+    EXPECT_EQ(PrefsMigration::plan(c.old, c.now), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefsMigration, Plan, testing::ValuesIn(kCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(PrefsMigration, LineListsCarriedKeysInOrder)
+{
+    const QVariantMap plan{{"migratedFromBrisel", true}, {"tovo.on", true}, {"display.mode", "x"},
+                           {"music.on", true}};
+    EXPECT_EQ(PrefsMigration::line(plan).toStdString(),
+              "[prefs] migrated from com.pendrel.brisel: display.mode, music.on, tovo.on");
+    EXPECT_EQ(PrefsMigration::line(kMarkerOnly).toStdString(),
+              "[prefs] migrated from com.pendrel.brisel: nothing to carry");
+}
+
+class MigrationRun : public testing::Test
+{
+protected:
+    QString oldFile = Paths::settingsFile(QString::fromLatin1(Identity::earlierBundleId));
+    QString newFile = Paths::settingsFile(QString::fromLatin1(Identity::bundleId));
+    void SetUp() override
+    {
+        QFile::remove(oldFile);
+        QFile::remove(newFile);
+        Defaults::resetStandard();
+        QDir().mkpath(QFileInfo(oldFile).absolutePath());
+        QFile f(oldFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"music.on": false, "hover.tau": 0.2})");
+    }
+    void TearDown() override
+    {
+        QFile::remove(oldFile);
+        QFile::remove(newFile);
+        Defaults::resetStandard();
+    }
+};
+
+TEST_F(MigrationRun, CarriesOnceUnderTheRunningIdentity)
+{
+    testing::internal::CaptureStdout();
+    PrefsMigration::run(QString::fromLatin1(Identity::bundleId));
+    PrefsMigration::run(QString::fromLatin1(Identity::bundleId));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "[prefs] migrated from com.pendrel.brisel: hover.tau, music.on\n");
+    Defaults::resetStandard();
+    EXPECT_EQ(Defaults::standard().boolValue("music.on"), false);
+    EXPECT_EQ(Defaults::standard().number("hover.tau"), 0.2);
+    EXPECT_EQ(Defaults::standard().boolValue("migratedFromBrisel"), true);
+}
+
+TEST_F(MigrationRun, AnotherIdentityWritesAndPrintsNothing)
+{
+    testing::internal::CaptureStdout();
+    PrefsMigration::run(QStringLiteral("com.example.other"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(QFile::exists(newFile));
+}
+
+} // namespace
