@@ -1,5 +1,8 @@
 #include "selftest/SelfTest.h"
 
+#include "selftest/MotionChecks.h"
+#include "selftest/PlatformSelfTest.h"
+
 // The run order of the self-test. A row's function runs its groups in order;
 // rows whose groups are not built yet hold nullptr.
 namespace SelfTest {
@@ -7,7 +10,7 @@ namespace SelfTest {
 const std::array<Step, stepCount>& steps()
 {
     static const std::array<Step, stepCount> table{{
-        {1, "motion", nullptr},
+        {1, "motion", &motionChecks},
         {2, "choreography", nullptr},
         {3, "hover", nullptr},
         {4, "palette", nullptr},
@@ -36,7 +39,7 @@ const std::array<Step, stepCount>& steps()
         {27, "calendar", nullptr},
         {28, "extras", nullptr},
         {29, "stage", nullptr},
-        {30, "platform", nullptr},
+        {30, "platform", PlatformSelfTest::runStep},
         {31, "Tovo actions", nullptr},
         {32, "deck", nullptr},
         {33, "update", nullptr},

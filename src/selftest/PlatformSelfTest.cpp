@@ -1,0 +1,172 @@
+#include "selftest/PlatformSelfTest.h"
+
+#include "base/Format.h"
+#include "shell/Displays.h"
+#include "shell/PanelPlacement.h"
+#include "shell/ShellDoctor.h"
+
+namespace PlatformSelfTest {
+namespace {
+
+using DisplayPrefs::Notchless;
+using DisplayPrefs::ScreenMode;
+
+// The fixtures are written with the origin at the bottom left, as a desktop
+// with a menu bar lists them; placement works top-down, so they are turned
+// over once, against the first screen's height.
+constexpr double kPrimaryHeight = 1440;
+
+QRectF topDown(const QRectF& r)
+{
+    return QRectF(r.x(), kPrimaryHeight - r.bottom(), r.width(), r.height());
+}
+
+QPointF topDown(const QPointF& p)
+{
+    return QPointF(p.x(), kPrimaryHeight - p.y());
+}
+
+ScreenInfo external()
+{
+    return {2, QStringLiteral("Annex"), topDown(QRectF(0, 0, 2560, 1440)), std::nullopt, false, 30};
+}
+
+ScreenInfo builtIn()
+{
+    return {1, QStringLiteral("Built-in"), topDown(QRectF(2560, 0, 1512, 982)), QSizeF(185, 32), true, 32};
+}
+
+bool shows(const Placement& p, const ScreenInfo& s)
+{
+    const auto* show = std::get_if<PlacementShow>(&p);
+    return show && show->screen == s;
+}
+
+bool hides(const Placement& p, const QString& reason)
+{
+    const auto* hide = std::get_if<PlacementHide>(&p);
+    return hide && hide->reason == reason;
+}
+
+QString sizeText(const QSizeF& s)
+{
+    return Format::str("(%.1f, %.1f)", s.width(), s.height());
+}
+
+QString problemsText(const std::vector<ShellProblem>& found)
+{
+    QStringList names;
+    for (const ShellProblem p : found)
+        names << toRaw(p);
+    return u'[' + names.join(QStringLiteral(", ")) + u']';
+}
+
+bool exactly(const std::vector<ShellProblem>& found, ShellProblem p)
+{
+    return found == std::vector<ShellProblem>{p};
+}
+
+} // namespace
+
+void placement(const SelfTest::Reporter& report)
+{
+    const std::vector<ScreenInfo> two{external(), builtIn()};
+    const std::vector<ScreenInfo> lidClosed{external()};
+    const auto choose = PlacementPolicy::choose;
+
+    {
+        const Placement p = choose(two, ScreenMode::builtIn, std::nullopt, Notchless::draw);
+        report(QStringLiteral("plix 10: built-in mode picks the notch screen even when another screen is main"),
+               shows(p, builtIn()), describe(p));
+    }
+    report(QStringLiteral("plix 10: main mode picks the menu-bar screen, and hides there when set to hide"),
+           shows(choose(two, ScreenMode::main, std::nullopt, Notchless::draw), external())
+               && hides(choose(two, ScreenMode::main, std::nullopt, Notchless::hide),
+                        QStringLiteral("Annex has no notch")),
+           QString());
+    report(QStringLiteral("plix 10: pointer mode follows the pointer, with the top row counted in"),
+           shows(choose(two, ScreenMode::pointer, topDown(QPointF(100, 1440)), Notchless::draw), external())
+               && shows(choose(two, ScreenMode::pointer, topDown(QPointF(3000, 500)), Notchless::draw),
+                        builtIn())
+               && shows(choose(two, ScreenMode::pointer, std::nullopt, Notchless::draw), builtIn()),
+           QString());
+    report(QStringLiteral("plix 10: lid closed — the external screen draws the notch, or hides as set"),
+           shows(choose(lidClosed, ScreenMode::builtIn, std::nullopt, Notchless::draw), external())
+               && hides(choose(lidClosed, ScreenMode::builtIn, std::nullopt, Notchless::hide),
+                        QStringLiteral("Annex has no notch"))
+               && hides(choose({}, ScreenMode::builtIn, std::nullopt, Notchless::draw),
+                        QStringLiteral("No screen is connected")),
+           QString());
+    {
+        ScreenInfo tallBar = external();
+        ScreenInfo lowBar = external();
+        lowBar.menuBarH = 20;
+        const QSizeF tall = PanelPlacement::notchSize(tallBar);
+        const QSizeF low = PanelPlacement::notchSize(lowBar);
+        const bool ok = tall == QSizeF(190, 30) && low == QSizeF(190, 24)
+                        && PanelPlacement::notchSize(builtIn()) == QSizeF(185, 32);
+        report(QStringLiteral("plix 10: the drawn notch is the menu bar's height (24 at least); a real one is kept"),
+               ok, sizeText(tall) + u' ' + sizeText(low));
+    }
+    {
+        // computed top-down, reported the way the fixture is written
+        const QRectF frame = topDown(PanelPlacement::panelFrame(builtIn().frame, QSizeF(520, 164)));
+        report(QStringLiteral("plix 10: the panel is centred on its screen, against the top"),
+               frame == QRectF(3056, 818, 520, 164),
+               Format::str("(%.1f, %.1f, %.1f, %.1f)", frame.x(), frame.y(), frame.width(), frame.height()));
+    }
+}
+
+void doctor(const SelfTest::Reporter& report)
+{
+    const QRectF expected(100, 800, 520, 164);
+    const QRectF oneScreen(0, 0, 1512, 982);
+    const QRectF farScreen(5000, 0, 100, 100);
+    const QSizeF notch(185, 32);
+    const PanelPlacement::Observed healthy{expected, expected, {oneScreen}, notch, notch, false, true};
+    const auto with = [&](auto change) {
+        PanelPlacement::Observed o = healthy;
+        change(o);
+        return PanelPlacement::problems(o);
+    };
+    using O = PanelPlacement::Observed;
+
+    {
+        const auto found = PanelPlacement::problems(healthy);
+        report(QStringLiteral("plix 10: the doctor passes a shell where it should be"), found.empty(),
+               problemsText(found));
+    }
+    report(QStringLiteral("plix 10: the doctor sees a moved window, a resized one, and one the server doesn't list"),
+           exactly(with([](O& o) { o.server = QRectF(105, 800, 520, 164); }), ShellProblem::misplaced)
+               && exactly(with([](O& o) { o.server = QRectF(100, 800, 400, 164); }), ShellProblem::wrongSize)
+               && exactly(with([](O& o) { o.server.reset(); }), ShellProblem::notInWindowList),
+           QString());
+    report(QStringLiteral("plix 10: the doctor sees a changed notch, a window off every screen, and the wrong visibility"),
+           exactly(with([](O& o) { o.shownNotch = QSizeF(190, 24); }), ShellProblem::notchSize)
+               && exactly(with([&](O& o) { o.screens = {farScreen}; }), ShellProblem::offScreen)
+               && exactly(with([](O& o) { o.visible = false; }), ShellProblem::hiddenButWanted)
+               && exactly(with([](O& o) { o.shouldHide = true; }), ShellProblem::shownButNotWanted),
+           QString());
+
+    ShellDoctor& doc = ShellDoctor::shared();
+    const size_t before = doc.log().size();
+    doc.record(QStringLiteral("Wake"), {}, QString(), true);
+    const bool quiet = doc.log().size() == before;
+    for (int i = 0; i <= 11; ++i)
+        doc.record(QStringLiteral("Test %1").arg(i), {ShellProblem::misplaced}, QStringLiteral("re-placed"),
+                   i % 2 == 0);
+    const QString first = doc.log().empty() ? QString() : doc.log().front().line();
+    report(QStringLiteral("plix 10: the repair log keeps the last 10, newest first, and a quiet pass stays out of it"),
+           quiet && doc.log().size() == 10 && doc.log().front().why == QLatin1String("Test 11")
+               && first == QStringLiteral("Test 11: the window moved → re-placed — STILL WRONG"),
+           first);
+}
+
+void runStep()
+{
+    const SelfTest::Reporter report = SelfTest::reporter();
+    placement(report);
+    doctor(report);
+}
+
+} // namespace PlatformSelfTest

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QScreen;
+
+// One connected screen. Frames are in global logical pixels, origin at the
+// top left of the primary screen.
+struct ScreenInfo
+{
+    quint32 id = 0;                 // the output id; 0 when the screen reports none
+    QString name;
+    QRectF frame;
+    std::optional<QSizeF> notch;    // the camera housing; X11 screens report none
+    bool builtin = false;
+    double menuBarH = 0;            // the top strut (panels) on that screen, never below 0
+    bool operator==(const ScreenInfo&) const = default;
+};
+
+// Where the notch shell goes.
+struct PlacementShow
+{
+    ScreenInfo screen;
+    bool operator==(const PlacementShow&) const = default;
+};
+struct PlacementHide
+{
+    QString reason;
+    bool operator==(const PlacementHide&) const = default;
+};
+using Placement = std::variant<PlacementShow, PlacementHide>;
+QString describe(const Placement& placement);
+QString describe(const ScreenInfo& screen);
+
+namespace DisplayPrefs {
+enum class ScreenMode { builtIn, main, pointer };
+enum class Notchless { draw, hide };
+enum class FullscreenOpen { hidden, hover, push, never };
+
+QString toRaw(ScreenMode m);
+QString toRaw(Notchless n);
+QString toRaw(FullscreenOpen f);
+ScreenMode screenModeFromRaw(const QString& raw);
+Notchless notchlessFromRaw(const QString& raw);
+FullscreenOpen fullscreenFromRaw(const QString& raw);
+
+inline constexpr ScreenMode allScreenModes[] = {ScreenMode::builtIn, ScreenMode::main, ScreenMode::pointer};
+inline constexpr Notchless allNotchless[] = {Notchless::draw, Notchless::hide};
+inline constexpr FullscreenOpen allFullscreenOpen[] = {FullscreenOpen::hidden, FullscreenOpen::hover,
+                                                       FullscreenOpen::push, FullscreenOpen::never};
+
+ScreenMode mode();
+void setMode(ScreenMode m);
+Notchless notchless();
+FullscreenOpen fullscreen();
+void setFullscreen(FullscreenOpen f);
+} // namespace DisplayPrefs
+
+namespace PlacementPolicy {
+// The top edge counts as inside, the right edge does not.
+bool holds(const QRectF& frame, const QPointF& p);
+Placement choose(const std::vector<ScreenInfo>& screens, DisplayPrefs::ScreenMode mode,
+                 const std::optional<QPointF>& pointer, DisplayPrefs::Notchless notchless);
+} // namespace PlacementPolicy
+
+namespace Displays {
+std::vector<ScreenInfo> snapshot();
+ScreenInfo info(QScreen* screen);
+quint32 id(QScreen* screen);
+QScreen* screen(quint32 id);
+// The screen the panel was last placed on; cleared when that screen goes away.
+QPointer<QScreen>& current();
+QScreen* notchScreen();
+// A window's frame as the X server has it, in global logical pixels.
+std::optional<QRectF> serverRect(qint64 window);
+// Whether the lid is closed; none when it cannot be read.
+std::optional<bool> clamshellClosed();
+// Set once at start-up to the controller's reaction to a change of screens.
+std::function<void()>& onPrefsChanged();
+} // namespace Displays
