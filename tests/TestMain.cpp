@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     QDir().mkpath(root.path() + QStringLiteral("/home"));
     QDir().mkpath(root.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(root.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // no desktop bus: the motion tokens must not wait on a portal
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + base + "/runtime/no-bus");

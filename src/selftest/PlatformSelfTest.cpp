@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "shell/Displays.h"
 #include "shell/PanelPlacement.h"
+#include "shell/EditKeys.h"
 #include "shell/ShellDoctor.h"
 
 namespace PlatformSelfTest {
@@ -162,11 +163,35 @@ void doctor(const SelfTest::Reporter& report)
            first);
 }
 
+void keys(const SelfTest::Reporter& report)
+{
+    using namespace EditKeys;
+    const auto is = [](const QString& chars, Flags flags, const char* want) {
+        return selector(chars, flags) == std::optional<QByteArray>(want);
+    };
+    const auto none = [](const QString& chars, Flags flags) {
+        return !selector(chars, flags).has_value();
+    };
+    const bool ok = is(QStringLiteral("v"), command, "paste:")
+                    && is(QStringLiteral("c"), command | capsLock, "copy:")
+                    && is(QStringLiteral("X"), command, "cut:")
+                    && is(QStringLiteral("a"), command, "selectAll:")
+                    && is(QStringLiteral("z"), command, undo().constData())
+                    && is(QStringLiteral("z"), shift | command, redo().constData())
+                    && none(QStringLiteral("v"), option | command)
+                    && none(QStringLiteral("v"), control | command)
+                    && none(QStringLiteral("q"), command);
+    report(QStringLiteral("plix 10: the edit keys without a menu bar — ⌘X ⌘C ⌘V ⌘A ⌘Z ⇧⌘Z, and nothing else"),
+           ok, QString());
+}
+
 void runStep()
 {
     const SelfTest::Reporter report = SelfTest::reporter();
     placement(report);
     doctor(report);
+    // veil(report, SelfTest::fixedInstant()) comes here, once the veil's rules exist.
+    keys(report);
 }
 
 } // namespace PlatformSelfTest

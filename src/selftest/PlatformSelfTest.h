@@ -7,6 +7,8 @@
 namespace PlatformSelfTest {
 void placement(const SelfTest::Reporter& report);
 void doctor(const SelfTest::Reporter& report);
+// The editing key equivalents that work without a menu bar.
+void keys(const SelfTest::Reporter& report);
 // The self-test's step: the groups in their order.
 void runStep();
 } // namespace PlatformSelfTest

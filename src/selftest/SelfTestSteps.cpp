@@ -1,7 +1,13 @@
 #include "selftest/SelfTest.h"
 
+#include "Tovo/selftest/TovoSelfTest.h"
+#include "selftest/GestureChecks.h"
+#include "selftest/HoverChecks.h"
+#include "selftest/IntentChecks.h"
 #include "selftest/MotionChecks.h"
 #include "selftest/PlatformSelfTest.h"
+#include "selftest/PorcelainSelfTest.h"
+#include "selftest/RailChecks.h"
 
 // The run order of the self-test. A row's function runs its groups in order;
 // rows whose groups are not built yet hold nullptr.
@@ -12,20 +18,20 @@ const std::array<Step, stepCount>& steps()
     static const std::array<Step, stepCount> table{{
         {1, "motion", &motionChecks},
         {2, "choreography", nullptr},
-        {3, "hover", nullptr},
+        {3, "hover", &hoverChecks},
         {4, "palette", nullptr},
         {5, "light", nullptr},
         {6, "drop", nullptr},
-        {7, "arbiter", nullptr},
-        {8, "rail", nullptr},
+        {7, "arbiter", &arbiterChecks},
+        {8, "rail", &railChecks},
         {9, "force", nullptr},
-        {10, "intent", nullptr},
-        {11, "approach", nullptr},
-        {12, "skip", nullptr},
-        {13, "pager", nullptr},
-        {14, "volume", nullptr},
-        {15, "turntable", nullptr},
-        {16, "hub", nullptr},
+        {10, "intent", &intentChecks},
+        {11, "approach", &approachChecks},
+        {12, "skip", &skipChecks},
+        {13, "pager", &pagerChecks},
+        {14, "volume", &volumeChecks},
+        {15, "turntable", &turntableChecks},
+        {16, "hub", &hubChecks},
         {17, "living", nullptr},
         {18, "spectrum", nullptr},
         {19, "aura", nullptr},
@@ -34,7 +40,7 @@ const std::array<Step, stepCount>& steps()
         {22, "round two", nullptr},
         {23, "round three", nullptr},
         {24, "rename", nullptr},
-        {25, "Tovo connection", nullptr},
+        {25, "Tovo connection", TovoSelfTest::connectionStep},
         {26, "Tovo features", nullptr},
         {27, "calendar", nullptr},
         {28, "extras", nullptr},
@@ -46,7 +52,7 @@ const std::array<Step, stepCount>& steps()
         {34, "ideas", nullptr},
         {35, "more ideas", nullptr},
         {36, "design", nullptr},
-        {37, "porcelain", nullptr},
+        {37, "porcelain", PorcelainSelfTest::runStep},
         {38, "photo events", nullptr},
         {39, "dov 2", nullptr},
         {40, "full screen", nullptr},

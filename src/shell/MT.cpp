@@ -247,16 +247,26 @@ Notifier& Notifier::shared()
     return *instance;
 }
 
-void startObserving()
+bool& observing()
 {
-    static bool observing = false;
-    if (observing)
-        return;
-    observing = true;
+    static bool value = false;
+    return value;
+}
+
+void connectSource()
+{
     SystemMotion& s = source();
     QObject::connect(&s, &SystemMotion::readingChanged, &Notifier::shared(),
                      [] { refreshEnvironment(false); });
     s.startObserving();
+}
+
+void startObserving()
+{
+    if (observing())
+        return;
+    observing() = true;
+    connectSource();
 }
 
 void setTemperament(Temperament t)
@@ -275,8 +285,12 @@ void resetForSelfTest(Temperament t, bool reduce)
 
 void setSystemSource(SystemMotion* s)
 {
+    if (observing())
+        QObject::disconnect(&source(), nullptr, &Notifier::shared(), nullptr);
     sourceSlot() = s;
     env().loaded = false;
+    if (observing())
+        connectSource();
 }
 
 // ---- adapters ----

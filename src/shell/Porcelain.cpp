@@ -3,6 +3,10 @@
 #include "base/Defaults.h"
 #include "base/Env.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+
 namespace Porcelain {
 
 Looks decide(const std::optional<QString>& styleEnv, const Defaults& defaults)
@@ -28,4 +32,85 @@ const Looks& looks()
     return value;
 }
 
+std::optional<Tone> tone(const ToneInputs& in)
+{
+    if (in.call)
+        return Tone::call;
+    if (in.timer)
+        return Tone::timer;
+    if (in.meeting)
+        return Tone::meeting;
+    if (in.playing)
+        return Tone::playing;
+    return std::nullopt;
+}
+
+QString outfit(Font::Weight weight)
+{
+    using W = Font::Weight;
+    switch (weight) {
+    case W::bold:
+    case W::heavy:
+    case W::black:
+        return QStringLiteral("Outfit-SemiBold");
+    case W::semibold:
+    case W::medium:
+        return QStringLiteral("Outfit-Medium");
+    case W::ultraLight:
+    case W::thin:
+    case W::light:
+    case W::regular:
+        return QStringLiteral("Outfit-Regular");
+    }
+    return QStringLiteral("Outfit-Regular");
+}
+
+namespace {
+
+// Faces shipped with the program sit in "fonts" beside the executable.
+void registerShippedFaces()
+{
+    if (!QCoreApplication::instance())
+        return;
+    const QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    const QStringList files = dir.entryList({QStringLiteral("Outfit-*.ttf"),
+                                             QStringLiteral("Outfit-*.otf")},
+                                            QDir::Files);
+    for (const QString& file : files)
+        QFontDatabase::addApplicationFont(dir.filePath(file));
+}
+
+} // namespace
+
+bool hasOutfit()
+{
+    static const bool value = [] {
+        registerShippedFaces();
+        return QFontDatabase::styles(QStringLiteral("Outfit")).contains(QStringLiteral("Medium"));
+    }();
+    return value;
+}
+
+QFont nsFont(double size, Font::Weight weight, const Looks& l, bool outfitAvailable)
+{
+    if (l.touch() && outfitAvailable)
+        return Font::outfitFace(outfit(weight), size);
+    return Font::system(size, weight);
+}
+
+QFont nsFont(double size, Font::Weight weight)
+{
+    return nsFont(size, weight, looks(), hasOutfit());
+}
+
 } // namespace Porcelain
+
+namespace Color {
+
+QColor onShell()
+{
+    static const QColor value = Porcelain::on() ? Porcelain::ink() : QColor(Qt::white);
+    return value;
+}
+
+} // namespace Color

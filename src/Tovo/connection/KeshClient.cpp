@@ -1,0 +1,248 @@
+#include "Tovo/connection/KeshClient.h"
+
+#include "Tovo/connection/RouteProof.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString kFullSession = QStringLiteral(
+    "The server opened a full session instead of a notch session — refused and closed");
+
+Json parseJson(const QByteArray& body)
+{
+    return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+}
+
+std::optional<QString> text(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return QString::fromStdString(found->get<std::string>());
+}
+
+const Json& member(const Json& object, const char* key)
+{
+    static const Json none;
+    if (!object.is_object())
+        return none;
+    const auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
+template <class T> QFuture<TovoResult<T>> ready(const TovoResult<T>& result)
+{
+    return QtFuture::makeReadyFuture(result);
+}
+
+} // namespace
+
+QString TovoFail::tag() const
+{
+    switch (kind) {
+    case Kind::signedOut:
+        return QStringLiteral("signedOut(") + text + QLatin1Char(')');
+    case Kind::refused:
+        return QStringLiteral("refused(") + QString::number(status) + QStringLiteral(", ") + text
+               + QLatin1Char(')');
+    case Kind::unreachable:
+        return QStringLiteral("unreachable(") + why.sentence() + QLatin1Char(')');
+    case Kind::olderServer:
+        return QStringLiteral("olderServer");
+    case Kind::stepUp:
+        return QStringLiteral("stepUp");
+    }
+    return {};
+}
+
+TovoAnswer TovoAnswers::classify(const HTTPResponse& response, bool notchRoute)
+{
+    const Json parsed = parseJson(response.body);
+    const bool isObject = parsed.is_object();
+    const QString t =
+        text(parsed, "error").value_or(QStringLiteral("HTTP ") + QString::number(response.status));
+    if (response.status >= 200 && response.status <= 299) {
+        if (isObject)
+            return parsed;
+        return notchRoute ? TovoFail::olderServer()
+                          : TovoFail::refused(response.status, QStringLiteral("Unreadable answer"));
+    }
+    if (response.status == 401) {
+        const Json& stepup = member(parsed, "stepup");
+        if (stepup.is_boolean() && stepup.get<bool>())
+            return TovoFail::stepUp();
+        return TovoFail::signedOut(t);
+    }
+    if (response.status == 404 && notchRoute)
+        return TovoFail::olderServer();
+    return TovoFail::refused(response.status, t);
+}
+
+KeshClient::KeshClient(const TovoBase& base, std::shared_ptr<RouteProving> prover,
+                       std::shared_ptr<TovoTransport> transport, QObject* parent)
+    : QObject(parent)
+    , m_base(base)
+    , m_prover(std::move(prover))
+    , m_transport(std::move(transport))
+{}
+
+KeshClient::~KeshClient() = default;
+
+QString KeshClient::userAgent()
+{
+    static const QString agent = [] {
+        const QString version = QCoreApplication::applicationVersion();
+        return QStringLiteral("Brisel/") + (version.isEmpty() ? QStringLiteral("0") : version)
+               + QStringLiteral(" (Tamrish; Mac)");
+    }();
+    return agent;
+}
+
+QFuture<SendResult> KeshClient::callRaw(const QString& method, const QString& path,
+                                        const std::optional<QString>& token,
+                                        const std::optional<QByteArray>& body, double timeout,
+                                        const Headers& headers)
+{
+    return m_prover->prove(m_base)
+        .then(this,
+              [this, method, path, token, body, timeout, headers](const RouteResult& proof) {
+                  if (const auto* why = std::get_if<TovoWhy>(&proof))
+                      return QtFuture::makeReadyFuture(SendResult(*why));
+                  HTTPRequest request{method, path, {}, body};
+                  request.headers.append({QStringLiteral("User-Agent"), userAgent()});
+                  request.headers.append(
+                      {QStringLiteral("Accept"), QStringLiteral("application/json")});
+                  if (token)
+                      request.headers.append(
+                          {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token});
+                  const bool typed = std::any_of(headers.begin(), headers.end(), [](const auto& h) {
+                      return h.first.compare(QLatin1String("content-type"), Qt::CaseInsensitive)
+                             == 0;
+                  });
+                  if (body && !typed)
+                      request.headers.append(
+                          {QStringLiteral("Content-Type"), QStringLiteral("application/json")});
+                  request.headers.append(headers);
+                  m_built.append(method + QLatin1Char(' ') + path);
+                  return m_transport->send(request, m_base, std::get<TovoRoute>(proof), timeout);
+              })
+        .unwrap()
+        // the transport finishes on its own thread; the answer comes back to ours
+        .then(this, [](const SendResult& sent) { return sent; });
+}
+
+QFuture<TovoResult<AuthState>> KeshClient::state()
+{
+    return callRaw(QStringLiteral("GET"), QStringLiteral("/auth/state"), std::nullopt, std::nullopt,
+                   8)
+        .then(this, [](const SendResult& sent) -> TovoResult<AuthState> {
+            if (const auto* why = std::get_if<TovoWhy>(&sent))
+                return TovoFail::unreachable(*why);
+            const TovoAnswer answer = TovoAnswers::classify(std::get<HTTPResponse>(sent), false);
+            if (const auto* fail = std::get_if<TovoFail>(&answer))
+                return *fail;
+            const Json& d = std::get<Json>(answer);
+            const Json& notch = member(d, "notch");
+            if (!notch.is_number() || static_cast<qint64>(notch.get<double>()) <= 0)
+                return TovoFail::olderServer();
+            const Json& required = member(d, "loginRequired");
+            return AuthState{static_cast<qint64>(notch.get<double>()),
+                             required.is_boolean() ? required.get<bool>() : true};
+        });
+}
+
+QFuture<TovoResult<TovoSession>> KeshClient::login(const QString& login, const QString& password,
+                                                   const QString& code)
+{
+    const Json body = {{"login", login.toStdString()},
+                       {"password", password.toStdString()},
+                       {"code", code.toStdString()},
+                       {"client", "brisel"}};
+    const QByteArray bytes = QByteArray::fromStdString(body.dump());
+    return callRaw(QStringLiteral("POST"), QStringLiteral("/auth/login"), std::nullopt, bytes, 15)
+        .then(this,
+              [this, login, code](const SendResult& sent) -> QFuture<TovoResult<TovoSession>> {
+                  const auto* response = std::get_if<HTTPResponse>(&sent);
+                  if (!response)
+                      return ready<TovoSession>(TovoFail::unreachable(std::get<TovoWhy>(sent)));
+                  const Json d = parseJson(response->body);
+                  const auto token = text(d, "token");
+                  if (response->status == 200 && token) {
+                      const Json& session = member(d, "session");
+                      if (text(session, "scope") == QStringLiteral("notch")) {
+                          const Json& user = member(d, "user");
+                          return ready<TovoSession>(
+                              TovoSession{*token, text(user, "login").value_or(login),
+                                          text(user, "name").value_or(login),
+                                          text(session, "expiresAt").value_or(QString()),
+                                          std::nullopt, m_base.label()});
+                      }
+                      // a full session must not stay open: close it, keep nothing
+                      return callRaw(QStringLiteral("POST"), QStringLiteral("/auth/logout"), *token,
+                                     std::nullopt, 8)
+                          .then(this, [](const SendResult&) -> TovoResult<TovoSession> {
+                              return TovoFail::refused(200, kFullSession);
+                          });
+                  }
+                  if (response->status == 401) {
+                      const Json& needCode = member(d, "needCode");
+                      if (needCode.is_boolean() && needCode.get<bool>())
+                          return ready<TovoSession>(TovoFail::refused(
+                              401, code.isEmpty() ? QStringLiteral("Six-digit code required.")
+                                                  : QStringLiteral("Wrong six-digit code.")));
+                      return ready<TovoSession>(
+                          TovoFail::refused(401, QStringLiteral("Wrong identifier or password.")));
+                  }
+                  return ready<TovoSession>(TovoFail::refused(
+                      response->status,
+                      text(d, "error")
+                          .value_or(QStringLiteral("HTTP ") + QString::number(response->status))));
+              })
+        .unwrap();
+}
+
+QFuture<TovoResult<TovoHello>> KeshClient::hello(const QString& token)
+{
+    return callRaw(QStringLiteral("GET"), QStringLiteral("/api/_notch/hello"), token, std::nullopt,
+                   8)
+        .then(this, [](const SendResult& sent) -> TovoResult<TovoHello> {
+            if (const auto* why = std::get_if<TovoWhy>(&sent))
+                return TovoFail::unreachable(*why);
+            const TovoAnswer answer = TovoAnswers::classify(std::get<HTTPResponse>(sent), true);
+            if (const auto* fail = std::get_if<TovoFail>(&answer))
+                return *fail;
+            const Json& d = std::get<Json>(answer);
+            TovoHello hello;
+            hello.name = text(member(d, "me"), "name").value_or(QString());
+            hello.login = text(member(d, "me"), "login").value_or(QString());
+            hello.sessionId = text(member(d, "session"), "id");
+            hello.expiresAt = text(member(d, "session"), "expiresAt");
+            const Json& features = member(d, "features");
+            if (features.is_object()) {
+                for (const auto& [name, on] : features.items()) {
+                    if (on.is_boolean() && on.get<bool>())
+                        hello.features.append(QString::fromStdString(name));
+                }
+            }
+            hello.features.sort();
+            return hello;
+        });
+}
+
+QFuture<TovoResult<std::monostate>> KeshClient::logout(const QString& token)
+{
+    return callRaw(QStringLiteral("POST"), QStringLiteral("/auth/logout"), token, std::nullopt, 8)
+        .then(this, [](const SendResult& sent) -> TovoResult<std::monostate> {
+            if (const auto* why = std::get_if<TovoWhy>(&sent))
+                return TovoFail::unreachable(*why);
+            const TovoAnswer answer = TovoAnswers::classify(std::get<HTTPResponse>(sent), false);
+            if (const auto* fail = std::get_if<TovoFail>(&answer))
+                return *fail;
+            return std::monostate{};
+        });
+}

@@ -1,0 +1,196 @@
+#include "platform/LockWatch.h"
+
+#include "base/Env.h"
+#include "base/Log.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QVariantMap>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+
+constexpr char kLogind[] = "org.freedesktop.login1";
+constexpr char kLogindPath[] = "/org/freedesktop/login1";
+constexpr char kLogindManager[] = "org.freedesktop.login1.Manager";
+constexpr char kLogindSession[] = "org.freedesktop.login1.Session";
+constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+constexpr char kScreenSaver[] = "org.freedesktop.ScreenSaver";
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// Who owns a well-known bus name now. Looked up once, then followed through
+// the bus's NameOwnerChanged; until the first answer nobody counts as owner.
+class NameOwner final : public QObject
+{
+public:
+    NameOwner(const QDBusConnection& bus, const QString& name, QObject* parent)
+        : QObject(parent)
+        , m_watcher(name, bus, QDBusServiceWatcher::WatchForOwnerChange, this)
+    {
+        connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner) {
+                    m_followed = true;
+                    m_owner = owner;
+                });
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            s("org.freedesktop.DBus"), s("/org/freedesktop/DBus"), s("org.freedesktop.DBus"),
+            s("GetNameOwner"));
+        ask << name;
+        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(ask, kTimeoutMs), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* call) {
+                    const QDBusPendingReply<QString> reply = *call;
+                    // A change seen meanwhile is newer than this answer.
+                    if (!m_followed && reply.isValid())
+                        m_owner = reply.value();
+                    call->deleteLater();
+                });
+    }
+
+    bool owns(const QString& sender) const { return !m_owner.isEmpty() && sender == m_owner; }
+
+private:
+    QDBusServiceWatcher m_watcher;
+    QString m_owner;          // unique name of the owner; empty while unknown or unowned
+    bool m_followed = false;  // a NameOwnerChanged has been seen
+};
+
+class DBusLockWatch final : public LockWatch
+{
+    Q_OBJECT
+public:
+    DBusLockWatch(const QDBusConnection& system, const QDBusConnection& session,
+                  const QString& sessionPath)
+        : m_system(system)
+        , m_session(session)
+    {
+        if (m_system.isConnected()) {
+            m_logind = new NameOwner(m_system, s(kLogind), this);
+            if (sessionPath.isEmpty())
+                findSession();
+            else
+                watchSession(sessionPath);
+        }
+        if (m_session.isConnected()) {
+            m_saver = new NameOwner(m_session, s(kScreenSaver), this);
+            // Any path: desktops emit it on /org/freedesktop/ScreenSaver, some also
+            // on /ScreenSaver.
+            m_session.connect(QString(), QString(), s(kScreenSaver), s("ActiveChanged"), this,
+                              SLOT(onSaverActive(QDBusMessage)));
+        }
+    }
+
+    bool available() const override { return m_system.isConnected() || m_session.isConnected(); }
+
+private slots:
+    void onLock(const QDBusMessage& m)
+    {
+        if (fromLogind(m))
+            emit locked();
+    }
+
+    void onUnlock(const QDBusMessage& m)
+    {
+        if (fromLogind(m))
+            emit unlocked();
+    }
+
+    void onSessionProperties(const QDBusMessage& m)
+    {
+        if (!fromLogind(m) || m.arguments().size() < 2)
+            return;
+        if (m.arguments().at(0).toString() != s(kLogindSession))
+            return;
+        const QVariantMap changed = qdbus_cast<QVariantMap>(m.arguments().at(1));
+        if (const QVariant hint = changed.value(s("LockedHint")); hint.typeId() == QMetaType::Bool)
+            hint.toBool() ? emit locked() : emit unlocked();
+        // The session stops being active when the user switches away from it.
+        if (const QVariant active = changed.value(s("Active")); active.typeId() == QMetaType::Bool)
+            active.toBool() ? emit unlocked() : emit locked();
+    }
+
+    void onSaverActive(const QDBusMessage& m)
+    {
+        if (!m_saver || !m_saver->owns(m.service()) || m.arguments().isEmpty())
+            return;
+        const QVariant on = m.arguments().at(0);
+        if (on.typeId() != QMetaType::Bool)
+            return;
+        on.toBool() ? emit locked() : emit unlocked();
+    }
+
+private:
+    bool fromLogind(const QDBusMessage& m) const
+    {
+        return m_logind && m_logind->owns(m.service()) && m.path() == m_sessionPath;
+    }
+
+    void findSession()
+    {
+        const std::optional<QString> id = Env::value("XDG_SESSION_ID");
+        const QString method = id ? s("GetSession") : s("GetSessionByPID");
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall(s(kLogind), s(kLogindPath), s(kLogindManager), method);
+        if (id)
+            ask << *id;
+        else
+            ask << quint32(::getpid());
+        auto* pending = new QDBusPendingCallWatcher(m_system.asyncCall(ask, kTimeoutMs), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* call) {
+                    const QDBusPendingReply<QDBusObjectPath> reply = *call;
+                    if (reply.isValid())
+                        watchSession(reply.value().path());
+                    else
+                        Log::line("[lock]", QStringLiteral("no logind session: ")
+                                                + reply.error().message());
+                    call->deleteLater();
+                });
+    }
+
+    void watchSession(const QString& path)
+    {
+        m_sessionPath = path;
+        // QtDBus delivers bus signals to slots named by string only. No sender
+        // is given to the match: each handler checks it against the owner.
+        m_system.connect(QString(), path, s(kLogindSession), s("Lock"), this,
+                         SLOT(onLock(QDBusMessage)));
+        m_system.connect(QString(), path, s(kLogindSession), s("Unlock"), this,
+                         SLOT(onUnlock(QDBusMessage)));
+        m_system.connect(QString(), path, s(kProperties), s("PropertiesChanged"), this,
+                         SLOT(onSessionProperties(QDBusMessage)));
+    }
+
+    QDBusConnection m_system;
+    QDBusConnection m_session;
+    NameOwner* m_logind = nullptr;   // owner of org.freedesktop.login1; child
+    NameOwner* m_saver = nullptr;    // owner of org.freedesktop.ScreenSaver; child
+    QString m_sessionPath;           // our logind session object; empty until known
+};
+
+} // namespace
+
+std::unique_ptr<LockWatch> LockWatch::createSystem()
+{
+    return createOnBuses(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+}
+
+std::unique_ptr<LockWatch> LockWatch::createOnBuses(const QDBusConnection& system,
+                                                    const QDBusConnection& session,
+                                                    const QString& sessionPath)
+{
+    return std::make_unique<DBusLockWatch>(system, session, sessionPath);
+}
+
+#include "LockWatch.moc"

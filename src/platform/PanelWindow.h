@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QRegion>
+
+#include <memory>
+
+class QWindow;
+
+// What the notch panel needs of the window system: a window that floats above
+// everything on every desktop without taking focus, takes the pointer only
+// over the live shape, and shows only that shape when no compositing manager
+// can blend its clear pixels.
+class PanelWindow : public QObject
+{
+    Q_OBJECT
+public:
+    // The X11 backend when the application runs on xcb; otherwise one that
+    // reports itself unavailable and does nothing.
+    static std::unique_ptr<PanelWindow> create(QWindow* window);
+
+    virtual bool available() const = 0;
+    // Window-system properties; call once the native window exists.
+    virtual void configure() = 0;
+    // The region (logical pixels, window coordinates) that takes the pointer.
+    virtual void setLiveShape(const QRegion& region) = 0;
+    virtual bool compositing() const = 0;
+    // Back on top of every other window.
+    virtual void raise() = 0;
+
+signals:
+    void compositingChanged(bool on);
+
+protected:
+    explicit PanelWindow(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
+};

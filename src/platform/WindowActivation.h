@@ -1,0 +1,13 @@
+#pragma once
+
+class QWindow;
+
+// Asking the window manager to give a window the focus. Raising and
+// activating through Qt alone is often refused by focus-stealing prevention;
+// an EWMH _NET_ACTIVE_WINDOW request from a pager-like source is honoured.
+namespace WindowActivation {
+// Whether requests can reach a window manager (the application runs on xcb).
+bool available();
+// Sends the request for the window; false when unavailable or the window has no native handle.
+bool requestActive(QWindow* window);
+} // namespace WindowActivation

@@ -1,0 +1,131 @@
+#include "selftest/MotionChecks.h"
+
+#include "base/Format.h"
+#include "selftest/SelfTest.h"
+#include "shell/MT.h"
+#include "shell/NotchMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace SelfTest {
+namespace {
+
+constexpr double kFrame = 1.0 / 120;
+
+// A fresh engine on a clock the scenario holds, haptics off.
+struct Rig
+{
+    std::unique_ptr<NotchMotion> motion = std::make_unique<NotchMotion>();
+    std::shared_ptr<double> time = std::make_shared<double>(0);
+
+    explicit Rig(double epoch)
+    {
+        *time = epoch;
+        motion->setHapticsEnabled(false);
+        motion->clock = [t = time] { return *t; };
+    }
+    void step()
+    {
+        *time += kFrame;
+        motion->step(*time);
+    }
+};
+
+int stepsFor(double seconds)
+{
+    return int(seconds * MT::slowmo() / kFrame);
+}
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void reversedOpen()
+{
+    const double s = MT::slowmo();
+    Rig rig(100);
+    NotchMotion& m = *rig.motion;
+    m.open(0, 0, 0, std::nullopt, NotchMotion::Order::drip);
+    double prevPh = m.ph().x;
+    double prevPw = m.pw().x;
+    double largestJump = 0;
+    double lowest = 0;
+    double gap = std::numeric_limits<double>::quiet_NaN();
+    bool reversed = false;
+    for (int i = 0, n = stepsFor(2); i < n; ++i) {
+        rig.step();
+        const double ph = m.ph().x;
+        const double pw = m.pw().x;
+        if (!reversed && *rig.time - 100 >= 0.12 * s - 1e-9) {
+            gap = ph - pw;
+            m.close(0, 0, std::nullopt);
+            reversed = true;
+        }
+        lowest = std::min({lowest, ph, pw});
+        largestJump = std::max({largestJump, std::abs(ph - prevPh), std::abs(pw - prevPw)});
+        prevPh = ph;
+        prevPw = pw;
+    }
+    check(QStringLiteral("reverse at 120ms is continuous"), largestJump < 0.08,
+          Format::str("max |Δx| per 1/120s = %.4f", largestJump));
+    check(QStringLiteral("height leads width at 120ms"), reversed && gap >= 0.08 && gap <= 0.3,
+          Format::str("ph − pw = %+.3f", gap));
+    check(QStringLiteral("reversed close never dents inward"), lowest >= -0.0005,
+          Format::str("min = %.5f", lowest));
+    check(QStringLiteral("settled motion pauses"), !m.active(),
+          QStringLiteral("isMoving=") + boolText(m.active()));
+}
+
+void openFlickClose()
+{
+    Rig rig(0);
+    NotchMotion& m = *rig.motion;
+    m.open(0, 40, 0, std::nullopt, NotchMotion::Order::drip);
+    bool ran = false;
+    m.onSettle.push_back([&ran] { ran = true; });
+    double peakPh = 0;
+    double peakPw = 0;
+    for (int i = 0, n = stepsFor(2.5); i < n; ++i) {
+        rig.step();
+        peakPh = std::max(peakPh, m.ph().x);
+        peakPw = std::max(peakPw, m.pw().x);
+    }
+    const double perSide = (peakPw - 1) * 398 * 0.5;
+    check(QStringLiteral("open peak ph in 1.03…1.10"), peakPh >= 1.03 && peakPh <= 1.1,
+          Format::str("peak ph = %.4f", peakPh));
+    check(QStringLiteral("width overshoots ≈ +15pt per side"), perSide >= 8 && perSide <= 24,
+          Format::str("+%.1fpt per side", perSide));
+    check(QStringLiteral("onSettle fires once at rest"),
+          ran && !m.active() && m.ph().x == 1 && m.ox().x == 0,
+          QStringLiteral("ran=") + boolText(ran) + QStringLiteral(" ph=")
+              + Format::shortest(m.ph().x) + QStringLiteral(" ox=") + Format::shortest(m.ox().x));
+
+    m.retarget(NotchMotion::Key::stretch, 20, MT::stretch);
+    for (int i = 0, n = stepsFor(0.3); i < n; ++i)
+        rig.step();
+    m.close(1, 0, std::nullopt);
+    double lowest = 0;
+    for (int i = 0, n = stepsFor(1.5); i < n; ++i) {
+        rig.step();
+        lowest = std::min({lowest, m.ph().x, m.pw().x});
+    }
+    check(QStringLiteral("flicked close never below -0.0005"), lowest >= -0.0005,
+          Format::str("min = %.5f", lowest));
+    check(QStringLiteral("closed motion pauses"), !m.active() && m.ph().x == 0,
+          QStringLiteral("isMoving=") + boolText(m.active()) + QStringLiteral(" ph=")
+              + Format::shortest(m.ph().x));
+}
+
+} // namespace
+
+void motionChecks()
+{
+    reversedOpen();
+    openFlickClose();
+}
+
+} // namespace SelfTest

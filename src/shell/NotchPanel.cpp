@@ -1,0 +1,263 @@
+#include "shell/NotchPanel.h"
+
+#include "base/Clock.h"
+#include "base/Env.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "platform/PanelWindow.h"
+
+#include <QGraphicsScene>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace {
+
+GesturePhase phaseOf(Qt::ScrollPhase phase)
+{
+    switch (phase) {
+    case Qt::NoScrollPhase:
+    case Qt::ScrollMomentum:
+        return GesturePhase::none;
+    case Qt::ScrollBegin:
+        return GesturePhase::began;
+    case Qt::ScrollUpdate:
+        return GesturePhase::changed;
+    case Qt::ScrollEnd:
+        return GesturePhase::ended;
+    }
+    return GesturePhase::none;
+}
+
+GesturePhase phaseOf(const QNativeGestureEvent& e)
+{
+    switch (e.gestureType()) {
+    case Qt::BeginNativeGesture:
+        return GesturePhase::began;
+    case Qt::EndNativeGesture:
+        return GesturePhase::ended;
+    default:
+        return GesturePhase::changed;
+    }
+}
+
+void logEvent(const QEvent* event)
+{
+    if (!Log::on())
+        return;
+    if (event->type() == QEvent::Wheel) {
+        const auto* w = static_cast<const QWheelEvent*>(event);
+        const bool precise = !w->pixelDelta().isNull();
+        const QPointF d = precise ? QPointF(w->pixelDelta()) : QPointF(w->angleDelta()) / 8.0;
+        const bool momentum = w->phase() == Qt::ScrollMomentum;
+        Log::line("[gesture]", Format::str("scroll phase=%s momentum=%s d=(%+.1f, %+.1f) precise=%s inverted=%s t=%.3f",
+                                           qPrintable(toRaw(phaseOf(w->phase()))),
+                                           momentum ? "changed" : "none", d.x(), d.y(), precise ? "y" : "n",
+                                           w->inverted() ? "y" : "n", double(w->timestamp()) / 1000.0));
+    } else if (event->type() == QEvent::NativeGesture) {
+        const auto* g = static_cast<const QNativeGestureEvent*>(event);
+        if (g->gestureType() == Qt::RotateNativeGesture)
+            Log::line("[gesture]", Format::str("rotate phase=%s r=%+.2f°", qPrintable(toRaw(phaseOf(*g))), g->value()));
+        else if (g->gestureType() == Qt::ZoomNativeGesture)
+            Log::line("[gesture]", Format::str("magnify phase=%s m=%+.3f", qPrintable(toRaw(phaseOf(*g))), g->value()));
+    }
+}
+
+} // namespace
+
+// ---- NotchHostingView ----
+
+NotchHostingView::NotchHostingView(QGraphicsScene* scene, QWidget* parent)
+    : QGraphicsView(scene, parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setAutoFillBackground(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    grabGesture(Qt::PinchGesture);
+}
+
+NotchHostingView::~NotchHostingView() = default;
+
+bool NotchHostingView::viewportEvent(QEvent* event)
+{
+    if (!m_delivering) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+            if (router) {
+                PointerEvent p;
+                p.kind = event->type() == QEvent::Enter   ? PointerEvent::Kind::entered
+                         : event->type() == QEvent::Leave ? PointerEvent::Kind::exited
+                                                          : PointerEvent::Kind::moved;
+                p.global = QCursor::pos();
+                p.time = Clock::now();
+                router->handle(p, true);
+            }
+            break;
+        default:
+            if (intercept(event))
+                return true;
+            break;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+bool NotchHostingView::intercept(QEvent* event)
+{
+    if (!router)
+        return false;
+    logEvent(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton || (m->buttons() & Qt::LeftButton))
+            router->routeMouse(*m, m->position());
+        return false; // the panel always delivers these itself
+    }
+    case QEvent::NativeGesture: {
+        auto* g = static_cast<QNativeGestureEvent*>(event);
+        if (g->gestureType() == Qt::ZoomNativeGesture)
+            return obey(router->routePinch(*g, PinchKind::magnify, g->position()), *event);
+        if (g->gestureType() == Qt::RotateNativeGesture)
+            return obey(router->routePinch(*g, PinchKind::rotate, g->position()), *event);
+        return false;
+    }
+    case QEvent::Wheel: {
+        auto* w = static_cast<QWheelEvent*>(event);
+        return obey(router->routeScroll(*w, w->position()), *event);
+    }
+    default:
+        return false;
+    }
+}
+
+bool NotchHostingView::obey(Disposition disposition, const QEvent& event)
+{
+    switch (disposition) {
+    case Disposition::consume:
+        m_held.clear();
+        return true;
+    case Disposition::hold:
+        m_held.emplace_back(event.clone());
+        return true;
+    case Disposition::pass: {
+        std::vector<std::unique_ptr<QEvent>> replay;
+        replay.swap(m_held);
+        for (const auto& e : replay)
+            if (dispatch)
+                dispatch(*e);
+        return false;
+    }
+    }
+    return false;
+}
+
+void NotchHostingView::deliver(QEvent& event)
+{
+    m_delivering = true;
+    QGraphicsView::viewportEvent(&event);
+    m_delivering = false;
+}
+
+void NotchHostingView::paintEvent(QPaintEvent* event)
+{
+    noteLayout();
+    QGraphicsView::paintEvent(event);
+}
+
+void NotchHostingView::noteLayout()
+{
+    if (!Env::equals("BRISEL_LAYOUTRATE", QStringLiteral("1")))
+        return;
+    ++m_rateN;
+    const double now = Clock::now();
+    const double interval = now - m_rateT;
+    if (interval > 2) {
+        Log::print(Format::str("[layout] %.0f/s", m_rateN / std::max(interval, 0.001)));
+        m_rateN = 0;
+        m_rateT = now;
+    }
+}
+
+// ---- NotchPanel ----
+
+NotchPanel::NotchPanel(QGraphicsScene* scene)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint
+                           | Qt::NoDropShadowWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_host = new NotchHostingView(scene, this);
+    layout->addWidget(m_host);
+    resize(640, 384);
+}
+
+NotchPanel::~NotchPanel() = default;
+
+void NotchPanel::ensureWindow()
+{
+    if (m_window)
+        return;
+    winId(); // creates the native window
+    m_window = PanelWindow::create(windowHandle());
+    m_window->configure();
+}
+
+void NotchPanel::setFrame(const QRectF& frame)
+{
+    setGeometry(frame.toAlignedRect());
+}
+
+void NotchPanel::orderFront()
+{
+    ensureWindow();
+    show();
+    m_window->configure();
+}
+
+void NotchPanel::orderOut()
+{
+    hide();
+}
+
+void NotchPanel::reassert()
+{
+    ensureWindow();
+    m_window->configure();
+}
+
+void NotchPanel::setLiveShape(const QRegion& region)
+{
+    ensureWindow();
+    m_window->setLiveShape(region);
+}
+
+qint64 NotchPanel::windowNumber() const
+{
+    return isVisible() ? qint64(const_cast<NotchPanel*>(this)->winId()) : 0;
+}
+
+bool NotchPanel::compositing() const
+{
+    return m_window && m_window->compositing();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "shell/gestures/Disposition.h"
+#include "shell/gestures/GestureTypes.h"
+
+#include <QGraphicsView>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PanelWindow;
+class QGraphicsScene;
+class QMouseEvent;
+class QNativeGestureEvent;
+class QWheelEvent;
+
+// A pointer move, enter or exit, from the panel's own view or from the
+// pointer watch over the whole screen. Positions are global.
+struct PointerEvent
+{
+    enum class Kind { moved, entered, exited, leftDown, leftUp, leftDragged };
+    Kind kind = Kind::moved;
+    QPointF global;
+    double time = 0;    // media clock when the event was taken
+};
+
+// Where the panel's view hands its events: one owner decides per gesture.
+// Points are in panel coordinates, origin at the top left.
+class GestureRouter
+{
+public:
+    virtual ~GestureRouter() = default;
+    virtual void handle(const PointerEvent& event, bool local) = 0;
+    virtual Disposition routeScroll(const QWheelEvent& event, const QPointF& at) = 0;
+    virtual Disposition routePinch(const QNativeGestureEvent& event, PinchKind kind, const QPointF& at) = 0;
+    // Force pressure: X11 reports none, so this is never called there.
+    virtual Disposition routePressure(const QEvent& event) = 0;
+    virtual void routeMouse(const QMouseEvent& event, const QPointF& at) = 0;
+};
+
+// The view of the notch scene. Every pointer, scroll and pinch event passes
+// through intercept() first; events held back until their gesture's owner is
+// known are kept as copies and replayed through dispatch.
+class NotchHostingView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit NotchHostingView(QGraphicsScene* scene, QWidget* parent = nullptr);
+    ~NotchHostingView() override;
+
+    GestureRouter* router = nullptr;                 // set by the controller's start
+    std::function<void(QEvent&)> dispatch;           // delivers past the interception
+
+    // True when the event was consumed or held.
+    bool intercept(QEvent* event);
+    bool obey(Disposition disposition, const QEvent& event);
+    // Delivers an event to the scene without interception.
+    void deliver(QEvent& event);
+    size_t heldCount() const { return m_held.size(); }
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void noteLayout();
+
+    std::vector<std::unique_ptr<QEvent>> m_held;     // oldest first
+    bool m_delivering = false;
+    int m_rateN = 0;                                 // layouts since the last rate line
+    double m_rateT = 0;                              // media time of the last rate line
+};
+
+// The notch's one window: frameless, translucent, above every other window on
+// every desktop, never focused, 640 x 384, taking the pointer only over the
+// live shape.
+class NotchPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NotchPanel(QGraphicsScene* scene);
+    ~NotchPanel() override;
+
+    NotchHostingView* host() const { return m_host; }
+    void setFrame(const QRectF& frame);
+    void orderFront();
+    void orderOut();
+    // The window system's properties again (after a wake or a display change).
+    void reassert();
+    void setLiveShape(const QRegion& region);
+    qint64 windowNumber() const;
+    bool compositing() const;
+
+private:
+    void ensureWindow();
+
+    NotchHostingView* m_host = nullptr;
+    std::unique_ptr<PanelWindow> m_window;
+};

@@ -1,0 +1,173 @@
+#include "shell/ShellView.h"
+
+#include "light/AmbientConductor.h"
+#include "shell/LiquidNotch.h"
+#include "shell/MT.h"
+#include "shell/NotchMotion.h"
+#include "shell/NotchState.h"
+#include "shell/Porcelain.h"
+
+#include <QDateTime>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kReferenceDate = 978307200; // 2001-01-01 in Unix seconds
+
+double secondsSinceReference()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kReferenceDate;
+}
+
+} // namespace
+
+QTransform hangingScale(const ShellGeometry& g)
+{
+    const double ax = kNotchFrame.width() * (g.offsetX / 640 + 0.5);
+    QTransform t;
+    t.translate(ax, 0);
+    t.scale(g.scaleX, g.scaleY);
+    t.translate(-ax, 0);
+    return t;
+}
+
+namespace ShellMask {
+
+QPainterPath path(const ShellGeometry& g, const QSizeF& notch, bool porcelain)
+{
+    QPainterPath outline = LiquidNotch{g}.path(kNotchFrame);
+    if (!porcelain)
+        return outline;
+    // a hole over the camera housing, as wide as the housing seen through the
+    // shell's 85 % scale
+    const double gap = (notch.width() + 4) / 0.85;
+    QPainterPath hole;
+    hole.addRect(QRectF(kNotchFrame.center().x() - gap / 2, 0, gap, notch.height()));
+    return outline.subtracted(hole);
+}
+
+} // namespace ShellMask
+
+// ---- DropAnts ----
+
+DropAnts::DropAnts(AmbientConductor* conductor, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_conductor(conductor)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+    m_tick.setInterval(1000 / 30);
+    connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
+    if (m_conductor)
+        connect(m_conductor, &AmbientConductor::antsLiveChanged, this, &DropAnts::follow);
+    follow();
+}
+
+void DropAnts::follow()
+{
+    const bool live = m_conductor && m_conductor->antsLive();
+    if (live && !m_tick.isActive())
+        m_tick.start();
+    else if (!live)
+        m_tick.stop();
+    update();
+}
+
+void DropAnts::setGeometry(const ShellGeometry& g)
+{
+    if (m_g == g)
+        return;
+    m_g = g;
+    update();
+}
+
+double DropAnts::phaseAt(double seconds, double slowmo)
+{
+    return -24 * std::fmod(seconds, 600.0) / slowmo;
+}
+
+void DropAnts::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const bool live = m_conductor && m_conductor->antsLive();
+    const double width = 1.5;
+    QColor color = Color::onShell();
+    color.setAlphaF(0.35f);
+    QPen pen(color, width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    // Qt measures dashes in pen widths
+    pen.setDashPattern({MT::Drop::antsDash[0] / width, MT::Drop::antsDash[1] / width});
+    pen.setDashOffset((live ? phaseAt(secondsSinceReference(), MT::slowmo()) : 0) / width);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(LiquidNotch{m_g}.path(kNotchFrame));
+}
+
+// ---- ShellView ----
+
+ShellView::ShellView(NotchMotion* motion, NotchState* state, AmbientConductor* conductor,
+                     QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_motion(motion)
+    , m_state(state)
+    , m_conductor(conductor)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+    if (!Porcelain::noir() && !Porcelain::on()) {
+        m_shadow = new QGraphicsDropShadowEffect(this);
+        m_shadow->setBlurRadius(12);
+        m_shadow->setOffset(0, 6);
+        setGraphicsEffect(m_shadow);
+    }
+    connect(motion, &NotchMotion::changed, this, &ShellView::refresh);
+    connect(state, &NotchState::notchSizeChanged, this, &ShellView::refresh);
+    connect(state, &NotchState::hasPhysicalNotchChanged, this, &ShellView::refresh);
+    connect(state, &NotchState::dropTargetedChanged, this, &ShellView::syncAnts);
+    refresh();
+    syncAnts();
+}
+
+void ShellView::refresh()
+{
+    if (!m_motion || !m_state)
+        return;
+    const ShellGeometry g =
+        ShellGeometry::compute(*m_motion, m_state->notchSize(), m_state->hasPhysicalNotch(), false);
+    if (m_shadow) {
+        const double ph = std::clamp(m_motion->ph().x, 0.0, 1.0);
+        m_shadow->setColor(QColor::fromRgbF(0, 0, 0, float(0.5 * ph)));
+    }
+    if (g == m_g)
+        return;
+    m_g = g;
+    setTransform(hangingScale(g));
+    if (m_ants)
+        m_ants->setGeometry(g);
+    update();
+}
+
+void ShellView::syncAnts()
+{
+    // the porcelain shell shows a drop target its own way
+    const bool want = m_state && m_state->dropTargeted() && !Porcelain::on();
+    if (want && !m_ants) {
+        m_ants = new DropAnts(m_conductor, this);
+        m_ants->setGeometry(m_g);
+    } else if (!want && m_ants) {
+        m_ants->hide();
+        m_ants->deleteLater();
+        m_ants = nullptr;
+    }
+}
+
+void ShellView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (Porcelain::on())
+        return; // drawn by the porcelain shell
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(LiquidNotch{m_g}.path(kNotchFrame), Qt::black);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "shell/ShellGeometry.h"
+
+#include <QGraphicsObject>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+
+class AmbientConductor;
+class NotchMotion;
+class NotchState;
+class QGraphicsDropShadowEffect;
+
+// The panel's whole frame; every layer of the notch lays itself out in it.
+inline constexpr QRectF kNotchFrame{0, 0, 640, 384};
+
+// The transform that squashes and stretches a layer about the point where the
+// outline hangs from the screen edge.
+QTransform hangingScale(const ShellGeometry& g);
+
+// The shape the content layer is clipped to: the outline, less the camera
+// housing in the porcelain look.
+namespace ShellMask {
+QPainterPath path(const ShellGeometry& g, const QSizeF& notch, bool porcelain);
+} // namespace ShellMask
+
+// The dashed outline that marches around the notch while a file drag is over it.
+class DropAnts : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    DropAnts(AmbientConductor* conductor, QGraphicsItem* parent);
+
+    void setGeometry(const ShellGeometry& g);
+    QRectF boundingRect() const override { return kNotchFrame; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // Phase of the dashes at a time (seconds since 2001-01-01), points.
+    static double phaseAt(double seconds, double slowmo);
+
+private:
+    void follow();
+
+    QPointer<AmbientConductor> m_conductor;
+    ShellGeometry m_g;
+    QTimer m_tick;       // at most 30 frames a second, paused with the ants
+};
+
+// The black body of the notch (or the ivory one in the porcelain look), drawn
+// from the outline of the current frame. Takes no hits.
+class ShellView : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    ShellView(NotchMotion* motion, NotchState* state, AmbientConductor* conductor,
+              QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override { return kNotchFrame; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    const ShellGeometry& geometry() const { return m_g; }
+    bool antsShown() const { return m_ants != nullptr; }
+
+private:
+    void refresh();
+    void syncAnts();
+
+    QPointer<NotchMotion> m_motion;
+    QPointer<NotchState> m_state;
+    QPointer<AmbientConductor> m_conductor;
+    ShellGeometry m_g;
+    QGraphicsDropShadowEffect* m_shadow = nullptr;   // classic and outfit looks only
+    DropAnts* m_ants = nullptr;                      // while a drag targets the notch
+};
