@@ -1,5 +1,6 @@
 #include "app/RunModes.h"
 
+#include "app/AppDelegate.h"
 #include "app/PrefsMigration.h"
 #include "base/Defaults.h"
 #include "base/Env.h"
@@ -96,7 +97,8 @@ int runApplication(int argc, char** argv)
     setNumericLocale();
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setQuitOnLastWindowClosed(false);
-    MT::startObserving();
+    AppDelegate delegate;
+    delegate.launched();
     return app.exec();
 }
 

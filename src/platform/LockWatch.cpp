@@ -113,11 +113,16 @@ private slots:
         if (m.arguments().at(0).toString() != s(kLogindSession))
             return;
         const QVariantMap changed = qdbus_cast<QVariantMap>(m.arguments().at(1));
-        if (const QVariant hint = changed.value(s("LockedHint")); hint.typeId() == QMetaType::Bool)
-            hint.toBool() ? emit locked() : emit unlocked();
+        const QVariant hint = changed.value(s("LockedHint"));
         // The session stops being active when the user switches away from it.
-        if (const QVariant active = changed.value(s("Active")); active.typeId() == QMetaType::Bool)
-            active.toBool() ? emit unlocked() : emit locked();
+        const QVariant active = changed.value(s("Active"));
+        const bool hasHint = hint.typeId() == QMetaType::Bool;
+        const bool hasActive = active.typeId() == QMetaType::Bool;
+        if (!hasHint && !hasActive)
+            return;
+        // Both in one change: coming back to a session that is still locked stays locked.
+        const bool away = (hasHint && hint.toBool()) || (hasActive && !active.toBool());
+        away ? emit locked() : emit unlocked();
     }
 
     void onSaverActive(const QDBusMessage& m)

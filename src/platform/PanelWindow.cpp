@@ -32,6 +32,7 @@ public:
     bool available() const override { return false; }
     void configure() override {}
     void setLiveShape(const QRegion&) override {}
+    void setVisibleShape(const QRegion&) override {}
     bool compositing() const override { return false; }
     void raise() override {}
 };
@@ -73,8 +74,19 @@ public:
 
     void setLiveShape(const QRegion& region) override
     {
-        m_shape = region;
-        applyShapes();
+        if (region == m_input)
+            return;
+        m_input = region;
+        applyInput();
+    }
+
+    void setVisibleShape(const QRegion& region) override
+    {
+        if (region == m_visible)
+            return;
+        m_visible = region;
+        if (!m_compositing)
+            applyBounding();
     }
 
     bool compositing() const override { return m_compositing; }
@@ -139,11 +151,11 @@ private:
         xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
     }
 
-    std::vector<xcb_rectangle_t> rectangles() const
+    std::vector<xcb_rectangle_t> rectangles(const QRegion& region) const
     {
         const double dpr = m_window ? m_window->devicePixelRatio() : 1;
         std::vector<xcb_rectangle_t> out;
-        for (const QRect& r : m_shape) {
+        for (const QRect& r : region) {
             out.push_back({int16_t(r.x() * dpr), int16_t(r.y() * dpr), uint16_t(r.width() * dpr),
                            uint16_t(r.height() * dpr)});
         }
@@ -152,16 +164,31 @@ private:
 
     void applyShapes()
     {
+        applyInput();
+        applyBounding();
+    }
+
+    void applyInput()
+    {
         const xcb_window_t w = windowId();
         if (!w)
             return;
-        const std::vector<xcb_rectangle_t> rects = rectangles();
+        const std::vector<xcb_rectangle_t> rects = rectangles(m_input);
         xcb_shape_rectangles(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0,
                              0, uint32_t(rects.size()), rects.data());
+        xcb_flush(m_c);
+    }
+
+    void applyBounding()
+    {
+        const xcb_window_t w = windowId();
+        if (!w)
+            return;
         if (m_compositing) {
             xcb_shape_mask(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, w, 0, 0, XCB_NONE);
         } else {
-            // without blending, clear pixels would show black: show the shape alone
+            // without blending, clear pixels would show black: show the drawn shape alone
+            const std::vector<xcb_rectangle_t> rects = rectangles(m_visible);
             xcb_shape_rectangles(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                                  XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()),
                                  rects.data());
@@ -176,7 +203,8 @@ private:
     xcb_atom_t m_stacking = XCB_ATOM_NONE;
     xcb_atom_t m_active = XCB_ATOM_NONE;
     bool m_compositing = false;
-    QRegion m_shape;
+    QRegion m_input;     // takes the pointer
+    QRegion m_visible;   // is drawn
     QTimer m_poll;
 };
 

@@ -24,6 +24,8 @@ public:
     virtual void configure() = 0;
     // The region (logical pixels, window coordinates) that takes the pointer.
     virtual void setLiveShape(const QRegion& region) = 0;
+    // What is drawn; without a compositing manager only this region shows.
+    virtual void setVisibleShape(const QRegion& region) = 0;
     virtual bool compositing() const = 0;
     // Back on top of every other window.
     virtual void raise() = 0;

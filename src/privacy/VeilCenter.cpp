@@ -1,11 +1,14 @@
 #include "privacy/VeilCenter.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 VeilCenter& VeilCenter::shared()
 {
-    static VeilCenter* center = new VeilCenter(QCoreApplication::instance());
-    return *center;
+    static QPointer<VeilCenter> instance;
+    if (!instance)
+        instance = new VeilCenter(QCoreApplication::instance());
+    return *instance;
 }
 
 VeilCenter::VeilCenter(QObject* parent)

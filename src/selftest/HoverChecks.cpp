@@ -89,7 +89,6 @@ HoverRun runHover(HoverScenario scenario, const HoverPath& path)
         int wakes = 0;
         while (pending <= t) {
             if (wakes == 5) {
-                Log::print(QStringLiteral("  ! wake does not advance"));
                 h.run.stalled = true;
                 pending = std::numeric_limits<double>::quiet_NaN();
                 break;

@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QScreen>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -11,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-class QScreen;
+
 
 // One connected screen. Frames are in global logical pixels, origin at the
 // top left of the primary screen.

@@ -5,6 +5,7 @@
 #include "privacy/VeilCenter.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -16,9 +17,10 @@ constexpr int kDoctorDelayMs = 1000;
 
 LockPresence& LockPresence::shared()
 {
-    static LockPresence* presence = new LockPresence(VeilCenter::shared(),
-                                                     QCoreApplication::instance());
-    return *presence;
+    static QPointer<LockPresence> instance;
+    if (!instance)
+        instance = new LockPresence(VeilCenter::shared(), QCoreApplication::instance());
+    return *instance;
 }
 
 LockPresence::LockPresence(VeilCenter& veil, QObject* parent)

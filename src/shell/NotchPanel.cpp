@@ -252,6 +252,12 @@ void NotchPanel::setLiveShape(const QRegion& region)
     m_window->setLiveShape(region);
 }
 
+void NotchPanel::setVisibleShape(const QRegion& region)
+{
+    ensureWindow();
+    m_window->setVisibleShape(region);
+}
+
 qint64 NotchPanel::windowNumber() const
 {
     return isVisible() ? qint64(const_cast<NotchPanel*>(this)->winId()) : 0;

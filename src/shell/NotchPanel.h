@@ -91,6 +91,7 @@ public:
     // The window system's properties again (after a wake or a display change).
     void reassert();
     void setLiveShape(const QRegion& region);
+    void setVisibleShape(const QRegion& region);
     qint64 windowNumber() const;
     bool compositing() const;
 

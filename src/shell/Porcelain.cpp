@@ -93,8 +93,13 @@ bool hasOutfit()
 
 QFont nsFont(double size, Font::Weight weight, const Looks& l, bool outfitAvailable)
 {
-    if (l.touch() && outfitAvailable)
-        return Font::outfitFace(outfit(weight), size);
+    // Measuring with a substitute would give widths of another face: only a
+    // face that really exists is used.
+    const QString face = outfit(weight);
+    const QString style = face.mid(face.indexOf(u'-') + 1);
+    if (l.touch() && outfitAvailable
+        && QFontDatabase::styles(QStringLiteral("Outfit")).contains(style))
+        return Font::outfitFace(face, size);
     return Font::system(size, weight);
 }
 

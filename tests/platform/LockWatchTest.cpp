@@ -17,9 +17,9 @@ const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/_31");
 const QString kSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString kLock = kLock;
-const QString kUnlock = kUnlock;
-const QString kActiveChanged = kActiveChanged;
+const QString kLock = QStringLiteral("Lock");
+const QString kUnlock = QStringLiteral("Unlock");
+const QString kActiveChanged = QStringLiteral("ActiveChanged");
 const QString kHint = QStringLiteral("LockedHint");
 const QString kActive = QStringLiteral("Active");
 
@@ -45,11 +45,13 @@ public:
         m_c.send(m);
     }
 
-    void sessionProperty(const QString& key, bool value)
+    void sessionProperty(const QString& key, bool value) { sessionProperties({{key, value}}); }
+
+    void sessionProperties(const QVariantMap& changed)
     {
         signal(kSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                QStringLiteral("PropertiesChanged"),
-               {kSession, QVariant::fromValue(QVariantMap{{key, value}}), QStringList()});
+               {kSession, QVariant::fromValue(changed), QStringList()});
     }
 
     // A round trip: the bus has routed everything this peer sent before it.
@@ -156,6 +158,12 @@ TEST_F(LockWatchBus, LogindPropertiesAndOtherSessions)
     // Switching away from the session and back.
     EXPECT_TRUE(heard(*m_locked, [&] { logind.sessionProperty(kActive, false); }));
     EXPECT_TRUE(heard(*m_unlocked, [&] { logind.sessionProperty(kActive, true); }));
+    // Back to a session whose screen is still locked.
+    const qsizetype unlocks = m_unlocked->count();
+    const QVariantMap stillLocked{{kActive, true}, {kHint, true}};
+    EXPECT_TRUE(heard(*m_locked, [&] { logind.sessionProperties(stillLocked); }));
+    settle();
+    EXPECT_EQ(m_unlocked->count(), unlocks);
 
     // Another user's session locking is not ours.
     const qsizetype locks = m_locked->count();
@@ -171,7 +179,9 @@ TEST_F(LockWatchBus, ScreenSaverCountsOnlyFromItsOwner)
     Peer saver(m_address, QStringLiteral("saver"));
     ASSERT_TRUE(saver.claim(kSaver));
     watch();
-    const auto active = [&saver](bool on) { saver.signal(kSaverPath, kSaver, kActiveChanged, {on}); };
+    const auto active = [&saver](bool on) {
+        saver.signal(kSaverPath, kSaver, kActiveChanged, {on});
+    };
     ASSERT_TRUE(heard(*m_locked, [&] { active(true); }));
 
     Peer impostor(m_address, QStringLiteral("impostor"));

@@ -3,6 +3,7 @@
 
 #include "TestPrint.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 
 #include <gtest/gtest.h>
@@ -76,9 +77,16 @@ TEST(Font, MeasuringFontHasNoNoirRules)
     const QFont f = Porcelain::nsFont(8, Weight::heavy, Looks{}, false);
     EXPECT_EQ(f.pixelSize(), 8);
     EXPECT_EQ(f.weight(), QFont::ExtraBold);
-    const QFont outfit = Porcelain::nsFont(9, Weight::black, Looks{.on = true}, true);
-    EXPECT_EQ(outfit.styleName(), QStringLiteral("SemiBold"));
-    EXPECT_EQ(outfit.pixelSize(), 9);
+}
+
+TEST(Font, MeasuringFontFallsBackWhenTheFaceCannotBeMade)
+{
+    if (QFontDatabase::families().contains(QStringLiteral("Outfit")))
+        GTEST_SKIP() << "the Outfit faces are installed on this machine";
+    const QFont f = Porcelain::nsFont(9, Weight::black, Looks{.on = true}, true);
+    EXPECT_EQ(f.family(), Font::systemFamily());
+    EXPECT_EQ(f.weight(), QFont::Black);
+    EXPECT_EQ(f.pixelSize(), 9);
 }
 
 } // namespace

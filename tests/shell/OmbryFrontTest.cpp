@@ -103,6 +103,16 @@ TEST_F(Front, ARefusedCloseKeepsTheWindowRemembered)
     EXPECT_EQ(OmbryFront::policy(), Policy::accessory);
 }
 
+TEST_F(Front, AWindowClosedBeforeTheSecondPassStaysClosed)
+{
+    auto w = window();
+    OmbryFront::bring(w.get());
+    w->close();
+    turn();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(OmbryFront::policy(), Policy::accessory);
+}
+
 TEST_F(Front, AMinimisedWindowBroughtAgainComesBack)
 {
     auto w = window();

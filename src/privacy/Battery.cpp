@@ -1,0 +1,6 @@
+#include "privacy/Battery.h"
+
+Battery::Battery(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QPointer>
+
+class AmbientConductor;
+class Ambience;
+class Battery;
+class DropFX;
+class GestureBridge;
+class GestureLook;
+class NotchMotion;
+class NotchState;
+class NowPlaying;
+class PointerField;
+class Shelf;
+class ShellView;
+
+// The one item the notch's scene shows: it stacks the notch's layers, back to
+// front, over the panel's whole 640 x 384 frame. Which layers exist is decided
+// by the look and the hide list once; absent layers are never built.
+class NotchRootView : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    struct Models
+    {
+        NotchState* state = nullptr;
+        NowPlaying* nowPlaying = nullptr;
+        Shelf* shelf = nullptr;
+        NotchMotion* motion = nullptr;
+        Ambience* ambience = nullptr;
+        AmbientConductor* conductor = nullptr;
+        Battery* battery = nullptr;
+        PointerField* pointer = nullptr;
+        DropFX* dropFX = nullptr;
+        GestureBridge* bridge = nullptr;
+        GestureLook* look = nullptr;
+    };
+
+    explicit NotchRootView(const Models& models, QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    const Models& models() const { return m_models; }
+    ShellView* shell() const { return m_shell; }
+
+private:
+    Models m_models;
+    ShellView* m_shell = nullptr;
+};

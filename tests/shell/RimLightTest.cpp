@@ -1,0 +1,235 @@
+#include "shell/RimLight.h"
+
+#include "shell/LiquidNotch.h"
+#include "shell/NotchMotion.h"
+#include "shell/NotchState.h"
+#include "shell/PointerField.h"
+#include "shell/Porcelain.h"
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Key = NotchMotion::Key;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct LightCase
+{
+    const char* name;
+    RimLight::Inputs in;
+    double offsetX = 0;   // of the shell
+    bool shows = true;
+    double rim = 0;
+    double panel = 0;
+    double outset = 1;
+    double rimX = 0;
+    QPointF panelP;
+};
+
+// clang-format off
+const LightCase kLightCases[] = {
+    {.name = "file_near_resting_notch_lights_under_the_file",
+     .in = {.fileK = 0.5, .fileX = 250}, .rim = 0.14, .rimX = 250},
+    {.name = "touch_outshines_a_file",
+     .in = {.touch = 1, .fileK = 1, .fileX = 400}, .rim = 1, .rimX = 400},
+    {.name = "touch_alone_centres_under_the_shell",
+     .in = {.touch = 0.6}, .offsetX = 12, .rim = 0.6, .rimX = 332},
+    {.name = "touch_overshoot_is_clamped", .in = {.touch = 1.3}, .rim = 1, .rimX = 320},
+    {.name = "pointer_over_closed_panel_draws_nothing",
+     .in = {.ph = 0, .panelIn = 1, .panelP = {200, 100}}, .shows = false},
+    {.name = "pointer_over_open_panel",
+     .in = {.ph = 1, .panelIn = 1, .panelP = {200, 100}},
+     .panel = 1, .outset = -0.5, .panelP = {200, 100}},
+    {.name = "panel_half_open_half_strength_and_outset",
+     .in = {.ph = 0.5, .panelIn = 0.8, .panelP = {50, 60}},
+     .panel = 0.4, .outset = 0.25, .panelP = {50, 60}},
+    {.name = "panel_in_at_threshold_draws_nothing",
+     .in = {.ph = 1, .panelIn = 0.002}, .shows = false},
+    {.name = "ph_overshoot_keeps_outset_at_most_inside",
+     .in = {.touch = 1, .ph = 1.3}, .rim = 1, .outset = -0.5, .rimX = 320},
+    {.name = "ph_undershoot_gives_outset_one",
+     .in = {.touch = 1, .ph = -0.2}, .rim = 1, .outset = 1, .rimX = 320},
+    {.name = "strength_at_threshold_draws_nothing", .in = {.touch = 0.002}, .shows = false},
+    {.name = "nan_touch_draws_nothing", .in = {.touch = kNaN}, .shows = false},
+    {.name = "negative_touch_draws_nothing", .in = {.touch = -0.5}, .shows = false},
+};
+// clang-format on
+
+class Light : public testing::TestWithParam<LightCase>
+{};
+
+TEST_P(Light, FollowsTheStrengths)
+{
+    const LightCase& c = GetParam();
+    ShellGeometry g;
+    g.width = 202;
+    g.height = 32;
+    g.offsetX = c.offsetX;
+    const std::optional<RimLight::Light> l = RimLight::light(c.in, g);
+    ASSERT_EQ(l.has_value(), c.shows);
+    if (!l)
+        return;
+    EXPECT_NEAR(l->rim, c.rim, 1e-12);
+    EXPECT_NEAR(l->panel, c.panel, 1e-12);
+    EXPECT_NEAR(l->outset, c.outset, 1e-12);
+    EXPECT_NEAR(l->rimX, c.rimX, 1e-12);
+    EXPECT_EQ(l->panelP, c.panelP);
+}
+
+INSTANTIATE_TEST_SUITE_P(RimLight, Light, testing::ValuesIn(kLightCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(RimLight, PresentInClassicAndOutfitUnlessHidden)
+{
+    struct Case
+    {
+        const char* name;
+        Porcelain::Looks looks;
+        const char* hide;
+        bool want;
+    };
+    const Case cases[] = {
+        {"noir", {}, "", false},
+        {"porcelain", {.on = true}, "", false},
+        {"classic", {.classic = true}, "", true},
+        {"outfit", {.outfitStyle = true}, "", true},
+        {"classic_rim_hidden", {.classic = true}, "aura,,rim", false},
+        {"classic_other_hidden", {.classic = true}, "aura,rimanim", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RimLight::wanted(c.looks, MT::parseHide(QString::fromLatin1(c.hide))), c.want);
+    }
+}
+
+struct Notch
+{
+    NotchMotion motion;
+    NotchState state;
+    PointerField pointer;
+    QGraphicsScene scene{kNotchFrame};
+    double now = 1000;
+    RimLight* layer = nullptr;
+
+    Notch()
+    {
+        layer = new RimLight(&motion, &pointer, &state);
+        layer->clock = [this] { return now; };
+        scene.addItem(layer);
+    }
+    ShellGeometry g() const { return ShellGeometry::compute(motion, state.notchSize(), true, false); }
+    QImage render(const QColor& background)
+    {
+        QImage img(640, 384, QImage::Format_ARGB32_Premultiplied);
+        img.fill(background);
+        QPainter p(&img);
+        scene.render(&p, kNotchFrame, kNotchFrame);
+        return img;
+    }
+};
+
+// The brightest red in a small square around a point.
+int peak(const QImage& img, QPointF at, int reach = 2)
+{
+    int best = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            best = std::max(best, qRed(img.pixel(int(at.x()) + dx, int(at.y()) + dy)));
+    return best;
+}
+
+TEST(RimLight, TouchLightsTheRimAndAddsToWhatIsBelow)
+{
+    Notch n;
+    n.motion.jump(Key::touch, 1);
+    ASSERT_TRUE(n.layer->shown());
+    const QImage img = n.render(QColor(60, 60, 60));
+    const ShellGeometry g = n.g();
+    const QRectF box = LiquidNotch::box(g, kNotchFrame);
+
+    const int bottom = peak(img, {box.center().x(), box.bottom() + 1});
+    const int side = peak(img, {box.left() + g.topRadius - 1, box.top() + 6});
+    EXPECT_GT(bottom, 240);          // the gradient's centre, full strength over the grey
+    EXPECT_GT(side, 90);
+    EXPECT_LT(side, bottom - 30);    // farther from the centre, dimmer
+    // inside the outline and well outside it, the grey is untouched
+    EXPECT_EQ(qRed(img.pixel(int(box.center().x()), int(box.center().y()))), 60);
+    EXPECT_EQ(qRed(img.pixel(int(box.center().x()), int(box.bottom()) + 8)), 60);
+}
+
+TEST(RimLight, AFileLightsTheRimUnderItself)
+{
+    Notch n;
+    const ShellGeometry g = n.g();
+    const QRectF box = LiquidNotch::box(g, kNotchFrame);
+    const double under = box.left() + 40;
+    const double across = box.right() - 40;
+    n.pointer.update(0, 0, 1, float(under));
+    ASSERT_TRUE(n.layer->shown());
+    EXPECT_NEAR(n.layer->shown()->rim, 0.28, 1e-9);
+
+    const QImage img = n.render(Qt::black);
+    EXPECT_GT(peak(img, {under, box.bottom() + 1}), peak(img, {across, box.bottom() + 1}) + 20);
+
+    n.pointer.update(0, 0, 0, 0);
+    EXPECT_FALSE(n.layer->shown());
+    EXPECT_EQ(peak(n.render(Qt::black), {under, box.bottom() + 1}), 0);
+}
+
+TEST(RimLight, PanelLightEasesInAndOutWithThePointer)
+{
+    Notch n;
+    n.motion.jump(Key::ph, 1);
+    n.motion.jump(Key::pw, 1);
+    const QRectF panel(60, 0, 520, 152);
+
+    n.pointer.hoverPanel(QPointF(200, 120), panel);
+    // the field moved at once; the light starts from where it was
+    EXPECT_FALSE(n.layer->shown());
+    n.now += 0.05;
+    n.layer->refresh();
+    ASSERT_TRUE(n.layer->shown());
+    EXPECT_GT(n.layer->shown()->panel, 0.05);
+    EXPECT_LT(n.layer->shown()->panel, 0.95);
+
+    n.now += 2;
+    n.layer->refresh();
+    ASSERT_TRUE(n.layer->shown());
+    EXPECT_NEAR(n.layer->shown()->panel, 1, 1e-3);
+    EXPECT_NEAR(n.layer->shown()->panelP.x(), 200, 0.1);
+
+    n.pointer.hoverPanel(std::nullopt, panel);
+    EXPECT_TRUE(n.layer->shown()); // fading, not gone
+    n.now += 4;
+    n.layer->refresh();
+    EXPECT_FALSE(n.layer->shown());
+}
+
+TEST(RimLight, PanelFollowRunsOnlyWhileTheLightCanShow)
+{
+    Notch n;
+    const QRectF panel(60, 0, 520, 152);
+    n.pointer.hoverPanel(QPointF(200, 120), panel);
+    EXPECT_FALSE(n.layer->following()); // the panel is closed: nothing would show
+
+    n.motion.jump(Key::ph, 1);
+    EXPECT_TRUE(n.layer->following());
+    n.layer->hide();
+    EXPECT_FALSE(n.layer->following());
+    n.layer->show();
+    EXPECT_TRUE(n.layer->following());
+
+    n.now += 2;
+    n.layer->refresh();
+    EXPECT_FALSE(n.layer->following()); // settled
+}
+
+} // namespace
