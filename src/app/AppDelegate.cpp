@@ -1,13 +1,23 @@
 #include "app/AppDelegate.h"
 
+#include "cards/Dov2Hooks.h"
+#include "pills/TovoPills.h"
+#include "platform/SessionEvents.h"
+#include "settings/ModeHooks.h"
+#include "shell/AgentVeil.h"
 #include "shell/Displays.h"
+#include "shell/EditMenu.h"
+#include "shell/Font.h"
+#include "shell/LockPresence.h"
 #include "shell/MT.h"
 #include "shell/NotchController.h"
+#include "shell/NotchState.h"
 #include "shell/ShellDoctor.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
@@ -19,9 +29,27 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::launched()
 {
     MT::startObserving();
+    Font::registerInterface();
+    EditMenu::install();
+    MenuTarget::shared().onOpenSettings = [this] { reopen(); };
+
     m_controller = std::make_unique<NotchController>();
     m_controller->start();
     QPointer<NotchController> controller(m_controller.get());
+    Dov2Hooks::controller() = controller;
+    ModeHooks::setControllerHook([controller] {
+        if (controller)
+            controller->modeChanged();
+    });
+
+    TovoPills::shared().notchOpen = [controller] { return controller && controller->state().expanded(); };
+
+    AgentVeil::observe();
+    LockPresence::shared().onUnlock = [controller] {
+        if (controller)
+            controller->doctor(QStringLiteral("Unlock"));
+    };
+    LockPresence::shared().start();
     ShellDoctor::shared().runNow = [controller] {
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));
@@ -31,6 +59,12 @@ void AppDelegate::launched()
             controller->displaysChanged();
     };
     watchScreens();
+    watchWake();
+}
+
+void AppDelegate::reopen()
+{
+    // the settings window arrives with the settings pages
 }
 
 void AppDelegate::watchScreens()
@@ -51,4 +85,20 @@ void AppDelegate::watchScreens()
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, changed);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, changed);
+}
+
+void AppDelegate::watchWake()
+{
+    SessionEvents& events = SessionEvents::shared();
+    const auto later = [this](const QString& why) {
+        QTimer::singleShot(1500, this, [this, why] {
+            if (!m_controller)
+                return;
+            m_controller->reposition();
+            m_controller->doctor(why);
+        });
+    };
+    connect(&events, &SessionEvents::woke, this, [later] { later(QStringLiteral("Wake")); });
+    connect(&events, &SessionEvents::screensWoke, this, [later] { later(QStringLiteral("Screens woke")); });
+    events.start();
 }

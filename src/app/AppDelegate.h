@@ -7,7 +7,7 @@
 class NotchController;
 
 // The composition root of the notch application: starts every service in
-// its order and connects them.
+// its order, creates the one notch controller and connects them.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -16,10 +16,13 @@ public:
     ~AppDelegate() override;
 
     void launched();
+    // A second launch of the application: the settings window comes forward.
+    void reopen();
     NotchController* controller() const { return m_controller.get(); }
 
 private:
     void watchScreens();
+    void watchWake();
 
     std::unique_ptr<NotchController> m_controller;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/PrefsMigration.h"
+#include "app/SingleInstance.h"
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Identity.h"
@@ -97,7 +98,13 @@ int runApplication(int argc, char** argv)
     setNumericLocale();
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setQuitOnLastWindowClosed(false);
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::handedOver) {
+        Log::print(QStringLiteral("ombry is already running — its settings come forward"));
+        return 0;
+    }
     AppDelegate delegate;
+    instance.onReopen = [&delegate] { delegate.reopen(); };
     delegate.launched();
     return app.exec();
 }

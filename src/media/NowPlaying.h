@@ -36,10 +36,39 @@ public:
     void updatePolling(const std::optional<QString>& excluding = std::nullopt);
     void setIntent(Intent intent);
 
+    // What a player reported, published as one change; `positionAt` is a
+    // media-clock time (seconds).
+    struct Reading
+    {
+        std::optional<Source> source;
+        QString title;
+        QString artist;
+        bool isPlaying = false;
+        QImage artwork;
+        QString trackKey;
+        std::optional<double> duration;
+        std::optional<double> position;
+        double positionAt = 0;
+    };
+    void publish(const Reading& reading);
+
+    // The position at a media-clock time: the last report, advanced while
+    // playing and capped at the duration; none when no position is known.
+    std::optional<double> position(double at) const;
+    // Publishes the target at once (clamped to 0 and the duration); sending it
+    // to a player needs a player backend.
+    void seek(double to);
+    void scrub(double to);
+    void playPause();
+    void send(const QString& command, double recheck);
+    // Opening the player application needs a player backend: nothing opens.
+    void openPlayer();
+
 signals:
     void sourceChanged();
     void isPlayingChanged();
     void trackKeyChanged();
+    void positionChanged();
     void changed();
 
 private:
@@ -51,4 +80,6 @@ private:
     QString m_trackKey;
     Intent m_lastIntent = Intent::auto_;
     std::optional<double> m_duration;
+    std::optional<double> m_position;   // seconds into the track
+    double m_positionAt = 0;            // media clock of that position
 };

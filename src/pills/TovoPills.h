@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pills/PillModel.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -24,6 +26,7 @@ public:
 
     AlertHost* host = nullptr;                  // the notch controller, set in its start
     std::function<bool()> notchOpen;
+    PillModel band;                             // what the notice band draws from
 
     bool showing() const { return false; }
     // A pill that waited may show now.

@@ -1,5 +1,7 @@
 #include "platform/LockWatch.h"
 
+#include "platform/BusNameOwner.h"
+
 #include "base/Env.h"
 #include "base/Log.h"
 
@@ -29,43 +31,6 @@ QString s(const char* text)
     return QString::fromLatin1(text);
 }
 
-// Who owns a well-known bus name now. Looked up once, then followed through
-// the bus's NameOwnerChanged; until the first answer nobody counts as owner.
-class NameOwner final : public QObject
-{
-public:
-    NameOwner(const QDBusConnection& bus, const QString& name, QObject* parent)
-        : QObject(parent)
-        , m_watcher(name, bus, QDBusServiceWatcher::WatchForOwnerChange, this)
-    {
-        connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                [this](const QString&, const QString&, const QString& owner) {
-                    m_followed = true;
-                    m_owner = owner;
-                });
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            s("org.freedesktop.DBus"), s("/org/freedesktop/DBus"), s("org.freedesktop.DBus"),
-            s("GetNameOwner"));
-        ask << name;
-        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(ask, kTimeoutMs), this);
-        connect(pending, &QDBusPendingCallWatcher::finished, this,
-                [this](QDBusPendingCallWatcher* call) {
-                    const QDBusPendingReply<QString> reply = *call;
-                    // A change seen meanwhile is newer than this answer.
-                    if (!m_followed && reply.isValid())
-                        m_owner = reply.value();
-                    call->deleteLater();
-                });
-    }
-
-    bool owns(const QString& sender) const { return !m_owner.isEmpty() && sender == m_owner; }
-
-private:
-    QDBusServiceWatcher m_watcher;
-    QString m_owner;          // unique name of the owner; empty while unknown or unowned
-    bool m_followed = false;  // a NameOwnerChanged has been seen
-};
-
 class DBusLockWatch final : public LockWatch
 {
     Q_OBJECT
@@ -76,14 +41,14 @@ public:
         , m_session(session)
     {
         if (m_system.isConnected()) {
-            m_logind = new NameOwner(m_system, s(kLogind), this);
+            m_logind = new BusNameOwner(m_system, s(kLogind), this);
             if (sessionPath.isEmpty())
                 findSession();
             else
                 watchSession(sessionPath);
         }
         if (m_session.isConnected()) {
-            m_saver = new NameOwner(m_session, s(kScreenSaver), this);
+            m_saver = new BusNameOwner(m_session, s(kScreenSaver), this);
             // Any path: desktops emit it on /org/freedesktop/ScreenSaver, some also
             // on /ScreenSaver.
             m_session.connect(QString(), QString(), s(kScreenSaver), s("ActiveChanged"), this,
@@ -179,8 +144,8 @@ private:
 
     QDBusConnection m_system;
     QDBusConnection m_session;
-    NameOwner* m_logind = nullptr;   // owner of org.freedesktop.login1; child
-    NameOwner* m_saver = nullptr;    // owner of org.freedesktop.ScreenSaver; child
+    BusNameOwner* m_logind = nullptr;   // owner of org.freedesktop.login1; child
+    BusNameOwner* m_saver = nullptr;    // owner of org.freedesktop.ScreenSaver; child
     QString m_sessionPath;           // our logind session object; empty until known
 };
 

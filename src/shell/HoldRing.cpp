@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr double kFill = 0.28;     // seconds for the whole ring at normal speed
-constexpr int kChords = 32;        // per curve, to measure it
+constexpr double kFill = 0.28; // seconds for the whole ring at normal speed
+constexpr int kChords = 32;    // per curve, to measure it
 
 // NaN and negatives give 0.
 double clamp01(double v)
@@ -76,6 +76,14 @@ double paramAt(const std::array<double, kChords + 1>& lengths, double len)
     return (i - 1 + within) / kChords;
 }
 
+// One display frame, as the motion engine's frame timer runs.
+std::chrono::milliseconds frameInterval()
+{
+    const MT::FrameRate rate =
+        MT::lowPower() ? NotchMotion::frameRateLowPower : NotchMotion::frameRate;
+    return std::chrono::milliseconds(int(1000 / rate.maximum));
+}
+
 } // namespace
 
 HoldRing::HoldRing(NotchMotion* motion, NotchState* state, QGraphicsItem* parent)
@@ -94,7 +102,6 @@ HoldRing::HoldRing(NotchMotion* motion, NotchState* state, QGraphicsItem* parent
     setGraphicsEffect(m_shadow);
 
     m_frames.setTimerType(Qt::PreciseTimer);
-    m_frames.setInterval(std::chrono::milliseconds(1000 / int(NotchMotion::frameRate.maximum)));
     connect(&m_frames, &QTimer::timeout, this, &HoldRing::refresh);
 
     connect(motion, &NotchMotion::changed, this, &HoldRing::refresh);
@@ -209,7 +216,7 @@ void HoldRing::syncFrames()
     // once complete the ring only changes with the outline, which signals itself
     const bool live = m_ring && m_ring->progress < 1 && isVisible() && scene();
     if (live && !m_frames.isActive())
-        m_frames.start();
+        m_frames.start(frameInterval());
     else if (!live)
         m_frames.stop();
 }

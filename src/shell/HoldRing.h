@@ -28,8 +28,8 @@ public:
     struct Ring
     {
         ShellGeometry g;
-        double outset = 1;    // of the rim path, pt
-        double progress = 0;  // share of the rim drawn, 0...1
+        double outset = 1;   // of the rim path, pt
+        double progress = 0; // share of the rim drawn, 0...1
         bool operator==(const Ring&) const = default;
     };
 
@@ -47,6 +47,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
     const std::optional<Ring>& shown() const { return m_ring; }
+    bool frameTimerRunning() const { return m_frames.isActive(); }
     // Recomputes the ring from the models at the layer's clock; the models'
     // signals and the frame timer call it.
     void refresh();
@@ -63,6 +64,6 @@ private:
     QPointer<NotchMotion> m_motion;
     QPointer<NotchState> m_state;
     std::optional<Ring> m_ring;
-    QGraphicsDropShadowEffect* m_shadow = nullptr;   // on only while the ring shows
-    QTimer m_frames;   // every frame while the ring is still drawing itself
+    QGraphicsDropShadowEffect* m_shadow = nullptr; // on only while the ring shows
+    QTimer m_frames; // every frame while the ring is still drawing itself
 };

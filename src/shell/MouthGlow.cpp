@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr double kMaxWidth = 240;   // pt, however wide the shell grows
-constexpr double kMaxHeight = 60;   // pt
+constexpr double kMaxWidth = 240; // pt, however wide the shell grows
+constexpr double kMaxHeight = 60; // pt
 
 // Whether the mouth is open enough to show: below 0 (and NaN) is shut.
 bool open(double mouth)
@@ -53,8 +53,7 @@ std::optional<MouthGlow::Glow> MouthGlow::glow(double mouth, const ShellGeometry
     const double h = std::max(0.0, std::min(g.height, kMaxHeight));
     // centred on the bottom of the shell, half way down a bulge
     const QPointF centre(kNotchFrame.center().x() + g.offsetX, g.height + 0.5 * g.bulgeDepth);
-    return Glow{QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h),
-                0.06 * std::min(mouth, 1.0)};
+    return Glow{QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h), 0.06 * std::min(mouth, 1.0)};
 }
 
 void MouthGlow::refresh()

@@ -1,5 +1,7 @@
 #include "shell/NotchRootView.h"
 
+#include "shell/Porcelain.h"
+#include "shell/PorcelainDrop.h"
 #include "shell/ShellView.h"
 
 NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
@@ -10,6 +12,9 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     int z = 0;
     m_shell = new ShellView(models.motion, models.state, models.conductor, this);
     m_shell->setZValue(++z);
+    if (Porcelain::on())
+        (new PorcelainDrop(models.motion, models.state, models.nowPlaying, models.ambience, this))
+            ->setZValue(++z);
 }
 
 QRectF NotchRootView::boundingRect() const

@@ -69,6 +69,14 @@ void strokeLit(QPainter* painter, const QPainterPath& path, const QPointF& centr
     painter->strokePath(path, pen);
 }
 
+// One display frame, as the motion engine's frame timer runs.
+std::chrono::milliseconds frameInterval()
+{
+    const MT::FrameRate rate =
+        MT::lowPower() ? NotchMotion::frameRateLowPower : NotchMotion::frameRate;
+    return std::chrono::milliseconds(int(1000 / rate.maximum));
+}
+
 } // namespace
 
 // ---- the eased pointer values ----
@@ -137,7 +145,6 @@ RimLight::RimLight(NotchMotion* motion, PointerField* pointer, NotchState* state
     m_panelY.to = pointer->panelP().y();
 
     m_follow.setTimerType(Qt::PreciseTimer);
-    m_follow.setInterval(std::chrono::milliseconds(1000 / int(NotchMotion::frameRate.maximum)));
     connect(&m_follow, &QTimer::timeout, this, &RimLight::refresh);
 
     connect(motion, &NotchMotion::changed, this, &RimLight::refresh);
@@ -240,11 +247,11 @@ void RimLight::refresh()
 void RimLight::syncFollow()
 {
     // the eased values only show while the panel has some height
-    const bool moving = !m_panelIn.settled(clock()) || !m_panelX.settled(clock()) ||
-                        !m_panelY.settled(clock());
+    const bool moving =
+        !m_panelIn.settled(clock()) || !m_panelX.settled(clock()) || !m_panelY.settled(clock());
     const bool live = moving && m_motion && clamp01(m_motion->ph().x) > 0 && isVisible() && scene();
     if (live && !m_follow.isActive())
-        m_follow.start();
+        m_follow.start(frameInterval());
     else if (!live)
         m_follow.stop();
 }

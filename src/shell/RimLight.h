@@ -51,11 +51,11 @@ public:
     struct Light
     {
         ShellGeometry g;
-        double rim = 0;     // strength of the rim stroke
-        double panel = 0;   // strength of the panel stroke
-        double outset = 1;  // of the rim path, pt
-        double rimX = 0;    // centre of the rim stroke's gradient, pt
-        QPointF panelP;     // centre of the panel stroke's gradient, pt
+        double rim = 0;    // strength of the rim stroke
+        double panel = 0;  // strength of the panel stroke
+        double outset = 1; // of the rim path, pt
+        double rimX = 0;   // centre of the rim stroke's gradient, pt
+        QPointF panelP;    // centre of the panel stroke's gradient, pt
         bool operator==(const Light&) const = default;
     };
     // None while both strokes are at most 0.002.
@@ -69,7 +69,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
     const std::optional<Light>& shown() const { return m_light; }
-    bool following() const { return m_follow.isActive(); }   // easing the panel values
+    bool following() const { return m_follow.isActive(); } // easing the panel values
     // Recomputes the light from the models at the layer's clock; the models'
     // signals and the follow timer call it.
     void refresh();
@@ -88,8 +88,8 @@ private:
         NotchMotion::Axis::Rest eps;
         double from = 0;
         double to = 0;
-        double v0 = 0;    // velocity at t0, units per second
-        double t0 = 0;    // media-clock seconds
+        double v0 = 0; // velocity at t0, units per second
+        double t0 = 0; // media-clock seconds
         std::optional<MT::Anim> anim;
 
         void moveTo(double value, const std::optional<MT::Anim>& with, double now);
@@ -107,5 +107,5 @@ private:
     Eased m_panelIn;
     Eased m_panelX;
     Eased m_panelY;
-    QTimer m_follow;   // steps the eased panel values; runs only while they move
+    QTimer m_follow; // steps the eased panel values; runs only while they move
 };

@@ -6,6 +6,7 @@
 #include "shell/NotchMotion.h"
 #include "shell/NotchState.h"
 #include "shell/Porcelain.h"
+#include "shell/PorcelainShell.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
@@ -117,6 +118,8 @@ ShellView::ShellView(NotchMotion* motion, NotchState* state, AmbientConductor* c
 {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
+    if (Porcelain::on())
+        m_porcelain = new PorcelainShell(this);
     if (!Porcelain::noir() && !Porcelain::on()) {
         m_shadow = new QGraphicsDropShadowEffect(this);
         m_shadow->setBlurRadius(12);
@@ -147,12 +150,18 @@ void ShellView::refresh()
     setTransform(hangingScale(g));
     if (m_ants)
         m_ants->setGeometry(g);
+    if (m_porcelain) {
+        m_porcelain->setShellGeometry(g);
+        m_porcelain->setNotch(m_state->notchSize());
+    }
     update();
 }
 
 void ShellView::syncAnts()
 {
     // the porcelain shell shows a drop target its own way
+    if (m_porcelain && m_state)
+        m_porcelain->setTargeted(m_state->dropTargeted());
     const bool want = m_state && m_state->dropTargeted() && !Porcelain::on();
     if (want && !m_ants) {
         m_ants = new DropAnts(m_conductor, this);

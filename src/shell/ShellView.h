@@ -10,6 +10,7 @@
 class AmbientConductor;
 class NotchMotion;
 class NotchState;
+class PorcelainShell;
 class QGraphicsDropShadowEffect;
 
 // The panel's whole frame; every layer of the notch lays itself out in it.
@@ -71,4 +72,5 @@ private:
     ShellGeometry m_g;
     QGraphicsDropShadowEffect* m_shadow = nullptr;   // classic and outfit looks only
     DropAnts* m_ants = nullptr;                      // while a drag targets the notch
+    PorcelainShell* m_porcelain = nullptr;           // the porcelain look's shell
 };

@@ -1,5 +1,7 @@
 #include "platform/LockWatch.h"
 
+#include "fakes/PrivateBus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -23,46 +25,16 @@ const QString kActiveChanged = QStringLiteral("ActiveChanged");
 const QString kHint = QStringLiteral("LockedHint");
 const QString kActive = QStringLiteral("Active");
 
-// One connection to the private bus, playing a service or an impostor.
-class Peer
+void sessionProperties(Peer& peer, const QVariantMap& changed)
 {
-public:
-    Peer(const QString& address, const QString& name)
-        : m_name(name)
-        , m_c(QDBusConnection::connectToBus(address, name))
-    {
-    }
-    ~Peer() { QDBusConnection::disconnectFromBus(m_name); }
+    peer.signal(kSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("PropertiesChanged"), {kSession, QVariant::fromValue(changed), QStringList()});
+}
 
-    bool claim(const QString& service) { return m_c.registerService(service); }
-    bool release(const QString& service) { return m_c.unregisterService(service); }
-
-    void signal(const QString& path, const QString& iface, const QString& member,
-                const QVariantList& args = {})
-    {
-        QDBusMessage m = QDBusMessage::createSignal(path, iface, member);
-        m.setArguments(args);
-        m_c.send(m);
-    }
-
-    void sessionProperty(const QString& key, bool value) { sessionProperties({{key, value}}); }
-
-    void sessionProperties(const QVariantMap& changed)
-    {
-        signal(kSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-               QStringLiteral("PropertiesChanged"),
-               {kSession, QVariant::fromValue(changed), QStringList()});
-    }
-
-    // A round trip: the bus has routed everything this peer sent before it.
-    void flush() { m_c.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus")); }
-
-    const QDBusConnection& connection() const { return m_c; }
-
-private:
-    QString m_name;
-    QDBusConnection m_c;
-};
+void sessionProperty(Peer& peer, const QString& key, bool value)
+{
+    sessionProperties(peer, {{key, value}});
+}
 
 // A bus daemon of our own, so no test reaches the machine's logind or desktop.
 class LockWatchBus : public testing::Test
@@ -130,7 +102,7 @@ TEST_F(LockWatchBus, LogindSignalsCountOnlyFromTheCurrentOwner)
 
     Peer impostor(m_address, QStringLiteral("impostor"));
     impostor.signal(kSessionPath, kSession, kUnlock);
-    impostor.sessionProperty(kHint, false);
+    sessionProperty(impostor, kHint, false);
     impostor.flush();
     logind.signal(kSessionPath, kSession, kLock);
     ASSERT_TRUE(m_locked->wait(2000));
@@ -153,15 +125,15 @@ TEST_F(LockWatchBus, LogindPropertiesAndOtherSessions)
     Peer logind(m_address, QStringLiteral("logind"));
     ASSERT_TRUE(logind.claim(kLogind));
     watch();
-    ASSERT_TRUE(heard(*m_locked, [&] { logind.sessionProperty(kHint, true); }));
-    ASSERT_TRUE(heard(*m_unlocked, [&] { logind.sessionProperty(kHint, false); }));
+    ASSERT_TRUE(heard(*m_locked, [&] { sessionProperty(logind, kHint, true); }));
+    ASSERT_TRUE(heard(*m_unlocked, [&] { sessionProperty(logind, kHint, false); }));
     // Switching away from the session and back.
-    EXPECT_TRUE(heard(*m_locked, [&] { logind.sessionProperty(kActive, false); }));
-    EXPECT_TRUE(heard(*m_unlocked, [&] { logind.sessionProperty(kActive, true); }));
+    EXPECT_TRUE(heard(*m_locked, [&] { sessionProperty(logind, kActive, false); }));
+    EXPECT_TRUE(heard(*m_unlocked, [&] { sessionProperty(logind, kActive, true); }));
     // Back to a session whose screen is still locked.
     const qsizetype unlocks = m_unlocked->count();
     const QVariantMap stillLocked{{kActive, true}, {kHint, true}};
-    EXPECT_TRUE(heard(*m_locked, [&] { logind.sessionProperties(stillLocked); }));
+    EXPECT_TRUE(heard(*m_locked, [&] { sessionProperties(logind, stillLocked); }));
     settle();
     EXPECT_EQ(m_unlocked->count(), unlocks);
 

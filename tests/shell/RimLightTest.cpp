@@ -25,7 +25,7 @@ struct LightCase
 {
     const char* name;
     RimLight::Inputs in;
-    double offsetX = 0;   // of the shell
+    double offsetX = 0; // of the shell
     bool shows = true;
     double rim = 0;
     double panel = 0;
@@ -64,7 +64,8 @@ const LightCase kLightCases[] = {
 // clang-format on
 
 class Light : public testing::TestWithParam<LightCase>
-{};
+{
+};
 
 TEST_P(Light, FollowsTheStrengths)
 {
@@ -125,7 +126,10 @@ struct Notch
         layer->clock = [this] { return now; };
         scene.addItem(layer);
     }
-    ShellGeometry g() const { return ShellGeometry::compute(motion, state.notchSize(), true, false); }
+    ShellGeometry g() const
+    {
+        return ShellGeometry::compute(motion, state.notchSize(), true, false);
+    }
     QImage render(const QColor& background)
     {
         QImage img(640, 384, QImage::Format_ARGB32_Premultiplied);
@@ -136,36 +140,41 @@ struct Notch
     }
 };
 
-// The brightest red in a small square around a point.
-int peak(const QImage& img, QPointF at, int reach = 2)
+// The light added across a 1 pt stroke at a point: red above the background,
+// summed over a few pixels across the stroke, so that where the stroke falls
+// between pixels does not matter. A full-strength stroke gives about 255.
+int lit(const QImage& img, QPointF at, bool horizontal, int background)
 {
-    int best = 0;
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx)
-            best = std::max(best, qRed(img.pixel(int(at.x()) + dx, int(at.y()) + dy)));
-    return best;
+    int sum = 0;
+    for (int d = -3; d <= 3; ++d) {
+        const QPoint p = horizontal ? QPoint(int(at.x()), int(at.y()) + d)
+                                    : QPoint(int(at.x()) + d, int(at.y()));
+        sum += qRed(img.pixel(p)) - background;
+    }
+    return sum;
 }
 
-TEST(RimLight, TouchLightsTheRimAndAddsToWhatIsBelow)
+TEST(RimLight, TouchLightsTheWholeRimBrightestUnderTheShell)
 {
     Notch n;
     n.motion.jump(Key::touch, 1);
     ASSERT_TRUE(n.layer->shown());
-    const QImage img = n.render(QColor(60, 60, 60));
+    const QImage img = n.render(Qt::black);
     const ShellGeometry g = n.g();
     const QRectF box = LiquidNotch::box(g, kNotchFrame);
 
-    const int bottom = peak(img, {box.center().x(), box.bottom() + 1});
-    const int side = peak(img, {box.left() + g.topRadius - 1, box.top() + 6});
-    EXPECT_GT(bottom, 240);          // the gradient's centre, full strength over the grey
-    EXPECT_GT(side, 90);
-    EXPECT_LT(side, bottom - 30);    // farther from the centre, dimmer
-    // inside the outline and well outside it, the grey is untouched
-    EXPECT_EQ(qRed(img.pixel(int(box.center().x()), int(box.center().y()))), 60);
-    EXPECT_EQ(qRed(img.pixel(int(box.center().x()), int(box.bottom()) + 8)), 60);
+    const int bottom = lit(img, {box.center().x(), box.bottom() + 1}, true, 0);
+    EXPECT_NEAR(bottom, 255, 20);
+    // up the side, farther from the centre: dimmer, but never under 35 %
+    const QPointF top(box.left() + g.topRadius - 1, box.top() + 6);
+    const double far = QLineF(top, QPointF(box.center().x(), g.height)).length();
+    EXPECT_NEAR(lit(img, top, false, 0), 255 * (1 - 0.65 * far / 180), 20);
+    // inside the outline and well outside it, nothing
+    EXPECT_EQ(qRed(img.pixel(int(box.center().x()), int(box.center().y()))), 0);
+    EXPECT_EQ(qRed(img.pixel(int(box.center().x()), int(box.bottom()) + 8)), 0);
 }
 
-TEST(RimLight, AFileLightsTheRimUnderItself)
+TEST(RimLight, AFileAddsLightToTheRimUnderItself)
 {
     Notch n;
     const ShellGeometry g = n.g();
@@ -176,12 +185,16 @@ TEST(RimLight, AFileLightsTheRimUnderItself)
     ASSERT_TRUE(n.layer->shown());
     EXPECT_NEAR(n.layer->shown()->rim, 0.28, 1e-9);
 
-    const QImage img = n.render(Qt::black);
-    EXPECT_GT(peak(img, {under, box.bottom() + 1}), peak(img, {across, box.bottom() + 1}) + 20);
+    // over grey the light adds its whole 28 % (drawn over, it would add only
+    // 28 % of what the grey lacks: 55)
+    const QImage img = n.render(QColor(60, 60, 60));
+    const int here = lit(img, {under, box.bottom() + 1}, true, 60);
+    EXPECT_NEAR(here, 0.28 * 255, 6);
+    EXPECT_LT(lit(img, {across, box.bottom() + 1}, true, 60), here - 20);
 
     n.pointer.update(0, 0, 0, 0);
     EXPECT_FALSE(n.layer->shown());
-    EXPECT_EQ(peak(n.render(Qt::black), {under, box.bottom() + 1}), 0);
+    EXPECT_EQ(lit(n.render(Qt::black), {under, box.bottom() + 1}, true, 0), 0);
 }
 
 TEST(RimLight, PanelLightEasesInAndOutWithThePointer)

@@ -1,8 +1,14 @@
 #include "Tovo/connection/KeshClient.h"
 
+#include "Tovo/connection/KeshRoutes.h"
 #include "Tovo/connection/RouteProof.h"
+#include "base/Log.h"
 
 #include <QCoreApplication>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -35,6 +41,43 @@ const Json& member(const Json& object, const char* key)
     return found == object.end() ? none : *found;
 }
 
+// The integer part of a JSON number; nothing when it is not one or is out of range.
+std::optional<qint64> integerValue(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const quint64 number = value.get<quint64>();
+        return number > quint64(std::numeric_limits<qint64>::max())
+                   ? std::optional<qint64>(std::numeric_limits<qint64>::max())
+                   : std::optional<qint64>(qint64(number));
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (!value.is_number_float())
+        return std::nullopt;
+    const double number = std::trunc(value.get<double>());
+    if (!std::isfinite(number) || number < -9.2e18 || number > 9.2e18)
+        return std::nullopt;
+    return qint64(number);
+}
+
+// What the log may show of a request: never its query (a who query names a person).
+QString logged(const QString& method, const QString& path)
+{
+    return method + QLatin1Char(' ') + path.section(QLatin1Char('?'), 0, 0);
+}
+
+// Every call but the login reads its answer the same way: value or failure.
+template <class T, class Read>
+TovoResult<T> readAnswer(const SendResult& sent, bool notchRoute, Read&& read)
+{
+    if (const auto* why = std::get_if<TovoWhy>(&sent))
+        return TovoFail::unreachable(*why);
+    const TovoAnswer answer = TovoAnswer::classify(std::get<HTTPResponse>(sent), notchRoute);
+    if (const TovoFail* fail = answer.fail())
+        return *fail;
+    return read(*answer.object());
+}
+
 template <class T> QFuture<TovoResult<T>> ready(const TovoResult<T>& result)
 {
     return QtFuture::makeReadyFuture(result);
@@ -60,7 +103,7 @@ QString TovoFail::tag() const
     return {};
 }
 
-TovoAnswer TovoAnswers::classify(const HTTPResponse& response, bool notchRoute)
+TovoAnswer TovoAnswer::classify(const HTTPResponse& response, bool notchRoute)
 {
     const Json parsed = parseJson(response.body);
     const bool isObject = parsed.is_object();
@@ -68,19 +111,26 @@ TovoAnswer TovoAnswers::classify(const HTTPResponse& response, bool notchRoute)
         text(parsed, "error").value_or(QStringLiteral("HTTP ") + QString::number(response.status));
     if (response.status >= 200 && response.status <= 299) {
         if (isObject)
-            return parsed;
-        return notchRoute ? TovoFail::olderServer()
-                          : TovoFail::refused(response.status, QStringLiteral("Unreadable answer"));
+            return {parsed};
+        return {notchRoute ? TovoFail::olderServer()
+                           : TovoFail::refused(response.status, QStringLiteral("Unreadable answer"))};
     }
     if (response.status == 401) {
         const Json& stepup = member(parsed, "stepup");
         if (stepup.is_boolean() && stepup.get<bool>())
-            return TovoFail::stepUp();
-        return TovoFail::signedOut(t);
+            return {TovoFail::stepUp()};
+        return {TovoFail::signedOut(t)};
     }
     if (response.status == 404 && notchRoute)
-        return TovoFail::olderServer();
-    return TovoFail::refused(response.status, t);
+        return {TovoFail::olderServer()};
+    return {TovoFail::refused(response.status, t)};
+}
+
+QString TovoAnswer::written() const
+{
+    if (const Json* d = object())
+        return QStringLiteral("object(") + QString::fromStdString(d->dump()) + QLatin1Char(')');
+    return fail()->tag();
 }
 
 KeshClient::KeshClient(const TovoBase& base, std::shared_ptr<RouteProving> prover,
@@ -111,8 +161,11 @@ QFuture<SendResult> KeshClient::callRaw(const QString& method, const QString& pa
     return m_prover->prove(m_base)
         .then(this,
               [this, method, path, token, body, timeout, headers](const RouteResult& proof) {
-                  if (const auto* why = std::get_if<TovoWhy>(&proof))
+                  if (const auto* why = std::get_if<TovoWhy>(&proof)) {
+                      Log::line("[tovo]", logged(method, path) + QStringLiteral(" not built: ")
+                                              + why->sentence());
                       return QtFuture::makeReadyFuture(SendResult(*why));
+                  }
                   HTTPRequest request{method, path, {}, body};
                   request.headers.append({QStringLiteral("User-Agent"), userAgent()});
                   request.headers.append(
@@ -120,6 +173,7 @@ QFuture<SendResult> KeshClient::callRaw(const QString& method, const QString& pa
                   if (token)
                       request.headers.append(
                           {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token});
+                  // an upload names its own type; two Content-Type lines would be ambiguous
                   const bool typed = std::any_of(headers.begin(), headers.end(), [](const auto& h) {
                       return h.first.compare(QLatin1String("content-type"), Qt::CaseInsensitive)
                              == 0;
@@ -133,26 +187,29 @@ QFuture<SendResult> KeshClient::callRaw(const QString& method, const QString& pa
               })
         .unwrap()
         // the transport finishes on its own thread; the answer comes back to ours
-        .then(this, [](const SendResult& sent) { return sent; });
+        .then(this, [method, path](const SendResult& sent) {
+            if (Log::on()) {
+                const auto* response = std::get_if<HTTPResponse>(&sent);
+                Log::line("[tovo]", logged(method, path) + QStringLiteral(" → ")
+                                        + (response ? QString::number(response->status)
+                                                    : std::get<TovoWhy>(sent).sentence()));
+            }
+            return sent;
+        });
 }
 
 QFuture<TovoResult<AuthState>> KeshClient::state()
 {
-    return callRaw(QStringLiteral("GET"), QStringLiteral("/auth/state"), std::nullopt, std::nullopt,
-                   8)
-        .then(this, [](const SendResult& sent) -> TovoResult<AuthState> {
-            if (const auto* why = std::get_if<TovoWhy>(&sent))
-                return TovoFail::unreachable(*why);
-            const TovoAnswer answer = TovoAnswers::classify(std::get<HTTPResponse>(sent), false);
-            if (const auto* fail = std::get_if<TovoFail>(&answer))
-                return *fail;
-            const Json& d = std::get<Json>(answer);
-            const Json& notch = member(d, "notch");
-            if (!notch.is_number() || static_cast<qint64>(notch.get<double>()) <= 0)
-                return TovoFail::olderServer();
-            const Json& required = member(d, "loginRequired");
-            return AuthState{static_cast<qint64>(notch.get<double>()),
-                             required.is_boolean() ? required.get<bool>() : true};
+    return callRaw(QStringLiteral("GET"), QLatin1String(KeshRoutes::authState), std::nullopt,
+                   std::nullopt, KeshRoutes::readTimeout)
+        .then(this, [](const SendResult& sent) {
+            return readAnswer<AuthState>(sent, false, [](const Json& d) -> TovoResult<AuthState> {
+                const auto notch = integerValue(member(d, "notch"));
+                if (!notch || *notch <= 0)
+                    return TovoFail::olderServer();
+                const Json& required = member(d, "loginRequired");
+                return AuthState{*notch, required.is_boolean() ? required.get<bool>() : true};
+            });
         });
 }
 
@@ -164,7 +221,8 @@ QFuture<TovoResult<TovoSession>> KeshClient::login(const QString& login, const Q
                        {"code", code.toStdString()},
                        {"client", "brisel"}};
     const QByteArray bytes = QByteArray::fromStdString(body.dump());
-    return callRaw(QStringLiteral("POST"), QStringLiteral("/auth/login"), std::nullopt, bytes, 15)
+    return callRaw(QStringLiteral("POST"), QLatin1String(KeshRoutes::authLogin), std::nullopt,
+                   bytes, KeshRoutes::markTimeout)
         .then(this,
               [this, login, code](const SendResult& sent) -> QFuture<TovoResult<TovoSession>> {
                   const auto* response = std::get_if<HTTPResponse>(&sent);
@@ -183,8 +241,9 @@ QFuture<TovoResult<TovoSession>> KeshClient::login(const QString& login, const Q
                                           std::nullopt, m_base.label()});
                       }
                       // a full session must not stay open: close it, keep nothing
-                      return callRaw(QStringLiteral("POST"), QStringLiteral("/auth/logout"), *token,
-                                     std::nullopt, 8)
+                      return callRaw(QStringLiteral("POST"),
+                                     QLatin1String(KeshRoutes::authLogout), *token, std::nullopt,
+                                     KeshRoutes::readTimeout)
                           .then(this, [](const SendResult&) -> TovoResult<TovoSession> {
                               return TovoFail::refused(200, kFullSession);
                           });
@@ -208,41 +267,93 @@ QFuture<TovoResult<TovoSession>> KeshClient::login(const QString& login, const Q
 
 QFuture<TovoResult<TovoHello>> KeshClient::hello(const QString& token)
 {
-    return callRaw(QStringLiteral("GET"), QStringLiteral("/api/_notch/hello"), token, std::nullopt,
-                   8)
-        .then(this, [](const SendResult& sent) -> TovoResult<TovoHello> {
-            if (const auto* why = std::get_if<TovoWhy>(&sent))
-                return TovoFail::unreachable(*why);
-            const TovoAnswer answer = TovoAnswers::classify(std::get<HTTPResponse>(sent), true);
-            if (const auto* fail = std::get_if<TovoFail>(&answer))
-                return *fail;
-            const Json& d = std::get<Json>(answer);
-            TovoHello hello;
-            hello.name = text(member(d, "me"), "name").value_or(QString());
-            hello.login = text(member(d, "me"), "login").value_or(QString());
-            hello.sessionId = text(member(d, "session"), "id");
-            hello.expiresAt = text(member(d, "session"), "expiresAt");
-            const Json& features = member(d, "features");
-            if (features.is_object()) {
-                for (const auto& [name, on] : features.items()) {
-                    if (on.is_boolean() && on.get<bool>())
-                        hello.features.append(QString::fromStdString(name));
+    return callRaw(QStringLiteral("GET"), QLatin1String(KeshRoutes::hello), token, std::nullopt,
+                   KeshRoutes::readTimeout)
+        .then(this, [](const SendResult& sent) {
+            return readAnswer<TovoHello>(sent, true, [](const Json& d) -> TovoResult<TovoHello> {
+                TovoHello hello;
+                hello.name = text(member(d, "me"), "name").value_or(QString());
+                hello.login = text(member(d, "me"), "login").value_or(QString());
+                hello.sessionId = text(member(d, "session"), "id");
+                hello.expiresAt = text(member(d, "session"), "expiresAt");
+                const Json& features = member(d, "features");
+                if (features.is_object()) {
+                    for (const auto& [name, on] : features.items()) {
+                        if (on.is_boolean() && on.get<bool>())
+                            hello.features.append(QString::fromStdString(name));
+                    }
                 }
-            }
-            hello.features.sort();
-            return hello;
+                hello.features.sort();
+                return hello;
+            });
         });
 }
 
 QFuture<TovoResult<std::monostate>> KeshClient::logout(const QString& token)
 {
-    return callRaw(QStringLiteral("POST"), QStringLiteral("/auth/logout"), token, std::nullopt, 8)
-        .then(this, [](const SendResult& sent) -> TovoResult<std::monostate> {
-            if (const auto* why = std::get_if<TovoWhy>(&sent))
-                return TovoFail::unreachable(*why);
-            const TovoAnswer answer = TovoAnswers::classify(std::get<HTTPResponse>(sent), false);
-            if (const auto* fail = std::get_if<TovoFail>(&answer))
-                return *fail;
-            return std::monostate{};
+    return callRaw(QStringLiteral("POST"), QLatin1String(KeshRoutes::authLogout), token,
+                   std::nullopt, KeshRoutes::readTimeout)
+        .then(this, [](const SendResult& sent) {
+            return readAnswer<std::monostate>(
+                sent, false, [](const Json&) -> TovoResult<std::monostate> { return {}; });
         });
+}
+
+QFuture<SendResult> KeshClient::get(const QString& path, const QString& token,
+                                    const std::optional<QString>& etag, double timeout)
+{
+    Headers extra;
+    if (etag)
+        extra.append({QStringLiteral("If-None-Match"), *etag});
+    return callRaw(QStringLiteral("GET"), path, token, std::nullopt, timeout, extra);
+}
+
+std::optional<QString> KeshClient::etagOf(const HTTPResponse& response)
+{
+    for (auto it = response.headers.constBegin(); it != response.headers.constEnd(); ++it) {
+        if (it.key().compare(QLatin1String("etag"), Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return std::nullopt;
+}
+
+QFuture<TovoResult<std::monostate>> KeshClient::markHandled(const QString& id,
+                                                            const QString& token)
+{
+    const auto path = KeshRoutes::replyDone(id);
+    if (!path)
+        return ready<std::monostate>(
+            TovoFail::refused(0, QStringLiteral("This message has no id the server can take")));
+    return post(*path, token);
+}
+
+QFuture<TovoResult<std::monostate>> KeshClient::post(const QString& path, const QString& token)
+{
+    return callRaw(QStringLiteral("POST"), path, token, QByteArrayLiteral("{}"),
+                   KeshRoutes::markTimeout)
+        .then(this, [](const SendResult& sent) {
+            return readAnswer<std::monostate>(
+                sent, true, [](const Json&) -> TovoResult<std::monostate> { return {}; });
+        });
+}
+
+QString KeshClient::segment(const QString& id)
+{
+    QString kept;
+    for (const char32_t scalar : id.toUcs4()) {
+        const bool ascii = (scalar >= U'a' && scalar <= U'z') || (scalar >= U'A' && scalar <= U'Z')
+                           || (scalar >= U'0' && scalar <= U'9') || scalar == U'_'
+                           || scalar == U'-';
+        if (ascii)
+            kept += QChar(char16_t(scalar));
+    }
+    return kept;
+}
+
+QString KeshClient::whoPath(const QString& q, const QString& kind)
+{
+    // the query characters less & # + = ? and /, which would end or extend the parameter
+    const QByteArray encoded = q.toUtf8().toPercentEncoding("!$'()*,;:@");
+    return QLatin1String(KeshRoutes::who) + QStringLiteral("?q=") + QString::fromLatin1(encoded)
+           + QStringLiteral("&kind=") + kind;
 }

@@ -54,13 +54,24 @@ template <class T> QString resultTag(const TovoResult<T>& result)
     return QStringLiteral("ok");
 }
 
-// One answer classified: the top-level JSON object of a success, or a failure
-// (never unreachable).
-using TovoAnswer = std::variant<nlohmann::ordered_json, TovoFail>;
+// One answer classified: the top-level JSON object of a success, or why it
+// gives no value (never unreachable: an answer came back).
+struct TovoAnswer
+{
+    using Json = nlohmann::ordered_json;
 
-namespace TovoAnswers {
-TovoAnswer classify(const HTTPResponse& response, bool notchRoute);
-} // namespace TovoAnswers
+    std::variant<Json, TovoFail> value;
+
+    // notchRoute: the path belongs to the notch interface, where a server
+    // without it answers with its generic data interface.
+    static TovoAnswer classify(const HTTPResponse& response, bool notchRoute);
+
+    const Json* object() const { return std::get_if<Json>(&value); }
+    const TovoFail* fail() const { return std::get_if<TovoFail>(&value); }
+    // The case and its payload: object({"ok":true}), refused(403, No.)
+    QString written() const;
+    bool operator==(const TovoAnswer&) const = default;
+};
 
 struct AuthState
 {
@@ -78,6 +89,26 @@ struct TovoHello
     QStringList features; // ascending
     bool operator==(const TovoHello&) const = default;
 };
+
+// A feed read that decoded: the record, and the answer's ETag as received.
+template <class T> struct TovoFetched
+{
+    T record;
+    std::optional<QString> etag;
+    bool operator==(const TovoFetched&) const = default;
+};
+
+// The server answered 304: the caller's copy is current.
+struct TovoNotModified
+{
+    bool operator==(const TovoNotModified&) const = default;
+};
+
+// The outcome of a feed read: ok, fail or notModified.
+template <class T> using TovoFetch = std::variant<TovoFetched<T>, TovoFail, TovoNotModified>;
+
+// The refusal text of a 2xx object that does not decode as the record.
+inline const QString kUnreadableAnswer = QStringLiteral("Unreadable answer from the server");
 
 // The client of the Kesh server. Every call proves the route first; without a
 // route nothing is built, no header is formed and nothing is sent. Lives on the
@@ -109,9 +140,59 @@ public:
     QFuture<TovoResult<TovoHello>> hello(const QString& token);
     QFuture<TovoResult<std::monostate>> logout(const QString& token);
 
+    // An authenticated GET of the notch interface decoded as T (T::fromJson);
+    // etag goes out as If-None-Match, the last header. path is the whole
+    // target, already encoded.
+    template <class T>
+    QFuture<TovoFetch<T>> fetch(const QString& path, const QString& token,
+                                const std::optional<QString>& etag, double timeout = 8);
+    // One answer read as T; a 304 is fetch's to recognise, before this.
+    template <class T> static TovoFetch<T> decode(const HTTPResponse& response);
+
+    // POST /api/_notch/replies/<segment>/done with "{}"; an id with no safe
+    // character sends nothing.
+    QFuture<TovoResult<std::monostate>> markHandled(const QString& id, const QString& token);
+    // A POST of "{}" to a notch route (15 s); any JSON object is ok.
+    QFuture<TovoResult<std::monostate>> post(const QString& path, const QString& token);
+
+    // The id kept to ASCII letters, digits, "_" and "-": it cannot leave its segment.
+    static QString segment(const QString& id);
+    // /api/_notch/who?q=<q encoded>&kind=<kind>; the query cannot add a parameter.
+    static QString whoPath(const QString& q, const QString& kind);
+
 private:
+    QFuture<SendResult> get(const QString& path, const QString& token,
+                            const std::optional<QString>& etag, double timeout);
+    static std::optional<QString> etagOf(const HTTPResponse& response);
+
     TovoBase m_base;
     std::shared_ptr<RouteProving> m_prover;
     std::shared_ptr<TovoTransport> m_transport;
     QStringList m_built;
 };
+
+template <class T>
+QFuture<TovoFetch<T>> KeshClient::fetch(const QString& path, const QString& token,
+                                        const std::optional<QString>& etag, double timeout)
+{
+    return get(path, token, etag, timeout).then(this, [](const SendResult& sent) -> TovoFetch<T> {
+        if (const auto* why = std::get_if<TovoWhy>(&sent))
+            return TovoFail::unreachable(*why);
+        const HTTPResponse& response = std::get<HTTPResponse>(sent);
+        // before any reading: a 304 has no body worth looking at
+        if (response.status == 304)
+            return TovoNotModified{};
+        return decode<T>(response);
+    });
+}
+
+template <class T> TovoFetch<T> KeshClient::decode(const HTTPResponse& response)
+{
+    const TovoAnswer answer = TovoAnswer::classify(response, true);
+    if (const TovoFail* fail = answer.fail())
+        return *fail;
+    std::optional<T> record = T::fromJson(*answer.object());
+    if (!record)
+        return TovoFail::refused(response.status, kUnreadableAnswer);
+    return TovoFetched<T>{std::move(*record), etagOf(response)};
+}

@@ -1,7 +1,9 @@
 #include "Tovo/selftest/TovoSelfTest.h"
 
 #include "Tovo/connection/HTTPResponseParser.h"
+#include "Tovo/connection/JsonDecode.h"
 #include "Tovo/connection/KeshClient.h"
+#include "Tovo/connection/ServerMoney.h"
 #include "Tovo/connection/RouteProof.h"
 #include "Tovo/connection/TovoSpin.h"
 
@@ -199,6 +201,150 @@ void transportGateChecks(const SelfTest::Reporter& check)
 
 namespace {
 
+struct AnswerRow
+{
+    const char* label;
+    int status;
+    const char* body;
+    TovoAnswer want;
+};
+
+bool carriesAuthorization(const HTTPRequest& request)
+{
+    return std::any_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return header.first.compare(QLatin1String("authorization"), Qt::CaseInsensitive) == 0;
+    });
+}
+
+QStringList pathsOf(const Recorder& recorder)
+{
+    QStringList paths;
+    for (const HTTPRequest& request : recorder.sent())
+        paths.append(request.path);
+    return paths;
+}
+
+// ["/auth/login", "/auth/logout"]
+QString quotedList(const QStringList& items)
+{
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted.append(QLatin1Char('"') + item + QLatin1Char('"'));
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+std::shared_ptr<KeshClient> localClient(const std::shared_ptr<Recorder>& recorder)
+{
+    return std::make_shared<KeshClient>(local(), std::make_shared<SystemRouteProver>(), recorder);
+}
+
+void classificationRows(const SelfTest::Reporter& check)
+{
+    const QString expired = QStringLiteral("Not authorised: invalid or expired session.");
+    const AnswerRow rows[] = {
+        {"200 [] on a notch route", 200, "[]", {TovoFail::olderServer()}},
+        {"200 null on a notch route", 200, "null", {TovoFail::olderServer()}},
+        {"404 on a notch route", 404, R"({"error":"Not found"})", {TovoFail::olderServer()}},
+        {"401", 401, R"({"error":"Not authorised: invalid or expired session."})",
+         {TovoFail::signedOut(expired)}},
+        {"401 {stepup}", 401, R"({"error":"Confirm","stepup":true})", {TovoFail::stepUp()}},
+        {"403", 403, R"({"error":"No."})", {TovoFail::refused(403, QStringLiteral("No."))}},
+    };
+    for (const AnswerRow& row : rows) {
+        const TovoAnswer got =
+            TovoAnswer::classify(json(row.status, QString::fromUtf8(row.body)), true);
+        check(QStringLiteral("answer: ") + QString::fromUtf8(row.label), got == row.want,
+              got.written());
+    }
+}
+
+void olderServerChecks(const SelfTest::Reporter& check)
+{
+    const auto recorder = std::make_shared<Recorder>();
+    recorder->replies.insert(
+        QStringLiteral("GET /auth/state"),
+        json(200, QStringLiteral(R"({"accounts":5,"legacyToken":true,"loginRequired":true})")));
+    recorder->replies.insert(QStringLiteral("GET /api/_notch/hello"),
+                             json(200, QStringLiteral("[]")));
+    const auto client = localClient(recorder);
+    QString stateTag;
+    QString helloTag;
+    TovoSpin::wait(5, [&]() -> QFuture<void> {
+        return client->state()
+            .then(client.get(),
+                  [&](const TovoResult<AuthState>& r) {
+                      stateTag = resultTag(r);
+                      return client->hello(QStringLiteral("t"));
+                  })
+            .unwrap()
+            .then(client.get(), [&](const TovoResult<TovoHello>& r) { helloTag = resultTag(r); });
+    });
+    check(QStringLiteral(
+              "older server: today's /auth/state (no notch field) → Server not updated yet"),
+          stateTag == QLatin1String("olderServer"), stateTag);
+    check(QStringLiteral("older server: the CRUD's 200 [] on /api/_notch/hello → olderServer"),
+          helloTag == QLatin1String("olderServer"), helloTag);
+
+    QStringList carried;
+    for (const HTTPRequest& request : recorder->sent())
+        carried.append(request.path + QLatin1Char(':')
+                       + (carriesAuthorization(request) ? QStringLiteral("true")
+                                                        : QStringLiteral("false")));
+    check(QStringLiteral("Authorization only on calls that carry a session"),
+          carried
+              == QStringList{QStringLiteral("/auth/state:false"),
+                             QStringLiteral("/api/_notch/hello:true")},
+          carried.join(QLatin1Char(' ')));
+}
+
+void loginChecks(const SelfTest::Reporter& check)
+{
+    const auto wrongCode = std::make_shared<Recorder>();
+    wrongCode->replies.insert(
+        QStringLiteral("POST /auth/login"),
+        json(401, QStringLiteral(R"({"error":"Code à six chiffres incorrect.","needCode":true})")));
+    const auto fullSession = std::make_shared<Recorder>();
+    fullSession->replies.insert(
+        QStringLiteral("POST /auth/login"),
+        json(200, QStringLiteral(R"({"token":"FULL-SESSION","user":{"login":"o","name":"O"},)"
+                                 R"("session":{"scope":"","expiresAt":"2026-11-07T00:00:00.000Z"}})")));
+    fullSession->replies.insert(QStringLiteral("POST /auth/logout"),
+                                json(200, QStringLiteral(R"({"ok":true})")));
+    const auto first = localClient(wrongCode);
+    const auto second = localClient(fullSession);
+    QString wrongTag;
+    QString fullTag;
+    TovoSpin::wait(5, [&]() -> QFuture<void> {
+        return first->login(QStringLiteral("o"), QStringLiteral("p"), QStringLiteral("000000"))
+            .then(first.get(),
+                  [&](const TovoResult<TovoSession>& r) {
+                      wrongTag = resultTag(r);
+                      return second->login(QStringLiteral("o"), QStringLiteral("p"),
+                                           QStringLiteral("123456"));
+                  })
+            .unwrap()
+            .then(second.get(), [&](const TovoResult<TovoSession>& r) { fullTag = resultTag(r); });
+    });
+    check(QStringLiteral("login: a wrong code reads \"Wrong six-digit code.\""),
+          wrongTag == QLatin1String("refused(401, Wrong six-digit code.)"), wrongTag);
+    const QStringList paths = pathsOf(*fullSession);
+    check(QStringLiteral("login: a full (non-notch) session is refused and closed at once"),
+          fullTag.startsWith(QLatin1String("refused"))
+              && paths == QStringList{QStringLiteral("/auth/login"), QStringLiteral("/auth/logout")},
+          fullTag + QStringLiteral(" · ") + quotedList(paths));
+}
+
+} // namespace
+
+void answerChecks(const SelfTest::Reporter& check)
+{
+    classificationRows(check);
+    olderServerChecks(check);
+    loginChecks(check);
+}
+
+namespace {
+
 // A fresh parser fed the pieces; parse errors are passed over.
 std::optional<HTTPResponse> feed(const QStringList& pieces, bool eof)
 {
@@ -270,6 +416,48 @@ void parserChecks(const SelfTest::Reporter& check)
           QStringLiteral("cap ") + word(cap) + QStringLiteral(", cut ") + word(cutRefused));
 }
 
+namespace {
+
+// Two money fields that must both be present; null is an unknown amount.
+struct Row
+{
+    ServerMoney a;
+    ServerMoney b;
+
+    static Row read(const JsonDecode::Json& o)
+    {
+        return {JsonDecode::required<ServerMoney>(o, "a"),
+                JsonDecode::required<ServerMoney>(o, "b")};
+    }
+};
+
+// What a veiled known amount shows.
+const QString kVeiledAmount = QStringLiteral("$•••");
+
+} // namespace
+
+void formatChecks(const SelfTest::Reporter& check)
+{
+    const ServerMoney fixture = ServerMoney::dollars(12500);
+    // the veil's name rows come first
+    const QString shown = fixture.display();
+    check(QStringLiteral("format: amount, en-US, no decimals"), shown == QLatin1String("$12,500"),
+          shown);
+    // the veil's amount rows follow here
+    const QString unknown = ServerMoney{}.display();
+    check(QStringLiteral("format: $••• and — are different marks"),
+          unknown == QStringLiteral("—") && kVeiledAmount != unknown,
+          kVeiledAmount + QStringLiteral(" vs ") + unknown);
+
+    const auto row = JsonDecode::decode<Row>(
+        JsonDecode::Json::parse(R"({"a":12500,"b":null})", nullptr, false));
+    const QString a = row ? row->a.display() : QStringLiteral("?");
+    const QString b = row ? row->b.display() : QStringLiteral("?");
+    check(QStringLiteral("money: decoded as the server sent it (null → —)"),
+          row && a == QLatin1String("$12,500") && b == QStringLiteral("—"),
+          a + QStringLiteral(" / ") + b);
+}
+
 void connectionStep()
 {
     // Later groups of this row slot in at their place in this list.
@@ -279,9 +467,12 @@ void connectionStep()
     static constexpr Group groups[] = {
         routeChecks,
         transportGateChecks,
-        // answerChecks, sessionChecks
+        answerChecks,
+        // sessionChecks
         parserChecks,
-        // veilChecks, formatChecks, peerChecks
+        // veilChecks
+        formatChecks,
+        // peerChecks
     };
     // clang-format on
     for (const Group group : groups)

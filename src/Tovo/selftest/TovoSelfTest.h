@@ -39,7 +39,12 @@ const TovoBase& local();
 
 void routeChecks(const SelfTest::Reporter& check);
 void transportGateChecks(const SelfTest::Reporter& check);
+// How answers are read: classification, an older server, the bearer token,
+// a wrong code and a full session refused.
+void answerChecks(const SelfTest::Reporter& check);
 void parserChecks(const SelfTest::Reporter& check);
+// The money format and decoding; the veil's masking rows join this group.
+void formatChecks(const SelfTest::Reporter& check);
 
 // Row "Tovo connection" of the run order: its groups in their order.
 void connectionStep();

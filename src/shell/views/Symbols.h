@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// The notch's symbols keep their names ("play.fill"); one table maps them to
+// names of the freedesktop icon theme, and a few simple shapes are drawn by
+// hand where the theme lacks one.
+namespace Symbols {
+
+// The icon theme the symbols come from.
+QString themeName();
+// The theme icon for a symbol; empty for a name the table does not know.
+QString iconName(const QString& symbol);
+// Whether the theme on this machine has the symbol's icon.
+bool inTheme(const QString& symbol);
+// Whether a drawn stand-in exists for the symbol.
+bool hasFallback(const QString& symbol);
+
+// Draws the symbol tinted with `color`, fitted and centred in `rect`: the
+// theme's icon when there is one, else the drawn stand-in, else a dot.
+void paint(QPainter* painter, const QString& symbol, const QRectF& rect, const QColor& color);
+// The drawn stand-in alone.
+void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
+                   const QColor& color);
+
+} // namespace Symbols
