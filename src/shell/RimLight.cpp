@@ -170,7 +170,7 @@ bool RimLight::wanted(const Porcelain::Looks& looks, const QSet<QString>& hide)
 double RimLight::rimStrength(double fileK, double touch)
 {
     // a file only ever lights the rim a little; a touch lights it fully
-    return std::max(0.28 * fileK, clamp01(touch));
+    return std::max(clamp01(touch), 0.28 * fileK);
 }
 
 double RimLight::panelStrength(double panelIn, double ph)

@@ -3,6 +3,9 @@
 //
 //   screen-probe notch   the top centre is dark, the rest of the panel's area shows the desktop
 //   screen-probe click   a click beside the notch reaches the window below; one on it does not
+//   screen-probe shot F  saves the panel's area at the top centre as a PNG
+
+#include <QImage>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -110,6 +113,21 @@ int click(const Screen& x)
     return ok ? 0 : 1;
 }
 
+int shot(const Screen& x, const char* file)
+{
+    const int w = 640, h = 384;
+    const int left = x.s->width_in_pixels / 2 - w / 2;
+    xcb_get_image_reply_t* img = xcb_get_image_reply(
+        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), 0, w, h, ~0u), nullptr);
+    if (!img)
+        return 1;
+    QImage out(xcb_get_image_data(img), w, h, w * 4, QImage::Format_RGB32);
+    const bool ok = out.copy().save(QString::fromLocal8Bit(file), "PNG");
+    std::free(img);
+    std::printf("screen-probe shot: %s %s\n", file, ok ? "written" : "NOT WRITTEN");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,6 +138,8 @@ int main(int argc, char** argv)
         return notch(x);
     if (what == "click")
         return click(x);
+    if (what == "shot" && argc > 2)
+        return shot(x, argv[2]);
     std::fprintf(stderr, "usage: screen-probe notch|click\n");
     return 2;
 }

@@ -165,6 +165,20 @@ TEST(HoldRing, DrawsItselfAlongTheRimWhileTheHoldRuns)
     EXPECT_EQ(peak(n.render(), left), background);
 }
 
+TEST(HoldRing, ReducedMotionDrawsTheRingCompleteFromItsFirstFrame)
+{
+    MT::resetForSelfTest(MT::Temperament::lively, true);
+    Notch n;
+    n.state.setHoldRingStart(n.now);
+    const std::optional<HoldRing::Ring> first = n.ring->shown();
+    const bool framing = n.ring->frameTimerRunning();
+    MT::resetForSelfTest(MT::Temperament::lively, false);
+
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->progress, 1);
+    EXPECT_FALSE(framing);
+}
+
 TEST(HoldRing, FramesStopWhileTheLayerIsHidden)
 {
     Notch n;

@@ -226,6 +226,28 @@ TEST(RimLight, PanelLightEasesInAndOutWithThePointer)
     EXPECT_FALSE(n.layer->shown());
 }
 
+TEST(RimLight, UnderReducedMotionThePanelLightCrossfadesInAFifthOfASecond)
+{
+    MT::resetForSelfTest(MT::Temperament::lively, true);
+    Notch n;
+    n.motion.jump(Key::ph, 1);
+    n.pointer.hoverPanel(QPointF(200, 120), QRectF(60, 0, 520, 152));
+    n.now += 0.1;
+    n.layer->refresh();
+    const std::optional<RimLight::Light> mid = n.layer->shown();
+    n.now += 0.1;
+    n.layer->refresh();
+    const std::optional<RimLight::Light> end = n.layer->shown();
+    const bool followingAtEnd = n.layer->following();
+    MT::resetForSelfTest(MT::Temperament::lively, false);
+
+    ASSERT_TRUE(mid);
+    EXPECT_NEAR(mid->panel, 0.5, 0.01); // ease in and out: half way at half time
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->panel, 1);
+    EXPECT_FALSE(followingAtEnd);
+}
+
 TEST(RimLight, PanelFollowRunsOnlyWhileTheLightCanShow)
 {
     Notch n;
