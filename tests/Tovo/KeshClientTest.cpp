@@ -40,7 +40,7 @@ struct Rig
         recorder->replies.insert(key, json(status, body));
     }
 
-    template <class T> std::optional<T> await(const QFuture<T>& future)
+    template <class T> std::optional<T> await(QFuture<T> future)
     {
         std::optional<T> got;
         TovoSpin::wait(5, [&]() -> QFuture<void> {
@@ -238,8 +238,8 @@ TEST(KeshClient, HeaderOrderPerCall)
     EXPECT_EQ(rig.headerNames(0), base);
     EXPECT_EQ(rig.headerNames(1), base + QStringList{"Authorization"});
     EXPECT_EQ(rig.headerNames(2), base + QStringList{"Authorization"});
-    EXPECT_EQ(rig.headerNames(3), base + QStringList{"Authorization", "Content-Type"});
-    EXPECT_EQ(rig.headerNames(4), base + QStringList{"Authorization", "If-None-Match"});
+    EXPECT_EQ(rig.headerNames(3), (base + QStringList{"Authorization", "Content-Type"}));
+    EXPECT_EQ(rig.headerNames(4), (base + QStringList{"Authorization", "If-None-Match"}));
     EXPECT_EQ(rig.header("Authorization", 1), "Bearer T");
     EXPECT_EQ(rig.header("Content-Type", 3), "application/json");
     EXPECT_EQ(rig.recorder->sent()[3].body, QByteArray("{}"));
@@ -398,7 +398,7 @@ TEST(KeshClient, MarkHandledWithoutTunnelBuildsNothing)
                       recorder);
     std::optional<TovoResult<std::monostate>> got;
     TovoSpin::wait(5, [&]() -> QFuture<void> {
-        return client.markHandled("m1", "T").then(&client, [&](const auto& r) { got = r; });
+        return client.markHandled("m1", "T").then(&client, [&](const TovoResult<std::monostate>& r) { got = r; });
     });
     ASSERT_TRUE(got);
     EXPECT_EQ(resultTag(*got), "unreachable(" + TovoWhy::tailscaleOff().sentence() + ")");
@@ -479,7 +479,7 @@ TEST(KeshClientFetch, BuiltKeepsTheQueryAndAMissingRouteBuildsNothing)
     std::optional<TovoFetch<PulseDTO>> got;
     TovoSpin::wait(5, [&]() -> QFuture<void> {
         return offline.fetch<PulseDTO>(KeshRoutes::pulse, "T", "\"e\"")
-            .then(&offline, [&](const auto& r) { got = r; });
+            .then(&offline, [&](const TovoFetch<PulseDTO>& r) { got = r; });
     });
     ASSERT_TRUE(got);
     EXPECT_TRUE(*got == TovoFetch<PulseDTO>(TovoFail::unreachable(TovoWhy::tailscaleOff())));

@@ -213,8 +213,10 @@ void SwapWords::show(const QString& text, const QString& key, std::shared_ptr<Sw
     prepareGeometryChange();
     if (!swap) {
         // the same track: the words change in place
-        if (m_line)
+        if (m_line) {
+            m_line->hide();
             m_line->deleteLater();
+        }
         m_line = new TextLine(text, m_font, m_color, this);
         return;
     }
