@@ -2,6 +2,8 @@
 
 #include "shell/Porcelain.h"
 #include "shell/PorcelainDrop.h"
+#include "shell/HoldRing.h"
+#include "shell/RimLight.h"
 #include "shell/ShellView.h"
 
 NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
@@ -15,6 +17,10 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     if (Porcelain::on())
         (new PorcelainDrop(models.motion, models.state, models.nowPlaying, models.ambience, this))
             ->setZValue(++z);
+    // the layers lie back to front in the order they are made
+    if (RimLight::wanted())
+        (new RimLight(models.motion, models.pointer, models.state, this))->setZValue(++z);
+    (new HoldRing(models.motion, models.state, this))->setZValue(++z);
 }
 
 QRectF NotchRootView::boundingRect() const

@@ -158,9 +158,11 @@ QFuture<SendResult> KeshClient::callRaw(const QString& method, const QString& pa
                                         const std::optional<QByteArray>& body, double timeout,
                                         const Headers& headers)
 {
+    const auto sentOut = std::make_shared<bool>(false); // for the log: built and handed over
     return m_prover->prove(m_base)
         .then(this,
-              [this, method, path, token, body, timeout, headers](const RouteResult& proof) {
+              [this, method, path, token, body, timeout, headers,
+               sentOut](const RouteResult& proof) {
                   if (const auto* why = std::get_if<TovoWhy>(&proof)) {
                       Log::line("[tovo]", logged(method, path) + QStringLiteral(" not built: ")
                                               + why->sentence());
@@ -183,12 +185,13 @@ QFuture<SendResult> KeshClient::callRaw(const QString& method, const QString& pa
                           {QStringLiteral("Content-Type"), QStringLiteral("application/json")});
                   request.headers.append(headers);
                   m_built.append(method + QLatin1Char(' ') + path);
+                  *sentOut = true;
                   return m_transport->send(request, m_base, std::get<TovoRoute>(proof), timeout);
               })
         .unwrap()
         // the transport finishes on its own thread; the answer comes back to ours
-        .then(this, [method, path](const SendResult& sent) {
-            if (Log::on()) {
+        .then(this, [method, path, sentOut](const SendResult& sent) {
+            if (*sentOut && Log::on()) {
                 const auto* response = std::get_if<HTTPResponse>(&sent);
                 Log::line("[tovo]", logged(method, path) + QStringLiteral(" → ")
                                         + (response ? QString::number(response->status)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cards/ShortMoment.h"
+#include "shell/NotchState.h"
+
+#include <optional>
+
+namespace ShortRules {
+// The wings the closed notch shows for a live moment: none while quiet or
+// without a moment.
+std::optional<NotchState::Activity> closedWings(std::optional<ShortMoment> moment, bool quiet);
+} // namespace ShortRules

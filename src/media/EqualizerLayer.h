@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsObject>
+#include <QTimer>
+
+#include <array>
+
+// The small equalizer bars of the music wing. The bars' groove is made from
+// the track key; they dance while playing and stand at a still shape when
+// not. `entrance` grows them in with the wing.
+class EqualizerLayer : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    static constexpr int barCount = 4;
+
+    EqualizerLayer(const QSizeF& size, QGraphicsItem* parent = nullptr);
+
+    void setPlaying(bool playing);
+    void setTint(const QColor& tint);
+    void setEntrance(double entrance);
+    void setKey(const QString& key);
+    void setSize(const QSizeF& size);
+
+    // Bar heights as fractions of the height at a time (seconds); pure.
+    static std::array<double, barCount> levels(const QString& key, bool playing, double t);
+
+    QRectF boundingRect() const override { return {QPointF(0, 0), m_size}; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    void follow();
+
+    QSizeF m_size;
+    bool m_playing = false;
+    QColor m_tint = Qt::white;
+    double m_entrance = 1;
+    QString m_key;
+    QTimer m_frame;   // the dance, only while playing
+};

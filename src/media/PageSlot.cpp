@@ -1,0 +1,48 @@
+#include "media/PageSlot.h"
+
+#include "shell/views/Transitions.h"
+#include "shell/views/ViewKit.h"
+
+#include <QGraphicsItem>
+
+#include <cmath>
+
+namespace PageSlot {
+
+Look look(double page, int index, bool rm)
+{
+    const double d = std::abs(page - index);
+    Look l;
+    if (d >= 0.999) {
+        l.drawn = false;
+        l.hits = false;
+        return l;
+    }
+    l.hits = d < 0.5;
+    if (rm) {
+        l.opacity = 1 - d;
+        return l;
+    }
+    l.blur = d < 0.001 ? 0 : 6 * d;
+    l.scale = 1 - 0.06 * d;
+    l.opacity = 1 - 0.7 * d;
+    l.dx = (page - index) * -504;
+    return l;
+}
+
+void apply(QGraphicsItem* item, const QRectF& rect, const Look& look)
+{
+    item->setVisible(look.drawn);
+    HitGate::set(item, look.hits);
+    if (!look.drawn)
+        return;
+    Effect e;
+    e.anchor = {0.5, 0.5};
+    e.scale = look.scale;
+    e.offset = {look.dx, 0};
+    e.blur = look.blur;
+    e.opacity = look.opacity;
+    e.applyTo(item, rect);
+}
+
+} // namespace PageSlot

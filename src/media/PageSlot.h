@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRectF>
+
+class QGraphicsItem;
+
+// Places one page of the open panel by the motion engine's page axis.
+namespace PageSlot {
+
+struct Look
+{
+    bool drawn = true;
+    double blur = 0;       // pt
+    double scale = 1;      // about the page's centre
+    double opacity = 1;
+    double dx = 0;         // pt
+    bool hits = true;
+    bool operator==(const Look&) const = default;
+};
+
+Look look(double page, int index, bool reduceMotion);
+// Applies the look to a page item whose own rectangle is `rect`.
+void apply(QGraphicsItem* item, const QRectF& rect, const Look& look);
+
+} // namespace PageSlot
