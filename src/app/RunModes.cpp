@@ -1,5 +1,6 @@
 #include "app/RunModes.h"
 
+#include "Tovo/cli/TovoCLI.h"
 #include "app/AppDelegate.h"
 #include "app/PrefsMigration.h"
 #include "app/SingleInstance.h"
@@ -17,6 +18,12 @@
 
 namespace RunModes {
 namespace {
+
+void nameApplication()
+{
+    QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
+    QApplication::setApplicationVersion(QStringLiteral(OMBRY_VERSION));
+}
 
 void setNumericLocale()
 {
@@ -63,13 +70,16 @@ int runDiagnostic(const ModeChoice& choice, int argc, char** argv)
     choosePlatform(choice.mode);
     QApplication app(argc, argv);
     setNumericLocale();
+    nameApplication();
     bool ok = false;
     switch (choice.mode) {
     case RunMode::selfTest:
         ok = runSelfTest();
         break;
-    case RunMode::snapshots:
     case RunMode::tovoCli:
+        ok = TovoCLI::run(choice.value);
+        break;
+    case RunMode::snapshots:
     case RunMode::tovoSnapshots:
         ok = notBuilt(choice.mode);
         break;
@@ -96,7 +106,7 @@ int runApplication(int argc, char** argv)
     choosePlatform(RunMode::application);
     QApplication app(argc, argv);
     setNumericLocale();
-    QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
+    nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Claim::handedOver) {

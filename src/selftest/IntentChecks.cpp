@@ -5,6 +5,7 @@
 #include "selftest/SelfTest.h"
 #include "shell/MT.h"
 #include "shell/NotchMotion.h"
+#include "shell/PanelRects.h"
 #include "shell/ShellGeometry.h"
 
 #include <QStringList>
@@ -13,15 +14,6 @@
 #include <cmath>
 
 namespace SelfTest {
-
-QRectF liveShapeHit(double screenMidX, double top, double left, double width, double height,
-                    double notchH, bool full)
-{
-    const double hitH = full ? height : std::min(notchH, height);
-    const double margin = full ? 6 : 0;
-    const double x = screenMidX - 320 + left - 6;
-    return QRectF(QPointF(x, top - 6), QPointF(x + width + 12, top + hitH + margin));
-}
 
 namespace {
 
@@ -126,9 +118,9 @@ void hitShapeCheck()
     constexpr double midX = 756, top = 0, notchH = 32;
     const QRectF band(170, 0, 300, 88);
     const QRectF collapsed =
-        liveShapeHit(midX, top, band.left(), band.width(), band.height(), notchH, false);
+        PanelRects::liveShapeHit(midX, top, band.left(), band.width(), band.height(), notchH, false);
     const QRectF pressed =
-        liveShapeHit(midX, top, band.left(), band.width(), band.height(), notchH, true);
+        PanelRects::liveShapeHit(midX, top, band.left(), band.width(), band.height(), notchH, true);
     const QPointF inNotch(756, hoverUp(970)), underNotch(756, hoverUp(932)),
         beside(926, hoverUp(970));
     const bool passed = collapsed.contains(inNotch) && !collapsed.contains(underNotch) &&

@@ -4,6 +4,7 @@
 #include "shell/Displays.h"
 #include "shell/PanelPlacement.h"
 #include "shell/EditKeys.h"
+#include "shell/HoverCommit.h"
 #include "shell/ShellDoctor.h"
 
 namespace PlatformSelfTest {
@@ -115,6 +116,23 @@ void placement(const SelfTest::Reporter& report)
         report(QStringLiteral("plix 10: the panel is centred on its screen, against the top"),
                frame == QRectF(3056, 818, 520, 164),
                Format::str("(%.1f, %.1f, %.1f, %.1f)", frame.x(), frame.y(), frame.width(), frame.height()));
+    }
+    {
+        using DisplayPrefs::FullscreenOpen;
+        // which open attempts get through over a full-screen app, every kind under every setting
+        const auto opens = [](FullscreenOpen pref) {
+            QList<OpenKind> out;
+            for (const OpenKind kind : {OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click})
+                if (HoverCommit::fullscreenAllows(pref, kind))
+                    out << kind;
+            return out;
+        };
+        const bool ok = opens(FullscreenOpen::hover)
+                            == QList<OpenKind>{OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click}
+                        && opens(FullscreenOpen::push) == QList<OpenKind>{OpenKind::push, OpenKind::click}
+                        && opens(FullscreenOpen::never) == QList<OpenKind>{OpenKind::click};
+        report(QStringLiteral("plix 10: over a full-screen app — hover opens all, push only pushes and clicks, never only clicks"),
+               ok, QString());
     }
 }
 

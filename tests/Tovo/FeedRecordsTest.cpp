@@ -68,24 +68,12 @@ TEST(ServerMoney, DisplaysWholeDollarsRoundedHalfToEven)
         const char* want;
     };
     const Row rows[] = {
-        {"12500", "$12,500"},
-        {nullptr, "—"},
-        {"0", "$0"},
-        {"999", "$999"},
-        {"1000", "$1,000"},
-        {"1234567.4", "$1,234,567"},
-        {"0.5", "$0"},
-        {"1.5", "$2"},
-        {"2.5", "$2"},
-        {"3.5", "$4"},
-        {"2.500001", "$3"},
-        {"12500.5", "$12,500"},
-        {"12501.5", "$12,502"},
-        {"999.5", "$1,000"},
-        {"0.004", "$0"},
-        {"-2.5", "-$2"},
-        {"-1234.6", "-$1,235"},
-        {"-0.4", "$0"},
+        {"12500", "$12,500"},   {nullptr, "—"},         {"0", "$0"},
+        {"999", "$999"},        {"1000", "$1,000"},     {"1234567.4", "$1,234,567"},
+        {"0.5", "$0"},          {"1.5", "$2"},          {"2.5", "$2"},
+        {"3.5", "$4"},          {"2.500001", "$3"},     {"12500.5", "$12,500"},
+        {"12501.5", "$12,502"}, {"999.5", "$1,000"},    {"0.004", "$0"},
+        {"-2.5", "-$2"},        {"-1234.6", "-$1,235"}, {"-0.4", "$0"},
         {"1e6", "$1,000,000"},
     };
     for (const Row& row : rows) {
@@ -169,8 +157,8 @@ TEST(PulseDTO, FullPulseWithUnknownKeys)
 TEST(PulseDTO, AnyWrongTypeFailsTheWholeAnswer)
 {
     for (const char* body : {
-             R"({"waiting":{"replies":"2"}})",        // a count given as text
-             R"({"overdue":{"count":2.5}})",          // not whole
+             R"({"waiting":{"replies":"2"}})",               // a count given as text
+             R"({"overdue":{"count":2.5}})",                 // not whole
              R"({"overdue":{"count":9223372036854775808}})", // beyond 64 bits
              R"({"cash":"12"})",
              R"({"dueToday":[]})",
@@ -254,8 +242,7 @@ TEST(ReplyLinkDTO, Decodes)
 
 TEST(WhoDTO, PhoneAnswerWithNullsAndNoCandidates)
 {
-    const auto who =
-        decoded<WhoDTO>(R"({"q":null,"kind":"phone","match":null,"candidates":[]})");
+    const auto who = decoded<WhoDTO>(R"({"q":null,"kind":"phone","match":null,"candidates":[]})");
     ASSERT_TRUE(who);
     EXPECT_EQ(who->q, std::nullopt);
     EXPECT_EQ(who->match, std::nullopt);

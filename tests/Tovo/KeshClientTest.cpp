@@ -1,5 +1,6 @@
-#include "TestPrint.h"
 #include "Tovo/connection/KeshClient.h"
+
+#include "TestPrint.h"
 #include "Tovo/connection/KeshRoutes.h"
 #include "Tovo/connection/PulseDTO.h"
 #include "Tovo/connection/RepliesDTO.h"
@@ -79,31 +80,52 @@ struct ClassifyCase
 };
 
 const ClassifyCase kClassifyCases[] = {
-    {"array_off_the_notch_routes_is_unreadable", 200, "[]", false,
+    {"array_off_the_notch_routes_is_unreadable",
+     200,
+     "[]",
+     false,
      {TovoFail::refused(200, "Unreadable answer")}},
     {"object_on_a_notch_route", 200, R"({"ok":true})", true, {Json::parse(R"({"ok":true})")}},
-    {"object_off_the_notch_routes", 200, R"({"ok":true})", false,
-     {Json::parse(R"({"ok":true})")}},
-    {"success_keeps_its_object_even_with_an_error_key", 201, R"({"error":"x"})", true,
+    {"object_off_the_notch_routes", 200, R"({"ok":true})", false, {Json::parse(R"({"ok":true})")}},
+    {"success_keeps_its_object_even_with_an_error_key",
+     201,
+     R"({"error":"x"})",
+     true,
      {Json::parse(R"({"error":"x"})")}},
     {"empty_204_on_a_notch_route", 204, "", true, {TovoFail::olderServer()}},
-    {"404_off_the_notch_routes_is_refused", 404, R"({"error":"Not found"})", false,
+    {"404_off_the_notch_routes_is_refused",
+     404,
+     R"({"error":"Not found"})",
+     false,
      {TovoFail::refused(404, "Not found")}},
     {"401_with_an_empty_body", 401, "", false, {TovoFail::signedOut("HTTP 401")}},
     {"401_stepup_off_the_notch_routes", 401, R"({"stepup":true})", false, {TovoFail::stepUp()}},
-    {"401_stepup_false", 401, R"({"error":"Gone","stepup":false})", true,
+    {"401_stepup_false",
+     401,
+     R"({"error":"Gone","stepup":false})",
+     true,
      {TovoFail::signedOut("Gone")}},
-    {"401_stepup_as_text_is_no_stepup", 401, R"({"stepup":"true"})", true,
+    {"401_stepup_as_text_is_no_stepup",
+     401,
+     R"({"stepup":"true"})",
+     true,
      {TovoFail::signedOut("HTTP 401")}},
-    {"403_stepup_is_an_ordinary_refusal", 403, R"({"error":"No.","stepup":true})", true,
+    {"403_stepup_is_an_ordinary_refusal",
+     403,
+     R"({"error":"No.","stepup":true})",
+     true,
      {TovoFail::refused(403, "No.")}},
     {"500_not_json", 500, "<html>oops", true, {TovoFail::refused(500, "HTTP 500")}},
-    {"error_that_is_not_text", 409, R"({"error":{"code":1}})", true,
+    {"error_that_is_not_text",
+     409,
+     R"({"error":{"code":1}})",
+     true,
      {TovoFail::refused(409, "HTTP 409")}},
 };
 
 class Classify : public testing::TestWithParam<ClassifyCase>
-{};
+{
+};
 
 TEST_P(Classify, ReadsTheAnswer)
 {
@@ -187,7 +209,8 @@ const LoginCase kLoginCases[] = {
 };
 
 class Login : public testing::TestWithParam<LoginCase>
-{};
+{
+};
 
 TEST_P(Login, ReadsTheAnswer)
 {
@@ -212,7 +235,8 @@ TEST(KeshClient, LoginSendsItsFourKeysAndClosesAFullSessionWithItsToken)
     const auto sent = rig.recorder->sent();
     ASSERT_EQ(sent.size(), 2);
     const Json body = Json::parse(sent[0].body.value_or(QByteArray()).toStdString());
-    EXPECT_EQ(body, Json::parse(R"({"login":"o","password":"pw","code":"000000","client":"brisel"})"));
+    EXPECT_EQ(body,
+              Json::parse(R"({"login":"o","password":"pw","code":"000000","client":"brisel"})"));
     EXPECT_EQ(rig.headerNames(0), (QStringList{"User-Agent", "Accept", "Content-Type"}));
     EXPECT_EQ(sent[1].path, "/auth/logout");
     EXPECT_EQ(rig.header("Authorization", 1), "Bearer FULL-T");
@@ -282,7 +306,8 @@ TEST(KeshClient, StateAndHelloReadings)
                R"("features":{"wait":true,"hello":true,"slip":false,"who":1}})");
     const auto hello = rig.await(rig.client.hello("T"));
     ASSERT_TRUE(hello);
-    EXPECT_EQ(*hello, (TovoResult<TovoHello>(TovoHello{"Sam", "srv", "s9", "E", {"hello", "wait"}})));
+    EXPECT_EQ(*hello,
+              (TovoResult<TovoHello>(TovoHello{"Sam", "srv", "s9", "E", {"hello", "wait"}})));
 
     rig.answer("GET /api/_notch/hello", 404, R"({"error":"Not found"})");
     const auto older = rig.await(rig.client.hello("T"));
@@ -300,13 +325,9 @@ TEST(KeshClient, SegmentKeepsOnlySafeCharacters)
         QString want;
     };
     const Row rows[] = {
-        {"m1", "m1"},
-        {"m1/../x", "m1x"},
-        {"A-b_9", "A-b_9"},
-        {"a.b?c=d%2F e#f", "abcd2Fef"},
+        {"m1", "m1"},  {"m1/../x", "m1x"}, {"A-b_9", "A-b_9"}, {"a.b?c=d%2F e#f", "abcd2Fef"},
         {"é١٢x", "x"}, // letters and digits outside ASCII go
-        {"../", ""},
-        {"", ""},
+        {"../", ""},   {"", ""},
     };
     for (const Row& row : rows)
         EXPECT_EQ(KeshClient::segment(row.id), row.want) << row.id.toStdString();
@@ -398,7 +419,8 @@ TEST(KeshClient, MarkHandledWithoutTunnelBuildsNothing)
                       recorder);
     std::optional<TovoResult<std::monostate>> got;
     TovoSpin::wait(5, [&]() -> QFuture<void> {
-        return client.markHandled("m1", "T").then(&client, [&](const TovoResult<std::monostate>& r) { got = r; });
+        return client.markHandled("m1", "T").then(
+            &client, [&](const TovoResult<std::monostate>& r) { got = r; });
     });
     ASSERT_TRUE(got);
     EXPECT_EQ(resultTag(*got), "unreachable(" + TovoWhy::tailscaleOff().sentence() + ")");
@@ -454,7 +476,8 @@ TEST(KeshClientFetch, Outcomes)
         SCOPED_TRACE(row.name);
         Rig rig;
         rig.answer("GET /api/_notch/pulse", row.status, row.body);
-        const auto got = rig.await(rig.client.fetch<PulseDTO>(KeshRoutes::pulse, "T", std::nullopt));
+        const auto got =
+            rig.await(rig.client.fetch<PulseDTO>(KeshRoutes::pulse, "T", std::nullopt));
         ASSERT_TRUE(got);
         EXPECT_TRUE(*got == row.want);
     }
@@ -468,8 +491,8 @@ TEST(KeshClientFetch, BuiltKeepsTheQueryAndAMissingRouteBuildsNothing)
     const auto who = rig.await(rig.client.fetch<RepliesDTO>(path, "T", std::nullopt));
     ASSERT_TRUE(who);
     // a who answer is no replies list: rows are required
-    EXPECT_TRUE(*who == TovoFetch<RepliesDTO>(
-                            TovoFail::refused(200, "Unreadable answer from the server")));
+    EXPECT_TRUE(*who ==
+                TovoFetch<RepliesDTO>(TovoFail::refused(200, "Unreadable answer from the server")));
     EXPECT_EQ(rig.client.built(), QStringList{"GET /api/_notch/who?q=%2B33%206&kind=phone"});
 
     const auto recorder = std::make_shared<Recorder>();

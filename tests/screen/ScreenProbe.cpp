@@ -3,6 +3,9 @@
 //
 //   screen-probe notch   the top centre is dark, the rest of the panel's area shows the desktop
 //   screen-probe click   a click beside the notch reaches the window below; one on it does not
+//   screen-probe open    the open panel is dark under the notch, the desktop shows beside it
+//   screen-probe closed  under the notch the desktop shows again
+//   screen-probe shot F  writes the top of the screen to F as a PPM image
 //   screen-probe shot F  saves the panel's area at the top centre as a PNG
 
 #include <QImage>
@@ -10,6 +13,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +130,45 @@ int shot(const Screen& x, const char* file)
     std::free(img);
     std::printf("screen-probe shot: %s %s\n", file, ok ? "written" : "NOT WRITTEN");
     return ok ? 0 : 1;
+}
+
+// The open panel hangs 152 pt from the top edge, 520 pt wide.
+int panel(const Screen& x, bool wantOpen)
+{
+    const int w = x.s->width_in_pixels;
+    const double under = brightness(x, w / 2 - 150, 70, 300, 50);
+    const double beside = brightness(x, w / 2 - 330, 60, 30, 60);
+    std::printf("screen-probe: under the notch %.1f, beside the open panel %.1f\n", under, beside);
+    const bool dark = under >= 0 && under < 30;
+    const bool ok = (wantOpen ? dark : under > 60) && beside > 60;
+    std::printf("screen-probe %s: %s\n", wantOpen ? "open" : "closed", ok ? "ok" : "WRONG");
+    return ok ? 0 : 1;
+}
+
+int shot(const Screen& x, const char* path)
+{
+    const int w = x.s->width_in_pixels;
+    const int h = std::min<int>(x.s->height_in_pixels, 400);
+    xcb_get_image_reply_t* img = xcb_get_image_reply(
+        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, 0, 0, uint16_t(w), uint16_t(h), ~0u),
+        nullptr);
+    if (!img)
+        return 1;
+    FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        std::free(img);
+        return 1;
+    }
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    const uint8_t* data = xcb_get_image_data(img);
+    for (int i = 0; i < w * h; ++i) {
+        const uint8_t rgb[3] = {data[4 * i + 2], data[4 * i + 1], data[4 * i]};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+    std::free(img);
+    std::printf("screen-probe shot: %s\n", path);
+    return 0;
 }
 
 } // namespace

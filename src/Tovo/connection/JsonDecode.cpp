@@ -17,8 +17,8 @@ std::optional<qint64> JsonDecode::wholeNumber(const Json& value)
         return std::nullopt;
     const double number = value.get<double>();
     // 2^63 is the first double past the range
-    if (!std::isfinite(number) || std::trunc(number) != number || number < -9223372036854775808.0
-        || number >= 9223372036854775808.0)
+    if (!std::isfinite(number) || std::trunc(number) != number || number < -9223372036854775808.0 ||
+        number >= 9223372036854775808.0)
         return std::nullopt;
     return qint64(number);
 }

@@ -19,15 +19,18 @@ namespace JsonDecode {
 using Json = nlohmann::ordered_json;
 
 struct Mismatch
-{};
+{
+};
 
 // Whole JSON numbers in a signed 64-bit integer (2.0 is whole, 2.5 is not).
 std::optional<qint64> wholeNumber(const Json& value);
 
 template <class T> struct IsList : std::false_type
-{};
+{
+};
 template <class U> struct IsList<QList<U>> : std::true_type
-{};
+{
+};
 
 template <class T> T read(const Json& value)
 {

@@ -5,7 +5,6 @@
 #include "base/Log.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 #include <cmath>
 #include <limits>
@@ -91,8 +90,8 @@ QString TovoFail::tag() const
     case Kind::signedOut:
         return QStringLiteral("signedOut(") + text + QLatin1Char(')');
     case Kind::refused:
-        return QStringLiteral("refused(") + QString::number(status) + QStringLiteral(", ") + text
-               + QLatin1Char(')');
+        return QStringLiteral("refused(") + QString::number(status) + QStringLiteral(", ") + text +
+               QLatin1Char(')');
     case Kind::unreachable:
         return QStringLiteral("unreachable(") + why.sentence() + QLatin1Char(')');
     case Kind::olderServer:
@@ -112,8 +111,9 @@ TovoAnswer TovoAnswer::classify(const HTTPResponse& response, bool notchRoute)
     if (response.status >= 200 && response.status <= 299) {
         if (isObject)
             return {parsed};
-        return {notchRoute ? TovoFail::olderServer()
-                           : TovoFail::refused(response.status, QStringLiteral("Unreadable answer"))};
+        return {notchRoute
+                    ? TovoFail::olderServer()
+                    : TovoFail::refused(response.status, QStringLiteral("Unreadable answer"))};
     }
     if (response.status == 401) {
         const Json& stepup = member(parsed, "stepup");
@@ -147,8 +147,8 @@ QString KeshClient::userAgent()
 {
     static const QString agent = [] {
         const QString version = QCoreApplication::applicationVersion();
-        return QStringLiteral("Brisel/") + (version.isEmpty() ? QStringLiteral("0") : version)
-               + QStringLiteral(" (Tamrish; Mac)");
+        return QStringLiteral("Brisel/") + (version.isEmpty() ? QStringLiteral("0") : version) +
+               QStringLiteral(" (Tamrish; Mac)");
     }();
     return agent;
 }
@@ -160,42 +160,41 @@ QFuture<SendResult> KeshClient::callRaw(const QString& method, const QString& pa
 {
     const auto sentOut = std::make_shared<bool>(false); // for the log: built and handed over
     return m_prover->prove(m_base)
-        .then(this,
-              [this, method, path, token, body, timeout, headers,
-               sentOut](const RouteResult& proof) {
-                  if (const auto* why = std::get_if<TovoWhy>(&proof)) {
-                      Log::line("[tovo]", logged(method, path) + QStringLiteral(" not built: ")
-                                              + why->sentence());
-                      return QtFuture::makeReadyFuture(SendResult(*why));
-                  }
-                  HTTPRequest request{method, path, {}, body};
-                  request.headers.append({QStringLiteral("User-Agent"), userAgent()});
-                  request.headers.append(
-                      {QStringLiteral("Accept"), QStringLiteral("application/json")});
-                  if (token)
-                      request.headers.append(
-                          {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token});
-                  // an upload names its own type; two Content-Type lines would be ambiguous
-                  const bool typed = std::any_of(headers.begin(), headers.end(), [](const auto& h) {
-                      return h.first.compare(QLatin1String("content-type"), Qt::CaseInsensitive)
-                             == 0;
-                  });
-                  if (body && !typed)
-                      request.headers.append(
-                          {QStringLiteral("Content-Type"), QStringLiteral("application/json")});
-                  request.headers.append(headers);
-                  m_built.append(method + QLatin1Char(' ') + path);
-                  *sentOut = true;
-                  return m_transport->send(request, m_base, std::get<TovoRoute>(proof), timeout);
-              })
+        .then(
+            this,
+            [this, method, path, token, body, timeout, headers, sentOut](const RouteResult& proof) {
+                if (const auto* why = std::get_if<TovoWhy>(&proof)) {
+                    Log::line("[tovo]", logged(method, path) + QStringLiteral(" not built: ") +
+                                            why->sentence());
+                    return QtFuture::makeReadyFuture(SendResult(*why));
+                }
+                HTTPRequest request{method, path, {}, body};
+                request.headers.append({QStringLiteral("User-Agent"), userAgent()});
+                request.headers.append(
+                    {QStringLiteral("Accept"), QStringLiteral("application/json")});
+                if (token)
+                    request.headers.append(
+                        {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token});
+                // an upload names its own type; two Content-Type lines would be ambiguous
+                const bool typed = std::any_of(headers.begin(), headers.end(), [](const auto& h) {
+                    return h.first.compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0;
+                });
+                if (body && !typed)
+                    request.headers.append(
+                        {QStringLiteral("Content-Type"), QStringLiteral("application/json")});
+                request.headers.append(headers);
+                m_built.append(method + QLatin1Char(' ') + path);
+                *sentOut = true;
+                return m_transport->send(request, m_base, std::get<TovoRoute>(proof), timeout);
+            })
         .unwrap()
         // the transport finishes on its own thread; the answer comes back to ours
         .then(this, [method, path, sentOut](const SendResult& sent) {
             if (*sentOut && Log::on()) {
                 const auto* response = std::get_if<HTTPResponse>(&sent);
-                Log::line("[tovo]", logged(method, path) + QStringLiteral(" → ")
-                                        + (response ? QString::number(response->status)
-                                                    : std::get<TovoWhy>(sent).sentence()));
+                Log::line("[tovo]", logged(method, path) + QStringLiteral(" → ") +
+                                        (response ? QString::number(response->status)
+                                                  : std::get<TovoWhy>(sent).sentence()));
             }
             return sent;
         });
@@ -244,9 +243,8 @@ QFuture<TovoResult<TovoSession>> KeshClient::login(const QString& login, const Q
                                           std::nullopt, m_base.label()});
                       }
                       // a full session must not stay open: close it, keep nothing
-                      return callRaw(QStringLiteral("POST"),
-                                     QLatin1String(KeshRoutes::authLogout), *token, std::nullopt,
-                                     KeshRoutes::readTimeout)
+                      return callRaw(QStringLiteral("POST"), QLatin1String(KeshRoutes::authLogout),
+                                     *token, std::nullopt, KeshRoutes::readTimeout)
                           .then(this, [](const SendResult&) -> TovoResult<TovoSession> {
                               return TovoFail::refused(200, kFullSession);
                           });
@@ -320,8 +318,7 @@ std::optional<QString> KeshClient::etagOf(const HTTPResponse& response)
     return std::nullopt;
 }
 
-QFuture<TovoResult<std::monostate>> KeshClient::markHandled(const QString& id,
-                                                            const QString& token)
+QFuture<TovoResult<std::monostate>> KeshClient::markHandled(const QString& id, const QString& token)
 {
     const auto path = KeshRoutes::replyDone(id);
     if (!path)
@@ -344,9 +341,9 @@ QString KeshClient::segment(const QString& id)
 {
     QString kept;
     for (const char32_t scalar : id.toUcs4()) {
-        const bool ascii = (scalar >= U'a' && scalar <= U'z') || (scalar >= U'A' && scalar <= U'Z')
-                           || (scalar >= U'0' && scalar <= U'9') || scalar == U'_'
-                           || scalar == U'-';
+        const bool ascii = (scalar >= U'a' && scalar <= U'z') ||
+                           (scalar >= U'A' && scalar <= U'Z') ||
+                           (scalar >= U'0' && scalar <= U'9') || scalar == U'_' || scalar == U'-';
         if (ascii)
             kept += QChar(char16_t(scalar));
     }
@@ -357,6 +354,6 @@ QString KeshClient::whoPath(const QString& q, const QString& kind)
 {
     // the query characters less & # + = ? and /, which would end or extend the parameter
     const QByteArray encoded = q.toUtf8().toPercentEncoding("!$'()*,;:@");
-    return QLatin1String(KeshRoutes::who) + QStringLiteral("?q=") + QString::fromLatin1(encoded)
-           + QStringLiteral("&kind=") + kind;
+    return QLatin1String(KeshRoutes::who) + QStringLiteral("?q=") + QString::fromLatin1(encoded) +
+           QStringLiteral("&kind=") + kind;
 }

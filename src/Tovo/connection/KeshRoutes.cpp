@@ -14,8 +14,8 @@ std::optional<QString> replyPath(const QString& id, const char* tail)
 
 QString leadPath(qint64 number, const char* tail)
 {
-    return QLatin1String(KeshRoutes::leads) + QLatin1Char('/') + QString::number(number)
-           + QLatin1String(tail);
+    return QLatin1String(KeshRoutes::leads) + QLatin1Char('/') + QString::number(number) +
+           QLatin1String(tail);
 }
 
 } // namespace
@@ -55,8 +55,8 @@ std::optional<QString> KeshRoutes::mission(const QString& id)
     if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
         return std::nullopt;
     // unreserved characters stay; "/", "?", "#" and "%" become %XX
-    return QLatin1String(missions) + QLatin1Char('/')
-           + QString::fromLatin1(id.toUtf8().toPercentEncoding());
+    return QLatin1String(missions) + QLatin1Char('/') +
+           QString::fromLatin1(id.toUtf8().toPercentEncoding());
 }
 
 QString KeshRoutes::eventsSince(std::optional<qint64> cursor)

@@ -43,8 +43,8 @@ inline constexpr char health[] = "/health";
 
 // Timeouts in seconds.
 inline constexpr double healthTimeout = 6;
-inline constexpr double readTimeout = 8; // every GET and the logout
-inline constexpr double markTimeout = 15; // login, done and lead marks, step-up code
+inline constexpr double readTimeout = 8;   // every GET and the logout
+inline constexpr double markTimeout = 15;  // login, done and lead marks, step-up code
 inline constexpr double writeTimeout = 30; // proposal write, slips
 inline constexpr double draftTimeout = 60; // reply drafts, a receipt upload
 inline constexpr double askTimeout = 100;

@@ -6,7 +6,7 @@ using namespace JsonDecode;
 
 PulseDTO::Worst PulseDTO::Worst::read(const Json& o)
 {
-    return {optional<QString>(o, "clientId"), optional<QString>(o, "name"),
+    return {optional<QString>(o, "clientId"),   optional<QString>(o, "name"),
             optional<ServerMoney>(o, "amount"), optional<qint64>(o, "days"),
             optional<QString>(o, "unit"),       optional<QString>(o, "project")};
 }
@@ -31,14 +31,10 @@ PulseDTO::Waiting PulseDTO::Waiting::read(const Json& o)
 
 PulseDTO PulseDTO::read(const Json& o)
 {
-    return {optional<QString>(o, "today"),
-            optional<QString>(o, "turnsOverdueAt"),
-            optional<ServerMoney>(o, "cash"),
-            optional<Overdue>(o, "overdue"),
-            optional<Due>(o, "dueToday"),
-            optional<Due>(o, "week"),
-            optional<Waiting>(o, "waiting"),
-            optional<QMap<QString, QString>>(o, "reasons")};
+    return {optional<QString>(o, "today"),    optional<QString>(o, "turnsOverdueAt"),
+            optional<ServerMoney>(o, "cash"), optional<Overdue>(o, "overdue"),
+            optional<Due>(o, "dueToday"),     optional<Due>(o, "week"),
+            optional<Waiting>(o, "waiting"),  optional<QMap<QString, QString>>(o, "reasons")};
 }
 
 std::optional<PulseDTO> PulseDTO::fromJson(const Json& value)

@@ -11,9 +11,8 @@ bool holdsName(const std::optional<QString>& text)
 {
     if (!text)
         return false;
-    return std::any_of(text->begin(), text->end(), [](QChar c) {
-        return c != QLatin1Char(' ') && c != QLatin1Char('\t');
-    });
+    return std::any_of(text->begin(), text->end(),
+                       [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('\t'); });
 }
 
 } // namespace
@@ -35,18 +34,12 @@ ReplyDTO::File ReplyDTO::File::read(const Json& o)
 
 ReplyDTO ReplyDTO::read(const Json& o)
 {
-    return {required<QString>(o, "id"),
-            optional<QString>(o, "at"),
-            optional<QString>(o, "type"),
-            optional<QString>(o, "text"),
-            optional<QString>(o, "clientId"),
-            optional<QString>(o, "client"),
-            optional<QString>(o, "senderName"),
-            optional<QString>(o, "unitName"),
-            optional<File>(o, "file"),
-            optional<QString>(o, "windowEndsAt"),
-            optional<bool>(o, "done"),
-            optional<QString>(o, "clearedBy")};
+    return {required<QString>(o, "id"),         optional<QString>(o, "at"),
+            optional<QString>(o, "type"),       optional<QString>(o, "text"),
+            optional<QString>(o, "clientId"),   optional<QString>(o, "client"),
+            optional<QString>(o, "senderName"), optional<QString>(o, "unitName"),
+            optional<File>(o, "file"),          optional<QString>(o, "windowEndsAt"),
+            optional<bool>(o, "done"),          optional<QString>(o, "clearedBy")};
 }
 
 RepliesDTO RepliesDTO::read(const Json& o)

@@ -142,8 +142,8 @@ Decimal Decimal::roundedHalfEven() const
         return *this;
     const qsizetype fractionDigits = -exponent;
     const qsizetype length = digits.size();
-    const QByteArray whole = length > fractionDigits ? digits.left(length - fractionDigits)
-                                                     : QByteArray("0");
+    const QByteArray whole =
+        length > fractionDigits ? digits.left(length - fractionDigits) : QByteArray("0");
     const QByteArray fraction = length > fractionDigits
                                     ? digits.mid(length - fractionDigits)
                                     : QByteArray(fractionDigits - length, '0') + digits;
@@ -164,10 +164,10 @@ QString Decimal::text() const
         return out + all + QString(exponent, QLatin1Char('0'));
     const qsizetype fractionDigits = -exponent;
     if (all.size() > fractionDigits)
-        return out + all.left(all.size() - fractionDigits) + QLatin1Char('.')
-               + all.mid(all.size() - fractionDigits);
-    return out + QStringLiteral("0.") + QString(fractionDigits - all.size(), QLatin1Char('0'))
-           + all;
+        return out + all.left(all.size() - fractionDigits) + QLatin1Char('.') +
+               all.mid(all.size() - fractionDigits);
+    return out + QStringLiteral("0.") + QString(fractionDigits - all.size(), QLatin1Char('0')) +
+           all;
 }
 
 std::optional<ServerMoney> ServerMoney::fromJson(const nlohmann::ordered_json& value)

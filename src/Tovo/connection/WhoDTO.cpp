@@ -27,10 +27,10 @@ WhoDTO::LastPay WhoDTO::LastPay::read(const Json& o)
 
 WhoDTO::Sale WhoDTO::Sale::read(const Json& o)
 {
-    return {optional<QString>(o, "saleId"),      optional<QString>(o, "unit"),
-            optional<QString>(o, "project"),     optional<ServerMoney>(o, "price"),
-            optional<ServerMoney>(o, "paid"),    optional<ServerMoney>(o, "balance"),
-            optional<Late>(o, "overdue"),        optional<Next>(o, "nextDue"),
+    return {optional<QString>(o, "saleId"),     optional<QString>(o, "unit"),
+            optional<QString>(o, "project"),    optional<ServerMoney>(o, "price"),
+            optional<ServerMoney>(o, "paid"),   optional<ServerMoney>(o, "balance"),
+            optional<Late>(o, "overdue"),       optional<Next>(o, "nextDue"),
             optional<LastPay>(o, "lastPayment")};
 }
 
@@ -53,14 +53,10 @@ WhoDTO::Links WhoDTO::Links::read(const Json& o)
 
 WhoDTO WhoDTO::read(const Json& o)
 {
-    return {optional<QString>(o, "q"),
-            optional<QString>(o, "kind"),
-            optional<QString>(o, "match"),
-            optional<Named>(o, "client"),
-            optional<QList<Sale>>(o, "sales"),
-            optional<QList<Candidate>>(o, "candidates"),
-            optional<qint64>(o, "more"),
-            optional<UnitOnly>(o, "unitOnly"),
+    return {optional<QString>(o, "q"),         optional<QString>(o, "kind"),
+            optional<QString>(o, "match"),     optional<Named>(o, "client"),
+            optional<QList<Sale>>(o, "sales"), optional<QList<Candidate>>(o, "candidates"),
+            optional<qint64>(o, "more"),       optional<UnitOnly>(o, "unitOnly"),
             optional<Links>(o, "links")};
 }
 

@@ -3,8 +3,8 @@
 #include "Tovo/connection/HTTPResponseParser.h"
 #include "Tovo/connection/JsonDecode.h"
 #include "Tovo/connection/KeshClient.h"
-#include "Tovo/connection/ServerMoney.h"
 #include "Tovo/connection/RouteProof.h"
+#include "Tovo/connection/ServerMoney.h"
 #include "Tovo/connection/TovoSpin.h"
 
 #include <QFuture>
@@ -94,9 +94,9 @@ bool baseRulesHold(const TovoBase& production, std::optional<TovoBase>& parsed)
     const TovoBase chosen = TovoBase::chosen(env.value(QStringLiteral("NOTCH_TOVO_BASE")));
     if (chosen.host != production.host || chosen.port != 80 || chosen.isLoopback)
         return false;
-    return parsed->vaultService() == QLatin1String("com.pendrel.tamrish.kesh.local-test")
-           && production.vaultService() == QLatin1String("com.pendrel.tamrish.kesh")
-           && parsed->vaultService() != production.vaultService();
+    return parsed->vaultService() == QLatin1String("com.pendrel.tamrish.kesh.local-test") &&
+           production.vaultService() == QLatin1String("com.pendrel.tamrish.kesh") &&
+           parsed->vaultService() != production.vaultService();
 }
 
 } // namespace
@@ -122,22 +122,22 @@ void routeChecks(const SelfTest::Reporter& check)
     QStringList shown;
     for (const auto& [dotted, inside] : bounds) {
         agree = agree && RouteProof::inTailnet(address(dotted)) == inside;
-        shown.append(dotted + QLatin1Char('=')
-                     + (inside ? QStringLiteral("true") : QStringLiteral("false")));
+        shown.append(dotted + QLatin1Char('=') +
+                     (inside ? QStringLiteral("true") : QStringLiteral("false")));
     }
     check(QStringLiteral("route: 100.64/10 boundaries"), agree, shown.join(QLatin1Char(' ')));
 
     std::optional<TovoBase> parsed;
     const bool baseOk = baseRulesHold(TovoBase::production(), parsed);
     check(QStringLiteral("base: only a loopback override, never pinned, its own vault"), baseOk,
-          QStringLiteral("localhost → ") + (parsed ? parsed->label() : QStringLiteral("nil"))
-              + QStringLiteral("; 10.0.0.9 → production"));
+          QStringLiteral("localhost → ") + (parsed ? parsed->label() : QStringLiteral("nil")) +
+              QStringLiteral("; 10.0.0.9 → production"));
 
     const TovoRoute loop = TovoRoute::loopback();
     const bool proves =
-        NWTransport::localProves(Endpoint{QStringLiteral("127.0.0.1"), 5000}, loop)
-        && !NWTransport::localProves(Endpoint{QStringLiteral("192.168.1.20"), 5000}, loop)
-        && !NWTransport::localProves(std::nullopt, loop);
+        NWTransport::localProves(Endpoint{QStringLiteral("127.0.0.1"), 5000}, loop) &&
+        !NWTransport::localProves(Endpoint{QStringLiteral("192.168.1.20"), 5000}, loop) &&
+        !NWTransport::localProves(std::nullopt, loop);
     check(QStringLiteral("route: the connection's local address must prove the route"), proves,
           QStringLiteral("127.0.0.1 ok, 192.168.1.20 refused, none refused"));
 }
@@ -183,20 +183,20 @@ void transportGateChecks(const SelfTest::Reporter& check)
             });
     });
 
-    const bool allRefused = texts.size() == 4
-                            && std::all_of(texts.begin(), texts.end(),
-                                           [](const QString& t) { return t == kTailscaleOff; });
+    const bool allRefused =
+        texts.size() == 4 && std::all_of(texts.begin(), texts.end(),
+                                         [](const QString& t) { return t == kTailscaleOff; });
     check(QStringLiteral("no utun: every call refused before it is built"),
           allRefused && built.isEmpty(),
-          (texts.isEmpty() ? QStringLiteral("—") : texts.first()) + QStringLiteral(" ×")
-              + QString::number(texts.size()) + QStringLiteral(", built ")
-              + QString::number(built.size()));
+          (texts.isEmpty() ? QStringLiteral("—") : texts.first()) + QStringLiteral(" ×") +
+              QString::number(texts.size()) + QStringLiteral(", built ") +
+              QString::number(built.size()));
     const auto sent = recorder->sent();
     const qsizetype bytes = recorder->bytes();
     check(QStringLiteral("no utun: zero bytes and no Authorization reach the transport"),
           sent.isEmpty() && bytes == 0,
-          QString::number(sent.size()) + QStringLiteral(" requests, ") + QString::number(bytes)
-              + QStringLiteral(" bytes"));
+          QString::number(sent.size()) + QStringLiteral(" requests, ") + QString::number(bytes) +
+              QStringLiteral(" bytes"));
 }
 
 namespace {
@@ -245,7 +245,9 @@ void classificationRows(const SelfTest::Reporter& check)
         {"200 [] on a notch route", 200, "[]", {TovoFail::olderServer()}},
         {"200 null on a notch route", 200, "null", {TovoFail::olderServer()}},
         {"404 on a notch route", 404, R"({"error":"Not found"})", {TovoFail::olderServer()}},
-        {"401", 401, R"({"error":"Not authorised: invalid or expired session."})",
+        {"401",
+         401,
+         R"({"error":"Not authorised: invalid or expired session."})",
          {TovoFail::signedOut(expired)}},
         {"401 {stepup}", 401, R"({"error":"Confirm","stepup":true})", {TovoFail::stepUp()}},
         {"403", 403, R"({"error":"No."})", {TovoFail::refused(403, QStringLiteral("No."))}},
@@ -287,13 +289,12 @@ void olderServerChecks(const SelfTest::Reporter& check)
 
     QStringList carried;
     for (const HTTPRequest& request : recorder->sent())
-        carried.append(request.path + QLatin1Char(':')
-                       + (carriesAuthorization(request) ? QStringLiteral("true")
-                                                        : QStringLiteral("false")));
+        carried.append(
+            request.path + QLatin1Char(':') +
+            (carriesAuthorization(request) ? QStringLiteral("true") : QStringLiteral("false")));
     check(QStringLiteral("Authorization only on calls that carry a session"),
-          carried
-              == QStringList{QStringLiteral("/auth/state:false"),
-                             QStringLiteral("/api/_notch/hello:true")},
+          carried == QStringList{QStringLiteral("/auth/state:false"),
+                                 QStringLiteral("/api/_notch/hello:true")},
           carried.join(QLatin1Char(' ')));
 }
 
@@ -306,8 +307,9 @@ void loginChecks(const SelfTest::Reporter& check)
     const auto fullSession = std::make_shared<Recorder>();
     fullSession->replies.insert(
         QStringLiteral("POST /auth/login"),
-        json(200, QStringLiteral(R"({"token":"FULL-SESSION","user":{"login":"o","name":"O"},)"
-                                 R"("session":{"scope":"","expiresAt":"2026-11-07T00:00:00.000Z"}})")));
+        json(200,
+             QStringLiteral(R"({"token":"FULL-SESSION","user":{"login":"o","name":"O"},)"
+                            R"("session":{"scope":"","expiresAt":"2026-11-07T00:00:00.000Z"}})")));
     fullSession->replies.insert(QStringLiteral("POST /auth/logout"),
                                 json(200, QStringLiteral(R"({"ok":true})")));
     const auto first = localClient(wrongCode);
@@ -329,8 +331,8 @@ void loginChecks(const SelfTest::Reporter& check)
           wrongTag == QLatin1String("refused(401, Wrong six-digit code.)"), wrongTag);
     const QStringList paths = pathsOf(*fullSession);
     check(QStringLiteral("login: a full (non-notch) session is refused and closed at once"),
-          fullTag.startsWith(QLatin1String("refused"))
-              && paths == QStringList{QStringLiteral("/auth/login"), QStringLiteral("/auth/logout")},
+          fullTag.startsWith(QLatin1String("refused")) &&
+              paths == QStringList{QStringLiteral("/auth/login"), QStringLiteral("/auth/logout")},
           fullTag + QStringLiteral(" · ") + quotedList(paths));
 }
 
@@ -366,8 +368,8 @@ QString sized(const std::optional<HTTPResponse>& response)
 {
     if (!response)
         return QStringLiteral("nil");
-    return QString::number(response->status) + QLatin1Char(' ')
-           + QString::number(response->body.size()) + QStringLiteral(" B");
+    return QString::number(response->status) + QLatin1Char(' ') +
+           QString::number(response->body.size()) + QStringLiteral(" B");
 }
 
 bool givesNoResponse(const HTTPResponseParser::Result& result)
@@ -449,8 +451,8 @@ void formatChecks(const SelfTest::Reporter& check)
           unknown == QStringLiteral("—") && kVeiledAmount != unknown,
           kVeiledAmount + QStringLiteral(" vs ") + unknown);
 
-    const auto row = JsonDecode::decode<Row>(
-        JsonDecode::Json::parse(R"({"a":12500,"b":null})", nullptr, false));
+    const auto row =
+        JsonDecode::decode<Row>(JsonDecode::Json::parse(R"({"a":12500,"b":null})", nullptr, false));
     const QString a = row ? row->a.display() : QStringLiteral("?");
     const QString b = row ? row->b.display() : QStringLiteral("?");
     check(QStringLiteral("money: decoded as the server sent it (null → —)"),

@@ -42,6 +42,7 @@ public:
     void setIcon(const QString& icon);
     void setSize(double size);
     void setTaps(int taps);
+    void setInk(const QColor& ink);
     // The wiggle's counter: under reduced motion it never changes, so nothing plays.
     static int wiggleValue(int taps, bool reduceMotion) { return reduceMotion ? 0 : taps; }
     bool wiggling() const { return m_wiggle != 0; }
@@ -63,6 +64,7 @@ private:
     double m_morphIn = 1;    // the symbol's morph, 0…1
     QString m_previous;      // the symbol morphing out
     double m_pressScale = 1;
+    QColor m_ink;
 };
 
 // Makes a box a button that opens the player application.

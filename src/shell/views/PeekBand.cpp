@@ -52,6 +52,7 @@ PeekBand::PeekBand(NotchMotion* motion, NotchState* state, NowPlaying* nowPlayin
     setAcceptedMouseButtons(Qt::NoButton);
     m_column = new Column(this);
     m_fade = new QGraphicsOpacityEffect;
+    m_fade->setOpacity(1); // the effect only carries the mask
     m_column->setGraphicsEffect(m_fade);
 
     m_titleRow = new RevealItem(motion, Reveal(0.1, Reveal::Axis::pk), {}, m_column);

@@ -23,8 +23,6 @@ constexpr double kBox = 6;  // the bar's room at its thickest, pt
 QFont timeFont()
 {
     QFont f = Font::ui(Porcelain::noir() ? 11 : 10, Font::Weight::medium);
-    f.setStyleHint(QFont::Monospace);
-    f.setFeature(QFont::Tag("tnum"), 1);
     return f;
 }
 

@@ -81,7 +81,8 @@ struct TallFade
     double to = 1;
     bool out = false;
     double opacity(double tall) const;
-    bool takesHits(double tall) const { return opacity(tall) > 0.5; }
+    // half way counts as not yet shown, whatever the rounding of the fade
+    bool takesHits(double tall) const { return opacity(tall) > 0.5 + 1e-9; }
 };
 
 // The panel's content cannot be clicked before it has nearly come in.

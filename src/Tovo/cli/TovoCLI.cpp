@@ -1,0 +1,146 @@
+#include "Tovo/cli/TovoCLI.h"
+
+#include "Tovo/connection/SessionStore.h"
+#include "Tovo/connection/TovoHub.h"
+#include "Tovo/connection/TovoSpin.h"
+#include "base/Env.h"
+#include "base/Log.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr double kLimit = 40; // seconds for the whole command
+
+// Verbs of features that this build does not carry yet.
+const QStringList kLaterVerbs = {QStringLiteral("veil"),    QStringLiteral("pulse"),
+                                 QStringLiteral("replies"), QStringLiteral("lens"),
+                                 QStringLiteral("handled"), QStringLiteral("shots")};
+
+void say(const QString& line)
+{
+    Log::print(line);
+}
+
+// ["GET /auth/state", "POST /auth/login"]
+QString bracketed(const QStringList& items)
+{
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted.append(QLatin1Char('"') + item + QLatin1Char('"'));
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString stateLine(const TovoResult<AuthState>& state)
+{
+    if (const auto* ok = std::get_if<AuthState>(&state))
+        return QStringLiteral("state: notch API ") + QString::number(ok->notchAPI.value_or(0));
+    const TovoFail& fail = std::get<TovoFail>(state);
+    switch (fail.kind) {
+    case TovoFail::Kind::refused:
+        return QStringLiteral("state: refused ") + QString::number(fail.status) + QLatin1Char(' ')
+               + fail.text;
+    case TovoFail::Kind::unreachable:
+        return QStringLiteral("state: ") + fail.why.sentence();
+    case TovoFail::Kind::olderServer:
+        return QStringLiteral("state: Server not updated yet");
+    case TovoFail::Kind::signedOut:
+    case TovoFail::Kind::stepUp:
+        return QStringLiteral("state: other");
+    }
+    return {};
+}
+
+void report(const TovoHub& hub)
+{
+    say(QStringLiteral("status: ") + hub.status().sentence());
+    if (const auto& s = hub.session())
+        say(QStringLiteral("session: ") + s->name + QStringLiteral(" (") + s->login
+            + QStringLiteral(") · ends ") + s->expiresAt + QStringLiteral(" · id ")
+            + s->sessionId.value_or(QStringLiteral("—")) + QStringLiteral(" · ")
+            + hub.vault().storage());
+    if (!hub.features().isEmpty())
+        say(QStringLiteral("features: ") + hub.features().join(QLatin1Char(',')));
+}
+
+QFuture<void> probe(TovoHub& hub)
+{
+    KeshClient& client = hub.client();
+    return client.state().then(&hub, [&client](const TovoResult<AuthState>& state) {
+        say(stateLine(state));
+        say(QStringLiteral("requests built: ") + bracketed(client.built()));
+    });
+}
+
+QFuture<void> signIn(TovoHub& hub)
+{
+    hub.restore();
+    const auto read = [](const char* name) { return Env::value(name).value_or(QString()); };
+    return hub.signIn(read("TOVO_LOGIN"), read("TOVO_PASSWORD"), read("TOVO_CODE"))
+        .then(&hub, [&hub] {
+            report(hub);
+            if (hub.formError())
+                say(QStringLiteral("form error: ") + *hub.formError());
+        });
+}
+
+QFuture<void> status(TovoHub& hub)
+{
+    hub.restore();
+    const auto& s = hub.session();
+    say(QStringLiteral("after relaunch, before any network: vault ")
+        + (s ? QStringLiteral("has a session for ") + s->login + QStringLiteral(", ends ")
+                   + s->expiresAt
+             : QStringLiteral("EMPTY"))
+        + QStringLiteral(" · ") + hub.vault().storage());
+    return hub.refresh().then(&hub, [&hub] { report(hub); });
+}
+
+QFuture<void> signOut(TovoHub& hub)
+{
+    hub.restore();
+    return hub.signOut().then(&hub, [&hub] {
+        const bool left = hub.vault().load().has_value();
+        say(QStringLiteral("after sign-out: vault ")
+            + (left ? QStringLiteral("STILL HOLDS A SESSION") : QStringLiteral("EMPTY")));
+        report(hub);
+    });
+}
+
+} // namespace
+
+bool TovoCLI::run(const QString& command)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    TovoHub hub(TovoBase::fromEnvironment());
+    say(QStringLiteral("base: ") + hub.base().label() + QStringLiteral(" · vault service ")
+        + hub.base().vaultService());
+
+    bool result = true;
+    const bool finished = TovoSpin::wait(kLimit, [&]() -> QFuture<void> {
+        // the word is compared exactly: "Probe" is not probe
+        if (command == QLatin1String("probe"))
+            return probe(hub);
+        if (command == QLatin1String("signin"))
+            return signIn(hub);
+        if (command == QLatin1String("status"))
+            return status(hub);
+        if (command == QLatin1String("signout"))
+            return signOut(hub);
+        if (kLaterVerbs.contains(command))
+            say(command + QStringLiteral(": not available in this build"));
+        else
+            say(QStringLiteral("unknown command ") + command);
+        result = false;
+        return QtFuture::makeReadyFuture();
+    });
+    if (!finished) {
+        say(QStringLiteral("timed out"));
+        result = false;
+    }
+    std::fflush(stdout);
+    return result;
+}

@@ -1,0 +1,123 @@
+#include "shell/views/ContentLayer.h"
+
+#include "shell/LiquidNotch.h"
+#include "shell/MT.h"
+#include "shell/MouthGlow.h"
+#include "shell/NotchMotion.h"
+#include "shell/NotchState.h"
+#include "shell/Porcelain.h"
+#include "shell/views/ExpandedView.h"
+#include "shell/views/PeekBand.h"
+#include "shell/views/Transitions.h"
+#include "shell/views/ViewKit.h"
+
+namespace {
+
+// Clips every layer to the outline of the same frame.
+class Clip : public QGraphicsObject
+{
+public:
+    explicit Clip(QGraphicsItem* parent)
+        : QGraphicsObject(parent)
+    {
+        setFlag(ItemClipsChildrenToShape);
+        setFlag(ItemHasNoContents);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return kNotchFrame; }
+    QPainterPath shape() const override { return m_path; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    void setPath(const QPainterPath& path)
+    {
+        if (path == m_path)
+            return;
+        prepareGeometryChange();
+        m_path = path;
+    }
+
+private:
+    QPainterPath m_path;
+};
+
+} // namespace
+
+ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m(models)
+{
+    setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+    m_clip = new Clip(this);
+    if (MouthGlow::wanted())
+        m_mouth = new MouthGlow(models.motion, models.state, m_clip);
+    m_peek = new PeekBand(models.motion, models.state, models.nowPlaying, models.band, m_clip);
+    if (m_mouth)
+        m_mouth->setZValue(4);
+    m_peek->setZValue(5);
+    connect(models.motion, &NotchMotion::changed, this, &ContentLayer::refresh);
+    connect(models.motion, &NotchMotion::contentAsleepChanged, this, &ContentLayer::refresh);
+    connect(models.state, &NotchState::changed, this, &ContentLayer::refresh);
+    for (auto signal : {&NotchState::expandedChanged, &NotchState::warmChanged,
+                        &NotchState::notchSizeChanged, &NotchState::shortCardChanged,
+                        &NotchState::hasPhysicalNotchChanged})
+        connect(models.state, signal, this, &ContentLayer::refresh);
+    refresh();
+}
+
+bool ContentLayer::panelTakesHits(bool contentAsleep, bool shortCard, double c)
+{
+    return !contentAsleep && !shortCard && InkContainer::takesHits(c);
+}
+
+double ContentLayer::porcelainScale(double shellHeight, double notchHeight)
+{
+    return 1 - 0.15 * Transitions::smooth((shellHeight - notchHeight) / 14);
+}
+
+QTransform ContentLayer::scaling(const ShellGeometry& g, double k)
+{
+    const double ax = kNotchFrame.width() * (g.offsetX / 640 + 0.5);
+    return QTransform::fromTranslate(-ax, 0) * QTransform::fromScale(g.scaleX * k, g.scaleY * k) *
+           QTransform::fromTranslate(ax, 0);
+}
+
+QPainterPath ContentLayer::shape() const
+{
+    return LiquidNotch{m_g}.path(kNotchFrame);
+}
+
+void ContentLayer::refresh()
+{
+    if (!m.motion || !m.state)
+        return;
+    const QSizeF notch = m.state->notchSize();
+    const ShellGeometry g =
+        ShellGeometry::compute(*m.motion, notch, m.state->hasPhysicalNotch(), false);
+    if (g != m_g) {
+        prepareGeometryChange();
+        m_g = g;
+        const double k = Porcelain::on() ? porcelainScale(g.height, notch.height()) : 1;
+        setTransform(scaling(g, k));
+        static_cast<Clip*>(m_clip)->setPath(ShellMask::path(g, notch, Porcelain::on()));
+    }
+    const double ph = m.motion->ph().x;
+    const double c = m.motion->c().x;
+    const bool want = panelPresent(ph, c, m.state->expanded(), m.state->warm()) &&
+                      !MT::hidden(QStringLiteral("expanded"));
+    if (want && !m_expanded) {
+        m_expanded = new ExpandedView({m.state, m.nowPlaying, m.shelf, m.bridge, m.motion,
+                                       m.ambience, m.conductor},
+                                      m_clip);
+        m_expanded->setZValue(2);
+    } else if (!want && m_expanded) {
+        m_expanded->hide();
+        m_expanded->deleteLater();
+        m_expanded = nullptr;
+    }
+    if (m_expanded) {
+        m_expanded->setPos((640 - 520) / 2.0 + g.offsetX, 0);
+        m_expanded->setOpacity(openOrOpening(ph, m.state->expanded()) ? 1 : 0);
+        HitGate::set(m_expanded, panelTakesHits(m.motion->contentAsleep(),
+                                                m.state->shortCard().has_value(), c));
+    }
+}

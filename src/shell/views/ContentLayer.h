@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shell/ShellGeometry.h"
+#include "shell/ShellView.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+
+class Ambience;
+class AmbientConductor;
+class DropFX;
+class ExpandedView;
+class GestureBridge;
+class MouthGlow;
+class NotchMotion;
+class NotchState;
+class NowPlaying;
+class PeekBand;
+class PillModel;
+class Shelf;
+
+// Everything drawn inside the notch's outline, clipped to it and scaled with
+// it: the open panel (built only while open, opening, closing or warm), the
+// mouth glow and the peek band. The outline is its clickable shape.
+class ContentLayer : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    struct Models
+    {
+        NotchMotion* motion = nullptr;
+        NotchState* state = nullptr;
+        NowPlaying* nowPlaying = nullptr;
+        Shelf* shelf = nullptr;
+        DropFX* dropFX = nullptr;
+        Ambience* ambience = nullptr;
+        AmbientConductor* conductor = nullptr;
+        GestureBridge* bridge = nullptr;
+        PillModel* band = nullptr;
+    };
+    explicit ContentLayer(const Models& models, QGraphicsItem* parent = nullptr);
+
+    static bool openOrOpening(double ph, bool expanded) { return ph > 0.002 || expanded; }
+    static bool panelPresent(double ph, double c, bool expanded, bool warm)
+    {
+        return ph > 0.002 || c > 0.002 || expanded || warm;
+    }
+    static bool panelTakesHits(bool contentAsleep, bool shortCard, double c);
+    // The porcelain look shrinks the content by up to 15 % as the shell grows.
+    static double porcelainScale(double shellHeight, double notchHeight);
+    static QTransform scaling(const ShellGeometry& g, double k);
+
+    QRectF boundingRect() const override { return kNotchFrame; }
+    QPainterPath shape() const override;
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    ExpandedView* expanded() const { return m_expanded; }
+    PeekBand* peek() const { return m_peek; }
+    const ShellGeometry& geometry() const { return m_g; }
+
+private:
+    void refresh();
+
+    Models m;
+    ShellGeometry m_g;
+    QGraphicsObject* m_clip = nullptr;
+    ExpandedView* m_expanded = nullptr;
+    MouthGlow* m_mouth = nullptr;
+    PeekBand* m_peek = nullptr;
+};

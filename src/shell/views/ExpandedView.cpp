@@ -1,0 +1,135 @@
+#include "shell/views/ExpandedView.h"
+
+#include "base/Clock.h"
+#include "media/PageSlot.h"
+#include "pills/DeckView.h"
+#include "shell/GestureBridge.h"
+#include "shell/MT.h"
+#include "shell/NotchMotion.h"
+#include "shell/NotchState.h"
+#include "shell/views/TallLayer.h"
+#include "shell/views/ViewKit.h"
+
+#include <QGraphicsSceneMouseEvent>
+
+namespace {
+
+// The clear surface behind the panel that turns vertical drags into rail moves.
+class DragSurface : public QGraphicsObject
+{
+public:
+    DragSurface(GestureBridge* bridge, QGraphicsItem* parent)
+        : QGraphicsObject(parent)
+        , m_bridge(bridge)
+    {
+        setAcceptedMouseButtons(Qt::LeftButton);
+    }
+    QRectF boundingRect() const override { return {0, 0, 520, 328}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* e) override
+    {
+        if (!HitGate::open(this)) {
+            e->ignore();
+            return;
+        }
+        m_start = e->screenPos();
+        m_started = false;
+        m_velocity = 0;
+        m_lastY = 0;
+        m_lastT = Clock::now();
+        e->accept();
+    }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* e) override
+    {
+        const QPointF d = e->screenPos() - m_start;
+        if (!m_started && std::hypot(d.x(), d.y()) < 3)
+            return;
+        m_started = true;
+        const double now = Clock::now();
+        const double dt = now - m_lastT;
+        if (dt > 0.001)
+            m_velocity = 0.7 * m_velocity + 0.3 * (d.y() - m_lastY) / dt;
+        m_lastY = d.y();
+        m_lastT = now;
+        if (m_bridge)
+            m_bridge->drag(d.y());
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* e) override
+    {
+        if (!m_bridge || !m_started)
+            return;
+        const double y = e->screenPos().y() - m_start.y();
+        m_bridge->dragEnded(y, y + m_velocity * 0.25);
+    }
+
+private:
+    QPointer<GestureBridge> m_bridge;
+    QPointF m_start;
+    bool m_started = false;
+    double m_velocity = 0;   // pt/s, smoothed
+    double m_lastY = 0;
+    double m_lastT = 0;
+};
+
+class Page : public QGraphicsObject
+{
+public:
+    Page(const QRectF& rect, QGraphicsItem* parent)
+        : QGraphicsObject(parent)
+        , m_rect(rect)
+    {
+        setFlag(ItemHasNoContents);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return m_rect; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+private:
+    QRectF m_rect;
+};
+
+} // namespace
+
+ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m(models)
+{
+    setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+    m_surface = new DragSurface(models.bridge, this);
+    const double h = models.state ? models.state->notchSize().height() : 32;
+    const QRectF pages = pageRect(h);
+    m_homePage = new Page(pages, this);
+    if (!MT::hidden(QStringLiteral("home"))) {
+        m_deck = new DeckView(models.nowPlaying, models.state ? models.state->notchSize().width() : 190,
+                              models.motion, models.ambience, models.conductor, pages.size(),
+                              m_homePage);
+        m_deck->setPos(pages.topLeft());
+    }
+    // the shelf page's tiles arrive with the shelf's views
+    m_shelfPage = new Page(pages, this);
+    m_tall = new TallLayer(models.motion, models.state, models.nowPlaying, models.shelf,
+                           models.ambience, models.conductor, this);
+    if (models.motion)
+        connect(models.motion, &NotchMotion::changed, this, &ExpandedView::refresh);
+    refresh();
+}
+
+QRectF ExpandedView::pageRect(double notchH)
+{
+    const double top = notchH + 8;
+    return {28, top, 520 - 56, std::max(0.0, 152 - 12 - top)};
+}
+
+void ExpandedView::refresh()
+{
+    if (!m.motion)
+        return;
+    const bool rm = MT::reduceMotion();
+    const double page = m.motion->page().x;
+    PageSlot::apply(m_homePage, m_homePage->boundingRect(), PageSlot::look(page, 0, rm));
+    PageSlot::apply(m_shelfPage, m_shelfPage->boundingRect(), PageSlot::look(page, 1, rm));
+}

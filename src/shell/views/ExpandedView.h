@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QPointer>
+
+class Ambience;
+class AmbientConductor;
+class DeckView;
+class GestureBridge;
+class NotchMotion;
+class NotchState;
+class NowPlaying;
+class Shelf;
+class TallLayer;
+
+// Everything the open notch shows inside its shell: a 520 × 328 pt canvas
+// whose top 152 pt hold the home and shelf pages, slid by the page axis, and
+// whose rest belongs to the tall layer. A vertical drag on its empty parts
+// drives the rail.
+class ExpandedView : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    struct Models
+    {
+        NotchState* state = nullptr;
+        NowPlaying* nowPlaying = nullptr;
+        Shelf* shelf = nullptr;
+        GestureBridge* bridge = nullptr;
+        NotchMotion* motion = nullptr;
+        Ambience* ambience = nullptr;
+        AmbientConductor* conductor = nullptr;
+    };
+    explicit ExpandedView(const Models& models, QGraphicsItem* parent = nullptr);
+
+    // The pages' rectangle in the canvas for a notch height.
+    static QRectF pageRect(double notchH);
+
+    QRectF boundingRect() const override { return {0, 0, 520, 328}; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    DeckView* deck() const { return m_deck; }
+    TallLayer* tall() const { return m_tall; }
+    QGraphicsObject* homePage() const { return m_homePage; }
+    QGraphicsObject* shelfPage() const { return m_shelfPage; }
+
+private:
+    void refresh();
+
+    Models m;
+    QGraphicsObject* m_surface = nullptr;
+    QGraphicsObject* m_homePage = nullptr;
+    QGraphicsObject* m_shelfPage = nullptr;
+    DeckView* m_deck = nullptr;
+    TallLayer* m_tall = nullptr;
+};

@@ -1,0 +1,380 @@
+#include "shell/views/HomeView.h"
+
+#include "light/Ambience.h"
+#include "media/SpectrumBars.h"
+#include "media/TransportRow.h"
+#include "shell/NotchMotion.h"
+#include "shell/Porcelain.h"
+#include "shell/views/Symbols.h"
+#include "shell/views/TallScrubber.h"
+#include "shell/views/TokenAnimation.h"
+#include "shell/views/ViewKit.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+// ---- Control ----
+
+Control::Control(const QString& icon, double size, Wiggle wiggle, bool morph,
+                 std::function<void()> action, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_icon(icon)
+    , m_size(size)
+    , m_kind(wiggle)
+    , m_morph(morph)
+    , m_action(std::move(action))
+    , m_ink(Color::onShell())
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+}
+
+void Control::setInk(const QColor& ink)
+{
+    if (m_ink == ink)
+        return;
+    m_ink = ink;
+    update();
+}
+
+void Control::setIcon(const QString& icon)
+{
+    if (m_icon == icon)
+        return;
+    m_previous = m_icon;
+    m_icon = icon;
+    if (!m_morph || m_kind != Wiggle::none) {
+        update();
+        return;
+    }
+    m_morphIn = 0;
+    const MT::Anim token = MT::anim(MT::cardIn);
+    auto* anim = new TokenAnimation(MT::Anim{token.kind, token.response, token.damping,
+                                             token.blend, token.duration, token.speed * 1.4},
+                                    0, this);
+    connect(anim, &TokenAnimation::valueChanged, this, [this](double v) {
+        m_morphIn = std::clamp(v, 0.0, 1.0);
+        update();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Control::setSize(double size)
+{
+    if (m_size == size)
+        return;
+    m_size = size;
+    update();
+}
+
+void Control::setTaps(int taps)
+{
+    const int before = wiggleValue(m_taps, MT::reduceMotion());
+    m_taps = taps;
+    if (m_kind == Wiggle::none || wiggleValue(taps, MT::reduceMotion()) == before)
+        return;
+    const double sign = m_kind == Wiggle::forward ? 1 : -1;
+    const MT::Anim token = MT::anim(MT::Anim::curve(MT::Anim::Kind::easeOut, 0.45 / 1.6));
+    auto* anim = new TokenAnimation(token, 0, this);
+    connect(anim, &TokenAnimation::valueChanged, this, [this, sign](double v) {
+        // two decaying swings toward the skip's side
+        m_wiggle = v >= 1 ? 0 : sign * 14 * std::sin(v * 2 * M_PI * 2) * (1 - v);
+        update();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Control::press(bool down)
+{
+    const double from = m_pressScale;
+    const double to = down ? 0.86 : 1;
+    auto* anim = new TokenAnimation(MT::anim(down ? MT::pressDown : MT::pressUp), 0, this);
+    connect(anim, &TokenAnimation::valueChanged, this, [this, from, to](double v) {
+        m_pressScale = from + (to - from) * v;
+        update();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Control::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!HitGate::open(this)) {
+        event->ignore();
+        return;
+    }
+    press(true);
+    event->accept();
+}
+
+void Control::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    press(false);
+    if (boundingRect().contains(event->pos()) && m_action)
+        m_action();
+}
+
+void Control::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QPointF c(15, 15);
+    painter->save();
+    painter->translate(c);
+    painter->scale(m_pressScale, m_pressScale);
+    painter->rotate(m_wiggle);
+    painter->translate(-c);
+    const auto symbolAt = [&](const QString& icon, double scale, double opacity) {
+        const double s = m_size * scale;
+        painter->setOpacity(opacity);
+        Symbols::paint(painter, icon, QRectF(c.x() - s / 2, c.y() - s / 2, s, s), m_ink);
+    };
+    if (m_morphIn < 1 && !m_previous.isEmpty()) {
+        symbolAt(m_previous, 1 - 0.4 * m_morphIn, 1 - m_morphIn);
+        symbolAt(m_icon, 0.6 + 0.4 * m_morphIn, m_morphIn);
+    } else {
+        symbolAt(m_icon, 1, 1);
+    }
+    painter->restore();
+}
+
+// ---- OpensPlayer ----
+
+QString OpensPlayer::help(std::optional<NowPlaying::Source> source)
+{
+    return source == NowPlaying::Source::spotify ? QStringLiteral("Open Spotify")
+                                                 : QStringLiteral("Open Music");
+}
+
+void OpensPlayer::apply(ClickBox* box, NowPlaying* nowPlaying)
+{
+    QPointer<NowPlaying> np = nowPlaying;
+    box->onClick = [np] {
+        if (np)
+            np->openPlayer();
+    };
+    const auto tip = [box, np] { box->setToolTip(help(np ? np->source() : std::nullopt)); };
+    tip();
+    if (nowPlaying)
+        QObject::connect(nowPlaying, &NowPlaying::sourceChanged, box, tip);
+}
+
+// ---- Artwork ----
+
+Artwork::Artwork(const QImage& image, double size, double radius, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_image(image)
+    , m_size(size)
+    , m_radius(radius)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void Artwork::setImage(const QImage& image)
+{
+    const bool had = !m_image.isNull();
+    if (image.cacheKey() == m_image.cacheKey())
+        return;
+    m_leaving = m_image;
+    m_image = image;
+    if (had == !image.isNull()) {
+        update();
+        return;
+    }
+    m_dissolve = 0;
+    auto* anim = new TokenAnimation(MT::anim(MT::dissolve), 0, this);
+    connect(anim, &TokenAnimation::valueChanged, this, [this](double v) {
+        m_dissolve = std::clamp(v, 0.0, 1.0);
+        update();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Artwork::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QRectF r(0, 0, m_size, m_size);
+    QPainterPath clip;
+    clip.addRoundedRect(r, m_radius, m_radius);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setClipPath(clip);
+    const auto face = [&](const QImage& image, double opacity) {
+        painter->setOpacity(opacity);
+        if (!image.isNull()) {
+            // fill the square, cropped to keep the aspect
+            const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+            painter->drawImage(QRectF(r.center().x() - s.width() / 2,
+                                      r.center().y() - s.height() / 2, s.width(), s.height()),
+                               image);
+            return;
+        }
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, QColor::fromRgbF(0.69f, 0.32f, 0.87f, 0.6f));
+        g.setColorAt(1, QColor::fromRgbF(0.0f, 0.48f, 1.0f, 0.5f));
+        painter->fillRect(r, g);
+        const double s = 0.38 * m_size * 1.2;
+        Symbols::paint(painter, QStringLiteral("music.note"),
+                       QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), Qt::white);
+    };
+    if (m_dissolve < 1)
+        face(m_leaving, 1 - m_dissolve);
+    face(m_image, m_dissolve);
+}
+
+// ---- ClockView ----
+
+int ClockView::minuteStamp(const QDateTime& date, const QTimeZone& zone)
+{
+    const QTime t = date.toTimeZone(zone).time();
+    if (!t.isValid())
+        return 0;
+    return t.hour() * 60 + t.minute();
+}
+
+// ---- HomeView ----
+
+namespace {
+
+constexpr double kSpacing = 14;
+constexpr double kArt = 80;
+
+QFont titleFont()
+{
+    return Font::ui(Porcelain::noir() ? 15 : 19, Font::Weight::semibold);
+}
+
+} // namespace
+
+HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambience,
+                   AmbientConductor* conductor, const QSizeF& page, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_nowPlaying(nowPlaying)
+    , m_motion(motion)
+    , m_ambience(ambience)
+    , m_page(page)
+{
+    setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+    const double W = page.width();
+    const double H = page.height();
+
+    m_artSlot = new ClickBox(QRectF(0, 0, kArt, kArt), this);
+    m_artSlot->setPos(0, (H - kArt) / 2);
+    OpensPlayer::apply(m_artSlot, nowPlaying);
+
+    const double x = kArt + kSpacing;
+    const double colW = W - x - kSpacing - TransportRow::width;
+    QColor dim = Color::onShell();
+    dim.setAlphaF(0.6f);
+
+    m_columnFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
+    Reveal reveal(0.14, Reveal::Axis::c);
+    reveal.column = 1;
+    reveal.anchor = {1, 0};
+    const QFont tf = titleFont();
+    const QFont af = Font::ui(13, Font::Weight::regular);
+    const double th = QFontMetricsF(tf).height();
+    const double ah = std::max(QFontMetricsF(af).height(), 14.0);
+    const double sh = 9 + 6 + 3 + QFontMetricsF(Font::ui(11, Font::Weight::medium)).height();
+    const double colH = th + 3 + ah + 3 + sh;
+    const double top = (H - colH) / 2;
+
+    m_titleRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, th), m_columnFade);
+    m_titleRow->setPos(x, top);
+    reveal.delay = 0.2;
+    m_artistRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, ah), m_columnFade);
+    m_artistRow->setPos(x, top + th + 3);
+    m_scrubRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, sh), m_columnFade);
+    m_scrubRow->setPos(x, top + th + 3 + ah + 3);
+
+    m_title = new SwapWords(Swap::Words::title, tf, Color::onShell(), m_titleRow);
+    m_titleBox = new ClickBox(QRectF(0, 0, colW, th), m_titleRow);
+    OpensPlayer::apply(m_titleBox, nowPlaying);
+    m_artist = new SwapWords(Swap::Words::artist, af, dim, m_artistRow);
+    m_artist->setPos(0, (ah - QFontMetricsF(af).height()) / 2);
+    m_artistBox = new ClickBox(QRectF(0, 0, colW - 26, ah), m_artistRow);
+    OpensPlayer::apply(m_artistBox, nowPlaying);
+    m_spectrum = new SpectrumBars(6, QSizeF(18, 14), false, m_artistRow);
+    m_spectrum->setPos(colW - 18, (ah - 14) / 2);
+
+    m_scrubber = new TallScrubber(nowPlaying, scrubberWidth(colW), true, ambience, conductor,
+                                  m_scrubRow);
+    m_scrubber->setPos(0, 9);
+
+    m_transportFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
+    m_transport = new TransportRow(nowPlaying, true, true, true, m_transportFade);
+    m_transport->setPos(W - TransportRow::width, (H - 30) / 2);
+
+    // Reveals measure themselves in the panel: refresh once placed.
+    connect(nowPlaying, &NowPlaying::changed, this, &HomeView::refresh);
+    if (motion) {
+        connect(motion, &NotchMotion::changed, this, &HomeView::refreshSpectrum);
+        connect(motion, &NotchMotion::contentAsleepChanged, this, &HomeView::refreshSpectrum);
+    }
+    if (ambience)
+        connect(ambience, &Ambience::paletteChanged, this, &HomeView::refreshSpectrum);
+    refresh();
+}
+
+QString HomeView::titleText(const QString& title)
+{
+    return title.isEmpty() ? QStringLiteral("Nothing playing") : title;
+}
+
+QString HomeView::artistText(const QString& artist)
+{
+    return artist.isEmpty() ? QStringLiteral("Open Music or Spotify") : artist;
+}
+
+double HomeView::moodDirection(NowPlaying::Intent intent)
+{
+    switch (intent) {
+    case NowPlaying::Intent::next:
+        return 1;
+    case NowPlaying::Intent::previous:
+        return -1;
+    case NowPlaying::Intent::auto_:
+        return 0;
+    }
+    return 0;
+}
+
+QString HomeView::shownTitle() const
+{
+    return m_title->text();
+}
+
+QString HomeView::shownArtist() const
+{
+    return m_artist->text();
+}
+
+void HomeView::refresh()
+{
+    if (!m_nowPlaying)
+        return;
+    m_mood->d = moodDirection(m_nowPlaying->lastIntent());
+    m_mood->collapsed = false;
+    const QString key = m_nowPlaying->trackKey();
+    m_title->show(titleText(m_nowPlaying->title()), key, m_mood);
+    m_artist->show(artistText(m_nowPlaying->artist()), key, m_mood);
+    refreshSpectrum();
+}
+
+void HomeView::refreshSpectrum()
+{
+    if (!m_nowPlaying)
+        return;
+    const bool has = m_nowPlaying->source().has_value();
+    m_spectrum->setVisible(has);
+    if (!has) {
+        m_spectrum->setHidden(true);
+        return;
+    }
+    const bool asleep = m_motion && m_motion->contentAsleep();
+    m_spectrum->setHidden(spectrumHidden(asleep, m_motion ? m_motion->tall().x : 0));
+    m_spectrum->setPlaying(m_nowPlaying->isPlaying());
+    m_spectrum->setKey(m_nowPlaying->trackKey());
+    if (m_ambience)
+        m_spectrum->setTint(m_ambience->palette().accent);
+}

@@ -1,0 +1,470 @@
+#include "shell/NotchController.h"
+
+#include "fakes/FakePointerWatch.h"
+#include "fakes/FakeWindowList.h"
+#include "fakes/FakeWorkQueue.h"
+#include "TestPrint.h"
+#include "base/Defaults.h"
+#include "light/AmbientConductor.h"
+#include "media/NowPlaying.h"
+#include "shell/ActivityRules.h"
+#include "shell/Displays.h"
+#include "shell/HoverCommit.h"
+#include "shell/NotchMotion.h"
+#include "shell/NotchState.h"
+#include "shell/PanelRects.h"
+#include "shell/Porcelain.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// This binary runs at four times slow motion, read once by the motion tokens.
+const bool kSlowmo = [] {
+    qputenv("BRISEL_SLOWMO", "4");
+    return true;
+}();
+
+using Activity = NotchState::Activity;
+using FO = DisplayPrefs::FullscreenOpen;
+
+// A controller on a fake desktop: its clock, queue, window list and pointer.
+struct Rig
+{
+    FakeWindowList windows;
+    FakeWorkQueue queue;
+    FakePointerWatch* pointer = nullptr;
+    std::unique_ptr<NotchController> c;
+
+    Rig()
+    {
+        NotchServices s;
+        auto p = std::make_unique<FakePointerWatch>();
+        pointer = p.get();
+        s.pointer = std::move(p);
+        s.windows = &windows;
+        s.queue = &queue;
+        s.clock = [this] { return queue.now; };
+        queue.now = 100;
+        pointer->at = QPointF(400, 500);
+        c = std::make_unique<NotchController>(std::move(s));
+        c->start();
+    }
+
+    HoverGeometry geometry() const { return *c->geometry(); }
+    QRectF screen() const { return Displays::info(c->screen()).frame; }
+    void coverScreen() { windows.list = {{.bounds = screen()}}; }
+
+    // One decision to open, as the intent hands it over.
+    void open(OpenKind kind)
+    {
+        HoverDecision d;
+        d.open = kind;
+        d.speed = 300;
+        d.atX = geometry().panel.center().x();
+        c->apply(d, geometry());
+    }
+};
+
+class NotchControllerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kSlowmo);
+        DisplayPrefs::setFullscreen(FO::hidden);
+        Defaults::standard().set(QStringLiteral("peekOnTrackChange"), QVariant());
+    }
+};
+
+// ---- hover commit ----
+
+TEST_F(NotchControllerTest, FullScreenLetsThroughOnlyWhatThePreferenceAllows)
+{
+    struct Case
+    {
+        FO pref;
+        OpenKind kind;
+        bool opens;
+    };
+    const Case cases[] = {
+        {FO::hover, OpenKind::dwell, true},  {FO::hover, OpenKind::push, true},
+        {FO::hover, OpenKind::drag, true},   {FO::hover, OpenKind::click, true},
+        {FO::push, OpenKind::dwell, false},  {FO::push, OpenKind::push, true},
+        {FO::push, OpenKind::drag, false},   {FO::push, OpenKind::click, true},
+        {FO::hidden, OpenKind::dwell, false}, {FO::hidden, OpenKind::push, false},
+        {FO::hidden, OpenKind::drag, false}, {FO::hidden, OpenKind::click, true},
+        {FO::never, OpenKind::dwell, false}, {FO::never, OpenKind::push, false},
+        {FO::never, OpenKind::drag, false},  {FO::never, OpenKind::click, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(qPrintable(DisplayPrefs::toRaw(k.pref) + u' ' + toRaw(k.kind)));
+        DisplayPrefs::setFullscreen(k.pref);
+        Rig rig;
+        rig.coverScreen();
+        rig.c->setFullscreen(true);
+        rig.c->intent().charge = 0.8;
+        rig.open(k.kind);
+        EXPECT_EQ(rig.c->state().expanded(), k.opens);
+        if (!k.opens)
+            EXPECT_EQ(rig.c->intent().charge, 0);
+    }
+}
+
+TEST_F(NotchControllerTest, OpeningLooksAgainWhetherAFullScreenWindowCovers)
+{
+    Rig rig;
+    rig.coverScreen();
+    rig.open(OpenKind::dwell);
+    EXPECT_FALSE(rig.c->state().expanded()) << "the check before the open finds the window";
+    EXPECT_TRUE(rig.c->fullscreen());
+
+    // the same window a pixel off the screen's edges still covers it; 2 pt off does not
+    rig.windows.list = {{.bounds = rig.screen().adjusted(1, 0, 0, -1)}};
+    EXPECT_TRUE(rig.c->fullscreenCovers());
+    rig.windows.list = {{.bounds = rig.screen().adjusted(2, 0, 0, 0)}};
+    EXPECT_FALSE(rig.c->fullscreenCovers());
+    // above the normal layer only the front application's window counts
+    rig.windows.list = {{.layer = WindowList::aboveLayer, .bounds = rig.screen(), .ownerPID = 42}};
+    EXPECT_FALSE(rig.c->fullscreenCovers());
+    rig.windows.front = 42;
+    EXPECT_TRUE(rig.c->fullscreenCovers());
+    rig.windows.list.front().layer = WindowList::panelLayer;
+    EXPECT_FALSE(rig.c->fullscreenCovers()) << "not at or above the notch's own level";
+
+    rig.windows.list.clear();
+    rig.open(OpenKind::dwell);
+    EXPECT_TRUE(rig.c->state().expanded());
+    EXPECT_FALSE(rig.c->fullscreen());
+}
+
+TEST_F(NotchControllerTest, HoverPreferenceSkipsTheCoveringCheck)
+{
+    DisplayPrefs::setFullscreen(FO::hover);
+    Rig rig;
+    rig.coverScreen();
+    const int before = rig.windows.reads;
+    rig.open(OpenKind::dwell);
+    EXPECT_TRUE(rig.c->state().expanded());
+    EXPECT_EQ(rig.windows.reads, before);
+}
+
+TEST_F(NotchControllerTest, AHeldButtonRefusesDwellAndPushButNotDragOrClick)
+{
+    for (const OpenKind kind : {OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click}) {
+        SCOPED_TRACE(qPrintable(toRaw(kind)));
+        Rig rig;
+        rig.pointer->buttons = Qt::LeftButton;
+        rig.c->intent().charge = 0.9;
+        rig.c->intent().slowSince = 99.0;
+        rig.open(kind);
+        const bool refused = kind == OpenKind::dwell || kind == OpenKind::push;
+        EXPECT_EQ(rig.c->state().expanded(), !refused);
+        if (refused) {
+            EXPECT_EQ(rig.c->intent().charge, 0);
+            EXPECT_FALSE(rig.c->intent().slowSince);
+        }
+    }
+}
+
+TEST_F(NotchControllerTest, AMenuOnScreenSwallowsEveryOpenButAFileDrag)
+{
+    for (const OpenKind kind : {OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click}) {
+        SCOPED_TRACE(qPrintable(toRaw(kind)));
+        Rig rig;
+        rig.windows.menu = true;
+        rig.open(kind);
+        EXPECT_EQ(rig.c->state().expanded(), kind == OpenKind::drag);
+        EXPECT_EQ(rig.c->state().tab() == NotchState::Tab::shelf, kind == OpenKind::drag);
+    }
+}
+
+TEST_F(NotchControllerTest, ADwellOpensAndLettingGoClosesWarm)
+{
+    Rig rig;
+    rig.open(OpenKind::dwell);
+    ASSERT_TRUE(rig.c->state().expanded());
+    EXPECT_EQ(rig.c->hoverOpenAt(), 100);
+    EXPECT_FALSE(rig.c->motion().contentAsleep());
+    EXPECT_TRUE(rig.c->inFlight());
+
+    HoverDecision away;
+    away.stay = false;
+    away.exitSpeed = 900;
+    away.exitVX = 150; // exactly 150 pt/s leaves straight up
+    rig.c->apply(away, rig.geometry());
+    EXPECT_FALSE(rig.c->state().expanded());
+    EXPECT_FALSE(rig.c->hoverOpenAt());
+    EXPECT_EQ(rig.c->motion().side(), 0);
+    EXPECT_TRUE(rig.c->state().warm());
+    EXPECT_TRUE(rig.c->warmPending());
+}
+
+TEST_F(NotchControllerTest, APinnedNotchIsNotClosedByHover)
+{
+    Rig rig;
+    rig.c->pinOpen(QStringLiteral("test"));
+    EXPECT_TRUE(rig.c->state().expanded());
+    EXPECT_TRUE(rig.geometry().pinned);
+    rig.c->unpin(QStringLiteral("test"));
+    EXPECT_FALSE(rig.geometry().pinned);
+}
+
+TEST_F(NotchControllerTest, TheWarmContentStaysWhileThePointerIsNear)
+{
+    Rig rig;
+    rig.c->warmUp();
+    ASSERT_TRUE(rig.c->state().warm());
+    EXPECT_TRUE(rig.c->motion().contentAsleep());
+
+    // 100 pt beside the resting notch: looked at again every 20 s, kept
+    const QRectF notch = rig.geometry().notch;
+    rig.pointer->at = QPointF(notch.right() + 100, notch.center().y());
+    rig.queue.advance(60.5);
+    EXPECT_TRUE(rig.c->state().warm());
+
+    rig.pointer->at = QPointF(notch.center().x(), notch.bottom() + 400);
+    rig.queue.advance(20.5);
+    EXPECT_FALSE(rig.c->state().warm());
+}
+
+TEST_F(NotchControllerTest, AWakeInThePastFeedsTheIntentOnTheNextTurn)
+{
+    Rig rig;
+    HoverDecision d;
+    d.wake = 50.0;
+    rig.c->apply(d, rig.geometry());
+    EXPECT_TRUE(rig.c->inFlight());
+    rig.queue.advance(0);
+    EXPECT_FALSE(rig.c->inFlight()) << "the wake ran and the fresh decision asked for none";
+}
+
+TEST_F(NotchControllerTest, WritesAxisTargetsOnlyPastTheirThresholds)
+{
+    Rig rig;
+    HoverDecision d;
+    d.hint = 0.5;
+    rig.c->apply(d, rig.geometry());
+    EXPECT_DOUBLE_EQ(rig.c->motion().swell().target, 0.5);
+    d.hint = 0.503; // below 0.004: the spring is not kicked again
+    rig.c->apply(d, rig.geometry());
+    EXPECT_DOUBLE_EQ(rig.c->motion().swell().target, 0.5);
+    d.hint = 0;
+    rig.c->apply(d, rig.geometry());
+    EXPECT_DOUBLE_EQ(rig.c->motion().swell().target, 0);
+}
+
+// ---- panel geometry ----
+
+TEST(PanelRects, SizesOfTheOpenPanel)
+{
+    const double nH = 32;
+    const QSizeF deck = PanelRects::openSize(0, 0, nH);
+    const QSizeF card = PanelRects::openSize(1, 0, nH);
+    EXPECT_EQ(PanelRects::panelSize(deck, deck, 0, false), QSizeF(520, 152));
+    EXPECT_EQ(PanelRects::panelSize(card, card, 0, false), QSizeF(400, nH + 52));
+    EXPECT_EQ(PanelRects::panelSize(deck, deck, 1, false), QSizeF(520, 152 + 176));
+    // in a change, the larger of the two until the springs land
+    EXPECT_EQ(PanelRects::panelSize(card, deck, 0, false), QSizeF(520, 152));
+    const QSizeF porcelain = PanelRects::panelSize(deck, deck, 0, true);
+    EXPECT_DOUBLE_EQ(porcelain.width(), 442);
+    EXPECT_DOUBLE_EQ(porcelain.height(), 129.2);
+}
+
+TEST_F(NotchControllerTest, TheClosedNotchTakesClicksOnlyWithinItsHeight)
+{
+    Rig rig;
+    const QRectF live = *rig.c->liveShapeRect();
+    const HoverGeometry g = rig.geometry();
+    EXPECT_DOUBLE_EQ(live.top(), g.top - 6);
+    EXPECT_DOUBLE_EQ(live.bottom(), g.top + rig.c->state().notchSize().height());
+    rig.c->updateHit(g.notch.center());
+    EXPECT_TRUE(rig.c->takesMouse());
+    rig.c->updateHit(QPointF(g.notch.center().x(), g.top + 60));
+    EXPECT_FALSE(rig.c->takesMouse());
+}
+
+TEST(HoverCommit, SideThrowAndOrder)
+{
+    EXPECT_EQ(HoverCommit::side(QPointF(151, 0)), 1);
+    EXPECT_EQ(HoverCommit::side(QPointF(-151, 0)), -1);
+    EXPECT_EQ(HoverCommit::side(QPointF(150, 0)), 0);
+    EXPECT_EQ(HoverCommit::side(QPointF(300, 200)), 0) << "|dy| × 1.5 ≥ |dx|";
+    EXPECT_EQ(HoverCommit::throwX(200), 0);
+    EXPECT_EQ(HoverCommit::throwX(2400), 1);
+    EXPECT_EQ(HoverCommit::order(OpenKind::push, {}), NotchMotion::Order::stretch);
+    EXPECT_EQ(HoverCommit::order(OpenKind::click, {}), NotchMotion::Order::drip);
+    // screen y grows downwards: a rising approach has a negative y
+    EXPECT_EQ(HoverCommit::order(OpenKind::dwell, QPointF(0, -300)), NotchMotion::Order::drip);
+    EXPECT_EQ(HoverCommit::order(OpenKind::dwell, QPointF(0, -100)), NotchMotion::Order::stretch);
+    EXPECT_EQ(HoverCommit::order(OpenKind::dwell, QPointF(400, -300)), NotchMotion::Order::stretch);
+}
+
+// ---- closed-notch activity ----
+
+TEST(ActivityRules, FirstMatchWins)
+{
+    using In = ActivityRules::Input;
+    struct Case
+    {
+        const char* name;
+        In in;
+        Activity want;
+        bool wings;
+    };
+    const Case cases[] = {
+        {"nothing", {}, Activity::none, false},
+        {"charging_over_everything",
+         {.power = Activity::charging, .volumeShowing = true, .alertOut = true, .peekShowing = true,
+          .momentWings = Activity::call, .musicWings = true},
+         Activity::charging, true},
+        {"low_battery", {.power = Activity::alert, .volumeShowing = true}, Activity::alert, true},
+        {"volume_over_notice", {.volumeShowing = true, .alertOut = true}, Activity::volume, false},
+        {"notice_over_call", {.alertOut = true, .momentWings = Activity::call}, Activity::notice, true},
+        {"peek_over_call", {.peekShowing = true, .momentWings = Activity::call}, Activity::peek, true},
+        {"call_over_music", {.momentWings = Activity::call, .musicWings = true}, Activity::call, true},
+        {"timer", {.momentWings = Activity::timer, .musicWings = true}, Activity::timer, true},
+        {"music", {.musicWings = true}, Activity::music, true},
+        {"quiet_drops_music", {.musicWings = true, .quiet = true}, Activity::none, false},
+        {"quiet_keeps_power", {.power = Activity::charging, .quiet = true}, Activity::charging, false},
+        {"quiet_keeps_volume", {.volumeShowing = true, .quiet = true}, Activity::volume, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(ActivityRules::choose(k.in), k.want);
+        EXPECT_EQ(ActivityRules::wingsOut(k.in), k.wings);
+    }
+}
+
+TEST_F(NotchControllerTest, LiveMomentsAreCountedUnderTheFullScreenQuiet)
+{
+    Rig rig;
+    rig.c->liveSource = [] { return std::optional<ShortMoment>(ShortMoment::call); };
+    rig.c->updateActivity();
+    const bool noir = Porcelain::noir();
+    EXPECT_EQ(rig.c->state().activity(), noir ? Activity::call : Activity::none);
+    rig.coverScreen();
+    rig.c->setFullscreen(true);
+    EXPECT_TRUE(rig.c->state().quiet());
+    EXPECT_EQ(rig.c->state().activity(), Activity::none);
+}
+
+TEST_F(NotchControllerTest, MusicWingsLingerAfterPlaybackStops)
+{
+    Rig rig;
+    rig.c->setPlaying(true);
+    EXPECT_EQ(rig.c->state().activity(), Activity::music);
+    rig.c->setPlaying(false);
+    rig.queue.advance(2 * 4);
+    rig.c->setPlaying(true); // resumed within 3 s × slow motion: the wings never left
+    rig.c->setPlaying(false);
+    rig.queue.advance(3 * 4 - 0.1);
+    EXPECT_EQ(rig.c->state().activity(), Activity::music);
+    rig.queue.advance(0.2);
+    EXPECT_EQ(rig.c->state().activity(), Activity::none);
+}
+
+TEST_F(NotchControllerTest, TheTrackPeekKeepsItsGates)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Rig&)> arrange;
+    };
+    const Case blocked[] = {
+        {"open", [](Rig& r) { r.open(OpenKind::click); }},
+        {"hover_swell_up",
+         [](Rig& r) {
+             HoverDecision d;
+             d.hint = 0.3;
+             r.c->apply(d, r.geometry());
+         }},
+        {"power_moment", [](Rig& r) { r.c->runPower(Activity::charging, 1.9); }},
+        {"volume_showing", [](Rig& r) { r.c->setVolumeShowing(true); }},
+        {"full_screen", [](Rig& r) { r.coverScreen(); }},
+        {"switched_off",
+         [](Rig&) { Defaults::standard().set(QStringLiteral("peekOnTrackChange"), false); }},
+        {"own_next_button", [](Rig& r) { r.c->nowPlaying().setIntent(NowPlaying::Intent::next); }},
+    };
+    for (const Case& k : blocked) {
+        SCOPED_TRACE(k.name);
+        Rig rig;
+        k.arrange(rig);
+        EXPECT_FALSE(rig.c->peek(QStringLiteral("track")));
+        EXPECT_FALSE(rig.c->peeking());
+        Defaults::standard().set(QStringLiteral("peekOnTrackChange"), QVariant());
+    }
+
+    Rig rig;
+    ASSERT_TRUE(rig.c->peek(QStringLiteral("one")));
+    EXPECT_EQ(rig.c->state().activity(), Activity::peek);
+    EXPECT_DOUBLE_EQ(rig.c->motion().pk().target, 1);
+    rig.queue.advance(2.4 * 4 - 0.1);
+    EXPECT_TRUE(rig.c->peeking());
+    rig.queue.advance(0.2);
+    EXPECT_FALSE(rig.c->peeking());
+    EXPECT_EQ(rig.c->state().activity(), Activity::none);
+    // at most once per 8 s × slow motion
+    rig.queue.advanceTo(100 + 8 * 4 - 1);
+    EXPECT_FALSE(rig.c->peek(QStringLiteral("two")));
+    rig.queue.advanceTo(100 + 8 * 4 + 0.1);
+    EXPECT_TRUE(rig.c->peek(QStringLiteral("three")));
+}
+
+// ---- power moments ----
+
+TEST_F(NotchControllerTest, TheChargingMomentLastsItsHoldTimesSlowMotion)
+{
+    Rig rig;
+    rig.c->chargeMoment();
+    EXPECT_EQ(rig.c->state().activity(), Activity::charging);
+    EXPECT_TRUE(rig.c->conductor().charging());
+    rig.queue.advance(1.9 * 4 - 0.1);
+    EXPECT_EQ(rig.c->state().activity(), Activity::charging);
+    rig.queue.advance(0.2);
+    EXPECT_EQ(rig.c->state().activity(), Activity::none);
+    EXPECT_FALSE(rig.c->conductor().charging());
+}
+
+TEST_F(NotchControllerTest, ASecondPlugInRestartsTheHoldAndLowBatteryWaits)
+{
+    Rig rig;
+    rig.c->chargeMoment();
+    rig.queue.advance(1);
+    rig.c->chargeMoment();
+    rig.c->lowBattery();
+    EXPECT_EQ(rig.c->power(), Activity::charging) << "low battery does not replace charging";
+    rig.queue.advance(1.9 * 4 - 0.1);
+    EXPECT_EQ(rig.c->power(), Activity::charging);
+    rig.queue.advance(0.2);
+    EXPECT_FALSE(rig.c->power());
+    rig.c->lowBattery();
+    EXPECT_EQ(rig.c->state().activity(), Activity::alert);
+}
+
+TEST_F(NotchControllerTest, NoChargingMomentOnAnOpenOrCoveredNotch)
+{
+    Rig open;
+    open.open(OpenKind::click);
+    open.c->chargeMoment();
+    EXPECT_FALSE(open.c->power());
+
+    Rig covered;
+    covered.coverScreen();
+    covered.c->chargeMoment();
+    EXPECT_FALSE(covered.c->power());
+}
+
+TEST_F(NotchControllerTest, APowerMomentEndsTheTrackPeek)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.c->peek(QStringLiteral("song")));
+    rig.c->chargeMoment();
+    EXPECT_FALSE(rig.c->peeking());
+    EXPECT_DOUBLE_EQ(rig.c->motion().pk().target, 0);
+    EXPECT_EQ(rig.c->state().activity(), Activity::charging);
+}
+
+} // namespace

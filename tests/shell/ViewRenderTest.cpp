@@ -1,0 +1,187 @@
+// Renders the notch's views offscreen into PNG files beside the test binary
+// (renders/), for a look by eye, and checks the pixels that matter.
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "light/Ambience.h"
+#include "light/AmbientConductor.h"
+#include "media/NowPlaying.h"
+#include "shelf/Shelf.h"
+#include "shell/GestureBridge.h"
+#include "shell/NotchMotion.h"
+#include "shell/NotchRootView.h"
+#include "shell/NotchState.h"
+#include "shell/PointerField.h"
+#include "shell/Porcelain.h"
+#include "shell/views/TallScrubber.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Key = NotchMotion::Key;
+
+const QColor kDesk(58, 63, 75); // a desktop behind the notch
+
+struct Notch
+{
+    NotchState state;
+    NotchMotion motion;
+    NowPlaying nowPlaying;
+    Shelf shelf;
+    Ambience ambience;
+    AmbientConductor conductor;
+    PointerField pointer;
+    DropFX dropFX{&shelf};
+    GestureBridge bridge;
+    QGraphicsScene scene{QRectF(0, 0, 640, 384)};
+
+    Notch()
+    {
+        NotchRootView::Models m;
+        m.state = &state;
+        m.nowPlaying = &nowPlaying;
+        m.shelf = &shelf;
+        m.motion = &motion;
+        m.ambience = &ambience;
+        m.conductor = &conductor;
+        m.pointer = &pointer;
+        m.dropFX = &dropFX;
+        m.bridge = &bridge;
+        scene.addItem(new NotchRootView(m));
+    }
+    void jump(std::initializer_list<std::pair<Key, double>> values)
+    {
+        for (const auto& [k, v] : values)
+            motion.jump(k, v);
+    }
+};
+
+NowPlaying::Reading track()
+{
+    NowPlaying::Reading r;
+    r.source = NowPlaying::Source::spotify;
+    r.title = QStringLiteral("Night Drive");
+    r.artist = QStringLiteral("The Lanterns");
+    r.isPlaying = true;
+    r.trackKey = QStringLiteral("night-drive");
+    r.duration = 205;
+    r.position = 72;
+    r.positionAt = Clock::now();
+    return r;
+}
+
+// The scene's `source` rectangle at scale 2 over the desktop colour.
+QImage render(QGraphicsScene& scene, const QRectF& source, const QString& name)
+{
+    QTest::qWait(600); // lets swaps, reveals and removals finish
+    QImage image((source.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(kDesk);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    scene.render(&p, QRectF(QPointF(0, 0), source.size() * 2), source);
+    p.end();
+    QDir().mkpath(QStringLiteral("renders"));
+    EXPECT_TRUE(image.save(QStringLiteral("renders/") + name + QStringLiteral(".png")));
+    return image;
+}
+
+// Pixels much brighter than the black shell in a rectangle of panel points.
+int brightIn(const QImage& image, const QRectF& points, const QPointF& origin = {},
+             int above = 160)
+{
+    int count = 0;
+    const QRect r = QRectF((points.topLeft() - origin) * 2, points.size() * 2).toRect();
+    for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+            if (qGray(image.pixel(x, y)) > above)
+                ++count;
+    return count;
+}
+
+bool isDesk(const QImage& image, const QPointF& point)
+{
+    return image.pixelColor((point * 2).toPoint()) == kDesk;
+}
+
+bool isShell(const QImage& image, const QPointF& point)
+{
+    return qGray(image.pixel((point * 2).toPoint())) < 20;
+}
+
+TEST(ViewRender, PeekBand)
+{
+    Notch n;
+    n.nowPlaying.publish(track());
+    const double text = QFontMetricsF(Font::ui(13, Font::Weight::semibold))
+                            .horizontalAdvance(QStringLiteral("Night Drive"));
+    n.jump({{Key::a, 1}, {Key::pk, 1}, {Key::pkText, text}});
+    n.state.setActivity(NotchState::Activity::peek);
+    const QImage image = render(n.scene, QRectF(140, 0, 360, 110), QStringLiteral("peek-band"));
+    const QPointF o(140, 0);
+    // title and artist in the band's column, under the housing
+    EXPECT_GT(brightIn(image, QRectF(241, 40, 100, 18), o), 30);
+    EXPECT_GT(brightIn(image, QRectF(241, 56, 100, 18), o), 0);
+    EXPECT_TRUE(isShell(image, QPointF(200, 80) - o));
+    // the title is drawn whole, white on black
+    EXPECT_GT(brightIn(image, QRectF(241, 40, 100, 18), o, 240), 20);
+    EXPECT_TRUE(isDesk(image, QPointF(150, 100) - o));
+}
+
+TEST(ViewRender, HomeViewWithNothingPlaying)
+{
+    Notch n;
+    n.state.setExpanded(true);
+    n.jump({{Key::ph, 1}, {Key::pw, 1}, {Key::pwNear, 1}, {Key::c, 1}});
+    const QImage image = render(n.scene, QRectF(40, 0, 560, 170), QStringLiteral("home-nothing"));
+    const QPointF o(40, 0);
+    // "Nothing playing" right of the 80-pt slot, and the transport on the right
+    EXPECT_GT(brightIn(image, QRectF(182, 50, 120, 22), o), 60);
+    EXPECT_GT(brightIn(image, QRectF(472, 70, 110, 30), o), 20);
+    EXPECT_TRUE(isShell(image, QPointF(300, 145) - o));
+    EXPECT_TRUE(isDesk(image, QPointF(45, 160) - o));
+}
+
+TEST(ViewRender, TallDeck)
+{
+    Defaults::standard().set(QStringLiteral("hint.twistToScrub"), false);
+    Notch n;
+    n.nowPlaying.publish(track());
+    n.state.setExpanded(true);
+    n.jump({{Key::ph, 1}, {Key::pw, 1}, {Key::pwNear, 1}, {Key::c, 1}, {Key::tall, 1}});
+    const QImage image = render(n.scene, QRectF(40, 0, 560, 340), QStringLiteral("tall-deck"));
+    const QPointF o(40, 0);
+    // the title at (184, Y + 4) of the canvas, 18 pt down at full height: panel x 244, y 62
+    EXPECT_GT(brightIn(image, QRectF(244, 62, 80, 20), o), 40);
+    // the ordinary home column has faded out
+    EXPECT_EQ(brightIn(image, QRectF(182, 40, 120, 22), o), 0);
+    EXPECT_TRUE(isShell(image, QPointF(320, 320) - o));
+}
+
+TEST(ViewRender, Scrubber)
+{
+    QGraphicsScene scene(0, 0, 180, 40);
+    NowPlaying np;
+    np.publish(track());
+    Ambience ambience;
+    AmbientConductor conductor;
+    scene.addRect(scene.sceneRect(), Qt::NoPen, Qt::black);
+    auto* bar = new TallScrubber(&np, 160, true, &ambience, &conductor);
+    scene.addItem(bar);
+    bar->setPos(10, 8);
+    const QImage image = render(scene, scene.sceneRect(), QStringLiteral("scrubber"));
+    // filled to 72 / 205 of 160 pt: bright before the fill's end, dim after it
+    EXPECT_GT(qGray(image.pixel(QPoint(2 * (10 + 20), 2 * (8 + 3)))), 160);
+    EXPECT_LT(qGray(image.pixel(QPoint(2 * (10 + 120), 2 * (8 + 3)))), 160);
+    // the times under it
+    EXPECT_GT(brightIn(image, QRectF(10, 18, 30, 16), {}, 90), 10);
+    EXPECT_GT(brightIn(image, QRectF(130, 18, 40, 16), {}, 90), 10);
+}
+
+} // namespace
