@@ -616,6 +616,7 @@ void NotchController::resetCharge()
 void NotchController::apply(HoverDecision d, const HoverGeometry& g)
 {
     using FO = DisplayPrefs::FullscreenOpen;
+    Log::line("[dbg]", Format::str("open=%d hint=%.2f wake=%.3f now=%.3f p=(%.0f,%.0f) notch=(%.0f,%.0f %.0fx%.0f)", d.open ? int(*d.open) : -1, d.hint, d.wake.value_or(-1), now(), m_intent.lastP.x(), m_intent.lastP.y(), g.notch.x(), g.notch.y(), g.notch.width(), g.notch.height()));
     const bool reduce = MT::reduceMotion();
     const auto spring = [reduce](const MT::Spring& s) { return reduce ? MT::calm : s; };
     const auto clearFile = [&d] {

@@ -24,7 +24,8 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
         (new EqualizerWing(models.motion, models.ambience, models.state, models.nowPlaying, this))
             ->setZValue(++z);
     (new ContentLayer({models.motion, models.state, models.nowPlaying, models.shelf, models.dropFX,
-                       models.ambience, models.conductor, models.bridge, &TovoPills::shared().band},
+                       models.ambience, models.conductor, models.bridge, &TovoPills::shared().band,
+                       models.pointer},
                       this))
         ->setZValue(++z);
     // the layers lie back to front in the order they are made

@@ -87,9 +87,13 @@ struct Tool
     }
 };
 
-std::optional<std::optional<QByteArray>> runTool(const QStringList& tools, double limit = 3)
+using Answer = std::optional<QByteArray>;
+// the wait finished and the tool gave nothing
+const std::optional<Answer> kNothing{Answer()};
+
+std::optional<Answer> runTool(const QStringList& tools, double limit = 3)
 {
-    std::optional<std::optional<QByteArray>> answer;
+    std::optional<Answer> answer;
     const bool done = TovoSpin::wait(10, [&] {
         return PeerCheck::run(QStringLiteral("100.100.64.10"), tools, limit)
             .then([&](const std::optional<QByteArray>& a) { answer = a; });
@@ -101,17 +105,17 @@ TEST(PeerCheckRun, PassesAnArgumentListAndReadsTheOutput)
 {
     // the host stays one argument: no shell sees it
     Tool tool(R"(printf '%s|' "$@"; echo "stderr is dropped" >&2)");
-    EXPECT_EQ(runTool({tool.path}), std::optional(std::optional(QByteArray("whois|--json|100.100.64.10|"))));
+    EXPECT_EQ(runTool({tool.path}), std::optional<Answer>(QByteArray("whois|--json|100.100.64.10|")));
 }
 
 TEST(PeerCheckRun, GivesNothingForAFailureAMissingToolOrAHang)
 {
     Tool failing("echo '{}'; exit 1");
-    EXPECT_EQ(runTool({failing.path}), std::optional(std::optional<QByteArray>()));
+    EXPECT_EQ(runTool({failing.path}), kNothing);
     EXPECT_EQ(runTool({QStringLiteral("/nonexistent/tailscale")}),
-              std::optional(std::optional<QByteArray>()));
+              kNothing);
     Tool hanging("exec sleep 30");
-    EXPECT_EQ(runTool({hanging.path}, 0.3), std::optional(std::optional<QByteArray>()));
+    EXPECT_EQ(runTool({hanging.path}, 0.3), kNothing);
 }
 
 } // namespace

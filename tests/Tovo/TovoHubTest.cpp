@@ -5,6 +5,8 @@
 #include "TestPrint.h"
 #include "Tovo/connection/KeychainVault.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,7 +191,7 @@ TEST(TovoHubRefresh, MapsTheHelloAnswer)
             rig.answer("GET /api/_notch/hello", c.helloStatus, c.helloBody);
         const TovoSession held{"T", "o", "O", c.expiresAt, std::nullopt, "b"};
         rig.vault->inner.s = held;
-        rig.hub->now = [] { return QDateTime(QDate(2026, 12, 1), QTime(0, 0), QTimeZone::UTC); };
+        rig.hub->now = [] { return QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC); };
         rig.hub->restore();
 
         ASSERT_TRUE(rig.wait([&] { return rig.hub->refresh(); }));
@@ -320,8 +322,9 @@ TEST(TovoHubPeer, CredentialsWaitForTheCheck)
 
         EXPECT_EQ(rig.hub->peerNote(), std::optional<QString>(QString::fromUtf8(c.note)));
         EXPECT_EQ(rig.events->size() > 1, c.goesOn) << rig.events->join(", ").toStdString();
-        if (!c.goesOn)
+        if (!c.goesOn) {
             EXPECT_EQ(rig.hub->status(), TovoStatus::unreachable(QString::fromUtf8(c.note)));
+        }
         // the pin is written once, at the first good check, and never replaced
         EXPECT_EQ(rig.settings->contains("tovo.peer"), c.pinned);
     }

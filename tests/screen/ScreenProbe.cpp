@@ -145,32 +145,6 @@ int panel(const Screen& x, bool wantOpen)
     return ok ? 0 : 1;
 }
 
-int shot(const Screen& x, const char* path)
-{
-    const int w = x.s->width_in_pixels;
-    const int h = std::min<int>(x.s->height_in_pixels, 400);
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, 0, 0, uint16_t(w), uint16_t(h), ~0u),
-        nullptr);
-    if (!img)
-        return 1;
-    FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        std::free(img);
-        return 1;
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    const uint8_t* data = xcb_get_image_data(img);
-    for (int i = 0; i < w * h; ++i) {
-        const uint8_t rgb[3] = {data[4 * i + 2], data[4 * i + 1], data[4 * i]};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
-    std::free(img);
-    std::printf("screen-probe shot: %s\n", path);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -8,6 +8,8 @@
 #include "light/AmbientConductor.h"
 #include "pills/PillModel.h"
 #include "shelf/Shelf.h"
+#include "shell/GestureBridge.h"
+#include "shell/PointerField.h"
 #include "shell/NotchMotion.h"
 #include "shell/NotchState.h"
 #include "shell/views/ContentLayer.h"
@@ -414,6 +416,53 @@ TEST(Symbols, ThemeIconsWithDrawnStandIns)
     Symbols::paint(&p, QStringLiteral("no.such.symbol"), QRectF(0, 0, 40, 40), Qt::white);
     p.end();
     EXPECT_GT(qAlpha(image.pixel(20, 20)), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
+{
+    QGraphicsScene scene(0, 0, 640, 384);
+    NotchMotion motion;
+    NotchState state;
+    NowPlaying np;
+    Shelf shelf;
+    GestureBridge bridge;
+    PointerField pointer;
+    int began = 0;
+    double moved = 0;
+    std::optional<double> ended;
+    bridge.onRailBegan = [&] { ++began; };
+    bridge.onRailMoved = [&](double dy) { moved += dy; };
+    bridge.onRailEnded = [&](double v) { ended = v; };
+    auto* view = new ExpandedView({&state, &np, &shelf, &bridge, &motion, nullptr, nullptr, &pointer});
+    scene.addItem(view);
+    view->setPos(60, 0);
+
+    // below the pages, where only the surface lies
+    send(scene, QEvent::GraphicsSceneMousePress, {320, 300});
+    send(scene, QEvent::GraphicsSceneMouseMove, {320, 302});
+    send(scene, QEvent::GraphicsSceneMouseRelease, {320, 302});
+    EXPECT_EQ(began, 0);
+    EXPECT_FALSE(ended);
+
+    send(scene, QEvent::GraphicsSceneMousePress, {320, 300});
+    send(scene, QEvent::GraphicsSceneMouseMove, {320, 310});
+    send(scene, QEvent::GraphicsSceneMouseMove, {320, 330});
+    send(scene, QEvent::GraphicsSceneMouseRelease, {320, 330});
+    EXPECT_EQ(began, 1);
+    EXPECT_DOUBLE_EQ(moved, 30);
+    ASSERT_TRUE(ended);
+    EXPECT_GT(*ended, 0);
+    EXPECT_FALSE(bridge.dragging());
+
+    // the pages' card and artwork as the pointer field sees them
+    const QRectF card = ExpandedView::cardRect(QRectF(60, 0, 520, 152), 32);
+    EXPECT_EQ(card, QRectF(88, 40, 300, 100));
+    EXPECT_EQ(ExpandedView::artRect(card), QRectF(88, 48, 80, 80));
+    EXPECT_EQ(ExpandedView::pageRect(32).height(), 100);
 }
 
 } // namespace

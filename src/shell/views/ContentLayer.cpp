@@ -1,5 +1,6 @@
 #include "shell/views/ContentLayer.h"
 
+#include "media/HeroArtwork.h"
 #include "shell/LiquidNotch.h"
 #include "shell/MT.h"
 #include "shell/MouthGlow.h"
@@ -51,6 +52,10 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
     if (MouthGlow::wanted())
         m_mouth = new MouthGlow(models.motion, models.state, m_clip);
     m_peek = new PeekBand(models.motion, models.state, models.nowPlaying, models.band, m_clip);
+    if (!MT::hidden(QStringLiteral("hero"))) {
+        m_hero = new HeroArtwork(models.motion, models.state, models.nowPlaying, m_clip);
+        m_hero->setZValue(7);
+    }
     if (m_mouth)
         m_mouth->setZValue(4);
     m_peek->setZValue(5);
@@ -106,7 +111,7 @@ void ContentLayer::refresh()
                       !MT::hidden(QStringLiteral("expanded"));
     if (want && !m_expanded) {
         m_expanded = new ExpandedView({m.state, m.nowPlaying, m.shelf, m.bridge, m.motion,
-                                       m.ambience, m.conductor},
+                                       m.ambience, m.conductor, m.pointer},
                                       m_clip);
         m_expanded->setZValue(2);
     } else if (!want && m_expanded) {

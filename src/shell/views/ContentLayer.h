@@ -11,12 +11,14 @@ class AmbientConductor;
 class DropFX;
 class ExpandedView;
 class GestureBridge;
+class HeroArtwork;
 class MouthGlow;
 class NotchMotion;
 class NotchState;
 class NowPlaying;
 class PeekBand;
 class PillModel;
+class PointerField;
 class Shelf;
 
 // Everything drawn inside the notch's outline, clipped to it and scaled with
@@ -37,6 +39,7 @@ public:
         AmbientConductor* conductor = nullptr;
         GestureBridge* bridge = nullptr;
         PillModel* band = nullptr;
+        PointerField* pointer = nullptr;
     };
     explicit ContentLayer(const Models& models, QGraphicsItem* parent = nullptr);
 
@@ -56,6 +59,7 @@ public:
 
     ExpandedView* expanded() const { return m_expanded; }
     PeekBand* peek() const { return m_peek; }
+    HeroArtwork* hero() const { return m_hero; }
     const ShellGeometry& geometry() const { return m_g; }
 
 private:
@@ -67,4 +71,5 @@ private:
     ExpandedView* m_expanded = nullptr;
     MouthGlow* m_mouth = nullptr;
     PeekBand* m_peek = nullptr;
+    HeroArtwork* m_hero = nullptr;
 };

@@ -113,5 +113,8 @@ void EqualizerWing::applyOpacity()
     const double ph = m_motion ? m_motion->ph().x : 0;
     const double op = m_appear * opacity(ph);
     m_eq->setOpacity(op);
-    m_eq->setVisible(m_present || m_appear > 0.001);
+    const bool shown = m_present || m_appear > 0.001;
+    m_eq->setVisible(shown);
+    if (!shown)
+        m_eq->setPlaying(false);
 }

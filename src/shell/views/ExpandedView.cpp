@@ -7,9 +7,11 @@
 #include "shell/MT.h"
 #include "shell/NotchMotion.h"
 #include "shell/NotchState.h"
+#include "shell/PointerField.h"
 #include "shell/views/TallLayer.h"
 #include "shell/views/ViewKit.h"
 
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 
 namespace {
@@ -18,16 +20,44 @@ namespace {
 class DragSurface : public QGraphicsObject
 {
 public:
-    DragSurface(GestureBridge* bridge, QGraphicsItem* parent)
+    DragSurface(GestureBridge* bridge, PointerField* pointer, NotchState* state,
+                QGraphicsItem* parent)
         : QGraphicsObject(parent)
         , m_bridge(bridge)
+        , m_pointer(pointer)
+        , m_state(state)
     {
         setAcceptedMouseButtons(Qt::LeftButton);
+        setAcceptHoverEvents(pointer != nullptr);
     }
     QRectF boundingRect() const override { return {0, 0, 520, 328}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
 protected:
+    // The panel hover: the pointer over the panel, the home card and its artwork.
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* e) override { report(e->scenePos()); }
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* e) override { report(e->scenePos()); }
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent*) override
+    {
+        if (!m_pointer)
+            return;
+        m_pointer->hoverPanel(std::nullopt, {});
+        m_pointer->hoverCard(std::nullopt, {}, {});
+    }
+    void report(const QPointF& p)
+    {
+        if (!m_pointer)
+            return;
+        const QRectF panel = mapRectToScene(QRectF(0, 0, 520, 152));
+        m_pointer->hoverPanel(p, panel);
+        const QRectF card =
+            ExpandedView::cardRect(panel, m_state ? m_state->notchSize().height() : 32);
+        if (card.contains(p))
+            m_pointer->hoverCard(p, card, ExpandedView::artRect(card));
+        else
+            m_pointer->hoverCard(std::nullopt, card, ExpandedView::artRect(card));
+    }
+
     void mousePressEvent(QGraphicsSceneMouseEvent* e) override
     {
         if (!HitGate::open(this)) {
@@ -48,9 +78,9 @@ protected:
             return;
         m_started = true;
         const double now = Clock::now();
-        const double dt = now - m_lastT;
-        if (dt > 0.001)
-            m_velocity = 0.7 * m_velocity + 0.3 * (d.y() - m_lastY) / dt;
+        // events closer than a frame count as a frame apart
+        const double dt = std::max(now - m_lastT, 1.0 / 120);
+        m_velocity = 0.7 * m_velocity + 0.3 * (d.y() - m_lastY) / dt;
         m_lastY = d.y();
         m_lastT = now;
         if (m_bridge)
@@ -66,6 +96,8 @@ protected:
 
 private:
     QPointer<GestureBridge> m_bridge;
+    QPointer<PointerField> m_pointer;
+    QPointer<NotchState> m_state;
     QPointF m_start;
     bool m_started = false;
     double m_velocity = 0;   // pt/s, smoothed
@@ -99,7 +131,7 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
 {
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
-    m_surface = new DragSurface(models.bridge, this);
+    m_surface = new DragSurface(models.bridge, models.pointer, models.state, this);
     const double h = models.state ? models.state->notchSize().height() : 32;
     const QRectF pages = pageRect(h);
     m_homePage = new Page(pages, this);
@@ -122,6 +154,17 @@ QRectF ExpandedView::pageRect(double notchH)
 {
     const double top = notchH + 8;
     return {28, top, 520 - 56, std::max(0.0, 152 - 12 - top)};
+}
+
+QRectF ExpandedView::cardRect(const QRectF& panel, double notchH)
+{
+    const double top = notchH + 8;
+    return {panel.left() + 28, top, 300, std::max(0.0, panel.bottom() - 12 - top)};
+}
+
+QRectF ExpandedView::artRect(const QRectF& card)
+{
+    return {card.left(), card.center().y() - 40 - 2, 80, 80};
 }
 
 void ExpandedView::refresh()

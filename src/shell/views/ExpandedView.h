@@ -10,6 +10,7 @@ class GestureBridge;
 class NotchMotion;
 class NotchState;
 class NowPlaying;
+class PointerField;
 class Shelf;
 class TallLayer;
 
@@ -30,11 +31,16 @@ public:
         NotchMotion* motion = nullptr;
         Ambience* ambience = nullptr;
         AmbientConductor* conductor = nullptr;
+        PointerField* pointer = nullptr;
     };
     explicit ExpandedView(const Models& models, QGraphicsItem* parent = nullptr);
 
     // The pages' rectangle in the canvas for a notch height.
     static QRectF pageRect(double notchH);
+    // The home card and its artwork as the pointer field sees them, for the
+    // panel's rectangle in the notch's frame.
+    static QRectF cardRect(const QRectF& panel, double notchH);
+    static QRectF artRect(const QRectF& card);
 
     QRectF boundingRect() const override { return {0, 0, 520, 328}; }
     QPainterPath shape() const override { return {}; }

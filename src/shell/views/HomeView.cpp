@@ -190,6 +190,14 @@ void Artwork::setImage(const QImage& image)
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void Artwork::setRadius(double radius)
+{
+    if (m_radius == radius)
+        return;
+    m_radius = radius;
+    update();
+}
+
 void Artwork::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF r(0, 0, m_size, m_size);

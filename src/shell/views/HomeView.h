@@ -84,6 +84,7 @@ public:
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     void setImage(const QImage& image);
+    void setRadius(double radius);
     bool showsFallback() const { return m_image.isNull(); }
 
 private:

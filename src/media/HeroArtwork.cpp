@@ -1,0 +1,150 @@
+#include "media/HeroArtwork.h"
+
+#include "media/NowPlaying.h"
+#include "shell/MT.h"
+#include "shell/NotchMotion.h"
+#include "shell/NotchState.h"
+#include "shell/views/HomeView.h"
+#include "shell/views/PeekBand.h"
+#include "shell/views/TokenAnimation.h"
+#include "shell/views/Transitions.h"
+
+#include <algorithm>
+
+namespace {
+
+QRectF lerp(const QRectF& a, const QRectF& b, double t)
+{
+    const auto l = [t](double x, double y) { return x + (y - x) * t; };
+    return {l(a.x(), b.x()), l(a.y(), b.y()), l(a.width(), b.width()), l(a.height(), b.height())};
+}
+
+} // namespace
+
+namespace HeroPath {
+
+Slot home(double notch, double offsetX, double tall)
+{
+    Slot s{QRectF(offsetX + 88, notch + 8 + (152 - notch - 8 - 12 - 80) / 2 - 2, 80, 80),
+           MT::Hero::cardRadius()};
+    if (tall <= 0)
+        return s;
+    const double t = std::min(tall, 1.0);
+    const QRectF big(offsetX + 88, notch + 8, 136, 136);
+    return {lerp(s.rect, big, t), s.radius + (16 - s.radius) * t};
+}
+
+Slot wing(const ShellGeometry& g, const QSizeF& notch)
+{
+    const double side = notch.height() - 12;
+    return {QRectF(320 + g.offsetX - g.width / 2 + 14, (notch.height() - side) / 2, side, side),
+            MT::Hero::wingRadius()};
+}
+
+Slot peek(const QSizeF& notch, double wings, double pkText)
+{
+    return {PeekBand::layout(notch, wings, pkText).art, 8};
+}
+
+} // namespace HeroPath
+
+HeroArtwork::HeroArtwork(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying,
+                         QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_motion(motion)
+    , m_state(state)
+    , m_nowPlaying(nowPlaying)
+    , m_mood(std::make_shared<SwapMood>())
+{
+    setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+    m_key = nowPlaying->trackKey();
+    m_art = new Artwork(nowPlaying->artwork(), 80, 12, this);
+    connect(motion, &NotchMotion::changed, this, &HeroArtwork::refresh);
+    connect(state, &NotchState::notchSizeChanged, this, &HeroArtwork::refresh);
+    connect(state, &NotchState::activityChanged, this, &HeroArtwork::refresh);
+    connect(nowPlaying, &NowPlaying::changed, this, [this] {
+        if (m_nowPlaying && m_nowPlaying->trackKey() != m_key)
+            swapTrack();
+        else if (m_nowPlaying)
+            m_art->setImage(m_nowPlaying->artwork());
+        refresh();
+    });
+    refresh();
+}
+
+bool HeroArtwork::shown() const
+{
+    return isVisible();
+}
+
+void HeroArtwork::refresh()
+{
+    if (!m_motion || !m_state || !m_nowPlaying)
+        return;
+    const QSizeF notch = m_state->notchSize();
+    const ShellGeometry g =
+        ShellGeometry::compute(*m_motion, notch, m_state->hasPhysicalNotch(), false);
+    const double ph = std::clamp(m_motion->ph().x, 0.0, 1.0);
+    const double a = m_motion->a().x;
+    const double pk = std::clamp(m_motion->pk().x, 0.0, 1.0);
+    const bool hasSource = m_nowPlaying->source().has_value();
+    setVisible(hasSource && (ph > 0.002 || a > 0.2 || pk > 0.01));
+    if (!isVisible())
+        return;
+    HeroPath::Slot closed = HeroPath::wing(g, notch);
+    if (pk > 0) {
+        const HeroPath::Slot band = HeroPath::peek(notch, a, m_motion->pkText().x);
+        closed = {lerp(closed.rect, band.rect, pk), closed.radius + (band.radius - closed.radius) * pk};
+    }
+    const HeroPath::Slot open =
+        HeroPath::home(notch.height(), g.offsetX, std::clamp(m_motion->tall().x, 0.0, 1.0));
+    HeroPath::Slot s{lerp(closed.rect, open.rect, ph), closed.radius + (open.radius - closed.radius) * ph};
+    if (s == m_slot)
+        return;
+    m_slot = s;
+    for (QGraphicsItem* child : childItems())
+        place(static_cast<Artwork*>(static_cast<QGraphicsObject*>(child)));
+}
+
+void HeroArtwork::place(Artwork* art)
+{
+    // the cover is drawn at its slot's size by scaling one 80-pt square
+    art->setPos(m_slot.rect.topLeft());
+    const double scale = m_slot.rect.width() / 80;
+    art->setScale(scale);
+    art->setRadius(scale > 0 ? m_slot.radius / scale : 0);
+}
+
+void HeroArtwork::swapTrack()
+{
+    m_key = m_nowPlaying->trackKey();
+    m_mood->d = HomeView::moodDirection(m_nowPlaying->lastIntent());
+    m_mood->collapsed = m_motion && m_motion->ph().x < 0.5;
+    const SwapMood mood = *m_mood;
+    const bool rm = MT::reduceMotion();
+    const Swap::Transition t = Swap::hero(mood, rm);
+    Artwork* old = m_art;
+    old->setZValue(-1);
+    auto* out = new TokenAnimation(t.out.anim, t.out.delay, old);
+    connect(out, &TokenAnimation::valueChanged, old, [old, mood, rm](double p) {
+        // the effect works in the cover's own 80-pt square
+        Swap::heroOut(mood, p, rm).applyTo(old, QRectF(0, 0, 80, 80));
+    });
+    connect(out, &QAbstractAnimation::finished, old, [old] {
+        old->hide();
+        old->deleteLater();
+    });
+    out->start(QAbstractAnimation::DeleteWhenStopped);
+
+    m_art = new Artwork(m_nowPlaying->artwork(), 80, 12, this);
+    place(m_art);
+    Artwork* art = m_art;
+    const auto in = [art, mood, rm](double q) {
+        Swap::heroIn(mood, q, rm).applyTo(art, QRectF(0, 0, 80, 80));
+    };
+    in(0);
+    auto* anim = new TokenAnimation(t.in.anim, t.in.delay, art);
+    connect(anim, &TokenAnimation::valueChanged, art, in);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shell/ShellView.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <memory>
+
+class Artwork;
+class NotchMotion;
+class NotchState;
+class NowPlaying;
+struct SwapMood;
+
+namespace HeroPath {
+struct Slot
+{
+    QRectF rect;
+    double radius = 0;
+    bool operator==(const Slot&) const = default;
+};
+// The cover's resting slot under the open notch, blended toward the tall
+// deck's larger slot by the tall progress.
+Slot home(double notch, double offsetX, double tall);
+// The cover in the left music wing of the closed notch.
+Slot wing(const ShellGeometry& g, const QSizeF& notch);
+// The cover in the peek band.
+Slot peek(const QSizeF& notch, double wings, double pkText);
+} // namespace HeroPath
+
+// The one album-artwork view: it rests in the left wing of the closed notch,
+// in the peek band, and in the slots of the open player and the tall deck,
+// travelling between them with the motion engine. A new track swaps the
+// cover with the hero swap. Takes no hits: the slots take the clicks.
+class HeroArtwork : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    HeroArtwork(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying,
+                QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override { return kNotchFrame; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    const HeroPath::Slot& slot() const { return m_slot; }
+    bool shown() const;
+
+private:
+    void refresh();
+    void swapTrack();
+    void place(Artwork* art);
+
+    QPointer<NotchMotion> m_motion;
+    QPointer<NotchState> m_state;
+    QPointer<NowPlaying> m_nowPlaying;
+    std::shared_ptr<SwapMood> m_mood;
+    HeroPath::Slot m_slot;
+    QString m_key;
+    Artwork* m_art = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "Tovo/account/TovoWindow.h"
+
+#include "HubRig.h"
+#include "TestPrint.h"
+#include "privacy/VeilCenter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SheetRig
+{
+    HubRig rig;
+    VeilCenter veil;
+    TovoSheet sheet{*rig.hub, veil};
+
+    void type(const char* login, const char* password, const char* code)
+    {
+        sheet.loginField()->setText(QString::fromUtf8(login));
+        sheet.passwordField()->setText(QString::fromUtf8(password));
+        sheet.codeField()->setText(QString::fromUtf8(code));
+    }
+};
+
+TEST(TovoSheet, KeepsOnlyTheFirstSixDigitsOfTheCode)
+{
+    SheetRig s;
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+    } rows[] = {{"12-ab 34", "1234"}, {"1234567890", "123456"}, {"¹²3", "3"}, {"١٢٣٤٥٦", "123456"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        s.sheet.codeField()->setText(QString::fromUtf8(row.typed));
+        EXPECT_EQ(s.sheet.codeField()->text(), QString::fromUtf8(row.kept));
+    }
+}
+
+TEST(TovoSheet, SignInNeedsAllThreeFields)
+{
+    SheetRig s;
+    s.rig.hub->restore();
+    const struct
+    {
+        const char* login;
+        const char* password;
+        const char* code;
+        bool enabled;
+    } rows[] = {
+        {"o", "p", "123456", true},  {"o", "p", "12345", false}, {"", "p", "123456", false},
+        {"o", "", "123456", false},  {" ", "p", "123456", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.login) + "/" + row.password + "/" + row.code);
+        s.type(row.login, row.password, row.code);
+        EXPECT_EQ(s.sheet.signInButton()->isEnabled(), row.enabled);
+    }
+}
+
+TEST(TovoSheet, SignInEmptiesPasswordAndCodeThenShowsTheAccount)
+{
+    SheetRig s;
+    s.rig.serverSignsIn();
+    s.rig.hub->restore();
+    EXPECT_FALSE(s.sheet.form()->isHidden());
+    s.type("owner.test", "pw", "123456");
+    s.sheet.signInButton()->click();
+    EXPECT_EQ(s.sheet.passwordField()->text(), QString());
+    EXPECT_EQ(s.sheet.codeField()->text(), QString());
+    EXPECT_EQ(s.sheet.loginField()->text(), "owner.test");
+    // the hub's steps run on the event loop
+    QElapsedTimer waited;
+    waited.start();
+    while (s.rig.hub->busy() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(s.rig.hub->status(), TovoStatus::signedIn());
+    EXPECT_TRUE(s.sheet.form()->isHidden());
+    EXPECT_FALSE(s.sheet.signedInBlock()->isHidden());
+    EXPECT_EQ(s.sheet.signedInLine()->text(), "Signed in as Owner (owner.test)");
+    EXPECT_EQ(s.sheet.sessionEndsLine()->text(),
+              "Session ends " + TovoSheet::day(TovoSheet::expiry("2099-02-01T00:00:00.000Z"))
+                  + " — 30 days from sign-in, then the code again");
+
+    s.veil.external("lock", {VeilReason::locked()});
+    EXPECT_EQ(s.sheet.signedInLine()->text(), "Signed in as O. (o.)");
+}
+
+TEST(TovoSheet, AnOlderServerShowsNeitherFormNorAccount)
+{
+    SheetRig s;
+    s.rig.hub->setStatus(TovoStatus::olderServer());
+    EXPECT_FALSE(s.sheet.olderServerNote()->isHidden());
+    EXPECT_TRUE(s.sheet.form()->isHidden());
+    EXPECT_TRUE(s.sheet.signedInBlock()->isHidden());
+    EXPECT_TRUE(s.sheet.olderServerNote()->text().endsWith(
+        " doesn't have the notch routes yet. Nothing was sent; TOVO stays off until the server is "
+        "updated."));
+}
+
+TEST(TovoSheet, WritesTheDayInBritishEnglish)
+{
+    EXPECT_EQ(TovoSheet::day(QDateTime(QDate(2026, 3, 7), QTime(9, 5))), "7 Mar 2026, 09:05");
+    EXPECT_EQ(TovoSheet::day(std::nullopt), "—");
+    EXPECT_EQ(TovoSheet::expiry("later"), std::nullopt);
+    EXPECT_EQ(TovoSheet::expiry("2020-01-01T00:00:00Z"),
+              QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+} // namespace
