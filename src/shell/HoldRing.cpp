@@ -1,5 +1,6 @@
 #include "shell/HoldRing.h"
 
+#include "base/Math.h"
 #include "base/Clock.h"
 #include "shell/LiquidNotch.h"
 #include "shell/MT.h"
@@ -17,19 +18,14 @@
 
 namespace {
 
+using Math::clamp01;
+using Math::smoothstep;
+
 constexpr double kFill = 0.28; // seconds for the whole ring at normal speed
 constexpr int kChords = 32;    // per curve, to measure it
 
 // NaN and negatives give 0.
-double clamp01(double v)
-{
-    return v > 0 ? std::min(v, 1.0) : 0.0;
-}
 
-double smoothstep(double t)
-{
-    return t * t * (3 - 2 * t);
-}
 
 struct Cubic
 {

@@ -1,6 +1,7 @@
 #include "shell/HoverIntent.h"
 
 #include "base/Clock.h"
+#include "base/Math.h"
 #include "shell/MT.h"
 
 #include <algorithm>
@@ -8,18 +9,13 @@
 
 namespace {
 
+using Math::clamp01;
+using Math::smoothstep;
+
 constexpr double kMovingWindow = 0.035; // s after a sample during which the moving gain applies
 constexpr double kVelocityWindow = 0.064;
 
-double clamp01(double x)
-{
-    return std::clamp(x, 0.0, 1.0);
-}
 
-double smoothstep(double s)
-{
-    return s * s * (3 - 2 * s);
-}
 
 double length(const QPointF& v)
 {

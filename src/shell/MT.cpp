@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Log.h"
+#include "base/Math.h"
 #include "platform/SystemMotion.h"
 #include "shell/Porcelain.h"
 
@@ -73,15 +74,6 @@ void refreshEnvironment(bool force)
                           .arg(reduce ? QStringLiteral("true") : QStringLiteral("false"),
                                low ? QStringLiteral("true") : QStringLiteral("false")));
     emit Notifier::shared().envChanged();
-}
-
-double smoothstep01(double u)
-{
-    if (!(u > 0)) // negative or NaN
-        return 0;
-    if (u > 1)
-        u = 1;
-    return u * u * (3 - 2 * u);
 }
 
 struct Throttles
@@ -346,9 +338,9 @@ void resetHapticThrottles()
 
 double shellClear(const QRectF& outer, const QRectF& inner)
 {
-    const double left = smoothstep01((inner.left() - outer.left()) / 10);
-    const double right = smoothstep01((outer.right() - inner.right()) / 10);
-    const double bottom = smoothstep01((outer.bottom() - inner.bottom()) / 10);
+    const double left = Math::smoothstep((inner.left() - outer.left()) / 10);
+    const double right = Math::smoothstep((outer.right() - inner.right()) / 10);
+    const double bottom = Math::smoothstep((outer.bottom() - inner.bottom()) / 10);
     return std::min({left, right, bottom});
 }
 

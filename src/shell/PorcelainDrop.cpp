@@ -1,5 +1,6 @@
 #include "shell/PorcelainDrop.h"
 
+#include "base/Math.h"
 #include "light/Ambience.h"
 #include "media/NowPlaying.h"
 #include "shell/MT.h"
@@ -14,12 +15,6 @@
 #include <QVariantAnimation>
 
 namespace {
-
-double smooth01(double t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
 
 // The deck's cobalt accent, the meeting tone.
 QColor cobalt()
@@ -70,7 +65,7 @@ QRectF PorcelainDrop::boundingRect() const
 
 double PorcelainDrop::presence(double shellHeight, double notchHeight)
 {
-    return 1 - smooth01((shellHeight - notchHeight) / 14);
+    return 1 - Math::smoothstep((shellHeight - notchHeight) / 14);
 }
 
 QColor PorcelainDrop::colour(Porcelain::Tone tone, const QColor& accent)

@@ -1,5 +1,7 @@
 #include "shell/PorcelainShell.h"
 
+#include "base/Math.h"
+
 #include "shell/LiquidNotch.h"
 #include "shell/Porcelain.h"
 
@@ -42,7 +44,7 @@ void paintShadow(QPainter* p, const QPainterPath& outline, const Shadow& s)
 
 double PorcelainShell::smoothstep(double t)
 {
-    return t * t * (3 - 2 * t);
+    return Math::smoothstep(t);
 }
 
 double PorcelainShell::reveal(const ShellGeometry& g, const QSizeF& notch)

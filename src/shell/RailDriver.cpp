@@ -1,5 +1,7 @@
 #include "shell/RailDriver.h"
 
+#include "base/Math.h"
+
 #include "shell/MT.h"
 #include "shell/NotchMotion.h"
 #include "shell/ShellGeometry.h"
@@ -101,8 +103,7 @@ Rail::Detent RailDriver::end(double velocity, std::optional<Rail::Detent> forced
 
 void RailDriver::handOff(Rail::Detent detent, double v)
 {
-    const double s = std::clamp((std::abs(v) - 200) / 2200, 0.0, 1.0);
-    const double k = s * s * (3 - 2 * s);
+    const double k = Math::smoothstep((std::abs(v) - 200) / 2200);
     const double phV = std::clamp(v / 120, -12.0, 12.0);
     const double tallV = std::clamp(v * kFollow / Rail::tallExtra, -12.0, 12.0);
     const bool inTall = m_motion.tall().x > 0;
