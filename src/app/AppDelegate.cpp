@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "Tovo/connection/TovoHub.h"
+#include "Tovo/connection/TovoStatus.h"
 #include "cards/Dov2Hooks.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
@@ -43,6 +45,9 @@ void AppDelegate::launched()
     });
 
     TovoPills::shared().notchOpen = [controller] { return controller && controller->state().expanded(); };
+    // the Tovo block runs only with the switch on at launch
+    if (TovoSwitch::on())
+        TovoHub::shared().restore();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -16,8 +16,8 @@ WindowList*& injected()
 
 bool matches(const QRectF& a, const QRectF& b)
 {
-    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
-           && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 &&
+           std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
 }
 
 } // namespace
@@ -43,9 +43,9 @@ std::vector<Window> windows()
 bool systemOwner(const QString& ownerName)
 {
     static const QSet<QString> names{
-        QStringLiteral("Openbox"),   QStringLiteral("Xfwm4"),        QStringLiteral("Xfdesktop"),
+        QStringLiteral("Openbox"),     QStringLiteral("Xfwm4"),       QStringLiteral("Xfdesktop"),
         QStringLiteral("Xfce4-panel"), QStringLiteral("plasmashell"), QStringLiteral("Gnome-shell"),
-        QStringLiteral("Plank"),     QStringLiteral("Tint2"),        QStringLiteral("Polybar"),
+        QStringLiteral("Plank"),       QStringLiteral("Tint2"),       QStringLiteral("Polybar"),
     };
     return names.contains(ownerName);
 }
@@ -58,8 +58,8 @@ bool covers(const std::vector<Window>& windows, const QRectF& screen,
             continue;
         if (w.layer == WindowList::normalLayer)
             return true;
-        if (w.layer > WindowList::normalLayer && w.layer < below && frontPID
-            && w.ownerPID == *frontPID && !systemOwner(w.ownerName))
+        if (w.layer > WindowList::normalLayer && w.layer < below && frontPID &&
+            w.ownerPID == *frontPID && !systemOwner(w.ownerName))
             return true;
     }
     return false;

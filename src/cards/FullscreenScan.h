@@ -13,7 +13,7 @@ using Window = WindowList::Window;
 
 // The list the scan reads: the desktop's unless a test put its own in.
 WindowList& source();
-void setSource(WindowList* list);   // none restores the desktop's
+void setSource(WindowList* list); // none restores the desktop's
 
 std::vector<Window> windows();
 // A window with alpha above 0.01 that matches the screen within 1 pt on every

@@ -79,9 +79,10 @@ std::array<double, EqualizerLayer::barCount> EqualizerLayer::levels(const QStrin
     }
     const size_t seed = qHash(key);
     for (int i = 0; i < barCount; ++i) {
-        const double speed = 5.5 + double((seed >> (i * 5)) % 23) / 5;   // radians a second
+        const double speed = 5.5 + double((seed >> (i * 5)) % 23) / 5; // radians a second
         const double phase = double((seed >> (i * 3 + 7)) % 628) / 100;
-        out[i] = 0.3 + 0.7 * std::abs(std::sin(t * speed + phase)) * MT::Eq::stillFallback[i] / 0.92;
+        out[i] =
+            0.3 + 0.7 * std::abs(std::sin(t * speed + phase)) * MT::Eq::stillFallback[i] / 0.92;
     }
     return out;
 }

@@ -38,5 +38,5 @@ private:
     QColor m_tint = Qt::white;
     double m_entrance = 1;
     QString m_key;
-    QTimer m_frame;   // the dance, only while playing
+    QTimer m_frame; // the dance, only while playing
 };

@@ -95,16 +95,19 @@ void HeroArtwork::refresh()
     HeroPath::Slot closed = HeroPath::wing(g, notch);
     if (pk > 0) {
         const HeroPath::Slot band = HeroPath::peek(notch, a, m_motion->pkText().x);
-        closed = {lerp(closed.rect, band.rect, pk), closed.radius + (band.radius - closed.radius) * pk};
+        closed = {lerp(closed.rect, band.rect, pk),
+                  closed.radius + (band.radius - closed.radius) * pk};
     }
     const HeroPath::Slot open =
         HeroPath::home(notch.height(), g.offsetX, std::clamp(m_motion->tall().x, 0.0, 1.0));
-    HeroPath::Slot s{lerp(closed.rect, open.rect, ph), closed.radius + (open.radius - closed.radius) * ph};
+    HeroPath::Slot s{lerp(closed.rect, open.rect, ph),
+                     closed.radius + (open.radius - closed.radius) * ph};
     if (s == m_slot)
         return;
     m_slot = s;
     for (QGraphicsItem* child : childItems())
-        place(static_cast<Artwork*>(static_cast<QGraphicsObject*>(child)));
+        if (auto* art = qobject_cast<Artwork*>(child->toGraphicsObject()))
+            place(art);
 }
 
 void HeroArtwork::place(Artwork* art)

@@ -10,10 +10,10 @@ namespace PageSlot {
 struct Look
 {
     bool drawn = true;
-    double blur = 0;       // pt
-    double scale = 1;      // about the page's centre
+    double blur = 0;  // pt
+    double scale = 1; // about the page's centre
     double opacity = 1;
-    double dx = 0;         // pt
+    double dx = 0; // pt
     bool hits = true;
     bool operator==(const Look&) const = default;
 };

@@ -76,7 +76,8 @@ std::vector<double> SpectrumBars::levels(int bars, const QString& key, bool play
         }
         const double speed = 4 + double((seed >> (i % 13)) % 31) / 6;
         const double phase = double((seed >> (i % 11 + 3)) % 628) / 100;
-        out[i] = std::clamp(shape * (0.35 + 0.65 * std::abs(std::sin(t * speed + phase))), 0.08, 1.0);
+        out[i] =
+            std::clamp(shape * (0.35 + 0.65 * std::abs(std::sin(t * speed + phase))), 0.08, 1.0);
     }
     return out;
 }

@@ -12,15 +12,19 @@ TransportRow::TransportRow(NowPlaying* nowPlaying, bool, bool, bool whitePlay,
     , m_whitePlay(whitePlay)
 {
     setAcceptedMouseButtons(Qt::NoButton);
-    m_previous = new Control(QStringLiteral("backward.fill"), 15, Control::Wiggle::backward, false,
-                             [this] { skip(false); }, this);
-    m_middle = new Control(QStringLiteral("play.fill"), whitePlay ? 17 : 22, Control::Wiggle::none,
-                           true, [this] {
-                               if (m_nowPlaying)
-                                   m_nowPlaying->playPause();
-                           }, this);
-    m_next = new Control(QStringLiteral("forward.fill"), 15, Control::Wiggle::forward, false,
-                         [this] { skip(true); }, this);
+    m_previous = new Control(
+        QStringLiteral("backward.fill"), 15, Control::Wiggle::backward, false,
+        [this] { skip(false); }, this);
+    m_middle = new Control(
+        QStringLiteral("play.fill"), whitePlay ? 17 : 22, Control::Wiggle::none, true,
+        [this] {
+            if (m_nowPlaying)
+                m_nowPlaying->playPause();
+        },
+        this);
+    m_next = new Control(
+        QStringLiteral("forward.fill"), 15, Control::Wiggle::forward, false, [this] { skip(true); },
+        this);
     m_middle->setPos(30 + spacing, 0);
     m_next->setPos(2 * (30 + spacing), 0);
     if (whitePlay)

@@ -2,8 +2,7 @@
 
 PillModel::PillModel(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void PillModel::setHasLast(bool has)
 {

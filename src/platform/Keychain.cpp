@@ -18,7 +18,14 @@ const SecretSchema* schema()
                                    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -35,7 +42,8 @@ QString takeMessage(GError* error)
 GHashTable* attributes(const QByteArray& service, const QByteArray* account)
 {
     GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
-    g_hash_table_insert(table, const_cast<char*>("service"), const_cast<char*>(service.constData()));
+    g_hash_table_insert(table, const_cast<char*>("service"),
+                        const_cast<char*>(service.constData()));
     if (account)
         g_hash_table_insert(table, const_cast<char*>("account"),
                             const_cast<char*>(account->constData()));
@@ -66,10 +74,9 @@ public:
                           qint64(secret_item_get_modified(item))});
             secret_value_unref(value);
         });
-        std::stable_sort(found.begin(), found.end(),
-                         [](const KeychainItem& a, const KeychainItem& b) {
-                             return a.modified > b.modified;
-                         });
+        std::stable_sort(
+            found.begin(), found.end(),
+            [](const KeychainItem& a, const KeychainItem& b) { return a.modified > b.modified; });
         return found;
     }
 
@@ -99,7 +106,8 @@ public:
     void remove(const QString& name, const std::optional<QString>& keepAccount) override
     {
         forEachItem(name, false, [&](SecretItem* item, const QString& account) {
-            if (keepAccount && account == *keepAccount)
+            // a locked item would need the user's password: it stays
+            if ((keepAccount && account == *keepAccount) || secret_item_get_locked(item))
                 return;
             GError* error = nullptr;
             if (!secret_item_delete_sync(item, nullptr, &error))

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -52,7 +53,8 @@ double fixed3232(const xcb_input_fp3232_t& v)
 
 // XInput2 raw motion and buttons, on a connection of its own so that the
 // toolkit's event handling never sees them. Raw events carry no position:
-// the position and buttons are asked for once per batch of events.
+// the position and buttons are asked for once per batch of events. A warp of
+// the pointer by a program is no device motion and is not seen.
 class XInputPointerWatch final : public PointerWatch
 {
 public:
@@ -69,15 +71,17 @@ public:
             xcb_disconnect(c);
             return nullptr;
         }
-        xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
-            c, xcb_input_xi_query_version(c, 2, 0), nullptr);
+        xcb_input_xi_query_version_reply_t* version =
+            xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr);
+        // from 2.1 on, raw events keep coming while another client grabs the
+        // pointer (a press on a window grabs it until the release)
         const bool ok = version && version->major_version >= 2;
         std::free(version);
         if (!ok) {
             xcb_disconnect(c);
             return nullptr;
         }
-        return std::unique_ptr<XInputPointerWatch>(new XInputPointerWatch(c, ext->first_event));
+        return std::unique_ptr<XInputPointerWatch>(new XInputPointerWatch(c, ext->major_opcode));
     }
 
     ~XInputPointerWatch() override
@@ -101,22 +105,24 @@ public:
     QString backend() const override { return QStringLiteral("xinput2"); }
 
 private:
-    XInputPointerWatch(xcb_connection_t* c, uint8_t)
+    XInputPointerWatch(xcb_connection_t* c, uint8_t opcode)
         : m_c(c)
+        , m_opcode(opcode)
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         struct
         {
             xcb_input_event_mask_t head;
             uint32_t mask;
-        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-               XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
-                   | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+        } mask{{XCB_INPUT_DEVICE_ALL, 1},
+               XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                   XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
         xcb_input_xi_select_events(m_c, m_root, 1, &mask.head);
         xcb_flush(m_c);
         m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] { drain(); });
-        m_lastButtons = pressedButtons();
+        if (const auto p = query())
+            m_left = p->second & Qt::LeftButton;
     }
 
     // Position (logical pixels) and Qt button bits.
@@ -137,30 +143,50 @@ private:
         const double dpr = screen ? screen->devicePixelRatio() : 1;
         const QPointF p(r->root_x / dpr, r->root_y / dpr);
         std::free(r);
+        if (!m_draining) // events that came with the reply wait in xcb's queue
+            QTimer::singleShot(0, const_cast<XInputPointerWatch*>(this),
+                               [this] { const_cast<XInputPointerWatch*>(this)->drain(); });
         return std::make_pair(p, buttons);
     }
 
+    // Replies read from the socket may bring events along, which xcb then
+    // keeps in its queue where the socket notifier never sees them: every
+    // batch goes on until that queue is empty too.
     void drain()
+    {
+        m_draining = true;
+        while (drainBatch()) {
+        }
+        m_draining = false;
+    }
+
+    bool drainBatch()
     {
         bool moved = false;
         double dy = 0;
-        std::optional<Change> press;
-        while (xcb_generic_event_t* ev = xcb_poll_for_event(m_c)) {
-            if ((ev->response_type & 0x7f) == XCB_GE_GENERIC) {
-                const auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(ev);
-                switch (ge->event_type) {
+        std::vector<Change> buttons; // in the order they happened
+        bool first = true;
+        while (xcb_generic_event_t* ev =
+                   first ? xcb_poll_for_event(m_c) : xcb_poll_for_queued_event(m_c)) {
+            first = false;
+            const auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(ev);
+            if ((ev->response_type & 0x7f) == XCB_GE_GENERIC && raw->extension == m_opcode &&
+                fresh(*raw)) {
+                switch (raw->event_type) {
                 case XCB_INPUT_RAW_MOTION:
-                    moved = true;
-                    dy += rawDy(reinterpret_cast<xcb_input_raw_motion_event_t*>(ev));
+                    // motion after a button change belongs after it
+                    if (buttons.empty()) {
+                        moved = true;
+                        dy += rawDy(raw);
+                    }
                     break;
                 case XCB_INPUT_RAW_BUTTON_PRESS:
-                case XCB_INPUT_RAW_BUTTON_RELEASE: {
-                    const auto* b = reinterpret_cast<xcb_input_raw_button_press_event_t*>(ev);
-                    if (b->detail == 1)
-                        press = ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS ? Change::leftDown
-                                                                             : Change::leftUp;
+                case XCB_INPUT_RAW_BUTTON_RELEASE:
+                    if (raw->detail == 1)
+                        buttons.push_back(raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS
+                                              ? Change::leftDown
+                                              : Change::leftUp);
                     break;
-                }
                 default:
                     break;
                 }
@@ -170,27 +196,50 @@ private:
         if (xcb_connection_has_error(m_c)) {
             m_notifier->setEnabled(false);
             Log::line("[pointer]", QStringLiteral("the X connection of the pointer watch broke"));
-            return;
+            return false;
         }
-        if (!moved && !press)
-            return;
+        if (!moved && buttons.empty())
+            return false;
         const auto at = query();
         if (!at)
-            return;
+            return false;
         if (moved)
             emit changed(Change::moved, at->first, dy);
-        if (press)
-            emit changed(*press, at->first, 0);
+        for (const Change c : buttons)
+            report(c, at->first);
+        // the server's word on the button wins over events that went missing
+        const bool held = at->second & Qt::LeftButton;
+        if (held != m_left)
+            report(held ? Change::leftDown : Change::leftUp, at->first);
+        return true;
+    }
+
+    void report(Change change, const QPointF& at)
+    {
+        const bool down = change == Change::leftDown;
+        if (down == m_left)
+            return;
+        m_left = down;
+        emit changed(change, at, 0);
+    }
+
+    // A server may report one event for the physical device and again for
+    // the master device it drives: the copies share type, detail and time.
+    bool fresh(const xcb_input_raw_button_press_event_t& e)
+    {
+        const Seen seen{e.event_type, e.detail, e.time};
+        if (seen == m_seen)
+            return false;
+        m_seen = seen;
+        return true;
     }
 
     // The y valuator (axis 1) of a raw motion, device units after acceleration.
-    static double rawDy(xcb_input_raw_motion_event_t* ev)
+    static double rawDy(const xcb_input_raw_motion_event_t* ev)
     {
         const int words = ev->valuators_len;
-        const uint32_t* mask = xcb_input_raw_button_press_valuator_mask(
-            reinterpret_cast<xcb_input_raw_button_press_event_t*>(ev));
-        const xcb_input_fp3232_t* values = xcb_input_raw_button_press_axisvalues(
-            reinterpret_cast<xcb_input_raw_button_press_event_t*>(ev));
+        const uint32_t* mask = xcb_input_raw_button_press_valuator_mask(ev);
+        const xcb_input_fp3232_t* values = xcb_input_raw_button_press_axisvalues(ev);
         int index = 0;
         for (int axis = 0; axis < words * 32; ++axis) {
             if (!(mask[axis / 32] & (1u << (axis % 32))))
@@ -203,9 +252,19 @@ private:
     }
 
     xcb_connection_t* m_c = nullptr;
+    uint8_t m_opcode = 0; // the X Input extension's major opcode
+    struct Seen
+    {
+        uint16_t type = 0;
+        uint32_t detail = 0;
+        uint32_t time = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen m_seen;         // the last raw event taken
+    bool m_left = false; // the left button as last reported
+    bool m_draining = false;
     xcb_window_t m_root = 0;
     QSocketNotifier* m_notifier = nullptr;
-    int m_lastButtons = 0;
 };
 
 class NullPointerWatch final : public PointerWatch

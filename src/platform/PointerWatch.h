@@ -32,6 +32,5 @@ signals:
 protected:
     explicit PointerWatch(QObject* parent = nullptr)
         : QObject(parent)
-    {
-    }
+    {}
 };

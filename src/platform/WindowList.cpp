@@ -40,8 +40,7 @@ public:
         m_typeDesktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
         m_typeDock = atom("_NET_WM_WINDOW_TYPE_DOCK");
         m_menuTypes = {atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"),
-                       atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"),
-                       atom("_NET_WM_WINDOW_TYPE_MENU")};
+                       atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), atom("_NET_WM_WINDOW_TYPE_MENU")};
         m_pid = atom("_NET_WM_PID");
         m_opacity = atom("_NET_WM_WINDOW_OPACITY");
         qGuiApp->installNativeEventFilter(this);
@@ -78,26 +77,30 @@ public:
 
     bool menuShowing() override
     {
-        // menus are override-redirect: they are children of the root, never
-        // in the window manager's list
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
+        // most menus are override-redirect children of the root, outside the
+        // window manager's list; some toolkits let the manager frame them
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
         if (!tree)
             return false;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        const int n = xcb_query_tree_children_length(tree);
-        bool showing = false;
-        for (int i = 0; i < n && !showing; ++i) {
-            xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
-                m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
-            const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->override_redirect;
-            std::free(a);
-            if (!mapped)
-                continue;
-            for (const xcb_atom_t t : cardinals<xcb_atom_t>(children[i], m_type, XCB_ATOM_ATOM))
-                showing = showing || std::find(m_menuTypes.begin(), m_menuTypes.end(), t) != m_menuTypes.end();
-        }
+        std::vector<xcb_window_t> candidates(xcb_query_tree_children(tree),
+                                             xcb_query_tree_children(tree) +
+                                                 xcb_query_tree_children_length(tree));
         std::free(tree);
-        return showing;
+        for (const xcb_window_t w : cardinals<xcb_window_t>(m_root, m_stacking, XCB_ATOM_WINDOW))
+            candidates.push_back(w);
+        for (const xcb_window_t w : candidates) {
+            xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, w), nullptr);
+            const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(a);
+            if (!viewable)
+                continue;
+            for (const xcb_atom_t t : cardinals<xcb_atom_t>(w, m_type, XCB_ATOM_ATOM))
+                if (std::find(m_menuTypes.begin(), m_menuTypes.end(), t) != m_menuTypes.end())
+                    return true;
+        }
+        return false;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -176,7 +179,8 @@ private:
         if (typed(m_typeDesktop))
             return std::nullopt;
 
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
         xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
             m_c, xcb_translate_coordinates(m_c, w, m_root, 0, 0), nullptr);
         if (!g || !t) {
@@ -191,7 +195,7 @@ private:
         std::free(g);
         std::free(t);
         out.fullscreen = has(m_fullscreen);
-        out.layer = typed(m_typeDock) ? dockLayer
+        out.layer = typed(m_typeDock)                   ? dockLayer
                     : (has(m_above) && !out.fullscreen) ? aboveLayer
                                                         : normalLayer;
         const auto pid = cardinals<uint32_t>(w, m_pid, XCB_ATOM_CARDINAL);

@@ -23,9 +23,9 @@ public:
     struct Window
     {
         int layer = normalLayer;
-        QRectF bounds;          // global logical pixels, origin top left
-        qint64 ownerPID = 0;    // 0 when the window names no process
-        QString ownerName;      // the window's class
+        QRectF bounds;       // global logical pixels, origin top left
+        qint64 ownerPID = 0; // 0 when the window names no process
+        QString ownerName;   // the window's class
         double alpha = 1;
         bool fullscreen = false; // the window asked to cover its screen
         bool operator==(const Window&) const = default;
@@ -50,6 +50,5 @@ signals:
 protected:
     explicit WindowList(QObject* parent = nullptr)
         : QObject(parent)
-    {
-    }
+    {}
 };

@@ -12,8 +12,8 @@ struct Input
     std::optional<NotchState::Activity> power; // charging or alert while a power moment runs
     bool volumeShowing = false;
     bool alertOut = false;
-    bool peekShowing = false;                          // track, force or hold peek
-    std::optional<NotchState::Activity> momentWings;   // call or timer
+    bool peekShowing = false;                        // track, force or hold peek
+    std::optional<NotchState::Activity> momentWings; // call or timer
     bool musicWings = false;
     bool quiet = false;
     bool operator==(const Input&) const = default;

@@ -1,18 +1,15 @@
 #include "shell/HoverCommit.h"
 
+#include "base/Math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace HoverCommit {
 
-double smoothstep(double k)
-{
-    return k * k * (3 - 2 * k);
-}
-
 double throwX(double speed)
 {
-    return smoothstep(std::clamp((speed - 200) / 2200, 0.0, 1.0));
+    return Math::smoothstep((speed - 200) / 2200);
 }
 
 double side(const QPointF& approach)
@@ -34,7 +31,8 @@ NotchMotion::Order order(OpenKind kind, const QPointF& approach)
         return NotchMotion::Order::drip;
     case OpenKind::dwell: {
         const double up = -approach.y(); // screen y grows downwards
-        const bool rising = up > std::abs(approach.x()) && std::hypot(approach.x(), approach.y()) > 150;
+        const bool rising =
+            up > std::abs(approach.x()) && std::hypot(approach.x(), approach.y()) > 150;
         return rising ? NotchMotion::Order::drip : NotchMotion::Order::stretch;
     }
     }

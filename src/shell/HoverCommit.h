@@ -9,7 +9,6 @@
 // How the controller turns a hover decision into an opening. Pure.
 namespace HoverCommit {
 
-double smoothstep(double k);
 // The open's horizontal throw from the approach speed: 0 up to 200 pt/s, 1 from 2400.
 double throwX(double speed);
 // The approach side: ±1 for a fast, mostly horizontal approach, else 0.

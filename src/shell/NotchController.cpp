@@ -1,23 +1,24 @@
 #include "shell/NotchController.h"
 
 #include "base/Clock.h"
+#include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "base/Math.h"
 #include "cards/FullscreenScan.h"
 #include "cards/ShortRules.h"
-#include "light/AmbientConductor.h"
 #include "light/Ambience.h"
+#include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "media/SystemVolume.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "privacy/Battery.h"
-#include "base/Defaults.h"
 #include "settings/ModeRules.h"
 #include "shelf/Shelf.h"
-#include "shell/Displays.h"
 #include "shell/ActivityRules.h"
+#include "shell/Displays.h"
 #include "shell/GestureBridge.h"
 #include "shell/HoverCommit.h"
 #include "shell/LiquidNotch.h"
@@ -60,14 +61,13 @@ public:
     MenuWatch(std::function<void(bool)> onTracking, QObject* parent)
         : QObject(parent)
         , m_onTracking(std::move(onTracking))
-    {
-    }
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            && qobject_cast<QMenu*>(watched))
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+            qobject_cast<QMenu*>(watched))
             m_onTracking(event->type() == QEvent::Show);
         return false;
     }
@@ -94,8 +94,7 @@ NotchServices NotchServices::system()
 
 NotchController::NotchController()
     : NotchController(NotchServices::system())
-{
-}
+{}
 
 NotchController::NotchController(NotchServices services)
     : m_state(new NotchState(this))
@@ -223,8 +222,6 @@ void NotchController::start()
     observeMenuTracking();
     updateActivity();
     warmUp();
-    if (pinned() && !m_state->expanded())
-        setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, false);
     updateHit(pointerLocation());
 }
 
@@ -238,8 +235,8 @@ void NotchController::watchPointer()
                 PointerEvent e;
                 e.kind = change == PointerWatch::Change::leftDown ? PointerEvent::Kind::leftDown
                          : change == PointerWatch::Change::leftUp ? PointerEvent::Kind::leftUp
-                         : m_leftHeld                              ? PointerEvent::Kind::leftDragged
-                                                                   : PointerEvent::Kind::moved;
+                         : m_leftHeld                             ? PointerEvent::Kind::leftDragged
+                                                                  : PointerEvent::Kind::moved;
                 e.global = global;
                 e.time = now();
                 feedPointer(e, dy);
@@ -413,14 +410,14 @@ std::optional<QRectF> NotchController::liveShapeRect() const
     double left = 320 - w / 2 + g.offsetX;
     if (Porcelain::on()) {
         const double k = std::clamp((h - nH) / 14, 0.0, 1.0);
-        const double scale = 1 - 0.15 * HoverCommit::smoothstep(k);
+        const double scale = 1 - 0.15 * Math::smoothstep(k);
         const double centre = left + w / 2;
         w *= scale;
         h *= scale;
         left = centre - w / 2;
     }
-    const bool full = m_state->expanded() || m_forcePeeking || m_holdPeeking
-                      || (m_rail && m_rail->active) || m_gestureBusy;
+    const bool full = m_state->expanded() || m_forcePeeking || m_holdPeeking ||
+                      (m_rail && m_rail->active) || m_gestureBusy || alertTakesClicks();
     return PanelRects::liveShapeHit(frame->center().x(), frame->top(), left, w, h, nH, full);
 }
 
@@ -458,7 +455,7 @@ std::optional<HoverGeometry> NotchController::geometry() const
     g.menuBarH = std::max(nH, visibleTop - top);
     g.gestureBusy = m_gestureBusy || (m_gestureEndedAt && now() - *m_gestureEndedAt < 0.25);
     g.menuTracking = m_menuTracking;
-    if (m_alertOut)   // the alert band takes clicks while it is out
+    if (alertTakesClicks())
         g.alertFloor = top + nH + 6;
     return g;
 }
@@ -494,10 +491,16 @@ void NotchController::updateVisibleShape()
 
 // ---- AlertHost ----
 
+bool NotchController::alertTakesClicks() const
+{
+    // the band takes clicks while it is out; its own rule comes with the band
+    return m_alertOut;
+}
+
 bool NotchController::alertCanShow() const
 {
-    return !m_state->expanded() && !m_volumeShowing && !m_shellHidden && !(m_rail && m_rail->active)
-           && !m_power && !(m_fullscreen && DisplayPrefs::fullscreen() != DisplayPrefs::FullscreenOpen::hover);
+    return !m_state->expanded() && !m_volumeShowing && !m_shellHidden &&
+           !(m_rail && m_rail->active);
 }
 
 // ---- GestureRouter ----
@@ -598,10 +601,10 @@ void NotchController::feedPointer(const PointerEvent& event, double dy)
     if (far && !inFlight() && m_intent.charge < 1e-4 && m_intent.lastP.y() - g->top > 320)
         return;
     const bool down = event.kind == PointerEvent::Kind::leftDown && m_takesMouse;
-    const bool moving = event.kind == PointerEvent::Kind::moved
-                        || event.kind == PointerEvent::Kind::leftDragged;
-    const PointerSample sample{event.global.x(), event.global.y(), event.time, moving ? dy : 0,
-                               m_leftHeld, false, down};
+    const bool moving =
+        event.kind == PointerEvent::Kind::moved || event.kind == PointerEvent::Kind::leftDragged;
+    const PointerSample sample{
+        event.global.x(), event.global.y(), event.time, moving ? dy : 0, m_leftHeld, false, down};
     apply(m_intent.feed(sample, event.time, *g), *g);
 }
 
@@ -616,7 +619,6 @@ void NotchController::resetCharge()
 void NotchController::apply(HoverDecision d, const HoverGeometry& g)
 {
     using FO = DisplayPrefs::FullscreenOpen;
-    Log::line("[dbg]", Format::str("open=%d hint=%.2f wake=%.3f now=%.3f p=(%.0f,%.0f) notch=(%.0f,%.0f %.0fx%.0f)", d.open ? int(*d.open) : -1, d.hint, d.wake.value_or(-1), now(), m_intent.lastP.x(), m_intent.lastP.y(), g.notch.x(), g.notch.y(), g.notch.width(), g.notch.height()));
     const bool reduce = MT::reduceMotion();
     const auto spring = [reduce](const MT::Spring& s) { return reduce ? MT::calm : s; };
     const auto clearFile = [&d] {
@@ -631,8 +633,9 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
     // 1. files are caught only in the full mode with the switch on
     const bool expanded = m_state->expanded();
     if (!expanded || OmbryModes::current() == OmbryMode::simple) {
-        const bool catchFiles = OmbryModes::current() == OmbryMode::full
-                                && Defaults::standard().boolValue(QStringLiteral("shelf.catchDrags")).value_or(true);
+        const bool catchFiles =
+            OmbryModes::current() == OmbryMode::full &&
+            Defaults::standard().boolValue(QStringLiteral("shelf.catchDrags")).value_or(true);
         if (!catchFiles) {
             if (d.open == OpenKind::drag) {
                 d.open.reset();
@@ -662,11 +665,13 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
                 setFullscreen(fullscreenCovers());
             if ((kind == OpenKind::dwell || kind == OpenKind::push) && pressedButtons() != 0) {
                 resetCharge();
-                Log::line("[hover]", QStringLiteral("open refused: a mouse button is held (") + name + u')');
+                Log::line("[hover]",
+                          QStringLiteral("open refused: a mouse button is held (") + name + u')');
                 refused = true;
             }
         }
-        if (!refused && m_fullscreen && !HoverCommit::fullscreenAllows(DisplayPrefs::fullscreen(), kind)) {
+        if (!refused && m_fullscreen &&
+            !HoverCommit::fullscreenAllows(DisplayPrefs::fullscreen(), kind)) {
             resetCharge();
             Log::line("[hover]", QStringLiteral("open refused over full screen (") + name + u')');
             refused = true;
@@ -677,13 +682,14 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
             refused = true;
         }
         if (!refused) {
-            Log::line("[hover]", Format::str("commit %s approach=%.0fpt/s", qPrintable(name), d.speed));
+            Log::line("[hover]",
+                      Format::str("commit %s approach=%.0fpt/s", qPrintable(name), d.speed));
             if (kind == OpenKind::drag) {
                 selectTab(NotchState::Tab::shelf, true);
                 m_prearmedFrom.reset();
                 if (!m_state->expanded())
-                    setExpanded(true, 0.6, d.atX - midX, 0, std::nullopt, NotchMotion::Order::drip, 0,
-                                true, true);
+                    setExpanded(true, 0.6, d.atX - midX, 0, std::nullopt, NotchMotion::Order::drip,
+                                0, true, true);
                 MT::haptic(Haptics::Pattern::alignment);
             } else {
                 const double side = HoverCommit::side(d.approach);
@@ -719,7 +725,8 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
     const double l = !open && !reduce ? d.lean * 4 * (1 - std::pow(1 - p, 3)) : 0;
     if (std::abs(l - m_sentLean) > 0.05 || (l == 0 && m_sentLean != 0)) {
         m_sentLean = l;
-        m_motion->retarget(NotchMotion::Key::lean, l, spring(l == 0 ? MT::swellRelease : MT::swell));
+        m_motion->retarget(NotchMotion::Key::lean, l,
+                           spring(l == 0 ? MT::swellRelease : MT::swell));
     }
     // 12. mouth
     const double m = std::max(m_state->dropTargeted() ? 1.0 : 0.0, d.inhale);
@@ -829,7 +836,8 @@ void NotchController::withdrawHoverOpen()
     }
     m_intent.latched = true;
     resetCharge();
-    Log::line("[gesture]", QStringLiteral("fresh hover open withdrawn: the closed notch adopts the gesture"));
+    Log::line("[gesture]",
+              QStringLiteral("fresh hover open withdrawn: the closed notch adopts the gesture"));
 }
 
 // ---- open, close and pin ----
@@ -887,11 +895,13 @@ void NotchController::setExpanded(bool expanded, double throwX, double entryOffs
         });
     }
     updateHit(pointerLocation());
-    Log::line("[hover]", Format::str("%s x=%.2f entry=%+.0f side=%+.0f%s", expanded ? "OPEN" : "CLOSE",
-                                     throwX, entryOffset, m_motion->side(), drive ? "" : " (rail)"));
+    Log::line("[hover]",
+              Format::str("%s x=%.2f entry=%+.0f side=%+.0f%s", expanded ? "OPEN" : "CLOSE", throwX,
+                          entryOffset, m_motion->side(), drive ? "" : " (rail)"));
     if (Env::isSet("BRISEL_BENCH"))
         Log::print(Format::str("[bench] setExpanded(%s): state %.1f ms, total %.1f ms",
-                               expanded ? "open" : "close", (t1 - t0) * 1000, (Clock::now() - t0) * 1000));
+                               expanded ? "open" : "close", (t1 - t0) * 1000,
+                               (Clock::now() - t0) * 1000));
 }
 
 void NotchController::pinOpen(const QString& reason)
@@ -917,9 +927,9 @@ bool NotchController::pinned()
 {
     if (!m_pinned) {
         const auto set = [](const char* name) { return Env::isSet(name); };
-        m_pinned = Env::equals("BRISEL_OPEN", QStringLiteral("1")) || set("BRISEL_OPEN_AFTER")
-                   || set("BRISEL_DEMO_SHELF") || set("BRISEL_TALL") || set("BRISEL_DEMO_PRESSURE")
-                   || set("BRISEL_DEMO_RAIL") || set("BRISEL_BENCH");
+        m_pinned = Env::equals("BRISEL_OPEN", QStringLiteral("1")) || set("BRISEL_OPEN_AFTER") ||
+                   set("BRISEL_DEMO_SHELF") || set("BRISEL_TALL") || set("BRISEL_DEMO_PRESSURE") ||
+                   set("BRISEL_DEMO_RAIL") || set("BRISEL_BENCH");
     }
     return *m_pinned;
 }
@@ -930,7 +940,8 @@ void NotchController::gulpWhenSettled()
     const auto gulp = [self] {
         if (!self || self->m_state->expanded() || (self->m_rail && self->m_rail->active))
             return;
-        self->m_motion->kick(NotchMotion::Key::wobble, -3.7 * kTau / MT::wobble.response, MT::wobble);
+        self->m_motion->kick(NotchMotion::Key::wobble, -3.7 * kTau / MT::wobble.response,
+                             MT::wobble);
         MT::haptic(Haptics::Pattern::generic);
         Log::line("[rail]", QStringLiteral("gulp"));
     };
@@ -944,27 +955,28 @@ void NotchController::gulpWhenSettled()
 
 bool NotchController::inFlight() const
 {
-    return m_dropFX->draggingURL.has_value() || m_prearmedFrom.has_value() || m_state->dropTargeted()
-           || m_sentHint != 0 || m_sentLean != 0 || m_sentMouth != 0 || m_sentBulge != 0
-           || m_wakeWork.pending() || m_hoverOpenAt.has_value() || m_mouseDownAt.has_value()
-           || m_mouseOnShape || m_holdWork.pending() || m_talkWork.pending() || m_gestureBusy
-           || (m_rail && m_rail->active) || m_forcePinned || m_forcePeeking || m_holdPeeking
-           || m_state->holdRingStart().has_value() || m_menuTracking || m_takesMouse;
+    return m_dropFX->draggingURL.has_value() || m_prearmedFrom.has_value() ||
+           m_state->dropTargeted() || m_sentHint != 0 || m_sentLean != 0 || m_sentMouth != 0 ||
+           m_sentBulge != 0 || m_wakeWork.pending() || m_hoverOpenAt.has_value() ||
+           m_mouseDownAt.has_value() || m_mouseOnShape || m_holdWork.pending() ||
+           m_talkWork.pending() || m_gestureBusy || (m_rail && m_rail->active) || m_forcePinned ||
+           m_forcePeeking || m_holdPeeking || m_state->holdRingStart().has_value() ||
+           m_menuTracking || m_takesMouse;
 }
 
 bool NotchController::welcomeAllowed()
 {
-    return !m_shellHidden && m_screen && !pinned() && !m_forcePinned && !m_state->expanded()
-           && !(m_rail && m_rail->active) && !m_gestureBusy && !m_mouseOnShape
-           && pressedButtons() == 0 && !fullscreenCovers();
+    return !m_shellHidden && m_screen && !pinned() && !m_forcePinned && !m_state->expanded() &&
+           !(m_rail && m_rail->active) && !m_gestureBusy && !m_mouseOnShape &&
+           pressedButtons() == 0 && !fullscreenCovers();
 }
 
 void NotchController::updateWingTilt(const QPointF& point)
 {
     using A = NotchState::Activity;
     const A activity = m_state->activity();
-    const bool busy = activity == A::volume || activity == A::charging || activity == A::alert
-                      || activity == A::call || activity == A::timer || activity == A::notice;
+    const bool busy = activity == A::volume || activity == A::charging || activity == A::alert ||
+                      activity == A::call || activity == A::timer || activity == A::notice;
     if (!m_nowPlaying->source() || busy || (!m_musicWings && activity != A::peek)) {
         m_pointer->setWing(0);
         return;
@@ -973,8 +985,8 @@ void NotchController::updateWingTilt(const QPointF& point)
     if (!g)
         return;
     const QRectF zone = g->notch.adjusted(-10, 0, 10, 6);
-    const bool inside = zone.left() <= point.x() && point.x() <= zone.right() && point.y() <= zone.bottom()
-                        && point.y() >= g->top - 1;
+    const bool inside = zone.left() <= point.x() && point.x() <= zone.right() &&
+                        point.y() <= zone.bottom() && point.y() >= g->top - 1;
     if (m_state->expanded() || MT::reduceMotion() || !inside) {
         m_pointer->setWing(0);
         return;
@@ -1051,9 +1063,8 @@ void NotchController::observeVisibility()
 void NotchController::updateVisibility()
 {
     const bool onScreen = !m_shellHidden && m_panel->isVisible();
-    const bool visible = forceVisible()
-                         || (onScreen && !m_machineAsleep && !m_screensAsleep && m_sessionActive
-                             && !m_fullscreen);
+    const bool visible = forceVisible() || (onScreen && !m_machineAsleep && !m_screensAsleep &&
+                                            m_sessionActive && !m_fullscreen);
     m_conductor->setVisible(visible);
 }
 
@@ -1095,7 +1106,8 @@ std::optional<ShortMoment> NotchController::liveMoment() const
 
 void NotchController::updateActivity()
 {
-    const bool quiet = m_fullscreen && DisplayPrefs::fullscreen() == DisplayPrefs::FullscreenOpen::hidden;
+    const bool quiet =
+        m_fullscreen && DisplayPrefs::fullscreen() == DisplayPrefs::FullscreenOpen::hidden;
     m_state->setQuiet(quiet);
     const std::optional<ShortMoment> live = liveMoment();
     if (live != m_state->moment()) {
@@ -1116,7 +1128,9 @@ void NotchController::updateActivity()
         m_wingsTarget = wings;
         const bool reduce = MT::reduceMotion();
         m_motion->retarget(NotchMotion::Key::a, wings ? 1 : 0,
-                           reduce ? MT::calm : wings ? MT::wingsOut : MT::wingsIn);
+                           reduce  ? MT::calm
+                           : wings ? MT::wingsOut
+                                   : MT::wingsIn);
     }
 }
 
@@ -1153,8 +1167,8 @@ bool NotchController::peek(const QString& key)
 {
     if (m_nowPlaying->lastIntent() != NowPlaying::Intent::auto_)
         return false;
-    if (m_state->expanded() || m_sentHint >= 0.02 || m_power || m_volumeShowing || m_forcePeeking
-        || m_holdPeeking || (m_rail && m_rail->active) || m_alertOut)
+    if (m_state->expanded() || m_sentHint >= 0.02 || m_power || m_volumeShowing || m_forcePeeking ||
+        m_holdPeeking || (m_rail && m_rail->active) || m_alertOut)
         return false;
     if (Defaults::standard().boolValue(QStringLiteral("peekOnTrackChange")) == false)
         return false;
@@ -1209,7 +1223,8 @@ void NotchController::releasePeek()
     const bool reduce = MT::reduceMotion();
     m_motion->retarget(NotchMotion::Key::pk, 0, reduce ? MT::calm : MT::forceRelease);
     m_motion->retarget(NotchMotion::Key::swell, 0, reduce ? MT::calm : MT::swell);
-    m_motion->kick(NotchMotion::Key::wobble, 0.9 * std::clamp(p, 0.0, 1.0) * kTau / MT::wobble.response,
+    m_motion->kick(NotchMotion::Key::wobble,
+                   0.9 * std::clamp(p, 0.0, 1.0) * kTau / MT::wobble.response,
                    reduce ? MT::calm : MT::wobble);
     m_intent.latched = true;
     resetCharge();
@@ -1224,7 +1239,8 @@ void NotchController::setShort(std::optional<ShortMoment> moment)
     const double target = moment ? 1 : 0;
     const bool up = m_motion->ph().x > 0.02;
     if (up)
-        m_motion->retarget(NotchMotion::Key::short_, target, MT::reduceMotion() ? MT::calm : MT::Short::grow);
+        m_motion->retarget(NotchMotion::Key::short_, target,
+                           MT::reduceMotion() ? MT::calm : MT::Short::grow);
     else
         m_motion->jump(NotchMotion::Key::short_, target);
     syncWide(up);
@@ -1234,8 +1250,7 @@ void NotchController::momentChanged()
 {
     if (!m_state->expanded())
         return;
-    const std::optional<ShortMoment> next =
-        m_state->shortCard() ? m_state->moment() : std::nullopt;
+    const std::optional<ShortMoment> next = m_state->shortCard() ? m_state->moment() : std::nullopt;
     if (next == m_state->shortCard())
         syncWide(true);
     else
@@ -1250,7 +1265,8 @@ void NotchController::syncWide(bool animated)
     if (target == m_motion->wide().target)
         return;
     if (animated)
-        m_motion->retarget(NotchMotion::Key::wide, target, MT::reduceMotion() ? MT::calm : MT::Short::grow);
+        m_motion->retarget(NotchMotion::Key::wide, target,
+                           MT::reduceMotion() ? MT::calm : MT::Short::grow);
     else
         m_motion->jump(NotchMotion::Key::wide, target);
 }

@@ -47,12 +47,12 @@ class SystemVolume;
 // list; a missing session or lock source is simply not observed.
 struct NotchServices
 {
-    std::unique_ptr<PointerWatch> pointer;   // the pointer over the whole desktop
-    WindowList* windows = nullptr;           // full-screen windows and menus
-    WorkQueue* queue = nullptr;              // the delayed steps
-    std::function<double()> clock;           // system uptime, seconds
-    SessionEvents* session = nullptr;        // sleep and wake
-    LockPresence* lock = nullptr;            // the session in front or not
+    std::unique_ptr<PointerWatch> pointer; // the pointer over the whole desktop
+    WindowList* windows = nullptr;         // full-screen windows and menus
+    WorkQueue* queue = nullptr;            // the delayed steps
+    std::function<double()> clock;         // system uptime, seconds
+    SessionEvents* session = nullptr;      // sleep and wake
+    LockPresence* lock = nullptr;          // the session in front or not
 
     static NotchServices system();
 };
@@ -152,7 +152,8 @@ public:
     // ---- GestureRouter ----
     void handle(const PointerEvent& event, bool local) override;
     Disposition routeScroll(const QWheelEvent& event, const QPointF& at) override;
-    Disposition routePinch(const QNativeGestureEvent& event, PinchKind kind, const QPointF& at) override;
+    Disposition routePinch(const QNativeGestureEvent& event, PinchKind kind,
+                           const QPointF& at) override;
     Disposition routePressure(const QEvent& event) override;
     void routeMouse(const QMouseEvent& event, const QPointF& at) override;
 
@@ -189,6 +190,7 @@ private:
     void wakeAfter(std::optional<double> wake);
     void afterRest(std::function<void()> step);
     void sleepContent();
+    bool alertTakesClicks() const;
     bool peekShowing() const { return m_peekWork.pending() || m_forcePeeking || m_holdPeeking; }
     void watchPointer();
 
@@ -205,8 +207,8 @@ private:
     GestureBridge* m_bridge;
     GestureLook* m_look;
     SystemVolume* m_systemVolume;
-    std::unique_ptr<GestureHub> m_hub;              // created on first use
-    std::unique_ptr<RailDriver> m_rail;             // created on first use
+    std::unique_ptr<GestureHub> m_hub;  // created on first use
+    std::unique_ptr<RailDriver> m_rail; // created on first use
     bool m_volumeShowing = false;
 
     // the window
@@ -227,27 +229,27 @@ private:
     HoverIntent m_intent;
     GestureArbiter m_arbiter;
     bool m_gestureBusy = false;
-    std::optional<double> m_gestureEndedAt;         // system uptime
-    bool m_mouseOnShape = false;                    // a press began on the live shape
+    std::optional<double> m_gestureEndedAt; // system uptime
+    bool m_mouseOnShape = false;            // a press began on the live shape
     std::optional<double> m_mouseDownAt;
-    WorkItem m_holdWork;                            // a pending hold
-    WorkItem m_talkWork;                            // a pending talk
-    bool m_leftHeld = false;                        // as the pointer watch last saw it
+    WorkItem m_holdWork;     // a pending hold
+    WorkItem m_talkWork;     // a pending talk
+    bool m_leftHeld = false; // as the pointer watch last saw it
 
     // hover commit
-    WorkItem m_wakeWork;                            // the intent asked to be asked again
-    WorkItem m_coolWork;                            // the pending unmount of the open content
-    std::optional<double> m_hoverOpenAt;            // system uptime of a dwell or push open
-    std::optional<NotchState::Tab> m_prearmedFrom;  // the tab before a file pre-armed the shelf
-    double m_sentHint = 0;                          // last targets of swell, lean, mouth,
-    double m_sentLean = 0;                          // stretch and bulge
+    WorkItem m_wakeWork;                           // the intent asked to be asked again
+    WorkItem m_coolWork;                           // the pending unmount of the open content
+    std::optional<double> m_hoverOpenAt;           // system uptime of a dwell or push open
+    std::optional<NotchState::Tab> m_prearmedFrom; // the tab before a file pre-armed the shelf
+    double m_sentHint = 0;                         // last targets of swell, lean, mouth,
+    double m_sentLean = 0;                         // stretch and bulge
     double m_sentMouth = 0;
     double m_sentTether = 0;
     double m_sentBulge = 0;
 
     // pins
     bool m_forcePinned = false;
-    std::optional<bool> m_pinned;                   // read once
+    std::optional<bool> m_pinned; // read once
     bool m_forcePeeking = false;
     bool m_holdPeeking = false;
 
@@ -258,14 +260,14 @@ private:
     bool m_sessionActive = true;
     bool m_menuTracking = false;
     bool m_observingVisibility = false;
-    WorkItem m_spaceRecheck;                        // 0.6 s after a change of windows
+    WorkItem m_spaceRecheck; // 0.6 s after a change of windows
 
     // activity
     bool m_musicWings = false;
     bool m_wingsTarget = false;
-    WorkItem m_activityGrace;                       // the music wings' linger
-    WorkItem m_peekWork;                            // the track peek's end
-    double m_lastPeek = -1e9;                       // media clock
+    WorkItem m_activityGrace; // the music wings' linger
+    WorkItem m_peekWork;      // the track peek's end
+    double m_lastPeek = -1e9; // media clock
     std::optional<NotchState::Activity> m_power;
     WorkItem m_powerWork;
 
@@ -278,7 +280,7 @@ private:
     bool m_shellHidden = false;
     bool m_followsPointer = false;
     bool m_alertOut = false;
-    bool m_takesMouse = false;                      // the pointer is over the live shape
-    QTimer m_settleSoon;                            // 0.25 s after a screen change
-    QTimer m_settleLate;                            // 1.5 s after it, then the doctor
+    bool m_takesMouse = false; // the pointer is over the live shape
+    QTimer m_settleSoon;       // 0.25 s after a screen change
+    QTimer m_settleLate;       // 1.5 s after it, then the doctor
 };

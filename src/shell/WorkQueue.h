@@ -19,7 +19,7 @@ private:
     friend class WorkQueue;
     struct State
     {
-        bool finished = false;   // ran or was cancelled
+        bool finished = false; // ran or was cancelled
         std::function<void()> body;
     };
     std::shared_ptr<State> m_state;

@@ -39,8 +39,8 @@ public:
         const QString key = request.method + QLatin1Char(' ') + request.path;
         m_events->append(key);
         sent.append(request);
-        return QtFuture::makeReadyFuture(SendResult(
-            replies.value(key, HTTPResponse{404, {}, QByteArrayLiteral("{\"error\":\"Not found\"}")})));
+        return QtFuture::makeReadyFuture(SendResult(replies.value(
+            key, HTTPResponse{404, {}, QByteArrayLiteral("{\"error\":\"Not found\"}")})));
     }
 
 private:
@@ -133,6 +133,6 @@ struct HubRig
 // The JSON answer of `tailscale whois --json` for one node.
 inline QByteArray whoisOf(const char* id, const char* name, const char* tags)
 {
-    return QByteArrayLiteral(R"({"Node":{"StableID":")") + id + R"(","Name":")" + name
-           + R"(","Tags":[)" + tags + R"(]},"UserProfile":{"LoginName":"someone"}})";
+    return QByteArrayLiteral(R"({"Node":{"StableID":")") + id + R"(","Name":")" + name +
+           R"(","Tags":[)" + tags + R"(]},"UserProfile":{"LoginName":"someone"}})";
 }

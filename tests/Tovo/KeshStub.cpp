@@ -82,17 +82,16 @@ private:
             std::fflush(stdout);
             const Answer answer = route(method, path, authorization, body);
             const QByteArray text = QByteArray::fromStdString(answer.body.dump());
-            socket->write("HTTP/1.1 " + QByteArray::number(answer.status)
-                          + (answer.status == 200 ? " OK" : " Error")
-                          + "\r\nContent-Type: application/json\r\nContent-Length: "
-                          + QByteArray::number(text.size()) + "\r\nConnection: close\r\n\r\n"
-                          + text);
+            socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
+                          (answer.status == 200 ? " OK" : " Error") +
+                          "\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(text.size()) + "\r\nConnection: close\r\n\r\n" + text);
             socket->disconnectFromHost();
         });
     }
 
-    Answer route(const QByteArray& method, const QByteArray& path,
-                 const QByteArray& authorization, const QByteArray& body)
+    Answer route(const QByteArray& method, const QByteArray& path, const QByteArray& authorization,
+                 const QByteArray& body)
     {
         const QByteArray token = authorization.startsWith("Bearer ") ? authorization.mid(7) : "";
         if (method == "GET" && path == "/auth/state")
@@ -116,10 +115,12 @@ private:
 
     Answer login(const QByteArray& body)
     {
-        const Json d = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+        const Json d =
+            Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
         const auto field = [&](const char* key) {
-            return d.is_object() && d.contains(key) && d[key].is_string() ? d[key].get<std::string>()
-                                                                           : std::string();
+            return d.is_object() && d.contains(key) && d[key].is_string()
+                       ? d[key].get<std::string>()
+                       : std::string();
         };
         if (field("login") != kLogin || field("password") != kPassword)
             return {401, {{"error", "Wrong identifier or password."}}};

@@ -82,8 +82,8 @@ struct Tool
         file.open(QIODevice::WriteOnly);
         file.write("#!/bin/sh\n" + body + "\n");
         file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                            | QFileDevice::ExeOwner);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
     }
 };
 
@@ -105,15 +105,15 @@ TEST(PeerCheckRun, PassesAnArgumentListAndReadsTheOutput)
 {
     // the host stays one argument: no shell sees it
     Tool tool(R"(printf '%s|' "$@"; echo "stderr is dropped" >&2)");
-    EXPECT_EQ(runTool({tool.path}), std::optional<Answer>(QByteArray("whois|--json|100.100.64.10|")));
+    EXPECT_EQ(runTool({tool.path}),
+              std::optional<Answer>(QByteArray("whois|--json|100.100.64.10|")));
 }
 
 TEST(PeerCheckRun, GivesNothingForAFailureAMissingToolOrAHang)
 {
     Tool failing("echo '{}'; exit 1");
     EXPECT_EQ(runTool({failing.path}), kNothing);
-    EXPECT_EQ(runTool({QStringLiteral("/nonexistent/tailscale")}),
-              kNothing);
+    EXPECT_EQ(runTool({QStringLiteral("/nonexistent/tailscale")}), kNothing);
     Tool hanging("exec sleep 30");
     EXPECT_EQ(runTool({hanging.path}, 0.3), kNothing);
 }

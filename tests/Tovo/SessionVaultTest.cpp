@@ -1,7 +1,6 @@
-#include "Tovo/connection/KeychainVault.h"
-
 #include "../fakes/FakeKeychain.h"
 #include "TestPrint.h"
+#include "Tovo/connection/KeychainVault.h"
 #include "Tovo/connection/SessionStore.h"
 #include "Tovo/connection/TovoBase.h"
 
@@ -13,15 +12,17 @@ const QString kService = QStringLiteral("com.pendrel.tamrish.kesh.local-test");
 
 TovoSession sessionOf(const char* login, std::optional<QString> id = std::nullopt)
 {
-    return TovoSession{QStringLiteral("tok-") + login, login, "Name", "2099-01-01T00:00:00.000Z",
-                       std::move(id), "127.0.0.1:4545 — local test server"};
+    return TovoSession{
+        QStringLiteral("tok-") + login, login,         "Name",
+        "2099-01-01T00:00:00.000Z",     std::move(id), "127.0.0.1:4545 — local test server"};
 }
 
 TEST(SessionJson, KeepsFieldOrderAndLeavesAnAbsentIdOut)
 {
-    EXPECT_EQ(SessionJson::encode(sessionOf("o")),
-              R"({"token":"tok-o","login":"o","name":"Name","expiresAt":"2099-01-01T00:00:00.000Z",)"
-              R"("base":"127.0.0.1:4545 — local test server"})");
+    EXPECT_EQ(
+        SessionJson::encode(sessionOf("o")),
+        R"({"token":"tok-o","login":"o","name":"Name","expiresAt":"2099-01-01T00:00:00.000Z",)"
+        R"("base":"127.0.0.1:4545 — local test server"})");
     for (const TovoSession& s : {sessionOf("o"), sessionOf("o", QStringLiteral("S1"))})
         EXPECT_EQ(SessionJson::decode(SessionJson::encode(s)), s);
 }
@@ -29,9 +30,9 @@ TEST(SessionJson, KeepsFieldOrderAndLeavesAnAbsentIdOut)
 TEST(SessionJson, RefusesARecordMissingARequiredKey)
 {
     const char* const broken[] = {
-        R"({"token":"t","login":"o","name":"N","expiresAt":""})",                 // no base
-        R"({"login":"o","name":"N","expiresAt":"","base":"b"})",                  // no token
-        R"({"token":"t","login":"o","name":"N","expiresAt":"","base":1})",        // base not text
+        R"({"token":"t","login":"o","name":"N","expiresAt":""})",          // no base
+        R"({"login":"o","name":"N","expiresAt":"","base":"b"})",           // no token
+        R"({"token":"t","login":"o","name":"N","expiresAt":"","base":1})", // base not text
         R"({"token":"t","login":"o","name":"N","expiresAt":"","base":"b","sessionId":5})",
         R"([])",
         "not json",

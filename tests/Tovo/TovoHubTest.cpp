@@ -28,8 +28,12 @@ TEST(TovoHubSignIn, SendsWhoisStateLoginHelloThenSaves)
     EXPECT_EQ(rig.hub->status(), TovoStatus::signedIn());
     EXPECT_EQ(signedIn, 1);
     // the hello's name, expiry and id win over the login's
-    const TovoSession want{"ZEP", "owner.test", "Owner", "2099-02-01T00:00:00.000Z",
-                           QStringLiteral("S1"), TovoSelfTest::local().label()};
+    const TovoSession want{"ZEP",
+                           "owner.test",
+                           "Owner",
+                           "2099-02-01T00:00:00.000Z",
+                           QStringLiteral("S1"),
+                           TovoSelfTest::local().label()};
     EXPECT_EQ(rig.vault->inner.s, want);
     EXPECT_EQ(rig.hub->session(), want);
     EXPECT_EQ(rig.hub->features(), QStringList{"hello"});
@@ -91,7 +95,7 @@ TEST(TovoHubSignIn, CodesKeepDecimalDigitsOfEveryScript)
     };
     const Row rows[] = {
         {"12 34 56", "123456"},     {"12-34-56", "123456"}, {"١٢٣٤٥٦", "123456"},
-        {"１２３４５６", "123456"}, {"𝟏𝟐𝟑𝟒𝟓𝟔", "123456"}, {"²³½Ⅻ", ""},
+        {"１２３４５６", "123456"}, {"𝟏𝟐𝟑𝟒𝟓𝟔", "123456"},   {"²³½Ⅻ", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -208,7 +212,8 @@ TEST(TovoHubRefresh, SavesOnlyWhenTheHelloChangedAField)
     HubRig rig;
     rig.answer("GET /api/_notch/hello", 200,
                R"({"me":{"name":"O","login":"o"},"features":{},"session":{"id":"S1"}})");
-    rig.vault->inner.s = TovoSession{"T", "o", "O", "2099-01-01T00:00:00.000Z", QStringLiteral("S1"), "b"};
+    rig.vault->inner.s =
+        TovoSession{"T", "o", "O", "2099-01-01T00:00:00.000Z", QStringLiteral("S1"), "b"};
     rig.hub->restore();
     ASSERT_TRUE(rig.wait([&] { return rig.hub->refresh(); }));
     EXPECT_FALSE(rig.events->contains("save"));
@@ -252,9 +257,8 @@ TEST(TovoHub, ASecondCallWhileBusyChangesNothing)
     QPromise<std::optional<QByteArray>> never;
     never.start();
     TovoHub::Options options;
-    options.client = std::make_shared<KeshClient>(TovoSelfTest::local(),
-                                                  std::make_shared<SystemRouteProver>(),
-                                                  rig.transport);
+    options.client = std::make_shared<KeshClient>(
+        TovoSelfTest::local(), std::make_shared<SystemRouteProver>(), rig.transport);
     options.vault = rig.vault;
     options.peerCheck = true;
     options.settings = rig.settings.get();
@@ -275,9 +279,9 @@ TEST(TovoHub, ASecondCallWhileBusyChangesNothing)
 struct PeerCase
 {
     const char* name;
-    bool pinned;                    // "tovo.peer" holds nTEST1
+    bool pinned;                     // "tovo.peer" holds nTEST1
     std::optional<QByteArray> whois; // none: the tool gave nothing
-    bool signIn;                    // else a refresh
+    bool signIn;                     // else a refresh
     bool goesOn;
     const char* note;
 };

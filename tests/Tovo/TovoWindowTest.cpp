@@ -1,6 +1,7 @@
 #include "Tovo/account/TovoWindow.h"
 
 #include "HubRig.h"
+#include "LoopbackServer.h"
 #include "TestPrint.h"
 #include "privacy/VeilCenter.h"
 
@@ -54,8 +55,8 @@ TEST(TovoSheet, SignInNeedsAllThreeFields)
         const char* code;
         bool enabled;
     } rows[] = {
-        {"o", "p", "123456", true},  {"o", "p", "12345", false}, {"", "p", "123456", false},
-        {"o", "", "123456", false},  {" ", "p", "123456", true},
+        {"o", "p", "123456", true}, {"o", "p", "12345", false}, {"", "p", "123456", false},
+        {"o", "", "123456", false}, {" ", "p", "123456", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.login) + "/" + row.password + "/" + row.code);
@@ -85,8 +86,8 @@ TEST(TovoSheet, SignInEmptiesPasswordAndCodeThenShowsTheAccount)
     EXPECT_FALSE(s.sheet.signedInBlock()->isHidden());
     EXPECT_EQ(s.sheet.signedInLine()->text(), "Signed in as Owner (owner.test)");
     EXPECT_EQ(s.sheet.sessionEndsLine()->text(),
-              "Session ends " + TovoSheet::day(TovoSheet::expiry("2099-02-01T00:00:00.000Z"))
-                  + " — 30 days from sign-in, then the code again");
+              "Session ends " + TovoSheet::day(TovoSheet::expiry("2099-02-01T00:00:00.000Z")) +
+                  " — 30 days from sign-in, then the code again");
 
     s.veil.external("lock", {VeilReason::locked()});
     EXPECT_EQ(s.sheet.signedInLine()->text(), "Signed in as O. (o.)");
@@ -111,6 +112,44 @@ TEST(TovoSheet, WritesTheDayInBritishEnglish)
     EXPECT_EQ(TovoSheet::expiry("later"), std::nullopt);
     EXPECT_EQ(TovoSheet::expiry("2020-01-01T00:00:00Z"),
               QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TovoWindow, ASecondShowBringsTheSameWindowAndChecksAgain)
+{
+    // the shared hub talks to a closed port here, never to a tunnel
+    qputenv("NOTCH_TOVO_BASE",
+            "http://127.0.0.1:" + QByteArray::number(LoopbackServer::closedPort()));
+    TovoHub& hub = TovoHub::shared();
+    ASSERT_TRUE(hub.base().isLoopback);
+    int checks = 0; // each refresh passes through checking
+    QObject::connect(&hub, &TovoHub::statusChanged, &hub,
+                     [&] { checks += hub.status() == TovoStatus::checking(); });
+    const auto settle = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (hub.busy() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !hub.busy();
+    };
+
+    EXPECT_EQ(TovoWindow::window(), nullptr);
+    TovoWindow::show();
+    QWidget* first = TovoWindow::window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), "TOVO");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(checks, 1);
+
+    first->close();
+    TovoWindow::show();
+    EXPECT_EQ(TovoWindow::window(), first);
+    EXPECT_TRUE(first->isVisible());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(checks, 2);
 }
 
 } // namespace

@@ -155,5 +155,23 @@ word=status cli nokeyring-status.out
 expect "no keyring status" "$work/nokeyring-status.out" \
     "after relaunch, before any network: vault EMPTY · not stored"
 
+word=signin cli nokeyring-empty-signin.out
+expect_status "signin without input" $? 0
+expect "signin without input" "$work/nokeyring-empty-signin.out" \
+    "form error: Identifier and password are both needed."
+word= cli empty-word.out
+expect_status "empty word" $? 1
+expect "empty word" "$work/empty-word.out" "unknown command "
+# a base that is not loopback is ignored; a word that sends nothing, so that
+# no request ever leaves for the tunnel's server
+word=nothing cli https-base.out NOTCH_TOVO_BASE=https://127.0.0.1:$port
+if head -n 1 "$work/https-base.out" | grep -q ' · vault service com.pendrel.tamrish.kesh$'; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    echo "FAIL https base: not the default server:" >&2
+    cat "$work/https-base.out" >&2
+fi
+
 echo "cli-test: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -10,10 +10,10 @@
 class FakeKeychain final : public Keychain
 {
 public:
-    bool reachable = true;        // false: no Secret Service at all
-    Status storeAnswer;           // what a write answers when reachable
+    bool reachable = true; // false: no Secret Service at all
+    Status storeAnswer;    // what a write answers when reachable
     QMap<QPair<QString, QString>, KeychainItem> stored;
-    qint64 clock = 1000;          // the next write's modified time
+    qint64 clock = 1000; // the next write's modified time
 
     bool available() override { return reachable; }
 
@@ -25,8 +25,9 @@ public:
         for (auto at = stored.cbegin(); at != stored.cend(); ++at)
             if (at.key().first == service)
                 found.prepend(at.value());
-        std::sort(found.begin(), found.end(),
-                  [](const KeychainItem& a, const KeychainItem& b) { return a.modified > b.modified; });
+        std::sort(found.begin(), found.end(), [](const KeychainItem& a, const KeychainItem& b) {
+            return a.modified > b.modified;
+        });
         return found;
     }
 

@@ -9,7 +9,7 @@ public:
     std::vector<Window> list;
     std::optional<qint64> front;
     bool menu = false;
-    int reads = 0;   // how often the list was read
+    int reads = 0; // how often the list was read
 
     bool available() const override { return true; }
     std::vector<Window> windows() override

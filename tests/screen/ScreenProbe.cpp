@@ -5,7 +5,6 @@
 //   screen-probe click   a click beside the notch reaches the window below; one on it does not
 //   screen-probe open    the open panel is dark under the notch, the desktop shows beside it
 //   screen-probe closed  under the notch the desktop shows again
-//   screen-probe shot F  writes the top of the screen to F as a PPM image
 //   screen-probe shot F  saves the panel's area at the top centre as a PNG
 
 #include <QImage>
@@ -157,6 +156,8 @@ int main(int argc, char** argv)
         return click(x);
     if (what == "shot" && argc > 2)
         return shot(x, argv[2]);
+    if (what == "open" || what == "closed")
+        return panel(x, what == "open");
     std::fprintf(stderr, "usage: screen-probe notch|click\n");
     return 2;
 }

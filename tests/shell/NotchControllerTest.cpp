@@ -1,12 +1,13 @@
 #include "shell/NotchController.h"
 
+#include "TestPrint.h"
+#include "base/Defaults.h"
 #include "fakes/FakePointerWatch.h"
 #include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkQueue.h"
-#include "TestPrint.h"
-#include "base/Defaults.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
+#include "platform/SessionEvents.h"
 #include "shell/ActivityRules.h"
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
@@ -38,9 +39,10 @@ struct Rig
     FakePointerWatch* pointer = nullptr;
     std::unique_ptr<NotchController> c;
 
-    Rig()
+    explicit Rig(SessionEvents* session = nullptr)
     {
         NotchServices s;
+        s.session = session;
         auto p = std::make_unique<FakePointerWatch>();
         pointer = p.get();
         s.pointer = std::move(p);
@@ -90,14 +92,14 @@ TEST_F(NotchControllerTest, FullScreenLetsThroughOnlyWhatThePreferenceAllows)
         bool opens;
     };
     const Case cases[] = {
-        {FO::hover, OpenKind::dwell, true},  {FO::hover, OpenKind::push, true},
-        {FO::hover, OpenKind::drag, true},   {FO::hover, OpenKind::click, true},
-        {FO::push, OpenKind::dwell, false},  {FO::push, OpenKind::push, true},
-        {FO::push, OpenKind::drag, false},   {FO::push, OpenKind::click, true},
+        {FO::hover, OpenKind::dwell, true},   {FO::hover, OpenKind::push, true},
+        {FO::hover, OpenKind::drag, true},    {FO::hover, OpenKind::click, true},
+        {FO::push, OpenKind::dwell, false},   {FO::push, OpenKind::push, true},
+        {FO::push, OpenKind::drag, false},    {FO::push, OpenKind::click, true},
         {FO::hidden, OpenKind::dwell, false}, {FO::hidden, OpenKind::push, false},
-        {FO::hidden, OpenKind::drag, false}, {FO::hidden, OpenKind::click, true},
-        {FO::never, OpenKind::dwell, false}, {FO::never, OpenKind::push, false},
-        {FO::never, OpenKind::drag, false},  {FO::never, OpenKind::click, true},
+        {FO::hidden, OpenKind::drag, false},  {FO::hidden, OpenKind::click, true},
+        {FO::never, OpenKind::dwell, false},  {FO::never, OpenKind::push, false},
+        {FO::never, OpenKind::drag, false},   {FO::never, OpenKind::click, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(qPrintable(DisplayPrefs::toRaw(k.pref) + u' ' + toRaw(k.kind)));
@@ -256,6 +258,34 @@ TEST_F(NotchControllerTest, WritesAxisTargetsOnlyPastTheirThresholds)
     EXPECT_DOUBLE_EQ(rig.c->motion().swell().target, 0);
 }
 
+// ---- visibility ----
+
+TEST_F(NotchControllerTest, TheLightRunsOnlyWhileTheNotchCanBeSeen)
+{
+    SessionEvents session{QDBusConnection(QStringLiteral("none")),
+                          QDBusConnection(QStringLiteral("none"))};
+    Rig rig(&session);
+    EXPECT_TRUE(rig.c->conductor().visible());
+    emit session.aboutToSleep();
+    EXPECT_FALSE(rig.c->conductor().visible());
+    emit session.woke();
+    EXPECT_TRUE(rig.c->conductor().visible());
+    emit session.screensSlept();
+    EXPECT_FALSE(rig.c->conductor().visible());
+    emit session.screensWoke();
+    EXPECT_TRUE(rig.c->conductor().visible());
+
+    // a window comes forward full screen: noticed at once, and again 0.6 s later
+    rig.coverScreen();
+    rig.windows.push();
+    EXPECT_TRUE(rig.c->fullscreen());
+    EXPECT_FALSE(rig.c->conductor().visible());
+    rig.windows.list.clear();
+    rig.queue.advance(0.7);
+    EXPECT_FALSE(rig.c->fullscreen());
+    EXPECT_TRUE(rig.c->conductor().visible());
+}
+
 // ---- panel geometry ----
 
 TEST(PanelRects, SizesOfTheOpenPanel)
@@ -317,18 +347,35 @@ TEST(ActivityRules, FirstMatchWins)
     const Case cases[] = {
         {"nothing", {}, Activity::none, false},
         {"charging_over_everything",
-         {.power = Activity::charging, .volumeShowing = true, .alertOut = true, .peekShowing = true,
-          .momentWings = Activity::call, .musicWings = true},
-         Activity::charging, true},
+         {.power = Activity::charging,
+          .volumeShowing = true,
+          .alertOut = true,
+          .peekShowing = true,
+          .momentWings = Activity::call,
+          .musicWings = true},
+         Activity::charging,
+         true},
         {"low_battery", {.power = Activity::alert, .volumeShowing = true}, Activity::alert, true},
         {"volume_over_notice", {.volumeShowing = true, .alertOut = true}, Activity::volume, false},
-        {"notice_over_call", {.alertOut = true, .momentWings = Activity::call}, Activity::notice, true},
-        {"peek_over_call", {.peekShowing = true, .momentWings = Activity::call}, Activity::peek, true},
-        {"call_over_music", {.momentWings = Activity::call, .musicWings = true}, Activity::call, true},
+        {"notice_over_call",
+         {.alertOut = true, .momentWings = Activity::call},
+         Activity::notice,
+         true},
+        {"peek_over_call",
+         {.peekShowing = true, .momentWings = Activity::call},
+         Activity::peek,
+         true},
+        {"call_over_music",
+         {.momentWings = Activity::call, .musicWings = true},
+         Activity::call,
+         true},
         {"timer", {.momentWings = Activity::timer, .musicWings = true}, Activity::timer, true},
         {"music", {.musicWings = true}, Activity::music, true},
         {"quiet_drops_music", {.musicWings = true, .quiet = true}, Activity::none, false},
-        {"quiet_keeps_power", {.power = Activity::charging, .quiet = true}, Activity::charging, false},
+        {"quiet_keeps_power",
+         {.power = Activity::charging, .quiet = true},
+         Activity::charging,
+         false},
         {"quiet_keeps_volume", {.volumeShowing = true, .quiet = true}, Activity::volume, false},
     };
     for (const Case& k : cases) {

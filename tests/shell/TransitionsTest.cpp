@@ -1,5 +1,6 @@
-#include "shell/views/TokenAnimation.h"
 #include "shell/views/Transitions.h"
+
+#include "shell/views/TokenAnimation.h"
 
 #include <gtest/gtest.h>
 

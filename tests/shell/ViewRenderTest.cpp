@@ -87,14 +87,15 @@ QImage render(QGraphicsScene& scene, const QRectF& source, const QString& name)
     p.setRenderHint(QPainter::Antialiasing);
     scene.render(&p, QRectF(QPointF(0, 0), source.size() * 2), source);
     p.end();
-    QDir().mkpath(QStringLiteral("renders"));
-    EXPECT_TRUE(image.save(QStringLiteral("renders/") + name + QStringLiteral(".png")));
+    // beside the test binary, in the build folder, wherever the test is started from
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     return image;
 }
 
 // Pixels much brighter than the black shell in a rectangle of panel points.
-int brightIn(const QImage& image, const QRectF& points, const QPointF& origin = {},
-             int above = 160)
+int brightIn(const QImage& image, const QRectF& points, const QPointF& origin = {}, int above = 160)
 {
     int count = 0;
     const QRect r = QRectF((points.topLeft() - origin) * 2, points.size() * 2).toRect();
@@ -134,6 +135,23 @@ TEST(ViewRender, PeekBand)
     EXPECT_TRUE(isDesk(image, QPointF(150, 100) - o));
 }
 
+TEST(ViewRender, PeekBandFadesALongTitle)
+{
+    Notch n;
+    NowPlaying::Reading r = track();
+    r.title = QStringLiteral("A Very Long Title That Runs Well Past The End Of Its Band");
+    n.nowPlaying.publish(r);
+    n.jump({{Key::a, 1}, {Key::pk, 1}, {Key::pkText, 400}});
+    const QImage image = render(n.scene, QRectF(140, 0, 360, 110), QStringLiteral("peek-long"));
+    const QPointF o(140, 0);
+    // the column runs from 198 to 492; its last 16 % fades to clear
+    const int start = brightIn(image, QRectF(198, 40, 40, 18), o, 100);
+    const int end = brightIn(image, QRectF(482, 40, 10, 18), o, 100);
+    EXPECT_GT(start, 40);
+    EXPECT_EQ(end, 0);
+    EXPECT_GT(brightIn(image, QRectF(420, 40, 20, 18), o, 100), 0);
+}
+
 TEST(ViewRender, HomeViewWithNothingPlaying)
 {
     Notch n;
@@ -162,6 +180,44 @@ TEST(ViewRender, TallDeck)
     // the ordinary home column has faded out
     EXPECT_EQ(brightIn(image, QRectF(182, 40, 120, 22), o), 0);
     EXPECT_TRUE(isShell(image, QPointF(320, 320) - o));
+}
+
+TEST(ViewRender, ShelfGrid)
+{
+    Notch n;
+    std::vector<QUrl> files;
+    for (const char* name : {"Brief.pdf", "Floor plan.png", "Offer v3.docx", "Site photos",
+                             "Notes.txt", "Contract.pdf", "Budget.xlsx"})
+        files.push_back(QUrl::fromLocalFile(QDir::temp().filePath(QString::fromUtf8(name))));
+    Shelf demo(files);
+    NotchRootView::Models m;
+    QGraphicsScene scene(QRectF(0, 0, 640, 384));
+    m.state = &n.state;
+    m.nowPlaying = &n.nowPlaying;
+    m.shelf = &demo;
+    m.motion = &n.motion;
+    m.ambience = &n.ambience;
+    m.conductor = &n.conductor;
+    m.pointer = &n.pointer;
+    m.dropFX = &n.dropFX;
+    m.bridge = &n.bridge;
+    scene.addItem(new NotchRootView(m));
+    n.state.setExpanded(true);
+    n.state.setTab(NotchState::Tab::shelf);
+    n.jump({{Key::ph, 1},
+            {Key::pw, 1},
+            {Key::pwNear, 1},
+            {Key::c, 1},
+            {Key::tall, 1},
+            {Key::page, 1}});
+    const QImage image = render(scene, QRectF(40, 0, 560, 340), QStringLiteral("shelf-grid"));
+    const QPointF o(40, 0);
+    // five tiles in the first row, the last two under them
+    EXPECT_GT(brightIn(image, QRectF(88, 72, 88, 68), o, 120), 20);
+    EXPECT_GT(brightIn(image, QRectF(88 + 4 * 98, 72, 88, 68), o, 120), 20);
+    EXPECT_GT(brightIn(image, QRectF(88 + 98, 150, 88, 68), o, 120), 20);
+    EXPECT_EQ(brightIn(image, QRectF(88 + 2 * 98, 150, 88, 68), o, 120), 0);
+    EXPECT_FALSE(n.state.shelfGridScrollable);
 }
 
 TEST(ViewRender, Scrubber)

@@ -1,17 +1,17 @@
-#include "media/EqualizerLayer.h"
-#include "media/NowPlaying.h"
-#include "media/SpectrumBars.h"
-#include "media/PageSlot.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
+#include "media/EqualizerLayer.h"
+#include "media/NowPlaying.h"
+#include "media/PageSlot.h"
+#include "media/SpectrumBars.h"
 #include "pills/PillModel.h"
 #include "shelf/Shelf.h"
 #include "shell/GestureBridge.h"
-#include "shell/PointerField.h"
 #include "shell/NotchMotion.h"
 #include "shell/NotchState.h"
+#include "shell/PointerField.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/EqualizerWing.h"
 #include "shell/views/ExpandedView.h"
@@ -23,6 +23,7 @@
 #include "shell/views/TallScrubber.h"
 #include "shell/views/ViewKit.h"
 
+#include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -98,8 +99,8 @@ TEST(TallScrubber, TimeTexts)
         double seconds;
         const char* want;
     };
-    const Case cases[] = {{0, "0:00"},    {59.9, "0:59"},     {60, "1:00"},  {205, "3:25"},
-                          {3600, "60:00"}, {-4, "0:00"},      {NAN, "0:00"}, {INFINITY, "0:00"}};
+    const Case cases[] = {{0, "0:00"},     {59.9, "0:59"}, {60, "1:00"},  {205, "3:25"},
+                          {3600, "60:00"}, {-4, "0:00"},   {NAN, "0:00"}, {INFINITY, "0:00"}};
     for (const Case& c : cases)
         EXPECT_EQ(TallScrubber::time(c.seconds).toStdString(), c.want) << c.seconds;
     EXPECT_EQ(TallScrubber::remaining(0, 205), QStringLiteral("\u22123:25"));
@@ -176,7 +177,7 @@ TEST(TallScrubber, DragSeeksOnceOnReleaseAndAPlainClickSeeksNothing)
     EXPECT_NEAR(*np.position(Clock::now()), 50, 1); // untouched
 
     send(scene, QEvent::GraphicsSceneMousePress, {130, 103});
-    send(scene, QEvent::GraphicsSceneMouseMove, {400, 103});   // past the right end
+    send(scene, QEvent::GraphicsSceneMouseMove, {400, 103}); // past the right end
     ASSERT_TRUE(bar->scrub());
     EXPECT_DOUBLE_EQ(*bar->scrub(), 1);
     EXPECT_FALSE(bar->ticking());
@@ -267,7 +268,8 @@ TEST(ShelfGrid, ReportsItsEdges)
     NotchState state;
     std::vector<QUrl> files;
     for (int i = 0; i < 21; ++i)
-        files.push_back(QUrl::fromLocalFile(QStringLiteral("/tmp/file%1.txt").arg(i)));
+        files.push_back(
+            QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("file%1.txt").arg(i))));
     Shelf shelf(files);
     ShelfGrid grid(&shelf, &state);
     EXPECT_TRUE(state.shelfGridScrollable);
@@ -437,7 +439,8 @@ TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
     bridge.onRailBegan = [&] { ++began; };
     bridge.onRailMoved = [&](double dy) { moved += dy; };
     bridge.onRailEnded = [&](double v) { ended = v; };
-    auto* view = new ExpandedView({&state, &np, &shelf, &bridge, &motion, nullptr, nullptr, &pointer});
+    auto* view =
+        new ExpandedView({&state, &np, &shelf, &bridge, &motion, nullptr, nullptr, &pointer});
     scene.addItem(view);
     view->setPos(60, 0);
 
@@ -463,6 +466,71 @@ TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
     EXPECT_EQ(card, QRectF(88, 40, 300, 100));
     EXPECT_EQ(ExpandedView::artRect(card), QRectF(88, 48, 80, 80));
     EXPECT_EQ(ExpandedView::pageRect(32).height(), 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContentLayer, OpenPanelTakesClicksOnlyWhenNothingCoversIt)
+{
+    QGraphicsScene scene(0, 0, 640, 384);
+    NotchMotion motion;
+    NotchState state;
+    NowPlaying np;
+    Shelf shelf;
+    scene.addItem(new ContentLayer({&motion, &state, &np, &shelf}));
+    state.setExpanded(true);
+    for (Key k : {Key::ph, Key::pw, Key::pwNear, Key::c})
+        motion.jump(k, 1);
+    // the next button of the transport row, right of the text column
+    const QPointF next(60 + 28 + 464 - 15, 40 - 2 + 50);
+    const auto click = [&] {
+        send(scene, QEvent::GraphicsSceneMousePress, next);
+        send(scene, QEvent::GraphicsSceneMouseRelease, next);
+    };
+    state.setShortCard(ShortMoment::timer);
+    click();
+    EXPECT_EQ(np.lastIntent(), NowPlaying::Intent::auto_);
+    state.setShortCard(std::nullopt);
+    motion.jump(Key::c, 0.8); // still coming in
+    click();
+    EXPECT_EQ(np.lastIntent(), NowPlaying::Intent::auto_);
+    motion.jump(Key::c, 1);
+    click();
+    EXPECT_EQ(np.lastIntent(), NowPlaying::Intent::next);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HomeView, NewTrackSwapsTheWordsAndDropsTheOldOnes)
+{
+    NotchMotion motion;
+    NowPlaying np;
+    HomeView home(&np, &motion, nullptr, nullptr, QSizeF(464, 100));
+    np.publish(playing(200, 0, 0));
+    np.setIntent(NowPlaying::Intent::next);
+    NowPlaying::Reading next = playing(180, 0, 0);
+    next.title = QStringLiteral("Harbour Lights");
+    next.trackKey = QStringLiteral("harbour-lights");
+    np.publish(next);
+    EXPECT_EQ(home.shownTitle(), QStringLiteral("Harbour Lights"));
+    EXPECT_EQ(home.mood().d, 1);
+    // the leaving line goes once its removal has run
+    const auto lines = [&] {
+        int n = 0;
+        for (QGraphicsItem* item : home.childItems())
+            for (QGraphicsItem* row : item->childItems())
+                for (QGraphicsItem* words : row->childItems())
+                    for (QGraphicsItem* line : words->childItems())
+                        n += qobject_cast<TextLine*>(line->toGraphicsObject()) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GE(lines(), 3);
+    QTest::qWait(900);
+    EXPECT_EQ(lines(), 2); // one title, one artist
 }
 
 } // namespace

@@ -35,7 +35,8 @@ QLabel* caption(const QString& text = {}, const char* color = nullptr)
     QFont font = label->font();
     font.setPixelSize(11);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color ? color : "palette(mid)")));
+    label->setStyleSheet(
+        QStringLiteral("color: %1;").arg(QLatin1String(color ? color : "palette(mid)")));
     return label;
 }
 
@@ -102,8 +103,8 @@ QWidget* TovoWindow::window()
 void TovoWindow::show()
 {
     if (!stored()) {
-        auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint
-                                                | Qt::WindowCloseButtonHint);
+        auto* window =
+            new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         window->setWindowTitle(QStringLiteral("TOVO"));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         auto* layout = new QVBoxLayout(window);
@@ -200,9 +201,9 @@ QWidget* TovoSheet::buildServer()
     row->addStretch();
     column->addLayout(row);
 
-    m_olderNote = caption(TovoBase::hostLabel()
-                          + QStringLiteral(" doesn't have the notch routes yet. Nothing was sent; "
-                                           "TOVO stays off until the server is updated."));
+    m_olderNote = caption(TovoBase::hostLabel() +
+                          QStringLiteral(" doesn't have the notch routes yet. Nothing was sent; "
+                                         "TOVO stays off until the server is updated."));
     m_peerNote = caption();
     column->addWidget(m_olderNote);
     column->addWidget(m_peerNote);
@@ -309,11 +310,11 @@ void TovoSheet::update()
     m_account->setVisible(showAccount);
     m_form->setVisible(!showAccount && !older);
     if (session) {
-        m_signedInAs->setText(QStringLiteral("Signed in as ") + masked(session->name, veiled())
-                              + QStringLiteral(" (") + masked(session->login, veiled())
-                              + QLatin1Char(')'));
-        m_endsLine->setText(QStringLiteral("Session ends ") + day(expiry(session->expiresAt))
-                            + QStringLiteral(" — 30 days from sign-in, then the code again"));
+        m_signedInAs->setText(QStringLiteral("Signed in as ") + masked(session->name, veiled()) +
+                              QStringLiteral(" (") + masked(session->login, veiled()) +
+                              QLatin1Char(')'));
+        m_endsLine->setText(QStringLiteral("Session ends ") + day(expiry(session->expiresAt)) +
+                            QStringLiteral(" — 30 days from sign-in, then the code again"));
     }
     m_keptIn->setText(QStringLiteral("Kept in the ") + m_hub.vault().storage());
     m_signOut->setEnabled(!busy);
@@ -328,8 +329,8 @@ void TovoSheet::update()
 void TovoSheet::updateSignInEnabled()
 {
     // the identifier counts as typed: blanks alone enable it, and the hub refuses them
-    m_signIn->setEnabled(!m_hub.busy() && !m_login->text().isEmpty()
-                         && !m_password->text().isEmpty() && m_code->text().size() == 6);
+    m_signIn->setEnabled(!m_hub.busy() && !m_login->text().isEmpty() &&
+                         !m_password->text().isEmpty() && m_code->text().size() == 6);
 }
 
 void TovoSheet::normaliseCode(const QString& typed)

@@ -41,8 +41,8 @@ QString stateLine(const TovoResult<AuthState>& state)
     const TovoFail& fail = std::get<TovoFail>(state);
     switch (fail.kind) {
     case TovoFail::Kind::refused:
-        return QStringLiteral("state: refused ") + QString::number(fail.status) + QLatin1Char(' ')
-               + fail.text;
+        return QStringLiteral("state: refused ") + QString::number(fail.status) + QLatin1Char(' ') +
+               fail.text;
     case TovoFail::Kind::unreachable:
         return QStringLiteral("state: ") + fail.why.sentence();
     case TovoFail::Kind::olderServer:
@@ -58,10 +58,10 @@ void report(const TovoHub& hub)
 {
     say(QStringLiteral("status: ") + hub.status().sentence());
     if (const auto& s = hub.session())
-        say(QStringLiteral("session: ") + s->name + QStringLiteral(" (") + s->login
-            + QStringLiteral(") · ends ") + s->expiresAt + QStringLiteral(" · id ")
-            + s->sessionId.value_or(QStringLiteral("—")) + QStringLiteral(" · ")
-            + hub.vault().storage());
+        say(QStringLiteral("session: ") + s->name + QStringLiteral(" (") + s->login +
+            QStringLiteral(") · ends ") + s->expiresAt + QStringLiteral(" · id ") +
+            s->sessionId.value_or(QStringLiteral("—")) + QStringLiteral(" · ") +
+            hub.vault().storage());
     if (!hub.features().isEmpty())
         say(QStringLiteral("features: ") + hub.features().join(QLatin1Char(',')));
 }
@@ -91,11 +91,11 @@ QFuture<void> status(TovoHub& hub)
 {
     hub.restore();
     const auto& s = hub.session();
-    say(QStringLiteral("after relaunch, before any network: vault ")
-        + (s ? QStringLiteral("has a session for ") + s->login + QStringLiteral(", ends ")
-                   + s->expiresAt
-             : QStringLiteral("EMPTY"))
-        + QStringLiteral(" · ") + hub.vault().storage());
+    say(QStringLiteral("after relaunch, before any network: vault ") +
+        (s ? QStringLiteral("has a session for ") + s->login + QStringLiteral(", ends ") +
+                 s->expiresAt
+           : QStringLiteral("EMPTY")) +
+        QStringLiteral(" · ") + hub.vault().storage());
     return hub.refresh().then(&hub, [&hub] { report(hub); });
 }
 
@@ -104,8 +104,8 @@ QFuture<void> signOut(TovoHub& hub)
     hub.restore();
     return hub.signOut().then(&hub, [&hub] {
         const bool left = hub.vault().load().has_value();
-        say(QStringLiteral("after sign-out: vault ")
-            + (left ? QStringLiteral("STILL HOLDS A SESSION") : QStringLiteral("EMPTY")));
+        say(QStringLiteral("after sign-out: vault ") +
+            (left ? QStringLiteral("STILL HOLDS A SESSION") : QStringLiteral("EMPTY")));
         report(hub);
     });
 }
@@ -116,8 +116,8 @@ bool TovoCLI::run(const QString& command)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TovoHub hub(TovoBase::fromEnvironment());
-    say(QStringLiteral("base: ") + hub.base().label() + QStringLiteral(" · vault service ")
-        + hub.base().vaultService());
+    say(QStringLiteral("base: ") + hub.base().label() + QStringLiteral(" · vault service ") +
+        hub.base().vaultService());
 
     bool result = true;
     const bool finished = TovoSpin::wait(kLimit, [&]() -> QFuture<void> {

@@ -93,12 +93,12 @@ namespace PeerCheck {
 QString written(const Verdict& verdict)
 {
     if (const auto* ok = std::get_if<Ok>(&verdict))
-        return QStringLiteral("ok(") + named(ok->peer.name, ok->peer.stableID)
-               + QStringLiteral(", first ") + (ok->first ? QStringLiteral("true") : QStringLiteral("false"))
-               + QLatin1Char(')');
+        return QStringLiteral("ok(") + named(ok->peer.name, ok->peer.stableID) +
+               QStringLiteral(", first ") +
+               (ok->first ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
     if (const auto* mismatch = std::get_if<Mismatch>(&verdict))
-        return QStringLiteral("mismatch(expected ") + mismatch->expected + QStringLiteral(", found ")
-               + mismatch->found + QLatin1Char(')');
+        return QStringLiteral("mismatch(expected ") + mismatch->expected +
+               QStringLiteral(", found ") + mismatch->found + QLatin1Char(')');
     return QStringLiteral("unavailable(") + std::get<Unavailable>(verdict).text + QLatin1Char(')');
 }
 
@@ -169,10 +169,10 @@ Verdict evaluate(const QByteArray& data, const std::optional<TovoPeer>& expected
     const QString found = named(*name, *id);
     const QStringList tags = tagsOf(*node);
     if (!tags.contains(kServerTag)) {
-        const QString want =
-            expected ? named(expected->name, expected->stableID) : QStringLiteral("a node tagged tag:server");
-        return Mismatch{want, found + QStringLiteral(" (tags: ") + tags.join(QLatin1Char(','))
-                                  + QLatin1Char(')')};
+        const QString want = expected ? named(expected->name, expected->stableID)
+                                      : QStringLiteral("a node tagged tag:server");
+        return Mismatch{want, found + QStringLiteral(" (tags: ") + tags.join(QLatin1Char(',')) +
+                                  QLatin1Char(')')};
     }
     if (expected) {
         if (*id == expected->stableID && *name == expected->name)

@@ -53,6 +53,6 @@ std::optional<TovoSession> SessionJson::decode(const QByteArray& data)
 
 QString VaultError::description() const
 {
-    return QStringLiteral("Keychain error ") + QString::number(status) + QStringLiteral(" (")
-           + (message.isEmpty() ? QStringLiteral("?") : message) + QLatin1Char(')');
+    return QStringLiteral("Keychain error ") + QString::number(status) + QStringLiteral(" (") +
+           (message.isEmpty() ? QStringLiteral("?") : message) + QLatin1Char(')');
 }

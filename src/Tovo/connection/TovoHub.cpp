@@ -13,7 +13,8 @@ namespace {
 
 const QString kPeerKey = QStringLiteral("tovo.peer");
 const QString kPinAlone = QStringLiteral(" — the tunnel pin alone applies");
-const QString kNotConfirmed = QStringLiteral(" — the pinned server cannot be confirmed, nothing sent");
+const QString kNotConfirmed =
+    QStringLiteral(" — the pinned server cannot be confirmed, nothing sent");
 const QString kCliUnavailable = QStringLiteral("Tailscale CLI unavailable");
 const QString kBothNeeded = QStringLiteral("Identifier and password are both needed.");
 const QString kSixDigits = QStringLiteral("The six-digit code from your authenticator is needed.");
@@ -91,8 +92,8 @@ TovoHub::TovoHub(const TovoBase& base, Options options, QObject* parent)
         m_client = std::make_shared<KeshClient>(base, std::make_shared<SystemRouteProver>(),
                                                 std::make_shared<NWTransport>());
     if (!m_vault)
-        m_vault = std::make_shared<KeychainVault>(base.vaultService(),
-                                                  std::shared_ptr<Keychain>(Keychain::createSystem()));
+        m_vault = std::make_shared<KeychainVault>(
+            base.vaultService(), std::shared_ptr<Keychain>(Keychain::createSystem()));
     if (!m_whois)
         m_whois = [](const QString& host) { return PeerCheck::run(host); };
 }
@@ -222,12 +223,13 @@ void TovoHub::signInSave(const std::shared_ptr<SignIn>& run, const TovoSession& 
         break;
     }
     // a session that cannot be kept must not stay open on the server
-    m_client->logout(session.token).then(this, [this, run, saved](const TovoResult<std::monostate>&) {
-        setFeatures({});
-        setStatus(TovoStatus::signedOut());
-        setFormError(kNotKept + saved.error.description());
-        finish(run->promise);
-    });
+    m_client->logout(session.token)
+        .then(this, [this, run, saved](const TovoResult<std::monostate>&) {
+            setFeatures({});
+            setStatus(TovoStatus::signedOut());
+            setFormError(kNotKept + saved.error.description());
+            finish(run->promise);
+        });
 }
 
 QFuture<void> TovoHub::refresh()
@@ -353,9 +355,10 @@ QFuture<std::optional<TovoStatus>> TovoHub::checkPeer(bool strict)
     if (!m_peerCheck)
         return QtFuture::makeReadyFuture(std::optional<TovoStatus>());
     const std::optional<TovoPeer> expected = pinned();
-    return m_whois(m_base.host).then(this, [this, expected, strict](const std::optional<QByteArray>& answer) {
-        return judgePeer(answer, expected, strict);
-    });
+    return m_whois(m_base.host)
+        .then(this, [this, expected, strict](const std::optional<QByteArray>& answer) {
+            return judgePeer(answer, expected, strict);
+        });
 }
 
 std::optional<TovoStatus> TovoHub::judgePeer(const std::optional<QByteArray>& answer,
@@ -378,8 +381,8 @@ std::optional<TovoStatus> TovoHub::judgePeer(const std::optional<QByteArray>& an
     if (const auto* ok = std::get_if<PeerCheck::Ok>(&verdict)) {
         if (ok->first)
             settings().set(kPeerKey, ok->peer.toJson());
-        setPeerNote(QStringLiteral("Peer ") + ok->peer.name + QStringLiteral(" [")
-                    + ok->peer.stableID + QLatin1Char(']'));
+        setPeerNote(QStringLiteral("Peer ") + ok->peer.name + QStringLiteral(" [") +
+                    ok->peer.stableID + QLatin1Char(']'));
         return std::nullopt;
     }
     if (const auto* mismatch = std::get_if<PeerCheck::Mismatch>(&verdict)) {

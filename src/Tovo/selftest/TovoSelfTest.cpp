@@ -6,6 +6,7 @@
 #include "Tovo/connection/RouteProof.h"
 #include "Tovo/connection/ServerMoney.h"
 #include "Tovo/connection/TovoSpin.h"
+#include "Tovo/selftest/TovoSessionChecks.h"
 
 #include <QFuture>
 #include <QStringDecoder>
@@ -470,11 +471,11 @@ void connectionStep()
         routeChecks,
         transportGateChecks,
         answerChecks,
-        // sessionChecks
+        sessionChecks,
         parserChecks,
         // veilChecks
         formatChecks,
-        // peerChecks
+        peerChecks,
     };
     // clang-format on
     for (const Group group : groups)

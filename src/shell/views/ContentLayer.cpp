@@ -1,5 +1,6 @@
 #include "shell/views/ContentLayer.h"
 
+#include "base/Math.h"
 #include "media/HeroArtwork.h"
 #include "shell/LiquidNotch.h"
 #include "shell/MT.h"
@@ -61,10 +62,17 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
     m_peek->setZValue(5);
     connect(models.motion, &NotchMotion::changed, this, &ContentLayer::refresh);
     connect(models.motion, &NotchMotion::contentAsleepChanged, this, &ContentLayer::refresh);
-    connect(models.state, &NotchState::changed, this, &ContentLayer::refresh);
-    for (auto signal : {&NotchState::expandedChanged, &NotchState::warmChanged,
-                        &NotchState::notchSizeChanged, &NotchState::shortCardChanged,
-                        &NotchState::hasPhysicalNotchChanged})
+    // the open panel lays itself out for one notch: a new notch builds it again
+    connect(models.state, &NotchState::notchSizeChanged, this, [this] {
+        if (m_expanded) {
+            m_expanded->hide();
+            m_expanded->deleteLater();
+            m_expanded = nullptr;
+        }
+    });
+    for (auto signal :
+         {&NotchState::expandedChanged, &NotchState::warmChanged, &NotchState::notchSizeChanged,
+          &NotchState::shortCardChanged, &NotchState::hasPhysicalNotchChanged})
         connect(models.state, signal, this, &ContentLayer::refresh);
     refresh();
 }
@@ -76,7 +84,7 @@ bool ContentLayer::panelTakesHits(bool contentAsleep, bool shortCard, double c)
 
 double ContentLayer::porcelainScale(double shellHeight, double notchHeight)
 {
-    return 1 - 0.15 * Transitions::smooth((shellHeight - notchHeight) / 14);
+    return 1 - 0.15 * Math::smoothstep((shellHeight - notchHeight) / 14);
 }
 
 QTransform ContentLayer::scaling(const ShellGeometry& g, double k)

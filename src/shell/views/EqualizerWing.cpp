@@ -1,5 +1,6 @@
 #include "shell/views/EqualizerWing.h"
 
+#include "base/Math.h"
 #include "light/Ambience.h"
 #include "media/EqualizerLayer.h"
 #include "media/NowPlaying.h"
@@ -55,7 +56,7 @@ bool EqualizerWing::present(double wings, NotchState::Activity activity)
 
 double EqualizerWing::opacity(double ph)
 {
-    return 1 - Transitions::smooth(ph / 0.2);
+    return 1 - Math::smoothstep(ph / 0.2);
 }
 
 QRectF EqualizerWing::frame(const ShellGeometry& g, const QSizeF& notch)
@@ -70,8 +71,8 @@ void EqualizerWing::refresh()
 {
     if (!m_motion || !m_state || !m_nowPlaying)
         return;
-    const ShellGeometry g = ShellGeometry::compute(*m_motion, m_state->notchSize(),
-                                                   m_state->hasPhysicalNotch(), false);
+    const ShellGeometry g =
+        ShellGeometry::compute(*m_motion, m_state->notchSize(), m_state->hasPhysicalNotch(), false);
     setTransform(hangingScale(g));
     const double a = m_motion->a().x;
     setPresent(present(a, m_state->activity()), taken(m_state->activity()));

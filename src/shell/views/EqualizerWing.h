@@ -47,6 +47,6 @@ private:
     QPointer<NowPlaying> m_nowPlaying;
     EqualizerLayer* m_eq = nullptr;
     bool m_present = false;
-    double m_appear = 0;                    // the presence transition, 0…1
+    double m_appear = 0; // the presence transition, 0…1
     QPointer<TokenAnimation> m_transition;
 };

@@ -2,12 +2,15 @@
 
 #include "base/Clock.h"
 #include "media/PageSlot.h"
+#include "media/PanelGlow.h"
 #include "pills/DeckView.h"
+#include "shelf/ShelfView.h"
 #include "shell/GestureBridge.h"
 #include "shell/MT.h"
 #include "shell/NotchMotion.h"
 #include "shell/NotchState.h"
 #include "shell/PointerField.h"
+#include "shell/Porcelain.h"
 #include "shell/views/TallLayer.h"
 #include "shell/views/ViewKit.h"
 
@@ -100,7 +103,7 @@ private:
     QPointer<NotchState> m_state;
     QPointF m_start;
     bool m_started = false;
-    double m_velocity = 0;   // pt/s, smoothed
+    double m_velocity = 0; // pt/s, smoothed
     double m_lastY = 0;
     double m_lastT = 0;
 };
@@ -131,18 +134,30 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
 {
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
+    // the glow lies behind everything, in the classic and outfit looks only
+    if (!MT::hidden(QStringLiteral("glow")) && !Porcelain::on() && !Porcelain::noir())
+        new PanelGlow(models.pointer, this);
     m_surface = new DragSurface(models.bridge, models.pointer, models.state, this);
     const double h = models.state ? models.state->notchSize().height() : 32;
     const QRectF pages = pageRect(h);
     m_homePage = new Page(pages, this);
     if (!MT::hidden(QStringLiteral("home"))) {
-        m_deck = new DeckView(models.nowPlaying, models.state ? models.state->notchSize().width() : 190,
-                              models.motion, models.ambience, models.conductor, pages.size(),
-                              m_homePage);
+        m_deck = new DeckView(models.nowPlaying,
+                              models.state ? models.state->notchSize().width() : 190, models.motion,
+                              models.ambience, models.conductor, pages.size(), m_homePage);
         m_deck->setPos(pages.topLeft());
     }
-    // the shelf page's tiles arrive with the shelf's views
     m_shelfPage = new Page(pages, this);
+    auto* shelfView = new ShelfView(models.shelf, pages.size(), m_shelfPage);
+    shelfView->setPos(pages.topLeft());
+    if (models.state) {
+        shelfView->setTargeted(models.state->dropTargeted());
+        connect(models.state, &NotchState::dropTargetedChanged, shelfView,
+                [shelfView, state = QPointer<NotchState>(models.state)] {
+                    if (state)
+                        shelfView->setTargeted(state->dropTargeted());
+                });
+    }
     m_tall = new TallLayer(models.motion, models.state, models.nowPlaying, models.shelf,
                            models.ambience, models.conductor, this);
     if (models.motion)

@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
 #include <cmath>
 
@@ -52,8 +53,8 @@ void Control::setIcon(const QString& icon)
     }
     m_morphIn = 0;
     const MT::Anim token = MT::anim(MT::cardIn);
-    auto* anim = new TokenAnimation(MT::Anim{token.kind, token.response, token.damping,
-                                             token.blend, token.duration, token.speed * 1.4},
+    auto* anim = new TokenAnimation(MT::Anim{token.kind, token.response, token.damping, token.blend,
+                                             token.duration, token.speed * 1.4},
                                     0, this);
     connect(anim, &TokenAnimation::valueChanged, this, [this](double v) {
         m_morphIn = std::clamp(v, 0.0, 1.0);
@@ -246,6 +247,30 @@ namespace {
 constexpr double kSpacing = 14;
 constexpr double kArt = 80;
 
+// The accent's halo behind the artwork while music plays in the noir look.
+class Halo : public QGraphicsObject
+{
+public:
+    explicit Halo(QGraphicsItem* parent)
+        : QGraphicsObject(parent)
+    {
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return {-120, -85, 240, 170}; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        QRadialGradient g(QPointF(0, 0), 110);
+        QColor c = accent;
+        c.setAlphaF(0.2f);
+        g.setColorAt(0, c);
+        c.setAlphaF(0);
+        g.setColorAt(1, c);
+        painter->fillRect(boundingRect(), g);
+    }
+    QColor accent = Qt::white;
+};
+
 QFont titleFont()
 {
     return Font::ui(Porcelain::noir() ? 15 : 19, Font::Weight::semibold);
@@ -266,9 +291,15 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
     const double W = page.width();
     const double H = page.height();
 
+    if (Porcelain::noir())
+        m_halo = new Halo(this);
     m_artSlot = new ClickBox(QRectF(0, 0, kArt, kArt), this);
     m_artSlot->setPos(0, (H - kArt) / 2);
     OpensPlayer::apply(m_artSlot, nowPlaying);
+    if (m_halo) {
+        m_halo->setPos(kArt / 2, H / 2);
+        m_halo->setOpacity(0);
+    }
 
     const double x = kArt + kSpacing;
     const double colW = W - x - kSpacing - TransportRow::width;
@@ -305,8 +336,8 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
     m_spectrum = new SpectrumBars(6, QSizeF(18, 14), false, m_artistRow);
     m_spectrum->setPos(colW - 18, (ah - 14) / 2);
 
-    m_scrubber = new TallScrubber(nowPlaying, scrubberWidth(colW), true, ambience, conductor,
-                                  m_scrubRow);
+    m_scrubber =
+        new TallScrubber(nowPlaying, scrubberWidth(colW), true, ambience, conductor, m_scrubRow);
     m_scrubber->setPos(0, 9);
 
     m_transportFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
@@ -373,6 +404,24 @@ void HomeView::refreshSpectrum()
 {
     if (!m_nowPlaying)
         return;
+    if (m_halo) {
+        auto* halo = static_cast<Halo*>(m_halo);
+        const QColor accent = m_ambience ? m_ambience->palette().accent : QColor(Qt::white);
+        if (halo->accent != accent) {
+            halo->accent = accent;
+            halo->update();
+        }
+        const bool want = m_nowPlaying->isPlaying();
+        if (want != m_haloWanted) {
+            m_haloWanted = want;
+            const double from = halo->opacity();
+            auto* anim = new TokenAnimation(MT::anim(MT::cardIn), 0, halo);
+            connect(anim, &TokenAnimation::valueChanged, halo, [halo, from, want](double v) {
+                halo->setOpacity(from + ((want ? 1.0 : 0.0) - from) * std::clamp(v, 0.0, 1.0));
+            });
+            anim->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
     const bool has = m_nowPlaying->source().has_value();
     m_spectrum->setVisible(has);
     if (!has) {

@@ -60,9 +60,9 @@ private:
     bool m_morph;
     std::function<void()> m_action;
     int m_taps = 0;
-    double m_wiggle = 0;     // degrees, while a wiggle plays
-    double m_morphIn = 1;    // the symbol's morph, 0…1
-    QString m_previous;      // the symbol morphing out
+    double m_wiggle = 0;  // degrees, while a wiggle plays
+    double m_morphIn = 1; // the symbol's morph, 0…1
+    QString m_previous;   // the symbol morphing out
     double m_pressScale = 1;
     QColor m_ink;
 };
@@ -89,7 +89,7 @@ public:
 
 private:
     QImage m_image;
-    QImage m_leaving;     // cross-fading out
+    QImage m_leaving; // cross-fading out
     double m_dissolve = 1;
     double m_size;
     double m_radius;
@@ -143,6 +143,8 @@ private:
     QSizeF m_page;
     std::shared_ptr<SwapMood> m_mood = std::make_shared<SwapMood>(SwapMood{0, true});
     ClickBox* m_artSlot = nullptr;
+    QGraphicsObject* m_halo = nullptr; // noir look only
+    bool m_haloWanted = false;
     TallFadeItem* m_columnFade = nullptr;
     RevealItem* m_titleRow = nullptr;
     RevealItem* m_artistRow = nullptr;

@@ -40,8 +40,8 @@ private:
 
 } // namespace
 
-PeekBand::PeekBand(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying,
-                   PillModel* band, QGraphicsItem* parent)
+PeekBand::PeekBand(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying, PillModel* band,
+                   QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_motion(motion)
     , m_state(state)
@@ -61,8 +61,8 @@ PeekBand::PeekBand(NotchMotion* motion, NotchState* state, NowPlaying* nowPlayin
                             Color::onShell(), m_titleRow);
     QColor dim = Color::onShell();
     dim.setAlphaF(0.6f);
-    m_artist = new SwapWords(Swap::Words::artist, Font::ui(11, Font::Weight::regular), dim,
-                             m_artistRow);
+    m_artist =
+        new SwapWords(Swap::Words::artist, Font::ui(11, Font::Weight::regular), dim, m_artistRow);
 
     connect(motion, &NotchMotion::changed, this, &PeekBand::refresh);
     connect(state, &NotchState::notchSizeChanged, this, &PeekBand::refresh);

@@ -26,17 +26,20 @@ public:
 
     struct Layout
     {
-        double width = 0;    // the band, pt
-        double left = 0;     // its ends in the panel, 18 pt inside the band
+        double width = 0; // the band, pt
+        double left = 0;  // its ends in the panel, 18 pt inside the band
         double right = 0;
-        QRectF art;          // the artwork's slot
-        QRectF text;         // the text column
+        QRectF art;  // the artwork's slot
+        QRectF text; // the text column
         bool operator==(const Layout&) const = default;
     };
     // From the notch, the wings' value and the peek text's width.
     static Layout layout(const QSizeF& notch, double wings, double pkText);
     // The band shows text only for a player, and never while a pill holds it.
-    static bool showsText(bool hasSource, bool bandHoldsLast) { return hasSource && !bandHoldsLast; }
+    static bool showsText(bool hasSource, bool bandHoldsLast)
+    {
+        return hasSource && !bandHoldsLast;
+    }
 
     QRectF boundingRect() const override { return kNotchFrame; }
     QPainterPath shape() const override { return {}; }
@@ -54,7 +57,7 @@ private:
     QPointer<NowPlaying> m_nowPlaying;
     QPointer<PillModel> m_band;
     Layout m_layout;
-    QGraphicsObject* m_column = nullptr;      // clipped to the text frame, faded at its end
+    QGraphicsObject* m_column = nullptr; // clipped to the text frame, faded at its end
     QGraphicsOpacityEffect* m_fade = nullptr;
     RevealItem* m_titleRow = nullptr;
     RevealItem* m_artistRow = nullptr;

@@ -51,7 +51,8 @@ ShelfGrid::ShelfGrid(Shelf* shelf, NotchState* state, QGraphicsItem* parent)
         connect(shelf, &Shelf::itemsChanged, this, &ShelfGrid::rebuild);
     rebuild();
     if (state) {
-        const Edge e = estimate(int(shelf ? shelf->items().size() : 0), state->notchSize().height());
+        const Edge e =
+            estimate(int(shelf ? shelf->items().size() : 0), state->notchSize().height());
         report(e);
     }
 }
@@ -68,8 +69,8 @@ double ShelfGrid::contentHeight(int count, double n)
     return topInset(n) + kRow * r + kGap * std::max(r - 1, 0) + kBottom;
 }
 
-ShelfGrid::Edge ShelfGrid::edge(double offsetY, double contentH, double containerH,
-                                double insetTop, double insetBottom)
+ShelfGrid::Edge ShelfGrid::edge(double offsetY, double contentH, double containerH, double insetTop,
+                                double insetBottom)
 {
     return {offsetY <= insetTop + 0.5, offsetY + containerH >= contentH + insetBottom - 0.5,
             containerH + 0.5 < contentH};

@@ -165,7 +165,8 @@ void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
     } else if (symbol == QLatin1String("pause.fill")) {
         painter->drawRoundedRect(QRectF(b.left() + w * 0.15, b.top(), w * 0.25, b.height()), 1, 1);
         painter->drawRoundedRect(QRectF(b.left() + w * 0.6, b.top(), w * 0.25, b.height()), 1, 1);
-    } else if (symbol == QLatin1String("forward.fill") || symbol == QLatin1String("backward.fill")) {
+    } else if (symbol == QLatin1String("forward.fill") ||
+               symbol == QLatin1String("backward.fill")) {
         const bool right = symbol == QLatin1String("forward.fill");
         const QRectF h = b.adjusted(0, w * 0.2, 0, -w * 0.2);
         triangle(QRectF(h.left(), h.top(), h.width() / 2, h.height()), right);

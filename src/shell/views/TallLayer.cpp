@@ -1,12 +1,13 @@
 #include "shell/views/TallLayer.h"
 
 #include "base/Defaults.h"
+#include "base/Math.h"
+#include "light/Ambience.h"
+#include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "media/PageSlot.h"
 #include "media/SpectrumBars.h"
 #include "media/TransportRow.h"
-#include "light/Ambience.h"
-#include "light/AmbientConductor.h"
 #include "shelf/Shelf.h"
 #include "shell/NotchMotion.h"
 #include "shell/NotchState.h"
@@ -143,14 +144,14 @@ void TallDeck::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
                    QRectF(184, m_hintY, s, s), ink);
     painter->setFont(font);
     painter->setPen(ink);
-    painter->drawText(QPointF(184 + s + 4, m_hintY + fm.ascent()), QStringLiteral("Twist to scrub"));
+    painter->drawText(QPointF(184 + s + 4, m_hintY + fm.ascent()),
+                      QStringLiteral("Twist to scrub"));
 }
 
 // ---- TallLayer ----
 
-TallLayer::TallLayer(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying,
-                     Shelf* shelf, Ambience* ambience, AmbientConductor* conductor,
-                     QGraphicsItem* parent)
+TallLayer::TallLayer(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying, Shelf* shelf,
+                     Ambience* ambience, AmbientConductor* conductor, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_motion(motion)
     , m_state(state)
@@ -168,12 +169,12 @@ TallLayer::TallLayer(NotchMotion* motion, NotchState* state, NowPlaying* nowPlay
 
 double TallLayer::deckOpacity(double tall)
 {
-    return Transitions::smooth((panelHeight(tall) - 152) / 116);
+    return Math::smoothstep((panelHeight(tall) - 152) / 116);
 }
 
 double TallLayer::gridOpacity(double tall)
 {
-    return Transitions::smooth(tall / 0.15);
+    return Math::smoothstep(tall / 0.15);
 }
 
 void TallLayer::refresh()
@@ -196,8 +197,8 @@ void TallLayer::refresh()
     }
     if (!m_home) {
         m_home = new Page(this);
-        m_deck = new TallDeck(m_nowPlaying, m_state->notchSize().height(), m_ambience,
-                              m_conductor, m_home);
+        m_deck = new TallDeck(m_nowPlaying, m_state->notchSize().height(), m_ambience, m_conductor,
+                              m_home);
         m_shelfPage = new Page(this);
         m_grid = new ShelfGrid(m_shelf, m_state, m_shelfPage);
     }

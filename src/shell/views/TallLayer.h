@@ -24,8 +24,8 @@ class TallDeck : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    TallDeck(NowPlaying* nowPlaying, double notchH, Ambience* ambience,
-             AmbientConductor* conductor, QGraphicsItem* parent = nullptr);
+    TallDeck(NowPlaying* nowPlaying, double notchH, Ambience* ambience, AmbientConductor* conductor,
+             QGraphicsItem* parent = nullptr);
 
     // Decides the twist hint once: shown when it was never seen, then seen.
     static bool decideHint(std::optional<bool>& showHint, bool& twistSeen);
@@ -43,7 +43,7 @@ private:
     void refresh();
 
     QPointer<NowPlaying> m_nowPlaying;
-    double m_y;                          // top of the content
+    double m_y; // top of the content
     std::optional<bool> m_showHint;
     SpectrumBars* m_spectrum = nullptr;
     ClickBox* m_slot = nullptr;
@@ -87,7 +87,7 @@ private:
     QPointer<Shelf> m_shelf;
     QPointer<Ambience> m_ambience;
     QPointer<AmbientConductor> m_conductor;
-    QGraphicsObject* m_home = nullptr;    // page slot 0
+    QGraphicsObject* m_home = nullptr;      // page slot 0
     QGraphicsObject* m_shelfPage = nullptr; // page slot 1
     TallDeck* m_deck = nullptr;
     ShelfGrid* m_grid = nullptr;

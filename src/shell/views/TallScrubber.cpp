@@ -5,6 +5,7 @@
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "shell/Porcelain.h"
+#include "shell/views/TokenAnimation.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr double kGap = 3;  // between the bar and the times, pt
-constexpr double kBox = 6;  // the bar's room at its thickest, pt
+constexpr double kGap = 3; // between the bar and the times, pt
+constexpr double kBox = 6; // the bar's room at its thickest, pt
 
 QFont timeFont()
 {
@@ -30,6 +31,27 @@ QFont timeFont()
 bool darkPorcelain()
 {
     return Porcelain::noir();
+}
+
+// Digits of equal width, so the times do not shuffle as they tick.
+double tabularWidth(const QString& text, const QFontMetricsF& fm)
+{
+    const double digit = fm.horizontalAdvance(QLatin1Char('0'));
+    double w = 0;
+    for (const QChar ch : text)
+        w += ch.isDigit() ? digit : fm.horizontalAdvance(ch);
+    return w;
+}
+
+void drawTabular(QPainter* painter, QPointF at, const QString& text, const QFontMetricsF& fm)
+{
+    const double digit = fm.horizontalAdvance(QLatin1Char('0'));
+    for (const QChar ch : text) {
+        const double advance = ch.isDigit() ? digit : fm.horizontalAdvance(ch);
+        const double inset = ch.isDigit() ? (digit - fm.horizontalAdvance(ch)) / 2 : 0;
+        painter->drawText(QPointF(at.x() + inset, at.y()), QString(ch));
+        at.rx() += advance;
+    }
 }
 
 } // namespace
@@ -50,8 +72,8 @@ double PacedSchedule::next(double now) const
 
 // ---- TallScrubber ----
 
-TallScrubber::TallScrubber(NowPlaying* nowPlaying, double width, bool draggable,
-                           Ambience* ambience, AmbientConductor* conductor, QGraphicsItem* parent)
+TallScrubber::TallScrubber(NowPlaying* nowPlaying, double width, bool draggable, Ambience* ambience,
+                           AmbientConductor* conductor, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_nowPlaying(nowPlaying)
     , m_width(width)
@@ -59,6 +81,7 @@ TallScrubber::TallScrubber(NowPlaying* nowPlaying, double width, bool draggable,
     , m_ambience(ambience)
     , m_conductor(conductor)
     , m_epoch(Clock::now())
+    , m_barH(barHeight(false, Porcelain::noir()))
 {
     setAcceptedMouseButtons(draggable ? Qt::LeftButton : Qt::NoButton);
     m_tick.setSingleShot(true);
@@ -162,9 +185,8 @@ void TallScrubber::schedule()
 {
     m_tick.stop();
     const double now = Clock::now();
-    const bool isLive = shown() &&
-                        live(m_nowPlaying->isPlaying(), m_conductor && m_conductor->rimLive(),
-                             m_scrub.has_value());
+    const bool isLive = shown() && live(m_nowPlaying->isPlaying(),
+                                        m_conductor && m_conductor->rimLive(), m_scrub.has_value());
     if (!isLive) {
         m_shownDate = now;
         update();
@@ -176,6 +198,21 @@ void TallScrubber::schedule()
     update();
 }
 
+void TallScrubber::thicken()
+{
+    const double from = m_barH;
+    const double to = barHeight(m_scrub.has_value(), Porcelain::noir());
+    if (auto* running = qobject_cast<TokenAnimation*>(m_thickening.data()))
+        running->stop();
+    auto* anim = new TokenAnimation(MT::anim(MT::rimScrub), 0, this);
+    m_thickening = anim;
+    connect(anim, &TokenAnimation::valueChanged, this, [this, from, to](double v) {
+        m_barH = from + (to - from) * v;
+        update();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void TallScrubber::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (!shown())
@@ -183,7 +220,7 @@ void TallScrubber::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     const double D = *m_nowPlaying->duration();
     const double f = fraction(m_scrub, m_nowPlaying->position(m_shownDate), D);
     const bool dark = darkPorcelain();
-    const double H = barHeight(m_scrub.has_value(), Porcelain::noir());
+    const double H = std::max(m_barH, 1.0);
     const QRectF bar(0, (kBox - H) / 2, m_width, H);
     const QColor tint = accent();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -229,9 +266,9 @@ void TallScrubber::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     painter->setFont(font);
     painter->setPen(text);
     const double baseline = kBox + kGap + fm.ascent();
-    painter->drawText(QPointF(0, baseline), time(f * D));
+    drawTabular(painter, QPointF(0, baseline), time(f * D), fm);
     const QString rest = remaining(f, D);
-    painter->drawText(QPointF(m_width - fm.horizontalAdvance(rest), baseline), rest);
+    drawTabular(painter, QPointF(m_width - tabularWidth(rest, fm), baseline), rest, fm);
 }
 
 void TallScrubber::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -250,8 +287,10 @@ void TallScrubber::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         return;
     const bool first = !m_scrub;
     m_scrub = std::clamp(event->pos().x() / m_width, 0.0, 1.0);
-    if (first)
+    if (first) {
         schedule();
+        thicken();
+    }
     update();
 }
 
@@ -259,7 +298,10 @@ void TallScrubber::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
 {
     if (m_scrub && m_dragDuration && m_nowPlaying)
         m_nowPlaying->seek(*m_dragDuration * *m_scrub);
+    const bool was = m_scrub.has_value();
     m_scrub.reset();
     m_dragDuration.reset();
     schedule();
+    if (was)
+        thicken();
 }

@@ -14,11 +14,11 @@ class NowPlaying;
 // interval; the date it hands in is the last step, never before start.
 struct PacedSchedule
 {
-    double start = 0;       // media-clock seconds
-    double interval = 0;    // seconds
+    double start = 0;    // media-clock seconds
+    double interval = 0; // seconds
     bool paused = false;
     double date(double now) const;
-    double next(double now) const;   // the step after `now`
+    double next(double now) const; // the step after `now`
 };
 
 // The time bar of the open player: a capsule filled to the play position with
@@ -62,6 +62,7 @@ protected:
 private:
     void follow();
     void schedule();
+    void thicken();
     QColor accent() const;
 
     QPointer<NowPlaying> m_nowPlaying;
@@ -69,9 +70,11 @@ private:
     bool m_draggable;
     QPointer<Ambience> m_ambience;
     QPointer<AmbientConductor> m_conductor;
-    double m_epoch = 0;                  // origin of the ticks
-    std::optional<double> m_scrub;       // the dragged fraction
+    double m_epoch = 0;            // origin of the ticks
+    std::optional<double> m_scrub; // the dragged fraction
     std::optional<double> m_dragDuration;
-    double m_shownDate = 0;              // the date the bar draws
+    double m_shownDate = 0; // the date the bar draws
+    double m_barH = 0;      // the bar's drawn thickness, pt, animated
+    QPointer<QObject> m_thickening;
     QTimer m_tick;
 };

@@ -29,7 +29,7 @@ protected:
 
 private:
     MT::Anim m_token;
-    double m_delay = 0;      // seconds of real time
+    double m_delay = 0; // seconds of real time
     int m_durationMs = 0;
     double m_value = 0;
 };

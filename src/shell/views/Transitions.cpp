@@ -1,5 +1,6 @@
 #include "shell/views/Transitions.h"
 
+#include "base/Math.h"
 #include "shell/NotchMotion.h"
 #include "shell/ShellGeometry.h"
 
@@ -12,10 +13,7 @@
 
 namespace {
 
-double clamp01(double x)
-{
-    return std::clamp(x, 0.0, 1.0);
-}
+using Math::clamp01;
 
 double lerp(double a, double b, double t)
 {
@@ -81,12 +79,6 @@ void Effect::applyTo(QGraphicsItem* item, const QRectF& rect) const
     }
 }
 
-double Transitions::smooth(double u)
-{
-    const double x = clamp01(u);
-    return x * x * (3 - 2 * x);
-}
-
 // ---- Reveal ----
 
 Effect Reveal::effect(const Inputs& in) const
@@ -114,7 +106,7 @@ Effect Reveal::effect(const Inputs& in) const
     }
     const double start = 0.07 * rank + delay;
     const double w = std::clamp(1 - start, 0.05, 0.42);
-    double p = Transitions::smooth((in.value - start) / w);
+    double p = Math::smoothstep((in.value - start) / w);
     if (guards && frame && in.shell)
         p = std::min(p, MT::shellClear(*in.shell, *frame));
     e.blur = blurs && !rm ? 8 * (1 - p) : 0;
@@ -130,7 +122,7 @@ Effect Reveal::effect(const Inputs& in) const
     }
     const double parentStart = 0.07 * rank + *relative;
     const double w2 = std::clamp(1 - parentStart, 0.05, 0.42);
-    const double q = Transitions::smooth((in.value - parentStart) / w2);
+    const double q = Math::smoothstep((in.value - parentStart) / w2);
     const double k = std::max(q - p, 0.0) / (0.92 + 0.08 * q);
     if (!rm) {
         e.scale = (0.92 + 0.08 * p) / (0.92 + 0.08 * q);
@@ -169,7 +161,8 @@ QRectF Reveal::measured(const QRectF& f)
 
 QRectF Reveal::shellRect(const NotchMotion& motion)
 {
-    const ShellGeometry g = ShellGeometry::compute(motion, motion.notch(), motion.hasNotch(), false);
+    const ShellGeometry g =
+        ShellGeometry::compute(motion, motion.notch(), motion.hasNotch(), false);
     return {320 - g.width / 2 + g.offsetX, 0, g.width, g.height};
 }
 
@@ -177,7 +170,7 @@ QRectF Reveal::shellRect(const NotchMotion& motion)
 
 double TallFade::opacity(double tall) const
 {
-    const double v = Transitions::smooth((tall - from) / (to - from));
+    const double v = Math::smoothstep((tall - from) / (to - from));
     return out ? 1 - v : v;
 }
 

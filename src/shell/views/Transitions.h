@@ -16,13 +16,13 @@ class QGraphicsItem;
 struct Effect
 {
     double opacity = 1;
-    double blur = 0;                 // radius, pt
-    double scale = 1;                // about `anchor`
-    double scaleY = 1;               // vertical unfold about the element's centre
-    QPointF anchor{0.5, 0};          // unit point of the element
-    QPointF offset;                  // pt
-    double turn = 0;                 // degrees about the vertical axis
-    double turnAnchorX = 0.5;        // unit x of that axis
+    double blur = 0;          // radius, pt
+    double scale = 1;         // about `anchor`
+    double scaleY = 1;        // vertical unfold about the element's centre
+    QPointF anchor{0.5, 0};   // unit point of the element
+    QPointF offset;           // pt
+    double turn = 0;          // degrees about the vertical axis
+    double turnAnchorX = 0.5; // unit x of that axis
     bool operator==(const Effect&) const = default;
 
     // The transform of an element whose own rectangle is `rect`.
@@ -30,11 +30,6 @@ struct Effect
     // Sets opacity, transform and blur on the item (a blur only while it shows).
     void applyTo(QGraphicsItem* item, const QRectF& rect) const;
 };
-
-namespace Transitions {
-// u²(3 − 2u) of u held to 0…1.
-double smooth(double u);
-} // namespace Transitions
 
 // The staged reveal: an element comes in with one axis of the motion engine.
 struct Reveal
@@ -44,24 +39,23 @@ struct Reveal
     Reveal(double delay, Axis axis)
         : delay(delay)
         , axis(axis)
-    {
-    }
+    {}
 
     double delay;
     Axis axis;
     bool scaleY = false;
-    std::optional<int> column;        // 0…3
+    std::optional<int> column; // 0…3
     QPointF anchor{0.5, 0};
     bool blurs = true;
     bool guards = true;
-    std::optional<double> relative;   // delay of an enclosing reveal
-    std::optional<QRectF> frame;      // the element as last measured, panel coordinates
+    std::optional<double> relative; // delay of an enclosing reveal
+    std::optional<QRectF> frame;    // the element as last measured, panel coordinates
 
     struct Inputs
     {
-        double value = 0;                // the driving axis
+        double value = 0; // the driving axis
         double contentSide = 0;
-        std::optional<QRectF> shell;     // the outline's rectangle, for the guard
+        std::optional<QRectF> shell; // the outline's rectangle, for the guard
         bool reduceMotion = false;
     };
     Effect effect(const Inputs& in) const;
@@ -87,7 +81,10 @@ struct TallFade
 
 // The panel's content cannot be clicked before it has nearly come in.
 namespace InkContainer {
-inline bool takesHits(double c) { return c > 0.85; }
+inline bool takesHits(double c)
+{
+    return c > 0.85;
+}
 } // namespace InkContainer
 
 // Shared by the two halves of a swap; the owner sets it just before it
@@ -102,8 +99,8 @@ namespace Swap {
 
 struct Half
 {
-    MT::Anim anim;      // after MT::anim
-    double delay = 0;   // seconds
+    MT::Anim anim;    // after MT::anim
+    double delay = 0; // seconds
 };
 struct Transition
 {
@@ -123,7 +120,7 @@ Transition words(Words kind, const SwapMood* mood, bool reduceMotion);
 struct WordLook
 {
     Effect effect;
-    double glyphs = 1;   // the glyph rise's progress
+    double glyphs = 1; // the glyph rise's progress
 };
 WordLook wordsIn(Words kind, double d, double q, bool reduceMotion);
 Effect wordsOut(Words kind, const SwapMood* mood, double p, bool reduceMotion);
@@ -135,7 +132,7 @@ namespace GlyphRise {
 struct Slice
 {
     double opacity = 1;
-    double dy = 0;     // pt down
+    double dy = 0; // pt down
     double blur = 0;
     bool operator==(const Slice&) const = default;
 };

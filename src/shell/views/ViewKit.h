@@ -76,7 +76,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
     QString text() const { return m_text; }
-    QRectF lineRect() const;   // the laid-out line, without the rise's room
+    QRectF lineRect() const; // the laid-out line, without the rise's room
     void setGlyphs(double progress);
 
 private:
