@@ -1,5 +1,7 @@
 #include "platform/DisplayServer.h"
 
+#include "platform/X11.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -15,26 +17,12 @@
 namespace DisplayServer {
 namespace {
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
+using X11::connection;
+using X11::reply;
 
 xcb_window_t rootWindow(xcb_connection_t* c)
 {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
-    return it.rem ? it.data->root : 0;
-}
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* r)
-{
-    return Reply<T>(r, &std::free);
+    return X11::root(c);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/PanelWindow.h"
 
+#include "platform/X11.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,16 +17,7 @@
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    if (!r)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t a = r->atom;
-    std::free(r);
-    return a;
-}
+using X11::atom;
 
 class NullPanelWindow final : public PanelWindow
 {
@@ -212,8 +205,8 @@ private:
 
 std::unique_ptr<PanelWindow> PanelWindow::create(QWindow* window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || !window)
+    xcb_connection_t* c = X11::connection();
+    if (!c || !window)
         return std::make_unique<NullPanelWindow>();
-    return std::make_unique<X11PanelWindow>(window, x11->connection());
+    return std::make_unique<X11PanelWindow>(window, c);
 }

@@ -1,5 +1,7 @@
 #include "platform/WindowActivation.h"
 
+#include "platform/X11.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -14,23 +16,7 @@ namespace {
 // without weighing the application's last user time.
 constexpr uint32_t kSourcePager = 2;
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t activeWindowAtom(xcb_connection_t* c)
-{
-    static const char name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    if (!r)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t a = r->atom;
-    std::free(r);
-    return a;
-}
+using X11::connection;
 
 } // namespace
 
@@ -46,10 +32,10 @@ bool requestActive(QWindow* window)
     xcb_connection_t* c = connection();
     if (!c || !window || !window->handle())
         return false;
-    static const xcb_atom_t active = activeWindowAtom(c);
+    static const xcb_atom_t active = X11::atom(c, "_NET_ACTIVE_WINDOW");
     if (active == XCB_ATOM_NONE)
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = X11::root(c);
 
     xcb_client_message_event_t e;
     std::memset(&e, 0, sizeof e);

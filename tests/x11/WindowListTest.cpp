@@ -3,16 +3,29 @@
 #include "cards/FullscreenScan.h"
 
 #include <QGuiApplication>
-#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
 
 std::optional<WindowList::Window> ownWindow(WindowList& list)
 {
@@ -33,23 +46,37 @@ TEST(WindowList, SeesAFullScreenWindowAndTheMenusOnScreen)
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ownWindow(*list).has_value(); }, 5000));
     EXPECT_FALSE(ownWindow(*list)->fullscreen);
-    EXPECT_FALSE(FullscreenScan::covers(list->windows(), screen, list->frontPID(),
-                                        WindowList::panelLayer));
+    EXPECT_FALSE(
+        FullscreenScan::covers(list->windows(), screen, list->frontPID(), WindowList::panelLayer));
 
     window.showFullScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ownWindow(*list)->fullscreen; }, 5000));
     QTest::qWait(200);
     EXPECT_EQ(ownWindow(*list)->bounds, screen);
-    EXPECT_TRUE(FullscreenScan::covers(list->windows(), screen, list->frontPID(),
-                                       WindowList::panelLayer));
+    EXPECT_TRUE(
+        FullscreenScan::covers(list->windows(), screen, list->frontPID(), WindowList::panelLayer));
 
+    // a pop-up menu as toolkits make them: override-redirect, typed as a menu
     EXPECT_FALSE(list->menuShowing());
-    QMenu menu;
-    menu.addAction(QStringLiteral("One"));
-    menu.popup(QPoint(50, 50));
+    xcb_connection_t* c =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t menu = xcb_generate_id(c);
+    const uint32_t override = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, menu, root->root, 40, 40, 120, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                      &override);
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t popup = atom(c, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, menu, type, XCB_ATOM_ATOM, 32, 1, &popup);
+    xcb_map_window(c, menu);
+    xcb_flush(c);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->menuShowing(); }, 5000));
-    menu.hide();
+    xcb_unmap_window(c, menu);
+    xcb_flush(c);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list->menuShowing(); }, 5000));
+    xcb_destroy_window(c, menu);
+    xcb_flush(c);
 }
 
 } // namespace
