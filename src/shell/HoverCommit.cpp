@@ -45,7 +45,7 @@ bool fullscreenAllows(DisplayPrefs::FullscreenOpen preference, OpenKind kind)
     case DisplayPrefs::FullscreenOpen::hover:
         return true;
     case DisplayPrefs::FullscreenOpen::push:
-        return kind != OpenKind::drag;
+        return kind == OpenKind::push || kind == OpenKind::click;
     case DisplayPrefs::FullscreenOpen::hidden:
     case DisplayPrefs::FullscreenOpen::never:
         return kind == OpenKind::click;
