@@ -55,8 +55,9 @@ TEST(ServerMoney, DecodesNumbersAndNullOnly)
         SCOPED_TRACE(row.json);
         const auto got = ServerMoney::fromJson(Json::parse(row.json));
         EXPECT_EQ(got, row.want);
-        if (got)
+        if (got) {
             EXPECT_EQ(got->currency, "USD");
+        }
     }
 }
 
