@@ -1,6 +1,7 @@
 #include "selftest/MotionChecks.h"
 
 #include "base/Format.h"
+#include "selftest/EngineRig.h"
 #include "selftest/SelfTest.h"
 #include "shell/MT.h"
 #include "shell/NotchMotion.h"
@@ -13,31 +14,7 @@
 namespace SelfTest {
 namespace {
 
-constexpr double kFrame = 1.0 / 120;
-
-// A fresh engine on a clock the scenario holds, haptics off.
-struct Rig
-{
-    std::unique_ptr<NotchMotion> motion = std::make_unique<NotchMotion>();
-    std::shared_ptr<double> time = std::make_shared<double>(0);
-
-    explicit Rig(double epoch)
-    {
-        *time = epoch;
-        motion->setHapticsEnabled(false);
-        motion->clock = [t = time] { return *t; };
-    }
-    void step()
-    {
-        *time += kFrame;
-        motion->step(*time);
-    }
-};
-
-int stepsFor(double seconds)
-{
-    return int(seconds * MT::slowmo() / kFrame);
-}
+using Rig = EngineRig;
 
 QString boolText(bool b)
 {

@@ -1,6 +1,7 @@
 #include "selftest/SelfTest.h"
 
 #include "Tovo/selftest/TovoSelfTest.h"
+#include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
 #include "selftest/HoverChecks.h"
 #include "selftest/IntentChecks.h"
@@ -24,7 +25,7 @@ const std::array<Step, stepCount>& steps()
         {6, "drop", nullptr},
         {7, "arbiter", &arbiterChecks},
         {8, "rail", &railChecks},
-        {9, "force", nullptr},
+        {9, "force", &forceChecks},
         {10, "intent", &intentChecks},
         {11, "approach", &approachChecks},
         {12, "skip", &skipChecks},
