@@ -18,6 +18,7 @@
 #include "settings/ModeRules.h"
 #include "shelf/Shelf.h"
 #include "shell/ActivityRules.h"
+#include "shell/DemoDrivers.h"
 #include "shell/Displays.h"
 #include "shell/GestureBridge.h"
 #include "shell/HoverCommit.h"
@@ -222,7 +223,46 @@ void NotchController::start()
     observeMenuTracking();
     updateActivity();
     warmUp();
+    developerLaunch();
     updateHit(pointerLocation());
+}
+
+void NotchController::developerLaunch()
+{
+    if (m_openAfter) {
+        QTimer::singleShot(int(std::max(0.0, *m_openAfter) * 1000), this, &NotchController::openAfterStep);
+        return;
+    }
+    if (!pinned())
+        return;
+    const DemoDrivers::Switches& demo = DemoDrivers::switches();
+    if (demo.shelf)
+        selectTab(NotchState::Tab::shelf, false);
+    if (!m_state->expanded())
+        setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, true);
+    if (demo.tall)
+        m_motion->retarget(NotchMotion::Key::tall, 1, MT::reduceMotion() ? MT::calm : MT::tallSpring);
+}
+
+void NotchController::openAfterStep()
+{
+    if (m_state->expanded())
+        return;
+    const std::optional<double> approach = DemoDrivers::switches().approach;
+    const double side = approach && *approach < 0 ? -1 : approach && *approach > 0 ? 1 : 0;
+    if (side != 0) {
+        setExpanded(true, 0.3, 0, side, 600, NotchMotion::Order::stretch, 0, true, true);
+    } else {
+        const bool stretch = env().value(QStringLiteral("BRISEL_DEMO_MORPH")) == QLatin1String("stretch");
+        setExpanded(true, 0.3, 0, 0, std::nullopt,
+                    stretch ? NotchMotion::Order::stretch : NotchMotion::Order::drip, 0, true, true);
+    }
+    if (!m_closeAfter)
+        return;
+    QTimer::singleShot(int(std::max(0.0, *m_closeAfter) * 1000), this, [this] {
+        if (m_state->expanded())
+            setExpanded(false, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, false);
+    });
 }
 
 void NotchController::watchPointer()

@@ -193,6 +193,9 @@ private:
     bool alertTakesClicks() const;
     bool peekShowing() const { return m_peekWork.pending() || m_forcePeeking || m_holdPeeking; }
     void watchPointer();
+    // The developer's launch options: a timed open and close, or the pinned open.
+    void developerLaunch();
+    void openAfterStep();
 
     // models, in the order the views receive them
     NotchState* m_state;
