@@ -1,8 +1,8 @@
 #include "platform/PanelWindow.h"
 
+#include "platform/RootWatch.h"
 #include "platform/X11.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -30,38 +30,30 @@ public:
     void raise() override {}
 };
 
-class X11PanelWindow final : public PanelWindow, public QAbstractNativeEventFilter
+class X11PanelWindow final : public PanelWindow
 {
 public:
     X11PanelWindow(QWindow* window, xcb_connection_t* c)
         : m_window(window)
         , m_c(c)
     {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        m_root = screen->root;
         m_cmSelection = atom(c, "_NET_WM_CM_S0");
-        m_stacking = atom(c, "_NET_CLIENT_LIST_STACKING");
-        m_active = atom(c, "_NET_ACTIVE_WINDOW");
         m_compositing = ownerPresent();
         // a compositing manager announces itself by owning a selection; a
         // cheap look every two seconds follows it coming and going
         m_poll.setInterval(2000);
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] { checkCompositor(); });
         m_poll.start();
-        qGuiApp->installNativeEventFilter(this);
-    }
-
-    ~X11PanelWindow() override
-    {
-        if (qGuiApp)
-            qGuiApp->removeNativeEventFilter(this);
+        // another window came forward: stay above it, full-screen ones too
+        if (RootWatch* root = RootWatch::shared())
+            QObject::connect(root, &RootWatch::stackingChanged, this, [this] { raise(); },
+                             Qt::QueuedConnection);
     }
 
     bool available() const override { return true; }
 
     void configure() override
     {
-        watchRoot();
         raise();
     }
 
@@ -94,20 +86,6 @@ public:
         xcb_flush(m_c);
     }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-        if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
-        // another window came forward: stay above it, full-screen ones too
-        if (pn->window == m_root && (pn->atom == m_stacking || pn->atom == m_active))
-            QTimer::singleShot(0, this, [this] { raise(); });
-        return false;
-    }
-
 private:
     xcb_window_t windowId() const
     {
@@ -131,17 +109,6 @@ private:
         m_compositing = now;
         applyShapes();
         emit compositingChanged(now);
-    }
-
-    // Adds property changes of the root window to what this client already
-    // selects there, leaving the toolkit's own selection in place.
-    void watchRoot()
-    {
-        xcb_get_window_attributes_reply_t* r =
-            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, m_root), nullptr);
-        const uint32_t mask = (r ? r->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        std::free(r);
-        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
     }
 
     std::vector<xcb_rectangle_t> rectangles(const QRegion& region) const
@@ -191,10 +158,7 @@ private:
 
     QPointer<QWindow> m_window;
     xcb_connection_t* m_c = nullptr;
-    xcb_window_t m_root = 0;
     xcb_atom_t m_cmSelection = XCB_ATOM_NONE;
-    xcb_atom_t m_stacking = XCB_ATOM_NONE;
-    xcb_atom_t m_active = XCB_ATOM_NONE;
     bool m_compositing = false;
     QRegion m_input;     // takes the pointer
     QRegion m_visible;   // is drawn

@@ -1,6 +1,7 @@
 #include "platform/WindowList.h"
 
-#include <QAbstractNativeEventFilter>
+#include "platform/RootWatch.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -23,7 +24,7 @@ public:
 
 // Reads the window manager's lists on the toolkit's own connection; a root
 // property change of the stacking or the active window is reported.
-class X11WindowList final : public WindowList, public QAbstractNativeEventFilter
+class X11WindowList final : public WindowList
 {
 public:
     explicit X11WindowList(xcb_connection_t* c)
@@ -43,13 +44,8 @@ public:
                        atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), atom("_NET_WM_WINDOW_TYPE_MENU")};
         m_pid = atom("_NET_WM_PID");
         m_opacity = atom("_NET_WM_WINDOW_OPACITY");
-        qGuiApp->installNativeEventFilter(this);
-    }
-
-    ~X11WindowList() override
-    {
-        if (qGuiApp)
-            qGuiApp->removeNativeEventFilter(this);
+        if (RootWatch* root = RootWatch::shared())
+            QObject::connect(root, &RootWatch::stackingChanged, this, &WindowList::changed);
     }
 
     bool available() const override { return true; }
@@ -103,18 +99,6 @@ public:
         return false;
     }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-        if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
-        if (pn->window == m_root && (pn->atom == m_stacking || pn->atom == m_activeAtom))
-            emit changed();
-        return false;
-    }
 
 private:
     xcb_atom_t atom(const char* name) const
