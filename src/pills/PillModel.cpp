@@ -4,10 +4,28 @@ PillModel::PillModel(QObject* parent)
     : QObject(parent)
 {}
 
+void PillModel::setContent(const std::optional<PillContent>& content)
+{
+    if (m_content == content)
+        return;
+    m_content = content;
+    emit contentChanged();
+    emit changed();
+}
+
+void PillModel::setLast(const std::optional<PillContent>& last)
+{
+    if (m_last == last)
+        return;
+    m_last = last;
+    emit lastChanged();
+    emit changed();
+}
+
 void PillModel::setHasLast(bool has)
 {
-    if (m_hasLast == has)
-        return;
-    m_hasLast = has;
-    emit lastChanged();
+    if (!has)
+        setLast(std::nullopt);
+    else if (!m_last)
+        setLast(PillContent(LensPill{}));
 }

@@ -1,23 +1,36 @@
 #pragma once
 
+#include "pills/PillContent.h"
+
 #include <QObject>
 
-// The band model the notice band draws from. The pills' contents arrive with
-// the pill queue; until then the band only tells whether it still holds the
-// pill shown last, which keeps the peek band's text away while a pill plays
-// its exit.
+#include <optional>
+
+// What the alert band draws: the pill that shows now, and the pill shown last,
+// kept after the band goes in so that its exit can still draw it (and the
+// peek band keeps its text away meanwhile).
 class PillModel : public QObject
 {
     Q_OBJECT
 public:
     explicit PillModel(QObject* parent = nullptr);
 
-    bool hasLast() const { return m_hasLast; }
+    const std::optional<PillContent>& content() const { return m_content; }
+    void setContent(const std::optional<PillContent>& content);
+    const std::optional<PillContent>& last() const { return m_last; }
+    void setLast(const std::optional<PillContent>& last);
+
+    bool hasLast() const { return m_last.has_value(); }
+    // For callers that only know whether the band holds a pill: false clears
+    // last; true without a last stands a lens pill in.
     void setHasLast(bool has);
 
 signals:
+    void contentChanged();
     void lastChanged();
+    void changed();
 
 private:
-    bool m_hasLast = false;
+    std::optional<PillContent> m_content;
+    std::optional<PillContent> m_last;
 };

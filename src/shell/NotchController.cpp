@@ -14,6 +14,7 @@
 #include "media/SystemVolume.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
+#include "platform/TrackpadIntake.h"
 #include "privacy/Battery.h"
 #include "settings/ModeRules.h"
 #include "shelf/Shelf.h"
@@ -37,6 +38,7 @@
 #include "shell/ShellView.h"
 #include "shell/gestures/GestureHub.h"
 #include "shell/gestures/GestureLook.h"
+#include "Tovo/connection/TovoStatus.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -186,6 +188,37 @@ void NotchController::start()
     host->dispatch = [host](QEvent& e) { host->deliver(e); };
     TovoPills::shared().host = this;
     TovoPills::shared().hostReady();
+    wireHub();
+    m_bridge->onRailBegan = [self] {
+        if (self)
+            self->beginRail();
+    };
+    m_bridge->onRailMoved = [self](double dy) {
+        if (!self || !self->m_rail || !self->m_rail->active)
+            return;
+        self->m_rail->hRaw += dy;
+        self->m_rail->apply();
+    };
+    m_bridge->onRailEnded = [self](double v) {
+        if (self)
+            self->endRail(v, std::nullopt);
+    };
+    m_bridge->onTab = [self](NotchState::Tab tab) {
+        if (self)
+            self->selectTab(tab, true);
+    };
+    m_bridge->onUnfurl = [self] {
+        if (self)
+            self->unfurl();
+    };
+    m_bridge->onCards = [self] {
+        if (self)
+            self->showDeck();
+    };
+    m_bridge->onStepAside = [self] {
+        if (self)
+            self->stepAside();
+    };
     m_nowPlaying->motion = m_motion;
     m_nowPlaying->ambience = m_ambience;
     if (!m_nowPlaying->trackKey().isEmpty())
@@ -224,6 +257,8 @@ void NotchController::start()
     updateActivity();
     warmUp();
     developerLaunch();
+    contentDemos();
+    startDemos();
     updateHit(pointerLocation());
 }
 
@@ -233,15 +268,135 @@ void NotchController::developerLaunch()
         QTimer::singleShot(int(std::max(0.0, *m_openAfter) * 1000), this, &NotchController::openAfterStep);
         return;
     }
+    const DemoDrivers::Switches& demo = DemoDrivers::switches();
+    if (demo.pressure || demo.rail) {
+        QPointer<NotchController> self(this);
+        demoAfter(0.4, [self, demo] {
+            if (!self)
+                return;
+            if (demo.pressure)
+                self->forcePeek(std::clamp(*demo.pressure, 0.0, 1.0));
+            if (demo.rail) {
+                RailDriver& r = self->rail();
+                r.begin(self->m_state->notchSize().height(), true);
+                if (r.active) {
+                    const double v = *demo.rail;
+                    r.hRaw = v <= 152 ? v : (v - 152) / 0.8 + 152;
+                    r.apply();
+                }
+            }
+            self->updateHit(self->pointerLocation());
+        });
+        return;
+    }
     if (!pinned())
         return;
-    const DemoDrivers::Switches& demo = DemoDrivers::switches();
     if (demo.shelf)
         selectTab(NotchState::Tab::shelf, false);
     if (!m_state->expanded())
         setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, true);
     if (demo.tall)
         m_motion->retarget(NotchMotion::Key::tall, 1, MT::reduceMotion() ? MT::calm : MT::tallSpring);
+}
+
+void NotchController::demoAfter(double seconds, std::function<void()> body)
+{
+    m_demoWork.push_back(m_queue->after(seconds, std::move(body)));
+}
+
+void NotchController::contentDemos()
+{
+    const DemoDrivers::Switches& demo = DemoDrivers::switches();
+    double delay = 0;
+    if (demo.contentOpen())
+        delay = 0.9;
+    else if (demo.volume)
+        delay = 0.4;
+    else
+        return;
+    QPointer<NotchController> self(this);
+    demoAfter(delay * slowmo(), [self, demo] {
+        if (!self)
+            return;
+        using Key = NotchMotion::Key;
+        NotchMotion& m = *self->m_motion;
+        GestureLook& look = *self->m_look;
+        if (demo.pointer)
+            self->m_pointer->hold(*demo.pointer, QRectF(60, 0, 520, 152));
+        if (demo.swipe) {
+            const std::optional<double> at = self->m_nowPlaying->position(Clock::now());
+            look.setGhostRestart(at && *at > 3);
+            m.set(Key::swipeX, DemoDrivers::swipeOffset(*demo.swipe), 0);
+        }
+        if (demo.page)
+            m.set(Key::page, *demo.page, 0);
+        if (const std::optional<double> level = demo.volume ? demo.volume : demo.volumeOpen) {
+            const double l = std::clamp(*level, 0.0, 1.0);
+            m.jump(Key::lvl, l);
+            look.setSysLevel(l);
+            self->hub().hooks.showVial(true);
+            if (!MT::reduceMotion()) {
+                m.set(Key::slosh, 3, 0);
+                look.setSloshTilt(0.6);
+            }
+        }
+        if (demo.fling) {
+            const double d = *demo.fling < 0 ? -1 : 1;
+            self->hub().handle(OwnerEvents::Began{GestureOwner::skip, 8 * d, 0}, 0);
+            for (int i = 1; i <= 8; ++i)
+                self->demoAfter(i * 0.016 * self->slowmo(), [self, d, i] {
+                    if (!self)
+                        return;
+                    self->hub().handle(OwnerEvents::Changed{GestureOwner::skip, 10 * d, 0}, 0);
+                    if (i == 8) // a fling that commits the skip
+                        self->hub().handle(OwnerEvents::Ended{GestureOwner::skip, 900 * d, 0}, 0);
+                });
+        }
+        if (demo.spin) {
+            const std::optional<double> at = self->m_nowPlaying->position(Clock::now());
+            look.setTurn(TurnBase{at.value_or(0), 0, self->m_nowPlaying->duration().value_or(200)});
+            look.setRingOn(true);
+            m.set(Key::spin, *demo.spin, 0);
+        }
+        Log::line("[demo]", QStringLiteral("content demos placed"));
+    });
+}
+
+void NotchController::startDemos()
+{
+    QPointer<NotchController> self(this);
+    if (const std::optional<double> d = envNumber(QStringLiteral("BRISEL_DEMO_GULP")))
+        demoAfter(*d, [self] {
+            if (!self)
+                return;
+            self->m_motion->kick(NotchMotion::Key::wobble, -3.7 * kTau / MT::wobble.response,
+                                 MT::wobble);
+            if (!MT::reduceMotion())
+                MT::haptic(Haptics::Pattern::generic);
+        });
+    if (const std::optional<double> d = envNumber(QStringLiteral("BRISEL_DEMO_HOLDRING")))
+        demoAfter(*d, [self] {
+            if (!self)
+                return;
+            self->m_state->setHoldRingStart(Clock::now());
+            self->m_motion->retarget(NotchMotion::Key::swell, 0.25,
+                                     MT::reduceMotion() ? MT::calm : MT::Force::holdSwellSpring);
+        });
+    if (m_demoFileField)
+        demoAfter(0.3, [self] {
+            if (!self)
+                return;
+            std::optional<HoverGeometry> g = self->geometry();
+            if (!g)
+                return;
+            const QRectF ref = g->open ? g->panel : g->notch;
+            g->pinned = false;
+            const double t = self->now();
+            // f points below the notch (y grows downwards here)
+            const PointerSample sample{g->notch.center().x() + 40, ref.bottom() + *self->m_demoFileField,
+                                       t, 0, true, true, false};
+            self->apply(self->m_intent.feed(sample, t, *g), *g);
+        });
 }
 
 void NotchController::openAfterStep()
@@ -547,45 +702,876 @@ bool NotchController::alertCanShow() const
 
 void NotchController::handle(const PointerEvent& event, bool)
 {
+    // the watch, the panel's view and its tracking may all hand over one event
+    if (m_lastHandled && m_lastHandled->first == event.time && m_lastHandled->second == event.kind)
+        return;
+    m_lastHandled = std::make_pair(event.time, event.kind);
+    if (event.kind != PointerEvent::Kind::moved)
+        m_farIdle = false;
+    if (m_shellHidden)
+        return;
+    const std::optional<QRectF> frame = panelRect();
+    const bool near = frame && frame->adjusted(-260, -260, 260, 260).contains(event.global);
+    if (event.kind == PointerEvent::Kind::moved && m_farIdle && !m_state->expanded() && !near)
+        return;
+    const bool released = event.kind == PointerEvent::Kind::leftUp ||
+                          (event.kind != PointerEvent::Kind::leftDown &&
+                           event.kind != PointerEvent::Kind::leftDragged && !(pressedButtons() & 1));
+    if (released)
+        endPress();
+    if (m_demoFileField)
+        return;
+    if (event.kind == PointerEvent::Kind::leftDown && m_forcePinned) {
+        const std::optional<QRectF> shape = liveShapeRect();
+        if (!shape || !shape->contains(event.global))
+            unpin(QStringLiteral("click outside"));
+    }
     // the global watch sees every move; the panel's own view only stands in
     // when the watch cannot
-    if (m_pointerWatch && m_pointerWatch->backend() != QStringLiteral("unavailable")) {
+    if (m_pointerWatch && m_pointerWatch->backend() != QStringLiteral("unavailable"))
         updateHit(event.global);
-        return;
+    else
+        feedPointer(event, 0);
+    m_farIdle = event.kind == PointerEvent::Kind::moved && !near && !inFlight() &&
+                !m_state->expanded() && released;
+}
+
+namespace {
+// The arbiter's sample of one scroll: deltas follow the fingers.
+ScrollSample toSample(const Trackpad::Scroll& s)
+{
+    const double sign = s.inverted ? 1 : -1;
+    return {.phase = gesturePhaseFromBits(s.phase),
+            .momentum = gesturePhaseFromBits(s.momentumPhase),
+            .dx = sign * s.delta.x(),
+            .dy = sign * s.delta.y(),
+            .precise = s.precise,
+            .t = s.t,
+            .location = s.position,
+            .option = s.option};
+}
+} // namespace
+
+Trackpad::Intake& NotchController::intake()
+{
+    if (!m_intake) {
+        m_intake = std::make_unique<Trackpad::Intake>();
+        // the derived end of a touchpad gesture whose fingers lifted
+        connect(m_intake.get(), &Trackpad::Intake::lapsed, this,
+                [this](const Trackpad::Scroll& s) { routeScrollSample(s); });
     }
-    feedPointer(event, 0);
+    return *m_intake;
 }
 
-Disposition NotchController::routeScroll(const QWheelEvent&, const QPointF&)
+Disposition NotchController::routeScroll(const QWheelEvent& event, const QPointF&)
 {
-    return Disposition::pass;
+    Disposition d = Disposition::pass;
+    for (const Trackpad::Scroll& s : intake().wheel(event))
+        if (routeScrollSample(s) == Disposition::consume)
+            d = Disposition::consume;
+    return d;
 }
 
-Disposition NotchController::routePinch(const QNativeGestureEvent&, PinchKind, const QPointF&)
+Disposition NotchController::routeScrollSample(const Trackpad::Scroll& s)
 {
-    return Disposition::pass;
+    const ScrollSample sample = toSample(s);
+    // a plain wheel: no precise deltas and no phases
+    if (!s.precise && s.phase == 0 && s.momentumPhase == 0)
+        return routeWheel(sample.dx, sample.dy, sample.option, sample.t, sample.location);
+    return routeSample(sample);
+}
+
+Disposition NotchController::routeSample(const ScrollSample& sample)
+{
+    const GestureContext ctx = gestureContext();
+    const ArbiterOutput out = m_arbiter.scroll(sample, ctx);
+    if (!out.catchAxes.empty())
+        catchAxes(out.catchAxes);
+    if (out.touch)
+        m_motion->retarget(NotchMotion::Key::touch, *out.touch ? 0.18 : 0,
+                           MT::reduceMotion() ? MT::calm : MT::touchSpring);
+    if (out.adopted)
+        withdrawHoverOpen();
+    else if (out.event && std::holds_alternative<OwnerEvents::Began>(*out.event) &&
+             isOurs(ownerOf(*out.event)) && m_state->expanded())
+        m_hoverOpenAt.reset();
+    if (out.event)
+        ownerEvent(*out.event, sample.t);
+    armTouchFailsafe();
+    if (out.touch && !*out.touch)
+        fingersLifted(out.event);
+    gestureChanged();
+    return out.disposition;
+}
+
+Disposition NotchController::routeWheel(double dx, double dy, bool option, double t,
+                                        const QPointF& at)
+{
+    const GestureContext ctx = gestureContext();
+    const bool inStrip =
+        ctx.state == 2 && ctx.adoptable && ctx.stripRect && ctx.stripRect->contains(at);
+    const bool openPanel = ctx.state == 2 && !inStrip;
+    const bool home = ctx.tab == NotchState::Tab::home;
+    const auto inside = [&at](const std::optional<QRectF>& r) { return r && r->contains(at); };
+    if (std::abs(dx) >= 1 && std::abs(dx) >= std::abs(dy)) {
+        if (!ctx.hasTrack || (openPanel && !(home && inside(ctx.mediaZone))))
+            return Disposition::pass;
+        if (inStrip)
+            withdrawHoverOpen();
+        Log::line("[gesture]", Format::str("wheel skip (%+.0f)", dx));
+        hub().wheelSkip(dx, t);
+        discreteGesture();
+        return Disposition::consume;
+    }
+    if (dy == 0)
+        return Disposition::pass;
+    if (openPanel) {
+        if (!home || !inside(ctx.artRect))
+            return Disposition::pass;
+    } else if (!option && !(at.x() > ctx.notchMidX + ctx.notchW / 2 - 6)) {
+        return Disposition::pass;
+    }
+    if (inStrip)
+        withdrawHoverOpen();
+    Log::line("[gesture]", dy < 0 ? QStringLiteral("wheel volume up")
+                                  : QStringLiteral("wheel volume down"));
+    hub().wheelVolume(dy < 0);
+    discreteGesture();
+    return Disposition::consume;
+}
+
+Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind,
+                                        const QPointF&)
+{
+    Disposition d = Disposition::pass;
+    for (const Trackpad::Pinch& p : intake().gesture(event)) {
+        const PinchKind kind =
+            p.kind == Trackpad::PinchKind::rotate ? PinchKind::rotate : PinchKind::magnify;
+        if (routePinchValue(kind, gesturePhaseFromBits(p.phase), p.value, p.t, p.position) ==
+            Disposition::consume)
+            d = Disposition::consume;
+    }
+    return d;
+}
+
+Disposition NotchController::routePinchValue(PinchKind kind, GesturePhase phase, double value,
+                                             double t, const QPointF& at)
+{
+    const PinchOutput out = m_arbiter.pinch(kind, phase, value, at, gestureContext());
+    if (out.event) {
+        const PinchEvent& e = *out.event;
+        if (e.kind == PinchKind::rotate) {
+            switch (e.phase) {
+            case GesturePhase::mayBegin:
+            case GesturePhase::began: hub().turnBegin(e.total, t); break;
+            case GesturePhase::changed:
+            case GesturePhase::stationary: hub().turnChange(e.total, t); break;
+            case GesturePhase::ended:
+                hub().turnChange(e.total, t);
+                hub().turnEnd(t);
+                break;
+            case GesturePhase::cancelled:
+                if (hub().turning()) {
+                    hub().setTurning(false);
+                    m_motion->catchAxes({NotchMotion::Key::spin});
+                    hub().finishTurn();
+                }
+                break;
+            case GesturePhase::none: break;
+            }
+        } else {
+            RailDriver& r = rail();
+            const auto raw = [this](double total) {
+                const double h = m_pinchH0 + 400 * total;
+                return h <= 152 ? h : 152 + (h - 152) / 0.8;
+            };
+            if (e.phase == GesturePhase::began) {
+                beginRail();
+                m_pinchH0 = r.height();
+                m_pinchFrom = Rail::nearest(m_pinchH0, m_state->notchSize().height());
+            } else if (e.phase == GesturePhase::cancelled) {
+                endRail(0, m_pinchFrom);
+            }
+            if (r.active && e.phase != GesturePhase::cancelled) {
+                r.hRaw = raw(e.total);
+                r.apply();
+            }
+            if (e.phase == GesturePhase::ended)
+                endRail(0, Rail::detent(e.total, m_pinchFrom));
+        }
+    }
+    gestureChanged();
+    return out.disposition;
 }
 
 Disposition NotchController::routePressure(const QEvent&)
 {
+    // X11 reports no force: no platform event carries a pressure stage, so
+    // nothing reaches routeForce from here
     return Disposition::pass;
 }
 
-void NotchController::routeMouse(const QMouseEvent& event, const QPointF&)
+Disposition NotchController::routeForce(const ForcePress::Sample& sample)
 {
+    if (!m_sawPressure) {
+        m_sawPressure = true;
+        cancelHold();
+    }
+    if (m_pressOnAlert)
+        return Disposition::pass;
+    const GestureContext ctx = gestureContext();
+    if (m_talked) {
+        ForcePress::step(m_arbiter, ctx.state, sample);
+        return Disposition::consume;
+    }
+    const int state = m_pressAdopt && m_state->expanded() ? 0 : ctx.state;
+    const ForceStep step = ForcePress::step(m_arbiter, state, sample);
+    if (step.kind == ForceStep::Kind::ignore)
+        return Disposition::pass;
+    forceStep(step);
+    return Disposition::consume;
+}
+
+void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
+{
+    const QPointF p = event.globalPosition();
+    if (event.type() == QEvent::MouseMove && (event.buttons() & Qt::LeftButton) && m_mouseDownAt) {
+        const double d = QLineF(*m_mouseDownAt, p).length();
+        if (d > 4) {
+            cancelHold();
+            if (m_holdPeeking)
+                releasePeek();
+        }
+        if (d > 16)
+            cancelTalk(QStringLiteral("moved %1 pt").arg(int(d)));
+    } else if (event.type() == QEvent::MouseButtonRelease) {
+        m_pressOnAlert = false;
+        endPress();
+    } else if (event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton) {
+        [&] {
+            if (event.modifiers() & Qt::ControlModifier) {
+                cancelHold();
+                cancelTalk(QStringLiteral("control-click"));
+                return;
+            }
+            const std::optional<QRectF> shape = liveShapeRect();
+            if (!shape || !shape->contains(p))
+                return;
+            const bool open = m_state->expanded();
+            if (m_alertOut && !open && at.y() > m_state->notchSize().height()) {
+                m_pressOnAlert = true;
+                return;
+            }
+            m_mouseOnShape = true;
+            m_mouseDownAt = p;
+            m_sawPressure = false;
+            QRectF camera = stripCanvas();
+            const double w = m_state->notchSize().width() + 20;
+            camera = QRectF(camera.center().x() - w / 2, camera.top(), w, camera.height());
+            m_pressOnCamera = camera.contains(at);
+            m_pressAdopt = adoptable() && m_pressOnCamera;
+            if (open && !m_pressAdopt)
+                m_hoverOpenAt.reset();
+            const bool railIdle = !(m_rail && m_rail->active);
+            if ((!open || m_pressAdopt) && railIdle)
+                armHold();
+            if (TovoSwitch::on() && OmbryModes::current() == OmbryMode::full && railIdle &&
+                (!open || m_pressOnCamera))
+                armTalk();
+            else
+                m_talkWork.cancel();
+        }();
+    }
     // without a global watch of the buttons, the panel's own presses feed the hover
-    if (m_pointerWatch && m_pointerWatch->backend() == QStringLiteral("xinput2"))
+    if (!m_pointerWatch || m_pointerWatch->backend() != QStringLiteral("xinput2")) {
+        PointerEvent e;
+        e.global = p;
+        e.time = now();
+        if (event.type() == QEvent::MouseButtonPress)
+            e.kind = PointerEvent::Kind::leftDown;
+        else if (event.type() == QEvent::MouseButtonRelease)
+            e.kind = PointerEvent::Kind::leftUp;
+        if (event.type() != QEvent::MouseMove)
+            feedPointer(e, 0);
+    }
+    gestureChanged();
+}
+
+// ---- gestures ----
+
+GestureContext NotchController::gestureContext() const
+{
+    GestureContext c;
+    const NotchMotion& m = *m_motion;
+    if (m_state->expanded())
+        c.state = 2;
+    else if (m_forcePeeking || m_holdPeeking || m.pk().target > 0 || m.pk().x > 0.05)
+        c.state = 1;
+    c.tall = std::max(m.tall().x, m.tall().target) > 0.5;
+    c.tab = m_state->tab();
+    const double notchH = m_state->notchSize().height();
+    const ShellGeometry g = ShellGeometry::compute(m, m_state->notchSize(),
+                                                   m_state->hasPhysicalNotch(), false);
+    const double t = std::clamp(m.tall().x, 0.0, 1.0);
+    QRectF art(g.offsetX + 88, (notchH + 8) + (152 - notchH - 8 - 12 - 80) / 2 - 2, 80, 80);
+    if (t > 0)
+        art = QRectF(g.offsetX + 88, art.y() + (notchH + 8 - art.y()) * t, 80 + 56 * t,
+                     80 + 56 * t);
+    if (!m_state->shortCard() && m_nowPlaying->source()) {
+        c.artRect = art;
+        c.mediaZone = QRectF(art.x(), notchH + 8, 300, std::max(art.bottom(), 140.0) - (notchH + 8));
+    }
+    c.notchMidX = 320;
+    c.notchW = m_state->notchSize().width();
+    c.gridAtTop = m_state->shelfGridAtTop;
+    c.gridScrollable = m_state->shelfGridScrollable;
+    c.gridAtBottom = m_state->shelfGridAtBottom;
+    c.hasTrack = m_nowPlaying->source().has_value();
+    c.canScrub = c.hasTrack && m_nowPlaying->duration().value_or(0) > 0;
+    c.railFlung = m.railFlung() && m.active();
+    c.adoptable = adoptable();
+    c.stripRect = stripCanvas();
+    return c;
+}
+
+bool NotchController::adoptable() const
+{
+    if (!m_state->expanded() || (m_pinned && *m_pinned) || m_forcePinned || !m_hoverOpenAt)
+        return false;
+    return now() - *m_hoverOpenAt < 1.2 * slowmo();
+}
+
+QRectF NotchController::stripCanvas() const
+{
+    const double w = ShellGeometry::compute(*m_motion, m_state->notchSize(),
+                                            m_state->hasPhysicalNotch(), true)
+                         .width;
+    return QRectF(320 - w / 2 - 10, 0, w + 20, m_state->notchSize().height() + 6);
+}
+
+void NotchController::quietIntent()
+{
+    resetCharge();
+    m_intent.latched = true;
+}
+
+void NotchController::catchAxes(const std::vector<GestureAxis>& axes)
+{
+    using Key = NotchMotion::Key;
+    const auto moving = [this](Key k) {
+        const NotchMotion::Axis& a = m_motion->axis(k);
+        return !a.held && !a.settled();
+    };
+    std::vector<Key> keys;
+    for (GestureAxis axis : axes) {
+        switch (axis) {
+        case GestureAxis::spin:
+            if (hub().coasting()) {
+                m_motion->catchAxes({Key::spin});
+                hub().hooks.haptic(Haptics::Pattern::levelChange, MT::DetentAxis::turn);
+                hub().finishTurn();
+            }
+            break;
+        case GestureAxis::swipeX:
+            if (!m_look->ghostLocked() && moving(Key::swipeX)) {
+                keys.push_back(Key::swipeX);
+                m_caught.insert(axis);
+            }
+            break;
+        case GestureAxis::page:
+        case GestureAxis::slosh: {
+            const Key k = axis == GestureAxis::page ? Key::page : Key::slosh;
+            if (moving(k)) {
+                keys.push_back(k);
+                m_caught.insert(axis);
+            }
+            break;
+        }
+        case GestureAxis::rail:
+            if (!(m_rail && m_rail->active) &&
+                std::any_of(NotchMotion::railAxes.begin(), NotchMotion::railAxes.end(), moving)) {
+                keys.insert(keys.end(), NotchMotion::railAxes.begin(), NotchMotion::railAxes.end());
+                m_railCaught = true;
+            }
+            break;
+        }
+    }
+    std::erase_if(keys, [&](Key k) { return !moving(k); });
+    if (keys.empty())
         return;
-    PointerEvent e;
-    e.global = event.globalPosition();
-    e.time = now();
-    if (event.type() == QEvent::MouseButtonPress)
-        e.kind = PointerEvent::Kind::leftDown;
-    else if (event.type() == QEvent::MouseButtonRelease)
-        e.kind = PointerEvent::Kind::leftUp;
+    m_motion->catchAxes(keys);
+    Log::line("[gesture]", QStringLiteral("caught %1 axes").arg(keys.size()));
+}
+
+void NotchController::releaseCaught(GestureOwner except)
+{
+    std::set<GestureAxis> rest = m_caught;
+    switch (except) {
+    case GestureOwner::volume: rest.erase(GestureAxis::slosh); break;
+    case GestureOwner::skip: rest.erase(GestureAxis::swipeX); break;
+    case GestureOwner::pager: rest.erase(GestureAxis::page); break;
+    case GestureOwner::turntable: rest.erase(GestureAxis::spin); break;
+    default: break;
+    }
+    if (!rest.empty())
+        hub().settleCaught(rest);
+    m_caught.clear();
+}
+
+void NotchController::ownerEvent(const OwnerEvent& event, double t)
+{
+    const GestureOwner owner = ownerOf(event);
+    const auto* began = std::get_if<OwnerEvents::Began>(&event);
+    const auto* changed = std::get_if<OwnerEvents::Changed>(&event);
+    if (began)
+        releaseCaught(owner);
+    if (owner == GestureOwner::rail) {
+        if (began || changed) {
+            if (began)
+                beginRail();
+            if (rail().active) {
+                rail().hRaw += began ? began->dy : changed->dy;
+                rail().apply();
+            }
+        } else if (const auto* ended = std::get_if<OwnerEvents::Ended>(&event)) {
+            endRail(ended->vy, std::nullopt);
+        } else {
+            endRail(0, m_railFrom);
+        }
+        return;
+    }
+    if (owner == GestureOwner::stage) {
+        const auto* ended = std::get_if<OwnerEvents::Ended>(&event);
+        if (!ended)
+            return;
+        Log::line("[gesture]", QStringLiteral("stage cycle %1").arg(ended->vx < 0 ? -1 : 1));
+    } else {
+        if (began)
+            Log::line("[gesture]", Format::str("%s began (%+.0f, %+.0f)",
+                                               qPrintable(toRaw(owner)), began->dx, began->dy));
+        if (owner == GestureOwner::pager && OmbryModes::current() == OmbryMode::simple)
+            return;
+        hub().handle(event, t);
+        const bool ends = std::holds_alternative<OwnerEvents::Ended>(event) ||
+                          std::holds_alternative<OwnerEvents::Cancelled>(event);
+        if (!(ends && (owner == GestureOwner::volume || owner == GestureOwner::skip)))
+            return;
+    }
+    if (!m_state->expanded())
+        quietIntent();
+}
+
+void NotchController::releaseCaughtRail()
+{
+    if (!m_railCaught || (m_rail && m_rail->active))
+        return;
+    m_railCaught = false;
+    rail().begin(m_state->notchSize().height(), !m_state->expanded());
+    endRail(0, std::nullopt);
+}
+
+void NotchController::fingersLifted(const std::optional<OwnerEvent>& event)
+{
+    releaseCaughtRail();
+    if (!event)
+        hub().settleCaught(std::nullopt);
+    else if (!m_caught.empty())
+        hub().settleCaught(m_caught);
+    m_caught.clear();
+}
+
+void NotchController::armTouchFailsafe()
+{
+    m_touchWork.cancel();
+    if (!m_arbiter.touching)
+        return;
+    QPointer<NotchController> self(this);
+    // not slowed: it stands for an end the platform lost
+    m_touchWork = m_queue->after(1.5, [self] {
+        if (!self || !self->m_arbiter.touching)
+            return;
+        self->m_arbiter.touching = false;
+        self->m_motion->retarget(NotchMotion::Key::touch, 0,
+                                 MT::reduceMotion() ? MT::calm : MT::touchSpring);
+        self->releaseCaughtRail();
+        if (!self->m_caught.empty())
+            self->hub().settleCaught(self->m_caught);
+        self->m_caught.clear();
+        Log::line("[gesture]", QStringLiteral("touch failsafe"));
+        self->gestureChanged();
+    });
+}
+
+void NotchController::discreteGesture()
+{
+    m_gestureEndedAt = now();
+    if (m_state->expanded())
+        m_hoverOpenAt.reset();
     else
+        quietIntent();
+    if (!m_gestureBusy)
+        scheduleResume();
+}
+
+void NotchController::gestureChanged()
+{
+    const bool owned = m_arbiter.active ? m_arbiter.owner != GestureOwner::passThrough
+                                        : m_arbiter.touching;
+    const bool busy = owned || m_arbiter.forceActive ||
+                      (m_arbiter.pinchOwner != GestureOwner::none &&
+                       m_arbiter.pinchOwner != GestureOwner::passThrough) ||
+                      (m_rail && m_rail->active) || m_mouseOnShape || m_forcePeeking;
+    const bool next = busy || m_holdPeeking;
+    if (next == m_gestureBusy)
         return;
-    feedPointer(e, 0);
+    m_gestureBusy = next;
+    updateHit(pointerLocation());
+    m_suspendWork.cancel();
+    if (!next) {
+        m_gestureEndedAt = now();
+        scheduleResume();
+    }
+}
+
+void NotchController::scheduleResume()
+{
+    m_suspendWork.cancel();
+    QPointer<NotchController> self(this);
+    // just after the hover's gesture window closes, not slowed
+    m_suspendWork = m_queue->after(0.25 + 0.01, [self] {
+        if (!self)
+            return;
+        const std::optional<HoverGeometry> g = self->geometry();
+        if (!g)
+            return;
+        self->apply(self->m_intent.feed(std::nullopt, self->now(), *g), *g);
+    });
+}
+
+// ---- force, hold and talk ----
+
+void NotchController::forceStep(const ForceStep& step)
+{
+    const bool reduce = MT::reduceMotion();
+    const auto spring = [reduce](const MT::Spring& s) { return reduce ? MT::calm : s; };
+    switch (step.kind) {
+    case ForceStep::Kind::ignore: return;
+    case ForceStep::Kind::anticipate:
+        if (!m_forcePeeking)
+            m_motion->retarget(NotchMotion::Key::swell, std::min(step.q * 0.5, 0.25),
+                               spring(MT::Force::holdSwellSpring));
+        if (!m_pressPromote.pending()) {
+            QPointer<NotchController> self(this);
+            m_pressPromote = m_queue->after(0.28 * slowmo(), [self] {
+                if (!self)
+                    return;
+                if (self->m_arbiter.forceActive && !self->m_arbiter.forceTracking) {
+                    self->m_arbiter.forceTracking = true;
+                    self->forceStep(ForceStep::track(self->m_arbiter.lastQ));
+                } else {
+                    self->forceStep(ForceStep::ignore());
+                }
+            });
+        }
+        break;
+    case ForceStep::Kind::track:
+        m_pressPromote.cancel();
+        if (m_pressAdopt && m_state->expanded())
+            withdrawHoverOpen();
+        forcePeek(step.q);
+        break;
+    case ForceStep::Kind::release:
+        m_pressPromote.cancel();
+        releasePeek();
+        break;
+    case ForceStep::Kind::quiet:
+        m_pressPromote.cancel();
+        if (!m_forcePeeking) {
+            m_motion->retarget(NotchMotion::Key::swell, 0, spring(MT::swell));
+            m_sentHint = 0;
+        }
+        break;
+    case ForceStep::Kind::pin:
+        m_pressPromote.cancel();
+        pinOpen(QStringLiteral("deep click"));
+        break;
+    }
+    gestureChanged();
+}
+
+void NotchController::forcePeek(double q)
+{
+    if (!m_forcePeeking) {
+        if (m_alertOut)
+            TovoPills::shared().stepBack();
+        m_forcePeeking = true;
+        m_peekWork.cancel();
+        sizePeek();
+        updateActivity();
+    }
+    m_motion->set(NotchMotion::Key::pk, q, 0);
+    m_motion->set(NotchMotion::Key::swell, q * 0.5, 0);
+    updateHit(pointerLocation());
+}
+
+void NotchController::armHold()
+{
+    cancelHold();
+    const double t0 = Clock::now();
+    QPointer<NotchController> self(this);
+    const auto stands = [self] {
+        return self && !self->m_sawPressure && self->m_mouseOnShape && !self->m_menuTracking &&
+               (!self->m_state->expanded() || self->m_pressAdopt);
+    };
+    const auto after = [&](double seconds, std::function<void()> body) {
+        m_holdWork.push_back(m_queue->after(seconds * slowmo(), [stands, body] {
+            if (stands())
+                body();
+        }));
+    };
+    const auto spring = [](const MT::Spring& s) { return MT::reduceMotion() ? MT::calm : s; };
+    after(0.06, [self, t0, spring] {
+        self->m_state->setHoldRingStart(t0);
+        if (!self->m_state->expanded())
+            self->m_motion->retarget(NotchMotion::Key::swell, 0.25,
+                                     spring(MT::Force::holdSwellSpring));
+    });
+    after(0.28, [self, spring] {
+        if (self->m_state->expanded())
+            self->withdrawHoverOpen();
+        if (self->m_alertOut)
+            TovoPills::shared().stepBack();
+        self->m_holdPeeking = true;
+        self->m_peekWork.cancel();
+        self->sizePeek();
+        self->m_motion->retarget(NotchMotion::Key::pk, 0.75, spring(MT::peekIn));
+        self->m_motion->retarget(NotchMotion::Key::swell, 0.375, spring(MT::swell));
+        self->updateActivity();
+        self->updateHit(self->pointerLocation());
+        Log::line("[hold]", QStringLiteral("peek"));
+        self->gestureChanged();
+    });
+    after(0.65, [self] {
+        if (self->m_talkWork.pending())
+            return; // the talk decides at 0.8 s
+        self->m_holdPeeking = false;
+        self->pinOpen(QStringLiteral("hold"));
+    });
+}
+
+void NotchController::cancelHold()
+{
+    for (WorkItem& w : m_holdWork)
+        w.cancel();
+    m_holdWork.clear();
+    if (m_state->holdRingStart()) {
+        m_state->setHoldRingStart(std::nullopt);
+        if (!m_holdPeeking && !m_forcePeeking) {
+            m_motion->retarget(NotchMotion::Key::swell, 0,
+                               MT::reduceMotion() ? MT::calm : MT::swell);
+            m_sentHint = 0;
+        }
+    }
+}
+
+void NotchController::endPress()
+{
+    m_pressOnAlert = false;
+    if (m_talkWork.pending())
+        cancelTalk(QStringLiteral("let go before 0.8 s"));
+    m_talked = false;
+    m_pressOnCamera = false;
+    const bool holdPending =
+        std::any_of(m_holdWork.begin(), m_holdWork.end(), [](const WorkItem& w) { return w.pending(); });
+    if (!m_mouseOnShape && !m_mouseDownAt && !holdPending && !m_holdPeeking)
+        return;
+    m_mouseOnShape = false;
+    m_mouseDownAt.reset();
+    cancelHold();
+    if (m_holdPeeking)
+        releasePeek();
+    gestureChanged();
+    const bool can = alertCanShow();
+    if (m_alertOut && !can)
+        TovoPills::shared().stepBack();
+    else if (!m_alertOut && can)
+        TovoPills::shared().hostReady();
+}
+
+void NotchController::armTalk()
+{
+    m_talkWork.cancel();
+    if (!TovoSwitch::on() || OmbryModes::current() != OmbryMode::full)
+        return;
+    QPointer<NotchController> self(this);
+    m_talkWork = m_queue->after(0.8 * slowmo(), [self] {
+        if (!self)
+            return;
+        const bool open = self->m_state->expanded();
+        if (!self->m_mouseOnShape || self->m_menuTracking || (self->m_rail && self->m_rail->active) ||
+            (open && !self->m_pressOnCamera)) {
+            Log::line("[talk]", QStringLiteral("not now (open panel, rail or menu)"));
+            return;
+        }
+        self->m_talked = true;
+        self->cancelHold();
+        if (self->m_forcePeeking || self->m_holdPeeking)
+            self->releasePeek();
+        if (open)
+            self->stepAside();
+        self->quietIntent();
+        Log::line("[talk]", QStringLiteral("long press → TOVO listens"));
+        if (self->talkHook)
+            self->talkHook();
+        self->gestureChanged();
+    });
+    Log::line("[talk]", QStringLiteral("armed (") +
+                            (m_state->expanded() ? QStringLiteral("open notch, camera strip")
+                                                 : QStringLiteral("closed notch")) +
+                            u')');
+}
+
+void NotchController::beginRail()
+{
+    RailDriver& r = rail();
+    if (r.active)
+        return;
+    if (m_peekWork.pending())
+        endPeek();
+    if (m_alertOut)
+        TovoPills::shared().stepBack();
+    if (m_state->shortCard() || m_motion->axis(NotchMotion::Key::short_).target > 0)
+        setShort(std::nullopt);
+    cancelHold();
+    m_railCaught = false;
+    const double notchH = m_state->notchSize().height();
+    m_railFrom = Rail::nearest(notchH + (152 - notchH) * std::min(m_motion->ph().target, 1.0) +
+                                   std::max(m_motion->tall().target, 0.0) * Rail::tallExtra,
+                               notchH);
+    r.begin(notchH, !m_state->expanded());
+    gestureChanged();
+    Log::line("[rail]", Format::str("begin at h=%.0f (%s)", r.height(),
+                                    m_state->expanded() ? "open" : "collapsed"));
+}
+
+void NotchController::endRail(double velocity, std::optional<Rail::Detent> forced)
+{
+    RailDriver& r = rail();
+    if (!r.active)
+        return;
+    const Rail::Detent d = r.end(velocity, forced);
+    Log::line("[rail]", Format::str("release h=%.0f v=%+.0fpt/s → %s", r.height(), velocity,
+                                    qPrintable(Rail::toRaw(d))));
+    if (d != Rail::Detent::collapsed) {
+        if (!m_state->expanded())
+            setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, false, false);
+    } else {
+        if (m_state->expanded())
+            setExpanded(false, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, false, false);
+        quietIntent();
+        unpin(QStringLiteral("rail"));
+        if (r.maxPh > 0.25)
+            gulpWhenSettled();
+    }
+    gestureChanged();
+    QPointer<NotchController> self(this);
+    afterRest([self] {
+        if (self)
+            self->reofferHost();
+    });
+}
+
+void NotchController::unfurl()
+{
+    if (m_state->expanded())
+        m_motion->retarget(NotchMotion::Key::tall, 1,
+                           MT::reduceMotion() ? MT::calm : MT::tallSpring);
+}
+
+void NotchController::showDeck()
+{
+    if (!m_state->expanded() || !m_state->shortCard())
+        return;
+    m_hoverOpenAt.reset();
+    setShort(std::nullopt);
+    updateHit(pointerLocation());
+    Log::line("[short]", QStringLiteral("Cards → the deck"));
+}
+
+void NotchController::stepAside()
+{
+    unpin(QStringLiteral("step aside"));
+    m_hoverOpenAt.reset();
+    if (m_state->expanded())
+        setExpanded(false, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, false);
+    quietIntent();
+    Log::line("[notch]", QStringLiteral("steps aside for a tool under the camera"));
+}
+
+void NotchController::wireHub()
+{
+    ContentHooks& h = hub().hooks;
+    QPointer<NotchController> self(this);
+    h.volume = [self] { return self ? self->m_systemVolume->rawLevel() : 0.5; };
+    h.setVolume = [self](double level) {
+        if (self)
+            self->m_systemVolume->setDevice(level);
+    };
+    h.showVial = [self](bool show) {
+        if (self)
+            self->showVial(show);
+    };
+    h.expanded = [self] { return self && self->m_state->expanded(); };
+    h.selectTab = [self](NotchState::Tab tab) {
+        if (self)
+            self->selectTab(tab, true);
+    };
+    h.currentTab = [self] { return self ? self->m_state->tab() : NotchState::Tab::home; };
+    h.position = [self] {
+        return self ? self->m_nowPlaying->position(Clock::now()) : std::optional<double>();
+    };
+    h.duration = [self] { return self ? self->m_nowPlaying->duration() : std::optional<double>(); };
+}
+
+void NotchController::showVial(bool show)
+{
+    if (show == m_volumeShowing)
+        return;
+    if (show && m_alertOut)
+        TovoPills::shared().stepBack();
+    const bool reduce = MT::reduceMotion();
+    m_motion->retarget(NotchMotion::Key::vol, show ? 1 : 0,
+                       reduce ? MT::calm : show ? MT::wingsOut : MT::wingsIn);
+    setVolumeShowing(show); // ends a pending peek, the activity, the host offer
+}
+
+double NotchController::keyLevel(double v, bool up, bool fine)
+{
+    // a level between steps snaps to the next step; one on a step moves a whole step
+    const double n = fine ? 64 : 16;
+    const double next = up ? (std::floor(n * v + 1e-6) + 1) / n : (std::ceil(n * v - 1e-6) - 1) / n;
+    return std::clamp(next, 0.0, 1.0);
+}
+
+void NotchController::volumeKey(VolumeKey key, bool fine)
+{
+    const double t = Clock::now();
+    if (key == VolumeKey::mute) {
+        // muting is the sound server's; without one the vial only shows the level
+        m_keyTarget.reset();
+    } else {
+        const bool up = key == VolumeKey::up;
+        const double v = m_keyTarget && t - m_keyTarget->second < 2 ? m_keyTarget->first
+                                                                     : m_systemVolume->rawLevel();
+        const double level = keyLevel(v, up, fine);
+        m_systemVolume->setDevice(level);
+        m_keyTarget = std::make_pair(level, t);
+        Log::line("[volume]", Format::str("key %s from %.4f → %.4f, the output reads %.4f",
+                                          up ? "up" : "down", v, level, m_systemVolume->rawLevel()));
+    }
+    const double shown = m_systemVolume->readDevice(false).value_or(
+        m_keyTarget ? m_keyTarget->first : m_systemVolume->cached());
+    hub().volumeChanged(shown, Clock::now(), true);
 }
 
 // ---- the desktop ----
@@ -946,7 +1932,7 @@ void NotchController::setExpanded(bool expanded, double throwX, double entryOffs
 
 void NotchController::pinOpen(const QString& reason)
 {
-    m_holdWork.cancel();
+    cancelHold();
     cancelTalk(QStringLiteral("pinned (") + reason + u')');
     m_forcePinned = true;
     if (!m_state->expanded())
@@ -969,7 +1955,8 @@ bool NotchController::pinned()
         const auto set = [](const char* name) { return Env::isSet(name); };
         m_pinned = Env::equals("BRISEL_OPEN", QStringLiteral("1")) || set("BRISEL_OPEN_AFTER") ||
                    set("BRISEL_DEMO_SHELF") || set("BRISEL_TALL") || set("BRISEL_DEMO_PRESSURE") ||
-                   set("BRISEL_DEMO_RAIL") || set("BRISEL_BENCH");
+                   set("BRISEL_DEMO_RAIL") || set("BRISEL_BENCH") ||
+                   DemoDrivers::switches().contentOpen();
     }
     return *m_pinned;
 }
@@ -998,7 +1985,7 @@ bool NotchController::inFlight() const
     return m_dropFX->draggingURL.has_value() || m_prearmedFrom.has_value() ||
            m_state->dropTargeted() || m_sentHint != 0 || m_sentLean != 0 || m_sentMouth != 0 ||
            m_sentBulge != 0 || m_wakeWork.pending() || m_hoverOpenAt.has_value() ||
-           m_mouseDownAt.has_value() || m_mouseOnShape || m_holdWork.pending() ||
+           m_mouseDownAt.has_value() || m_mouseOnShape || !m_holdWork.empty() ||
            m_talkWork.pending() || m_gestureBusy || (m_rail && m_rail->active) || m_forcePinned ||
            m_forcePeeking || m_holdPeeking || m_state->holdRingStart().has_value() ||
            m_menuTracking || m_takesMouse;
@@ -1042,9 +2029,18 @@ void NotchController::cancelTalk(const std::optional<QString>& reason)
     m_talkWork.cancel();
 }
 
-void NotchController::selectTab(NotchState::Tab tab, bool)
+void NotchController::selectTab(NotchState::Tab tab, bool animated)
 {
-    m_state->setTab(tab);
+    // the shelf is a page of the full mode only
+    if (OmbryModes::current() == OmbryMode::simple)
+        tab = NotchState::Tab::home;
+    if (m_state->tab() != tab)
+        m_state->setTab(tab);
+    const double page = tab == NotchState::Tab::shelf ? 1 : 0;
+    if (animated)
+        m_motion->retarget(NotchMotion::Key::page, page, MT::reduceMotion() ? MT::calm : MT::pager);
+    else
+        m_motion->jump(NotchMotion::Key::page, page);
 }
 
 // ---- visibility ----

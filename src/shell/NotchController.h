@@ -8,6 +8,8 @@
 #include "shell/NotchState.h"
 #include "shell/ShellDoctor.h"
 #include "shell/WorkQueue.h"
+#include "shell/Rail.h"
+#include "shell/gestures/ForcePress.h"
 #include "shell/gestures/GestureArbiter.h"
 
 #include <QHash>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class AmbientConductor;
@@ -37,6 +40,10 @@ class PointerWatch;
 class QGraphicsScene;
 class SessionEvents;
 class WindowList;
+namespace Trackpad {
+class Intake;
+struct Scroll;
+} // namespace Trackpad
 
 class RailDriver;
 class Shelf;
@@ -134,6 +141,7 @@ public:
     void momentChanged();
     void syncWide(bool animated);
     void setVolumeShowing(bool showing);
+    void showVial(bool show);
     // The live moments' sources (the call bar, the stage's mute, the desk
     // timers), asked under the noir look.
     std::function<std::optional<ShortMoment>()> liveSource;
@@ -159,6 +167,47 @@ public:
 
     GestureHub& hub();
     RailDriver& rail();
+
+    // ---- gestures ----
+    // One pressure sample of a press; the platform's pressure events end here.
+    Disposition routeForce(const ForcePress::Sample& sample);
+    // A plain wheel step (no phases, no precise deltas).
+    Disposition routeWheel(double dx, double dy, bool option, double t, const QPointF& at);
+    // A trackpad scroll sample already in the arbiter's terms.
+    Disposition routeSample(const ScrollSample& sample);
+    Disposition routeScrollSample(const Trackpad::Scroll& scroll);
+    Disposition routePinchValue(PinchKind kind, GesturePhase phase, double value, double t,
+                                const QPointF& at);
+    Trackpad::Intake& intake();
+    GestureContext gestureContext() const;
+    bool adoptable() const;
+    QRectF stripCanvas() const;
+    void forceStep(const ForceStep& step);
+    void forcePeek(double q);
+    void armHold();
+    void cancelHold();
+    void endPress();
+    void armTalk();
+    void beginRail();
+    void endRail(double velocity, std::optional<Rail::Detent> forced);
+    void unfurl();
+    void showDeck();
+    void stepAside();
+    bool gestureBusy() const { return m_gestureBusy; }
+    bool holdPeeking() const { return m_holdPeeking; }
+    bool forcePeeking() const { return m_forcePeeking; }
+    bool talked() const { return m_talked; }
+    GestureArbiter& arbiter() { return m_arbiter; }
+    // Installed by the ask bar; with none a long press only logs.
+    std::function<void()> talkHook;
+    // One sound key the key tap took from the system; fine steps by 1/64.
+    // The key tap connects its onKey here.
+    enum class VolumeKey { up, down, mute };
+    void volumeKey(VolumeKey key, bool fine);
+    // The level the last up or down key aimed at, and its media time.
+    std::optional<std::pair<double, double>> keyTarget() const { return m_keyTarget; }
+    // The next level of a sound key from the level v.
+    static double keyLevel(double v, bool up, bool fine);
 
     NotchState& state() const { return *m_state; }
     NotchMotion& motion() const { return *m_motion; }
@@ -195,7 +244,23 @@ private:
     void watchPointer();
     // The developer's launch options: a timed open and close, or the pinned open.
     void developerLaunch();
+    void catchAxes(const std::vector<GestureAxis>& axes);
+    void releaseCaught(GestureOwner except);
+    void ownerEvent(const OwnerEvent& event, double t);
+    void fingersLifted(const std::optional<OwnerEvent>& event);
+    void discreteGesture();
+    void gestureChanged();
+    void armTouchFailsafe();
+    void scheduleResume();
+    void quietIntent();
+    void releaseCaughtRail();
+    // The content gestures' hooks into the notch, the system volume and now playing.
+    void wireHub();
     void openAfterStep();
+    // The launch demos: the content demos on a chosen state, then the drop-side ones.
+    void contentDemos();
+    void startDemos();
+    void demoAfter(double seconds, std::function<void()> body);
 
     // models, in the order the views receive them
     NotchState* m_state;
@@ -212,6 +277,7 @@ private:
     SystemVolume* m_systemVolume;
     std::unique_ptr<GestureHub> m_hub;  // created on first use
     std::unique_ptr<RailDriver> m_rail; // created on first use
+    std::unique_ptr<Trackpad::Intake> m_intake; // created on first use
     bool m_volumeShowing = false;
 
     // the window
@@ -234,9 +300,25 @@ private:
     bool m_gestureBusy = false;
     std::optional<double> m_gestureEndedAt; // system uptime
     bool m_mouseOnShape = false;            // a press began on the live shape
-    std::optional<double> m_mouseDownAt;
-    WorkItem m_holdWork;     // a pending hold
+    std::optional<QPointF> m_mouseDownAt; // screen points
+    std::vector<WorkItem> m_holdWork; // the hold's pending stages
     WorkItem m_talkWork;     // a pending talk
+    WorkItem m_touchWork;    // the failsafe of a touch that never ends
+    WorkItem m_suspendWork;  // the hover's resume after a gesture
+    WorkItem m_pressPromote; // an anticipating force press becomes tracking
+    std::set<GestureAxis> m_caught;
+    bool m_railCaught = false;
+    std::optional<Rail::Detent> m_railFrom;
+    double m_pinchH0 = 0;
+    Rail::Detent m_pinchFrom = Rail::Detent::collapsed;
+    bool m_pressOnCamera = false;
+    bool m_pressAdopt = false;
+    bool m_pressOnAlert = false;
+    bool m_sawPressure = false;
+    bool m_talked = false;
+    bool m_farIdle = false;
+    std::optional<std::pair<double, double>> m_keyTarget; // level, media time
+    std::optional<std::pair<double, PointerEvent::Kind>> m_lastHandled;
     bool m_leftHeld = false; // as the pointer watch last saw it
 
     // hover commit
@@ -278,6 +360,7 @@ private:
     std::optional<double> m_openAfter;
     std::optional<double> m_closeAfter;
     std::optional<double> m_demoFileField;
+    std::vector<WorkItem> m_demoWork; // each demo runs once
 
     // placement
     bool m_shellHidden = false;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Desk/LanePill.h"
+#include "Tovo/connection/RepliesDTO.h"
+#include "Tovo/sales/LeadDTO.h"
+#include "Tovo/sales/MeetingPill.h"
+#include "Tovo/sales/SitePill.h"
+#include "pills/NotePill.h"
+
+#include <QString>
+
+#include <variant>
+
+// A mains power cut or its end.
+struct PowerPill
+{
+    QString title;
+    QString line;
+    QString symbol; // "bolt.slash.fill" while a cut is under way
+
+    bool operator==(const PowerPill&) const = default;
+};
+
+// The lens pill carries nothing: the lens's phase is read when it is drawn,
+// so two lens pills are always equal and at most one waits.
+struct LensPill
+{
+    bool operator==(const LensPill&) const = default;
+};
+
+// What a pill carries, one alternative per kind of pill.
+using PillContent =
+    std::variant<ReplyDTO, MeetingPill, LeadDTO, PowerPill, SitePill, LanePill, NotePill, LensPill>;
+
+namespace Pills {
+
+// Only actionable pills answer a tap or a nod: every pill but a power pill and
+// a note without action.
+bool isActionable(const PillContent& content);
+
+} // namespace Pills
