@@ -434,7 +434,7 @@ void NotchController::watchPointer()
                                                                   : PointerEvent::Kind::moved;
                 e.global = global;
                 e.time = now();
-                feedPointer(e, dy);
+                handlePointer(e, false, dy);
             });
 }
 
@@ -700,14 +700,27 @@ bool NotchController::alertCanShow() const
 
 // ---- GestureRouter ----
 
-void NotchController::handle(const PointerEvent& event, bool)
+void NotchController::handle(const PointerEvent& event, bool local)
 {
     // the watch, the panel's view and its tracking may all hand over one event
     if (m_lastHandled && m_lastHandled->first == event.time && m_lastHandled->second == event.kind)
         return;
     m_lastHandled = std::make_pair(event.time, event.kind);
+    handlePointer(event, local, 0);
+}
+
+void NotchController::handlePointer(const PointerEvent& event, bool local, double dy)
+{
     if (event.kind != PointerEvent::Kind::moved)
         m_farIdle = false;
+    if (m_followsPointer && !m_state->expanded()) {
+        // the notch follows the pointer onto another screen
+        if (const std::optional<QRectF> f = screenFrame()) {
+            const QPointF& p = event.global;
+            if (p.x() < f->left() || p.x() >= f->right() || p.y() < f->top() || p.y() > f->bottom())
+                reposition();
+        }
+    }
     if (m_shellHidden)
         return;
     const std::optional<QRectF> frame = panelRect();
@@ -721,6 +734,13 @@ void NotchController::handle(const PointerEvent& event, bool)
         endPress();
     if (m_demoFileField)
         return;
+    if (released && m_dropFX->draggingURL)
+        m_dropFX->draggingURL.reset(); // a shelf item's drag out ended
+    if (m_hoverOpenAt) {
+        const std::optional<HoverGeometry> g = geometry();
+        if (g && !g->notch.adjusted(-12, -12, 12, 12).contains(event.global))
+            m_hoverOpenAt.reset();
+    }
     if (event.kind == PointerEvent::Kind::leftDown && m_forcePinned) {
         const std::optional<QRectF> shape = liveShapeRect();
         if (!shape || !shape->contains(event.global))
@@ -728,10 +748,10 @@ void NotchController::handle(const PointerEvent& event, bool)
     }
     // the global watch sees every move; the panel's own view only stands in
     // when the watch cannot
-    if (m_pointerWatch && m_pointerWatch->backend() != QStringLiteral("unavailable"))
+    if (local && m_pointerWatch && m_pointerWatch->backend() != QStringLiteral("unavailable"))
         updateHit(event.global);
     else
-        feedPointer(event, 0);
+        feedPointer(event, dy);
     m_farIdle = event.kind == PointerEvent::Kind::moved && !near && !inFlight() &&
                 !m_state->expanded() && released;
 }
@@ -1308,6 +1328,7 @@ void NotchController::forcePeek(double q)
         m_peekWork.cancel();
         sizePeek();
         updateActivity();
+        Log::line("[force]", Format::str("peek at %.2f", q));
     }
     m_motion->set(NotchMotion::Key::pk, q, 0);
     m_motion->set(NotchMotion::Key::swell, q * 0.5, 0);

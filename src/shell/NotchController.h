@@ -244,6 +244,9 @@ private:
     void watchPointer();
     // The developer's launch options: a timed open and close, or the pinned open.
     void developerLaunch();
+    // The pointer work of one event of the watch (dy: its raw vertical
+    // movement) or of the panel's view.
+    void handlePointer(const PointerEvent& event, bool local, double dy);
     void catchAxes(const std::vector<GestureAxis>& axes);
     void releaseCaught(GestureOwner except);
     void ownerEvent(const OwnerEvent& event, double t);

@@ -234,6 +234,38 @@ TEST_F(GestureRoutingTest, AVerticalScrollOnTheClosedNotchDrivesTheRail)
     EXPECT_TRUE(rig.c->state().expanded()) << "a pull past the middle lands open";
 }
 
+TEST_F(GestureRoutingTest, AMagnifyStepsOneDetentAndACancelledOneReturns)
+{
+    struct Case
+    {
+        const char* name;
+        GesturePhase last;
+        bool tall;
+    };
+    const Case cases[] = {
+        {"ended at +0.2", GesturePhase::ended, true},
+        {"cancelled", GesturePhase::cancelled, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Rig rig;
+        rig.c->setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, false);
+        // the open shape has landed
+        for (NotchMotion::Key key : {NotchMotion::Key::ph, NotchMotion::Key::pw})
+            rig.c->motion().jump(key, 1);
+        const QPointF at(320, 80);
+        rig.c->routePinchValue(PinchKind::magnify, GesturePhase::began, 0, 1, at);
+        rig.c->routePinchValue(PinchKind::magnify, GesturePhase::changed, 0.1, 1.02, at);
+        ASSERT_TRUE(rig.c->rail().active) << "past the pinch's threshold the rail owns it";
+        EXPECT_TRUE(rig.c->gestureBusy());
+        rig.c->routePinchValue(PinchKind::magnify, GesturePhase::changed, 0.1, 1.04, at);
+        rig.c->routePinchValue(PinchKind::magnify, k.last, 0, 1.06, at);
+        EXPECT_FALSE(rig.c->rail().active);
+        EXPECT_EQ(rig.c->motion().tall().target, k.tall ? 1 : 0);
+        EXPECT_TRUE(rig.c->state().expanded()) << "regular and tall are both open";
+    }
+}
+
 // ---- hold ----
 
 TEST_F(GestureRoutingTest, AHoldRingsPeeksAndPinsOnItsTimes)
