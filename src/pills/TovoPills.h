@@ -59,6 +59,8 @@ public:
     void clearForTest();
 
     const std::optional<Current>& current() const { return m_current; }
+    // The queue's clock (the tests set it).
+    QDateTime now() const;
     const QList<Waiting>& waiting() const { return m_waiting; }
     bool showing() const { return m_current.has_value(); }
 
@@ -71,7 +73,6 @@ private:
     void tapped(const PillContent& content);
     void cancelHide();
     void takeBandIn();
-    QDateTime now() const;
 
     std::optional<Current> m_current;
     QList<Waiting> m_waiting; // in queued order

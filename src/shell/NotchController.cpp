@@ -4,6 +4,8 @@
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Format.h"
+#include "privacy/VeilCenter.h"
+#include "cards/AlertRules.h"
 #include "base/Log.h"
 #include "base/Math.h"
 #include "cards/FullscreenScan.h"
@@ -688,14 +690,51 @@ void NotchController::updateVisibleShape()
 
 bool NotchController::alertTakesClicks() const
 {
-    // the band takes clicks while it is out; its own rule comes with the band
-    return m_alertOut;
+    if (!m_alertOut || m_state->expanded())
+        return false;
+    const std::optional<TovoPills::Current>& current = TovoPills::shared().current();
+    if (!current || current->until <= TovoPills::shared().now())
+        return false;
+    if (std::holds_alternative<PowerPill>(current->content))
+        return false;
+    const auto* note = std::get_if<NotePill>(&current->content);
+    return !(note && note->action.kind == NotePill::Action::Kind::none);
 }
 
 bool NotchController::alertCanShow() const
 {
-    return !m_state->expanded() && !m_volumeShowing && !m_shellHidden &&
+    const bool coveredAndHidden =
+        m_fullscreen && DisplayPrefs::fullscreen() == DisplayPrefs::FullscreenOpen::hidden;
+    return !m_state->expanded() && !m_volumeShowing && !m_power && !coveredAndHidden && !m_shellHidden &&
+           m_screen && !m_forcePeeking && !m_holdPeeking && !m_state->holdRingStart() &&
            !(m_rail && m_rail->active);
+}
+
+void NotchController::alertBand(const std::optional<PillContent>& content)
+{
+    const auto spring = [](const MT::Spring& s) { return MT::reduceMotion() ? MT::calm : s; };
+    if (content) {
+        m_peekWork.cancel();
+        m_alertOut = true;
+        // masked words while the screen may be seen by others
+        const bool veiled = !VeilCenter::shared().reasons().empty();
+        const AlertFace face = AlertRules::face(*content, veiled, QDateTime::currentDateTimeUtc());
+        const double w = AlertRules::textWidth(face);
+        if (m_motion->pk().x >= 0.01)
+            m_motion->retarget(NotchMotion::Key::pkText, w, spring(MT::peekIn));
+        else
+            m_motion->jump(NotchMotion::Key::pkText, w);
+        m_motion->retarget(NotchMotion::Key::pk, 1, spring(MT::peekIn));
+        Log::line("[alert]", Format::str("band out, words %.0f pt, notch %.0f pt", w,
+                                         m_state->notchSize().width()));
+    } else {
+        m_alertOut = false;
+        if (!m_forcePeeking && !m_holdPeeking && !m_peekWork.pending())
+            m_motion->retarget(NotchMotion::Key::pk, 0, spring(MT::peekOut));
+        Log::line("[alert]", QStringLiteral("band in"));
+    }
+    updateActivity();
+    updateHit(pointerLocation());
 }
 
 // ---- GestureRouter ----
@@ -1907,8 +1946,9 @@ void NotchController::setExpanded(bool expanded, double throwX, double entryOffs
         // the deck chooses its card here once the deck exists
         warmUp();
         t1 = Clock::now();
+        // opening takes a showing pill down
         if (m_alertOut)
-            TovoPills::shared().stepBack();
+            TovoPills::shared().dismiss();
         if (m_peekWork.pending() || m_motion->pk().target > 0 || m_forcePeeking || m_holdPeeking) {
             m_forcePeeking = false;
             m_holdPeeking = false;

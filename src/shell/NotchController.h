@@ -156,6 +156,10 @@ public:
 
     // ---- AlertHost ----
     bool alertCanShow() const override;
+    void alertBand(const std::optional<PillContent>& content) override;
+    // A press on the band acts on its pill rather than opening the notch.
+    bool alertTakesClicks() const;
+    bool alertOut() const { return m_alertOut; }
 
     // ---- GestureRouter ----
     void handle(const PointerEvent& event, bool local) override;
@@ -239,7 +243,6 @@ private:
     void wakeAfter(std::optional<double> wake);
     void afterRest(std::function<void()> step);
     void sleepContent();
-    bool alertTakesClicks() const;
     bool peekShowing() const { return m_peekWork.pending() || m_forcePeeking || m_holdPeeking; }
     void watchPointer();
     // The developer's launch options: a timed open and close, or the pinned open.
