@@ -287,6 +287,11 @@ void setSystemSource(SystemMotion* s)
 
 // ---- adapters ----
 
+const Spring& live(const Spring& s)
+{
+    return reduceMotion() ? calm : s;
+}
+
 Anim anim(const Anim& a)
 {
     if (temperament() == Temperament::still)

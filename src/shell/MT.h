@@ -106,6 +106,8 @@ QSet<QString> parseHide(const std::optional<QString>& raw);
 
 // ---- adapters ----
 Anim anim(const Anim& a);
+// The spring itself, or the calm one under reduced motion.
+const Spring& live(const Spring& s);
 // The throttles return whether the haptic played; `now` is the media clock.
 bool detent(Haptics::Pattern pattern, DetentAxis axis);
 bool detentAt(Haptics::Pattern pattern, DetentAxis axis, double now);

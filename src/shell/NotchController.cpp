@@ -298,7 +298,7 @@ void NotchController::developerLaunch()
     if (!m_state->expanded())
         setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, true);
     if (demo.tall)
-        m_motion->retarget(NotchMotion::Key::tall, 1, MT::reduceMotion() ? MT::calm : MT::tallSpring);
+        m_motion->retarget(NotchMotion::Key::tall, 1, MT::live(MT::tallSpring));
 }
 
 void NotchController::demoAfter(double seconds, std::function<void()> body)
@@ -382,7 +382,7 @@ void NotchController::startDemos()
                 return;
             self->m_state->setHoldRingStart(Clock::now());
             self->m_motion->retarget(NotchMotion::Key::swell, 0.25,
-                                     MT::reduceMotion() ? MT::calm : MT::Force::holdSwellSpring);
+                                     MT::live(MT::Force::holdSwellSpring));
         });
     if (m_demoFileField)
         demoAfter(0.3, [self] {
@@ -712,7 +712,7 @@ bool NotchController::alertCanShow() const
 
 void NotchController::alertBand(const std::optional<PillContent>& content)
 {
-    const auto spring = [](const MT::Spring& s) { return MT::reduceMotion() ? MT::calm : s; };
+    const auto spring = &MT::live;
     if (content) {
         m_peekWork.cancel();
         m_alertOut = true;
@@ -848,7 +848,7 @@ Disposition NotchController::routeSample(const ScrollSample& sample)
         catchAxes(out.catchAxes);
     if (out.touch)
         m_motion->retarget(NotchMotion::Key::touch, *out.touch ? 0.18 : 0,
-                           MT::reduceMotion() ? MT::calm : MT::touchSpring);
+                           MT::live(MT::touchSpring));
     if (out.adopted)
         withdrawHoverOpen();
     else if (out.event && std::holds_alternative<OwnerEvents::Began>(*out.event) &&
@@ -1251,7 +1251,7 @@ void NotchController::armTouchFailsafe()
             return;
         self->m_arbiter.touching = false;
         self->m_motion->retarget(NotchMotion::Key::touch, 0,
-                                 MT::reduceMotion() ? MT::calm : MT::touchSpring);
+                                 MT::live(MT::touchSpring));
         self->releaseCaughtRail();
         if (!self->m_caught.empty())
             self->hub().settleCaught(self->m_caught);
@@ -1389,7 +1389,7 @@ void NotchController::armHold()
                 body();
         }));
     };
-    const auto spring = [](const MT::Spring& s) { return MT::reduceMotion() ? MT::calm : s; };
+    const auto spring = &MT::live;
     after(0.06, [self, t0, spring] {
         self->m_state->setHoldRingStart(t0);
         if (!self->m_state->expanded())
@@ -1428,7 +1428,7 @@ void NotchController::cancelHold()
         m_state->setHoldRingStart(std::nullopt);
         if (!m_holdPeeking && !m_forcePeeking) {
             m_motion->retarget(NotchMotion::Key::swell, 0,
-                               MT::reduceMotion() ? MT::calm : MT::swell);
+                               MT::live(MT::swell));
             m_sentHint = 0;
         }
     }
@@ -1545,7 +1545,7 @@ void NotchController::unfurl()
 {
     if (m_state->expanded())
         m_motion->retarget(NotchMotion::Key::tall, 1,
-                           MT::reduceMotion() ? MT::calm : MT::tallSpring);
+                           MT::live(MT::tallSpring));
 }
 
 void NotchController::showDeck()
@@ -2099,7 +2099,7 @@ void NotchController::selectTab(NotchState::Tab tab, bool animated)
         m_state->setTab(tab);
     const double page = tab == NotchState::Tab::shelf ? 1 : 0;
     if (animated)
-        m_motion->retarget(NotchMotion::Key::page, page, MT::reduceMotion() ? MT::calm : MT::pager);
+        m_motion->retarget(NotchMotion::Key::page, page, MT::live(MT::pager));
     else
         m_motion->jump(NotchMotion::Key::page, page);
 }
@@ -2276,7 +2276,7 @@ bool NotchController::peek(const QString& key)
     m_peekWork.cancel();
     TovoPills::shared().band.setHasLast(false);
     sizePeek();
-    m_motion->retarget(NotchMotion::Key::pk, 1, MT::reduceMotion() ? MT::calm : MT::peekIn);
+    m_motion->retarget(NotchMotion::Key::pk, 1, MT::live(MT::peekIn));
     QPointer<NotchController> self(this);
     m_peekWork = m_queue->after(2.4 * slowmo(), [self] {
         if (self)
@@ -2300,13 +2300,13 @@ void NotchController::sizePeek()
     if (m_motion->pk().x < 0.01)
         m_motion->jump(NotchMotion::Key::pkText, w);
     else
-        m_motion->retarget(NotchMotion::Key::pkText, w, MT::reduceMotion() ? MT::calm : MT::peekIn);
+        m_motion->retarget(NotchMotion::Key::pkText, w, MT::live(MT::peekIn));
 }
 
 void NotchController::endPeek()
 {
     m_peekWork.cancel();
-    m_motion->retarget(NotchMotion::Key::pk, 0, MT::reduceMotion() ? MT::calm : MT::peekOut);
+    m_motion->retarget(NotchMotion::Key::pk, 0, MT::live(MT::peekOut));
     updateActivity();
 }
 
@@ -2337,7 +2337,7 @@ void NotchController::setShort(std::optional<ShortMoment> moment)
     const bool up = m_motion->ph().x > 0.02;
     if (up)
         m_motion->retarget(NotchMotion::Key::short_, target,
-                           MT::reduceMotion() ? MT::calm : MT::Short::grow);
+                           MT::live(MT::Short::grow));
     else
         m_motion->jump(NotchMotion::Key::short_, target);
     syncWide(up);
@@ -2363,7 +2363,7 @@ void NotchController::syncWide(bool animated)
         return;
     if (animated)
         m_motion->retarget(NotchMotion::Key::wide, target,
-                           MT::reduceMotion() ? MT::calm : MT::Short::grow);
+                           MT::live(MT::Short::grow));
     else
         m_motion->jump(NotchMotion::Key::wide, target);
 }
