@@ -39,6 +39,7 @@
 #include "shell/ShellGeometry.h"
 #include "shell/ShellView.h"
 #include "shell/gestures/GestureHub.h"
+#include "shell/gestures/TrackpadSample.h"
 #include "shell/gestures/GestureLook.h"
 #include "Tovo/connection/TovoStatus.h"
 
@@ -794,22 +795,6 @@ void NotchController::handlePointer(const PointerEvent& event, bool local, doubl
     m_farIdle = event.kind == PointerEvent::Kind::moved && !near && !inFlight() &&
                 !m_state->expanded() && released;
 }
-
-namespace {
-// The arbiter's sample of one scroll: deltas follow the fingers.
-ScrollSample toSample(const Trackpad::Scroll& s)
-{
-    const double sign = s.inverted ? 1 : -1;
-    return {.phase = gesturePhaseFromBits(s.phase),
-            .momentum = gesturePhaseFromBits(s.momentumPhase),
-            .dx = sign * s.delta.x(),
-            .dy = sign * s.delta.y(),
-            .precise = s.precise,
-            .t = s.t,
-            .location = s.position,
-            .option = s.option};
-}
-} // namespace
 
 Trackpad::Intake& NotchController::intake()
 {

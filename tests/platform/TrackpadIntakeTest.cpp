@@ -1,5 +1,7 @@
 #include "platform/TrackpadIntake.h"
 
+#include "shell/gestures/TrackpadSample.h"
+
 #include "TestPrint.h"
 #include "shell/gestures/GestureArbiter.h"
 
@@ -52,20 +54,6 @@ std::vector<unsigned> phases(const std::vector<Scroll>& scrolls)
     for (const Scroll& s : scrolls)
         out.push_back(s.phase);
     return out;
-}
-
-// What the controller does with a scroll: phases, and deltas that follow the fingers.
-ScrollSample toSample(const Scroll& s)
-{
-    const double sign = s.inverted ? 1 : -1;
-    return {.phase = gesturePhaseFromBits(s.phase),
-            .momentum = gesturePhaseFromBits(s.momentumPhase),
-            .dx = sign * s.delta.x(),
-            .dy = sign * s.delta.y(),
-            .precise = s.precise,
-            .t = s.t,
-            .location = s.position,
-            .option = s.option};
 }
 
 TEST(ScrollPhaser, DerivesTheGesturePhasesOfARecordedStream)

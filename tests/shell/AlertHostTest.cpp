@@ -2,9 +2,7 @@
 
 #include "TestPrint.h"
 #include "base/Defaults.h"
-#include "fakes/FakePointerWatch.h"
-#include "fakes/FakeWindowList.h"
-#include "fakes/FakeWorkQueue.h"
+#include "fakes/ControllerRig.h"
 #include "pills/TovoPills.h"
 #include "shell/Displays.h"
 #include "shell/NotchMotion.h"
@@ -15,24 +13,10 @@
 namespace {
 
 // A controller hosting the real pill queue, both on one fake clock.
-struct Host
+struct Host : ControllerRig
 {
-    FakeWindowList windows;
-    FakeWorkQueue queue;
-    std::unique_ptr<NotchController> c;
-
     Host()
     {
-        NotchServices s;
-        auto pointer = std::make_unique<FakePointerWatch>();
-        pointer->at = QPointF(400, 500);
-        s.pointer = std::move(pointer);
-        s.windows = &windows;
-        s.queue = &queue;
-        s.clock = [this] { return queue.now; };
-        queue.now = 100;
-        c = std::make_unique<NotchController>(std::move(s));
-        c->start();
         TovoPills& pills = TovoPills::shared();
         pills.clearForTest();
         pills.setTime(queue, [this] {

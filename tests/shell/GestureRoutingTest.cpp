@@ -1,5 +1,7 @@
 #include "shell/NotchController.h"
 
+#include "fakes/ControllerRig.h"
+
 #include "TestPrint.h"
 #include "base/Defaults.h"
 #include "base/Format.h"
@@ -21,28 +23,13 @@
 namespace {
 
 // A controller on a fake desktop, with the hub's volume in the test's hands.
-struct Rig
+struct Rig : ControllerRig
 {
-    FakeWindowList windows;
-    FakeWorkQueue queue;
-    FakePointerWatch* pointer = nullptr;
-    std::unique_ptr<NotchController> c;
     double volume = 0.5;
     int volumeSets = 0;
 
     Rig()
     {
-        NotchServices s;
-        auto p = std::make_unique<FakePointerWatch>();
-        pointer = p.get();
-        s.pointer = std::move(p);
-        s.windows = &windows;
-        s.queue = &queue;
-        s.clock = [this] { return queue.now; };
-        queue.now = 100;
-        pointer->at = QPointF(400, 500);
-        c = std::make_unique<NotchController>(std::move(s));
-        c->start();
         c->hub().hooks.volume = [this] { return volume; };
         c->hub().hooks.setVolume = [this](double v) {
             volume = v;

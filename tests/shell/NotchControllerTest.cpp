@@ -2,6 +2,7 @@
 
 #include "TestPrint.h"
 #include "base/Defaults.h"
+#include "fakes/ControllerRig.h"
 #include "fakes/FakePointerWatch.h"
 #include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkQueue.h"
@@ -32,28 +33,9 @@ using Activity = NotchState::Activity;
 using FO = DisplayPrefs::FullscreenOpen;
 
 // A controller on a fake desktop: its clock, queue, window list and pointer.
-struct Rig
+struct Rig : ControllerRig
 {
-    FakeWindowList windows;
-    FakeWorkQueue queue;
-    FakePointerWatch* pointer = nullptr;
-    std::unique_ptr<NotchController> c;
-
-    explicit Rig(SessionEvents* session = nullptr)
-    {
-        NotchServices s;
-        s.session = session;
-        auto p = std::make_unique<FakePointerWatch>();
-        pointer = p.get();
-        s.pointer = std::move(p);
-        s.windows = &windows;
-        s.queue = &queue;
-        s.clock = [this] { return queue.now; };
-        queue.now = 100;
-        pointer->at = QPointF(400, 500);
-        c = std::make_unique<NotchController>(std::move(s));
-        c->start();
-    }
+    using ControllerRig::ControllerRig;
 
     HoverGeometry geometry() const { return *c->geometry(); }
     QRectF screen() const { return Displays::info(c->screen()).frame; }
