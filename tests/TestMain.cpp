@@ -9,7 +9,7 @@
 
 #include <clocale>
 
-// Every test runs offscreen with its XDG folders and HOME in a fresh
+// Every test runs offscreen with its XDG folders, HOME and TMPDIR in a fresh
 // temporary folder, so no test reads or writes the user's files.
 int main(int argc, char** argv)
 {
@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", base + "/cache");
     qputenv("XDG_STATE_HOME", base + "/state");
     qputenv("XDG_RUNTIME_DIR", base + "/runtime");
+    qputenv("TMPDIR", base + "/tmp");
     QDir().mkpath(root.path() + QStringLiteral("/home"));
+    QDir().mkpath(root.path() + QStringLiteral("/tmp"));
     QDir().mkpath(root.path() + QStringLiteral("/runtime"));
     QFile::setPermissions(root.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Defaults.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -17,5 +19,7 @@ QVariantMap plan(const std::optional<QVariantMap>& old, const QVariantMap& now);
 QString line(const QVariantMap& plan);
 // Runs only under the running bundle identifier; prints one [prefs] line.
 void run(const QString& runningIdentity);
+// The carry itself: the earlier domain, as read gives it, into defaults.
+void carry(Defaults& defaults, const Defaults::FileReader& read);
 
 } // namespace PrefsMigration

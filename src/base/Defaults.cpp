@@ -1,6 +1,7 @@
 #include "base/Defaults.h"
 
 #include "base/Identity.h"
+#include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 
@@ -9,9 +10,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
 
@@ -89,7 +93,8 @@ QVariant fromJsonValue(const Json& j)
     }
     case Json::value_t::object: {
         if (j.size() == 1 && j.contains(kDataKey) && j[kDataKey].is_string())
-            return QByteArray::fromBase64(QByteArray::fromStdString(j[kDataKey].get<std::string>()));
+            return QByteArray::fromBase64(
+                QByteArray::fromStdString(j[kDataKey].get<std::string>()));
         QVariantMap map;
         for (auto it = j.begin(); it != j.end(); ++it)
             map.insert(QString::fromStdString(it.key()), fromJsonValue(it.value()));
@@ -119,32 +124,21 @@ bool isInteger(const QVariant& v)
 
 // A file that exists but does not parse is moved aside, so the next write
 // never destroys what the user had.
-QVariantMap loadOrMoveAside(const QString& path)
+void moveAside(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::warn(QStringLiteral("[prefs] cannot read %1 — using the defaults for this run")
-                      .arg(QFileInfo(path).fileName()));
-        return {};
-    }
-    const QByteArray text = file.readAll();
-    file.close();
-    if (const auto map = Defaults::fromJson(text))
-        return *map;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString aside = path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFile::exists(aside); ++n)
         aside = path + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
     if (QFile::rename(path, aside)) {
-        Log::warn(QStringLiteral("[prefs] %1 is not a settings file — moved aside to %2, starting empty")
-                      .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName()));
+        Log::warn(
+            QStringLiteral("[prefs] %1 is not a settings file — moved aside to %2, starting empty")
+                .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName()));
     } else {
         Log::warn(QStringLiteral("[prefs] %1 is not a settings file and could not be moved aside")
                       .arg(QFileInfo(path).fileName()));
     }
-    return {};
 }
 
 std::unique_ptr<Defaults>& standardSlot()
@@ -158,8 +152,7 @@ std::unique_ptr<Defaults>& standardSlot()
 Defaults::Defaults(QString path, QVariantMap values)
     : m_path(std::move(path))
     , m_values(std::move(values))
-{
-}
+{}
 
 Defaults::~Defaults() = default;
 
@@ -182,9 +175,28 @@ void Defaults::resetStandard()
     standardSlot().reset();
 }
 
-std::unique_ptr<Defaults> Defaults::openFile(const QString& path)
+std::unique_ptr<Defaults> Defaults::openFile(const QString& path, const FileReader& reader)
 {
-    return std::unique_ptr<Defaults>(new Defaults(path, loadOrMoveAside(path)));
+    const FileRead file = reader(path);
+    std::unique_ptr<Defaults> store(new Defaults(path, {}));
+    switch (file.kind) {
+    case FileRead::Kind::absent:
+        break;
+    case FileRead::Kind::refused:
+        // what the user had is still in it: a write would destroy it
+        store->m_readOnly = true;
+        Log::warn(QStringLiteral("[prefs] cannot read %1 (%2) — using the defaults, read-only for "
+                                 "this run: nothing will be written to it")
+                      .arg(QFileInfo(path).fileName(), file.error));
+        break;
+    case FileRead::Kind::read:
+        if (auto map = fromJson(file.bytes))
+            store->m_values = std::move(*map);
+        else
+            moveAside(path);
+        break;
+    }
+    return store;
 }
 
 std::unique_ptr<Defaults> Defaults::inMemory(const QVariantMap& initial)
@@ -192,12 +204,30 @@ std::unique_ptr<Defaults> Defaults::inMemory(const QVariantMap& initial)
     return std::unique_ptr<Defaults>(new Defaults(QString(), initial));
 }
 
-std::optional<QVariantMap> Defaults::readFile(const QString& path)
+Defaults::FileRead Defaults::readFromDisk(const QString& path)
 {
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        // a folder that cannot be searched hides whether the file is there
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return {FileRead::Kind::refused, {}, QString::fromLocal8Bit(std::strerror(errno))};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return {FileRead::Kind::refused, {}, file.errorString()};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {FileRead::Kind::refused, {}, file.errorString()};
+    return {FileRead::Kind::read, std::move(bytes), {}};
+}
+
+std::optional<QVariantMap> Defaults::readFile(const QString& path)
+{
+    const FileRead file = readFromDisk(path);
+    if (file.kind != FileRead::Kind::read)
         return std::nullopt;
-    return fromJson(file.readAll());
+    return fromJson(file.bytes);
 }
 
 QByteArray Defaults::toJson(const QVariantMap& values)
@@ -210,11 +240,11 @@ QByteArray Defaults::toJson(const QVariantMap& values)
 
 std::optional<QVariantMap> Defaults::fromJson(const QByteArray& text)
 {
-    const Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-    if (j.is_discarded() || !j.is_object())
+    const std::optional<Json> j = JsonParse::parse(text);
+    if (!j || !j->is_object())
         return std::nullopt;
     QVariantMap map;
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    for (auto it = j->begin(); it != j->end(); ++it) {
         if (it.value().is_null())
             continue;
         map.insert(QString::fromStdString(it.key()), fromJsonValue(it.value()));
@@ -314,7 +344,7 @@ void Defaults::merge(const QVariantMap& entries)
 
 void Defaults::save() const
 {
-    if (m_path.isEmpty())
+    if (!isPersistent())
         return;
     Paths::ensureDir(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);

@@ -19,15 +19,19 @@ constexpr int kOpen = 2;
 void curve()
 {
     bool monotonic = true;
+    bool curve = true;
     double last = -1;
     for (int i = 0; i <= 100; ++i) {
-        const double q = GestureArbiter::forceQ(i / 100.0, 1, 0);
+        const double p = i / 100.0;
+        const double q = GestureArbiter::forceQ(p, 1, 0);
         if (q < last - 1e-12)
             monotonic = false;
+        curve = curve && std::abs(q - std::pow(p, 0.7)) <= 1e-12;
         last = q;
     }
-    const bool joins = GestureArbiter::forceQ(1, 1, 0) == GestureArbiter::forceQ(1, 2, 0);
-    check(QStringLiteral("force: q = p^0.7 is monotonic and continuous into stage 2"), monotonic && joins,
+    const bool joins = GestureArbiter::forceQ(1, 1, 0) == 1 && GestureArbiter::forceQ(1, 2, 0) == 1;
+    check(QStringLiteral("force: q = p^0.7 is monotonic and continuous into stage 2"),
+          monotonic && curve && joins,
           Format::str("q(0.5) = %.3f, q(1) = q(stage 2) = 1", GestureArbiter::forceQ(0.5, 1, 0)));
 }
 
@@ -41,9 +45,12 @@ void pressSteps()
     const ForceStep deepAgain = ForcePress::step(press, kClosed, {1, 2, 0, 0.45});
     GestureArbiter onOpen;
     const ForceStep open = ForcePress::step(onOpen, kOpen, {0.3, 1, 0, 0});
-    const bool ok = begun == ForceStep::anticipate(q) && held == ForceStep::track(q) && deep == ForceStep::pin()
-                    && deepAgain == ForceStep::ignore() && open == ForceStep::ignore();
-    check(QStringLiteral("force: a press anticipates, a held one tracks, stage 2 pins once, open ignores"), ok,
+    const bool ok = begun == ForceStep::anticipate(q) && held == ForceStep::track(q) &&
+                    deep == ForceStep::pin() && deepAgain == ForceStep::ignore() &&
+                    open == ForceStep::ignore();
+    check(QStringLiteral(
+              "force: a press anticipates, a held one tracks, stage 2 pins once, open ignores"),
+          ok,
           QStringList{ForcePress::text(begun), ForcePress::text(held), ForcePress::text(deep),
                       ForcePress::text(open)}
               .join(QStringLiteral(" → ")));
@@ -64,8 +71,22 @@ void click()
     const ForceStep lift = ForcePress::step(press, kClosed, {0, 0, 0, t});
     ok = ok && lift == ForceStep::quiet();
     steps << ForcePress::text(lift);
-    check(QStringLiteral("force: a click never peeks (quiet release); a steady hold is promoted; heading deep "
-                         "tracks at once"),
+
+    // A steady hold anticipates, is promoted to tracking, and its lift draws the peek back.
+    const double q = std::pow(0.4, 0.7);
+    GestureArbiter hold;
+    const ForceStep early = ForcePress::step(hold, kClosed, {0.4, 1, 0, 0});
+    const ForceStep held = ForcePress::step(hold, kClosed, {0.4, 1, 0, 0.3});
+    const ForceStep letGo = ForcePress::step(hold, kClosed, {0, 0, 0, 0.35});
+    ok = ok && early == ForceStep::anticipate(q) && held == ForceStep::track(q) &&
+         letGo == ForceStep::release();
+    // A press already on its way to the deep click tracks from its first sample.
+    GestureArbiter deep;
+    const ForceStep heading = ForcePress::step(deep, kClosed, {0.5, 1, 0.2, 0});
+    ok = ok && heading == ForceStep::track(GestureArbiter::forceQ(0.5, 1, 0.2));
+    check(QStringLiteral(
+              "force: a click never peeks (quiet release); a steady hold is promoted; heading deep "
+              "tracks at once"),
           ok, QStringLiteral("click → ") + steps.join(QStringLiteral(", ")));
 }
 
@@ -88,10 +109,19 @@ void release()
 
 void lightTouch()
 {
+    // held at 0.03 past the promotion time, then lifted: never a step of ours
     GestureArbiter press;
-    const ForceStep s = ForcePress::step(press, kClosed, {0.03, 1, 0, 0});
-    check(QStringLiteral("force: a light touch below 0.05 is not a gesture"), s == ForceStep::ignore(),
-          QStringLiteral("0.03 → ") + ForcePress::text(s));
+    ForceStep shown = ForceStep::ignore();
+    for (const double t : {0.0, 0.1, 0.2, 0.3}) {
+        const ForceStep s = ForcePress::step(press, kClosed, {0.03, 1, 0, t});
+        if (shown == ForceStep::ignore())
+            shown = s;
+    }
+    const ForceStep lift = ForcePress::step(press, kClosed, {0, 0, 0, 0.35});
+    if (shown == ForceStep::ignore())
+        shown = lift;
+    check(QStringLiteral("force: a light touch below 0.05 is not a gesture"),
+          shown == ForceStep::ignore(), QStringLiteral("0.03 → ") + ForcePress::text(shown));
 }
 
 } // namespace

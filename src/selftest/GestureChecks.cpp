@@ -364,6 +364,8 @@ void skipChecks()
         CardSkip skip;
         double maxStep = 0;
         bool monotonic = true;
+        bool oneToOne = true;
+        bool bounded = true;
         double prev = 0;
         for (int i = 0; i <= 2400; ++i) {
             skip.raw = -600 + 0.5 * i;
@@ -372,21 +374,28 @@ void skipChecks()
                 monotonic = monotonic && shown >= prev - 1e-9;
                 maxStep = std::max(maxStep, std::abs(shown - prev));
             }
+            if (std::abs(skip.raw) <= 150)
+                oneToOne = oneToOne && shown == skip.raw;
+            bounded = bounded && std::abs(shown) < 225;
             prev = shown;
         }
         skip.raw = 5000;
+        const double far = skip.shown();
         check(QStringLiteral("skip: rubber is continuous and bounded (1:1 to 150, < 225)"),
-              monotonic && maxStep <= 0.500000001,
-              Format::str("max step %.3f pt per 0.5 pt, display(5000) = %.1f", maxStep,
-                          skip.shown()));
+              monotonic && maxStep <= 0.500000001 && oneToOne && bounded && far < 225,
+              Format::str("max step %.3f pt per 0.5 pt, display(5000) = %.1f", maxStep, far));
     }
     {
         CardSkip skip;
         skip.collapsed = true;
+        skip.raw = -1000;
+        const double left = skip.shown();
         skip.raw = 1000;
         const double shown = skip.shown();
-        check(QStringLiteral("skip: the collapsed nudge never passes 14 pt"), shown <= 14,
-              Format::str("%.2f pt", shown));
+        // a long drag reaches the limit (prints 14.00) and never passes it, either way
+        const auto atLimit = [](double d) { return d <= 14 && d >= 13.995; };
+        check(QStringLiteral("skip: the collapsed nudge never passes 14 pt"),
+              atLimit(shown) && atLimit(-left), Format::str("%.2f pt", shown));
     }
 }
 
@@ -403,8 +412,12 @@ void pagerChecks()
         double widest = 0;
         for (int i = 0; i <= 100; ++i)
             widest = std::max(widest, PagerMath::pillWidth(i / 100.0));
+        const bool onTabs = PagerMath::pillWidth(0) == 30 &&
+                            std::abs(PagerMath::pillWidth(1) - 30) < 1e-9 &&
+                            PagerMath::pillWidth(0.5) == 44;
+        const bool centres = PagerMath::pillCentre(0) == 15 && PagerMath::pillCentre(1) == 51;
         check(QStringLiteral("pager: the pill is 30 wide on a tab and peaks at 44 halfway"),
-              widest == 44,
+              widest == 44 && onTabs && centres,
               Format::str("width %.1f at 0.5, centres %.0f → %.0f", PagerMath::pillWidth(0.5),
                           PagerMath::pillCentre(0), PagerMath::pillCentre(1)));
     }
@@ -425,7 +438,7 @@ void volumeChecks()
         const double over = (a - 1) * 30;
         const double under = -b * 88;
         check(QStringLiteral("volume: the wall rubber stays ≤ 4 pt past either wall"),
-              a > 1 && over <= 4.000000001 && under <= 4.000000001,
+              a > 1 && b < 0 && over <= 4.000000001 && under <= 4.000000001,
               Format::str("+%.2f pt past 100 %%, %.2f pt past 0 %%", over, under));
     }
     {
@@ -481,8 +494,12 @@ void turntableChecks()
 
     const TurnBase base{0, 0, 1000};
     const double fullTurn = base.time(360);
+    // 37 s into a 200 s track: a turn back or two forward would leave it
+    const TurnBase mid{37, 0, 200};
+    const bool clamped =
+        mid.time(-360) == 0 && mid.time(720) == 200 && std::abs(mid.time(90) - 73) < 1e-9;
     check(QStringLiteral("turntable: a full turn is 144 s, clamped to the track"),
-          std::abs(fullTurn - 144) < 1e-9,
+          std::abs(fullTurn - 144) < 1e-9 && clamped,
           QStringLiteral("360° → ") + Format::shortest(fullTurn) + QStringLiteral(" s"));
 }
 
@@ -495,6 +512,7 @@ struct Recorder
     QStringList calls;
     double vol = 0.5;
     std::vector<Haptics::Pattern> taps;
+    std::vector<double> scrubs; // seconds
 
     bool tapped(Haptics::Pattern p) const
     {
@@ -524,11 +542,17 @@ struct HubRig
         h.previous = [r] { r->calls << QStringLiteral("previous"); };
         h.position = [] { return std::optional<double>(37); };
         h.duration = [] { return std::optional<double>(200); };
-        h.scrub = [r](double s) { r->calls << Format::str("scrub %.0f", s); };
+        h.scrub = [r](double s) {
+            r->calls << Format::str("scrub %.0f", s);
+            r->scrubs.push_back(s);
+        };
         h.seek = [r](double s) { r->calls << Format::str("seek %.0f", s); };
         h.selectTab = [r](Tab tab) { r->calls << QStringLiteral("tab ") + tabName(tab); };
         h.volume = [r] { return r->vol; };
-        h.setVolume = [r](double v) { r->vol = v; };
+        h.setVolume = [r](double v) {
+            r->vol = v;
+            return true;
+        };
         h.showVial = [r](bool on) {
             r->calls << (on ? QStringLiteral("vial") : QStringLiteral("drain"));
         };
@@ -571,10 +595,7 @@ void hubChecks()
                   Format::shortest(target));
 
         // A new track arrives while the ghost shows.
-        if (rig.look->ghostLocked()) {
-            rig.motion->jump(Key::swipeX, 0);
-            rig.hub->clearGhost(true);
-        }
+        rig.hub->newTrack();
         const NotchMotion::Axis& x = rig.motion->swipeX();
         check(QStringLiteral("hub: the new track resets the card to 0 at once"),
               x.x == 0 && x.target == 0, QStringLiteral("swipeX ") + Format::shortest(x.x));
@@ -649,9 +670,13 @@ void hubChecks()
         const bool endsWell =
             !calls.isEmpty() && (calls.last().startsWith(QStringLiteral("seek")) ||
                                  calls.last().startsWith(QStringLiteral("scrub")));
+        // forward of the 37 s the position hook reports
+        const std::vector<double>& scrubs = rig.log->scrubs;
+        const bool forward =
+            std::all_of(scrubs.begin(), scrubs.end(), [](double seconds) { return seconds > 37; });
         const QStringList lastThree = calls.mid(std::max<qsizetype>(0, calls.size() - 3));
         check(QStringLiteral("hub: a clockwise twist turns the record and scrubs forward"),
-              spinAfter > 15 && scrubbed && endsWell,
+              spinAfter > 15 && scrubbed && forward && endsWell,
               Format::str("spin %.1f°, coasting %s, calls ", spinAfter, coasting ? "yes" : "no") +
                   lastThree.join(QStringLiteral(", ")));
         const double rest = rig.motion->spin().x;

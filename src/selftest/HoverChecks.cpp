@@ -90,6 +90,7 @@ HoverRun runHover(HoverScenario scenario, const HoverPath& path)
         while (pending <= t) {
             if (wakes == 5) {
                 h.run.stalled = true;
+                complain(QStringLiteral("  ! wake does not advance"));
                 pending = std::numeric_limits<double>::quiet_NaN();
                 break;
             }
@@ -145,7 +146,7 @@ void sweepCheck(double v)
     const HoverRun r = closedRun(1600 / v, [v](double t) -> std::optional<PointerSample> {
         return hoverSample(t, v * t - 44, 970);
     });
-    check(Format::str("menu-bar sweep %.0fpt/s never opens", v), !r.openT && !r.stalled,
+    check(Format::str("menu-bar sweep %.0fpt/s never opens", v), !r.openT,
           QStringLiteral("opened at ") + hoverMs(r.openT) +
               Format::str(", max hint %.2f", r.maxHint));
 }
@@ -161,8 +162,7 @@ void stopCheck()
     if (r.openT && r.lastSampleT)
         after = *r.openT - *r.lastSampleT;
     const bool passed = after && *after >= 0.15 - 1e-9 && *after <= 0.19 + 1e-9;
-    check(QStringLiteral("pointer that stops on the notch opens 150–190 ms later"),
-          passed && !r.stalled,
+    check(QStringLiteral("pointer that stops on the notch opens 150–190 ms later"), passed,
           QStringLiteral("opened ") + hoverMs(after) + QStringLiteral(" after it stopped"));
 }
 
@@ -173,7 +173,7 @@ void selectionCheck()
             return std::nullopt;
         return hoverSample(t, 756, std::min(782 + 400 * t, 974.0), 0, true, false, t == 0);
     });
-    check(QStringLiteral("text-selection drag never opens"), !r.openT && !r.stalled,
+    check(QStringLiteral("text-selection drag never opens"), !r.openT,
           QStringLiteral("opened at ") + hoverMs(r.openT));
 }
 
@@ -182,7 +182,7 @@ void fileDragCheck()
     const HoverRun r = closedRun(1.2, [](double t) -> std::optional<PointerSample> {
         return hoverSample(t, 816, 742 + 200 * t, 0, true, true, t == 0);
     });
-    check(QStringLiteral("file drag opens"), r.kind == OpenKind::drag && !r.stalled,
+    check(QStringLiteral("file drag opens"), r.kind == OpenKind::drag,
           QStringLiteral("kind ") + hoverKindName(r.kind) + QStringLiteral(" at ") +
               hoverMs(r.openT) + Format::str(", droplet %.2f", r.maxDroplet));
 }
@@ -194,8 +194,8 @@ void dwellCheck()
             return std::nullopt;
         return hoverSample(t, 776, 812 + 400 * t);
     });
-    check(QStringLiteral("rest in the notch opens (dwell)"),
-          r.kind == OpenKind::dwell && !r.stalled, QStringLiteral("opened at ") + hoverMs(r.openT));
+    check(QStringLiteral("rest in the notch opens (dwell)"), r.kind == OpenKind::dwell,
+          QStringLiteral("opened at ") + hoverMs(r.openT));
 }
 
 void pushCheck()
@@ -206,7 +206,7 @@ void pushCheck()
         const double y = std::min(922 + 300 * t, 982.0);
         return hoverSample(t, 756, y, y >= 982 ? -3 : -0.0);
     });
-    check(QStringLiteral("pushing into the top edge opens"), r.openT.has_value() && !r.stalled,
+    check(QStringLiteral("pushing into the top edge opens"), r.openT.has_value(),
           hoverKindName(r.kind) + QStringLiteral(" at ") + hoverMs(r.openT));
 }
 
@@ -224,7 +224,7 @@ void fastExitCheck()
             return hoverSample(t, 756, 832 - 1500 * t);
         });
     const std::optional<double> after = closedAfterLeaving(r);
-    check(QStringLiteral("exit at 1500pt/s closes in <120ms"), after && *after < 0.12 && !r.stalled,
+    check(QStringLiteral("exit at 1500pt/s closes in <120ms"), after && *after < 0.12,
           QStringLiteral("closed ") + hoverMs(after) + QStringLiteral(" after leaving K"));
 }
 
@@ -236,7 +236,7 @@ void slowExitCheck()
         });
     const std::optional<double> after = closedAfterLeaving(r);
     const bool passed = after && *after >= 0.22 - 1e-9 && *after <= 0.32 + 1e-9;
-    check(QStringLiteral("exit at 150pt/s closes in 220–320ms"), passed && !r.stalled,
+    check(QStringLiteral("exit at 150pt/s closes in 220–320ms"), passed,
           QStringLiteral("closed ") + hoverMs(after) +
               QStringLiteral(" after leaving K, tether up to ") + Format::str("%.0f", r.maxTether) +
               QStringLiteral("pt"));
@@ -249,7 +249,7 @@ void outAndBackCheck()
             const double y = t <= 0.25 ? 832 - 300 * t : std::min(757 + 600 * (t - 0.25), 882.0);
             return hoverSample(t, 756, y);
         });
-    check(QStringLiteral("out and back within 150ms stays open"), !r.closeT && !r.stalled,
+    check(QStringLiteral("out and back within 150ms stays open"), !r.closeT,
           QStringLiteral("closed at ") + hoverMs(r.closeT));
 }
 
@@ -259,7 +259,7 @@ void jitterCheck()
         simulate(true, 1, false, false, [](double t) -> std::optional<PointerSample> {
             return hoverSample(t, 756, 826 + 8 * std::sin(40 * t));
         });
-    check(QStringLiteral("±4pt jitter on the edge stays open"), !r.closeT && !r.stalled,
+    check(QStringLiteral("±4pt jitter on the edge stays open"), !r.closeT,
           QStringLiteral("closed at ") + hoverMs(r.closeT));
 }
 
@@ -273,8 +273,7 @@ void sidewaysCheck()
     std::optional<double> after;
     if (r.closeT)
         after = *r.closeT - leftAt;
-    check(QStringLiteral("leaving sideways into the menu bar closes fast"),
-          after && *after < 0.16 && !r.stalled,
+    check(QStringLiteral("leaving sideways into the menu bar closes fast"), after && *after < 0.16,
           QStringLiteral("closed ") + hoverMs(after) + QStringLiteral(" after leaving K"));
 }
 

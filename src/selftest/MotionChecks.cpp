@@ -7,6 +7,7 @@
 #include "shell/NotchMotion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -21,6 +22,26 @@ QString boolText(bool b)
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Every axis' velocity, read at the last step.
+std::array<double, NotchMotion::axisCount> velocities(const NotchMotion& m)
+{
+    std::array<double, NotchMotion::axisCount> v{};
+    for (int i = 0; i < NotchMotion::axisCount; ++i)
+        v[i] = m.axis(NotchMotion::axes[i]).v;
+    return v;
+}
+
+// Continuity covers the speed too: a close that drops an axis' velocity
+// kinks its curve while each frame still moves it by little.
+bool sameVelocities(const std::array<double, NotchMotion::axisCount>& before,
+                    const std::array<double, NotchMotion::axisCount>& after)
+{
+    for (int i = 0; i < NotchMotion::axisCount; ++i)
+        if (std::abs(after[i] - before[i]) > 1e-9 * std::max(1.0, std::abs(before[i])))
+            return false;
+    return true;
+}
+
 void reversedOpen()
 {
     const double s = MT::slowmo();
@@ -33,13 +54,16 @@ void reversedOpen()
     double lowest = 0;
     double gap = std::numeric_limits<double>::quiet_NaN();
     bool reversed = false;
+    bool velocityKept = false;
     for (int i = 0, n = stepsFor(2); i < n; ++i) {
         rig.step();
         const double ph = m.ph().x;
         const double pw = m.pw().x;
         if (!reversed && *rig.time - 100 >= 0.12 * s - 1e-9) {
             gap = ph - pw;
+            const auto before = velocities(m);
             m.close(0, 0, std::nullopt);
+            velocityKept = sameVelocities(before, velocities(m));
             reversed = true;
         }
         lowest = std::min({lowest, ph, pw});
@@ -47,7 +71,7 @@ void reversedOpen()
         prevPh = ph;
         prevPw = pw;
     }
-    check(QStringLiteral("reverse at 120ms is continuous"), largestJump < 0.08,
+    check(QStringLiteral("reverse at 120ms is continuous"), largestJump < 0.08 && velocityKept,
           Format::str("max |Δx| per 1/120s = %.4f", largestJump));
     check(QStringLiteral("height leads width at 120ms"), reversed && gap >= 0.08 && gap <= 0.3,
           Format::str("ph − pw = %+.3f", gap));
@@ -62,8 +86,12 @@ void openFlickClose()
     Rig rig(0);
     NotchMotion& m = *rig.motion;
     m.open(0, 40, 0, std::nullopt, NotchMotion::Order::drip);
-    bool ran = false;
-    m.onSettle.push_back([&ran] { ran = true; });
+    int runs = 0;
+    bool atRest = true; // the engine rested each time the callback ran
+    m.onSettle.push_back([&] {
+        ++runs;
+        atRest = atRest && !m.active() && m.ph().x == 1 && m.ox().x == 0;
+    });
     double peakPh = 0;
     double peakPw = 0;
     for (int i = 0, n = stepsFor(2.5); i < n; ++i) {
@@ -77,9 +105,9 @@ void openFlickClose()
     check(QStringLiteral("width overshoots ≈ +15pt per side"), perSide >= 8 && perSide <= 24,
           Format::str("+%.1fpt per side", perSide));
     check(QStringLiteral("onSettle fires once at rest"),
-          ran && !m.active() && m.ph().x == 1 && m.ox().x == 0,
-          QStringLiteral("ran=") + boolText(ran) + QStringLiteral(" ph=")
-              + Format::shortest(m.ph().x) + QStringLiteral(" ox=") + Format::shortest(m.ox().x));
+          runs == 1 && atRest && !m.active() && m.ph().x == 1 && m.ox().x == 0,
+          QStringLiteral("ran=") + boolText(runs > 0) + QStringLiteral(" ph=") +
+              Format::shortest(m.ph().x) + QStringLiteral(" ox=") + Format::shortest(m.ox().x));
 
     m.retarget(NotchMotion::Key::stretch, 20, MT::stretch);
     for (int i = 0, n = stepsFor(0.3); i < n; ++i)
@@ -93,8 +121,8 @@ void openFlickClose()
     check(QStringLiteral("flicked close never below -0.0005"), lowest >= -0.0005,
           Format::str("min = %.5f", lowest));
     check(QStringLiteral("closed motion pauses"), !m.active() && m.ph().x == 0,
-          QStringLiteral("isMoving=") + boolText(m.active()) + QStringLiteral(" ph=")
-              + Format::shortest(m.ph().x));
+          QStringLiteral("isMoving=") + boolText(m.active()) + QStringLiteral(" ph=") +
+              Format::shortest(m.ph().x));
 }
 
 } // namespace

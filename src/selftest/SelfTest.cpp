@@ -1,9 +1,13 @@
 #include "selftest/SelfTest.h"
 
+#include "base/Defaults.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "shell/MT.h"
 
+#include <QVariant>
+
+#include <utility>
 
 namespace SelfTest {
 namespace {
@@ -14,20 +18,50 @@ bool& verdict()
     return value;
 }
 
+// The settings the checks read, at the values the checks are written for; an
+// invalid value leaves the key out, so the built-in default holds. The user's
+// own values would otherwise move the checks' results.
+void useFixtureSettings()
+{
+    // the run may change its domain, never the user's file
+    if (Defaults::standard().isPersistent())
+        Defaults::useInMemoryDomain();
+    const std::pair<const char*, QVariant> fixture[] = {
+        {"motion.temperament", QStringLiteral("lively")},
+        {"hover.openDelay", 0.15},
+        {"hover.restSpeed", 120.0},
+        {"hover.tau", 0.15},
+        {"hover.g0", 12.0},
+        {"hover.s0", 250.0},
+        {"style.porcelain", false},
+        {"style.classic", false},
+        {"style.outfit", false},
+        {"tovo.tunnel.prefixes", QVariant()},
+        {"tovo.server.address", QVariant()},
+        {"tovo.server.port", QVariant()},
+        {"tovo.server.label", QVariant()},
+        {"tovo.peer", QVariant()},
+    };
+    Defaults& settings = Defaults::standard();
+    for (const auto& [key, value] : fixture)
+        settings.set(QString::fromLatin1(key), value);
+    MT::Hover::reloadAll();
+}
+
 } // namespace
 
 QString line(const QString& name, bool passed, const QString& detail)
 {
-    return (passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")) + QStringLiteral("  ") + name
-           + QStringLiteral(" — ") + detail;
+    return (passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")) + QStringLiteral("  ") +
+           name + QStringLiteral(" — ") + detail;
 }
 
 QString slowmoNote(double factor)
 {
     if (factor == 1)
         return {};
-    return QStringLiteral("note: BRISEL_SLOWMO=") + Format::shortest(factor)
-           + QStringLiteral(" — timings below are scaled");
+    return QStringLiteral("note: BRISEL_SLOWMO=") + Format::shortest(factor) +
+           QStringLiteral(" — timings below are scaled");
 }
 
 QDateTime fixedInstant()
@@ -54,9 +88,16 @@ bool ok()
     return verdict();
 }
 
+void complain(const QString& line)
+{
+    Log::print(line);
+    verdict() = false;
+}
+
 bool run()
 {
     verdict() = true;
+    useFixtureSettings();
     if (const QString note = slowmoNote(MT::slowmo()); !note.isEmpty())
         Log::print(note);
     for (const Step& step : steps())

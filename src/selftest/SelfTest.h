@@ -18,6 +18,9 @@ void check(const QString& name, bool passed, const QString& detail);
 // The reporter handed to other subsystems' groups; forwards to check().
 Reporter reporter();
 bool ok();
+// Prints a line that belongs to no check (a harness's complaint) and clears
+// the verdict.
+void complain(const QString& line);
 
 // The exact line of one check.
 QString line(const QString& name, bool passed, const QString& detail);

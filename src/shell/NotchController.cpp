@@ -1,13 +1,13 @@
 #include "shell/NotchController.h"
 
+#include "Tovo/connection/TovoStatus.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Format.h"
-#include "privacy/VeilCenter.h"
-#include "cards/AlertRules.h"
 #include "base/Log.h"
 #include "base/Math.h"
+#include "cards/AlertRules.h"
 #include "cards/FullscreenScan.h"
 #include "cards/ShortRules.h"
 #include "light/Ambience.h"
@@ -18,6 +18,7 @@
 #include "platform/SessionEvents.h"
 #include "platform/TrackpadIntake.h"
 #include "privacy/Battery.h"
+#include "privacy/VeilCenter.h"
 #include "settings/ModeRules.h"
 #include "shelf/Shelf.h"
 #include "shell/ActivityRules.h"
@@ -39,9 +40,8 @@
 #include "shell/ShellGeometry.h"
 #include "shell/ShellView.h"
 #include "shell/gestures/GestureHub.h"
-#include "shell/gestures/TrackpadSample.h"
 #include "shell/gestures/GestureLook.h"
-#include "Tovo/connection/TovoStatus.h"
+#include "shell/gestures/TrackpadSample.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -252,8 +252,10 @@ void NotchController::start()
     };
     connect(m_nowPlaying, &NowPlaying::isPlayingChanged, this,
             [this] { setPlaying(m_nowPlaying->isPlaying()); });
-    connect(m_nowPlaying, &NowPlaying::trackKeyChanged, this,
-            [this] { trackChanged(m_nowPlaying->trackKey()); });
+    connect(m_nowPlaying, &NowPlaying::trackKeyChanged, this, [this] {
+        hub().newTrack();
+        trackChanged(m_nowPlaying->trackKey());
+    });
     watchPointer();
     observeVisibility();
     observeMenuTracking();
@@ -268,7 +270,8 @@ void NotchController::start()
 void NotchController::developerLaunch()
 {
     if (m_openAfter) {
-        QTimer::singleShot(int(std::max(0.0, *m_openAfter) * 1000), this, &NotchController::openAfterStep);
+        QTimer::singleShot(int(std::max(0.0, *m_openAfter) * 1000), this,
+                           &NotchController::openAfterStep);
         return;
     }
     const DemoDrivers::Switches& demo = DemoDrivers::switches();
@@ -396,8 +399,13 @@ void NotchController::startDemos()
             g->pinned = false;
             const double t = self->now();
             // f points below the notch (y grows downwards here)
-            const PointerSample sample{g->notch.center().x() + 40, ref.bottom() + *self->m_demoFileField,
-                                       t, 0, true, true, false};
+            const PointerSample sample{g->notch.center().x() + 40,
+                                       ref.bottom() + *self->m_demoFileField,
+                                       t,
+                                       0,
+                                       true,
+                                       true,
+                                       false};
             self->apply(self->m_intent.feed(sample, t, *g), *g);
         });
 }
@@ -411,9 +419,11 @@ void NotchController::openAfterStep()
     if (side != 0) {
         setExpanded(true, 0.3, 0, side, 600, NotchMotion::Order::stretch, 0, true, true);
     } else {
-        const bool stretch = env().value(QStringLiteral("BRISEL_DEMO_MORPH")) == QLatin1String("stretch");
+        const bool stretch =
+            env().value(QStringLiteral("BRISEL_DEMO_MORPH")) == QLatin1String("stretch");
         setExpanded(true, 0.3, 0, 0, std::nullopt,
-                    stretch ? NotchMotion::Order::stretch : NotchMotion::Order::drip, 0, true, true);
+                    stretch ? NotchMotion::Order::stretch : NotchMotion::Order::drip, 0, true,
+                    true);
     }
     if (!m_closeAfter)
         return;
@@ -706,9 +716,9 @@ bool NotchController::alertCanShow() const
 {
     const bool coveredAndHidden =
         m_fullscreen && DisplayPrefs::fullscreen() == DisplayPrefs::FullscreenOpen::hidden;
-    return !m_state->expanded() && !m_volumeShowing && !m_power && !coveredAndHidden && !m_shellHidden &&
-           m_screen && !m_forcePeeking && !m_holdPeeking && !m_state->holdRingStart() &&
-           !(m_rail && m_rail->active);
+    return !m_state->expanded() && !m_volumeShowing && !m_power && !coveredAndHidden &&
+           !m_shellHidden && m_screen && !m_forcePeeking && !m_holdPeeking &&
+           !m_state->holdRingStart() && !(m_rail && m_rail->active);
 }
 
 void NotchController::alertBand(const std::optional<PillContent>& content)
@@ -767,9 +777,10 @@ void NotchController::handlePointer(const PointerEvent& event, bool local, doubl
     const bool near = frame && frame->adjusted(-260, -260, 260, 260).contains(event.global);
     if (event.kind == PointerEvent::Kind::moved && m_farIdle && !m_state->expanded() && !near)
         return;
-    const bool released = event.kind == PointerEvent::Kind::leftUp ||
-                          (event.kind != PointerEvent::Kind::leftDown &&
-                           event.kind != PointerEvent::Kind::leftDragged && !(pressedButtons() & 1));
+    const bool released =
+        event.kind == PointerEvent::Kind::leftUp ||
+        (event.kind != PointerEvent::Kind::leftDown &&
+         event.kind != PointerEvent::Kind::leftDragged && !(pressedButtons() & 1));
     if (released)
         endPress();
     if (m_demoFileField)
@@ -877,15 +888,14 @@ Disposition NotchController::routeWheel(double dx, double dy, bool option, doubl
     }
     if (inStrip)
         withdrawHoverOpen();
-    Log::line("[gesture]", dy < 0 ? QStringLiteral("wheel volume up")
-                                  : QStringLiteral("wheel volume down"));
+    Log::line("[gesture]",
+              dy < 0 ? QStringLiteral("wheel volume up") : QStringLiteral("wheel volume down"));
     hub().wheelVolume(dy < 0);
     discreteGesture();
     return Disposition::consume;
 }
 
-Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind,
-                                        const QPointF&)
+Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind, const QPointF&)
 {
     Disposition d = Disposition::pass;
     for (const Trackpad::Pinch& p : intake().gesture(event)) {
@@ -907,9 +917,13 @@ Disposition NotchController::routePinchValue(PinchKind kind, GesturePhase phase,
         if (e.kind == PinchKind::rotate) {
             switch (e.phase) {
             case GesturePhase::mayBegin:
-            case GesturePhase::began: hub().turnBegin(e.total, t); break;
+            case GesturePhase::began:
+                hub().turnBegin(e.total, t);
+                break;
             case GesturePhase::changed:
-            case GesturePhase::stationary: hub().turnChange(e.total, t); break;
+            case GesturePhase::stationary:
+                hub().turnChange(e.total, t);
+                break;
             case GesturePhase::ended:
                 hub().turnChange(e.total, t);
                 hub().turnEnd(t);
@@ -921,7 +935,8 @@ Disposition NotchController::routePinchValue(PinchKind kind, GesturePhase phase,
                     hub().finishTurn();
                 }
                 break;
-            case GesturePhase::none: break;
+            case GesturePhase::none:
+                break;
             }
         } else {
             RailDriver& r = rail();
@@ -1054,16 +1069,17 @@ GestureContext NotchController::gestureContext() const
     c.tall = std::max(m.tall().x, m.tall().target) > 0.5;
     c.tab = m_state->tab();
     const double notchH = m_state->notchSize().height();
-    const ShellGeometry g = ShellGeometry::compute(m, m_state->notchSize(),
-                                                   m_state->hasPhysicalNotch(), false);
+    const ShellGeometry g =
+        ShellGeometry::compute(m, m_state->notchSize(), m_state->hasPhysicalNotch(), false);
     const double t = std::clamp(m.tall().x, 0.0, 1.0);
     QRectF art(g.offsetX + 88, (notchH + 8) + (152 - notchH - 8 - 12 - 80) / 2 - 2, 80, 80);
     if (t > 0)
-        art = QRectF(g.offsetX + 88, art.y() + (notchH + 8 - art.y()) * t, 80 + 56 * t,
-                     80 + 56 * t);
+        art =
+            QRectF(g.offsetX + 88, art.y() + (notchH + 8 - art.y()) * t, 80 + 56 * t, 80 + 56 * t);
     if (!m_state->shortCard() && m_nowPlaying->source()) {
         c.artRect = art;
-        c.mediaZone = QRectF(art.x(), notchH + 8, 300, std::max(art.bottom(), 140.0) - (notchH + 8));
+        c.mediaZone =
+            QRectF(art.x(), notchH + 8, 300, std::max(art.bottom(), 140.0) - (notchH + 8));
     }
     c.notchMidX = 320;
     c.notchW = m_state->notchSize().width();
@@ -1087,9 +1103,9 @@ bool NotchController::adoptable() const
 
 QRectF NotchController::stripCanvas() const
 {
-    const double w = ShellGeometry::compute(*m_motion, m_state->notchSize(),
-                                            m_state->hasPhysicalNotch(), true)
-                         .width;
+    const double w =
+        ShellGeometry::compute(*m_motion, m_state->notchSize(), m_state->hasPhysicalNotch(), true)
+            .width;
     return QRectF(320 - w / 2 - 10, 0, w + 20, m_state->notchSize().height() + 6);
 }
 
@@ -1151,11 +1167,20 @@ void NotchController::releaseCaught(GestureOwner except)
 {
     std::set<GestureAxis> rest = m_caught;
     switch (except) {
-    case GestureOwner::volume: rest.erase(GestureAxis::slosh); break;
-    case GestureOwner::skip: rest.erase(GestureAxis::swipeX); break;
-    case GestureOwner::pager: rest.erase(GestureAxis::page); break;
-    case GestureOwner::turntable: rest.erase(GestureAxis::spin); break;
-    default: break;
+    case GestureOwner::volume:
+        rest.erase(GestureAxis::slosh);
+        break;
+    case GestureOwner::skip:
+        rest.erase(GestureAxis::swipeX);
+        break;
+    case GestureOwner::pager:
+        rest.erase(GestureAxis::page);
+        break;
+    case GestureOwner::turntable:
+        rest.erase(GestureAxis::spin);
+        break;
+    default:
+        break;
     }
     if (!rest.empty())
         hub().settleCaught(rest);
@@ -1191,8 +1216,8 @@ void NotchController::ownerEvent(const OwnerEvent& event, double t)
         Log::line("[gesture]", QStringLiteral("stage cycle %1").arg(ended->vx < 0 ? -1 : 1));
     } else {
         if (began)
-            Log::line("[gesture]", Format::str("%s began (%+.0f, %+.0f)",
-                                               qPrintable(toRaw(owner)), began->dx, began->dy));
+            Log::line("[gesture]", Format::str("%s began (%+.0f, %+.0f)", qPrintable(toRaw(owner)),
+                                               began->dx, began->dy));
         if (owner == GestureOwner::pager && OmbryModes::current() == OmbryMode::simple)
             return;
         hub().handle(event, t);
@@ -1235,8 +1260,7 @@ void NotchController::armTouchFailsafe()
         if (!self || !self->m_arbiter.touching)
             return;
         self->m_arbiter.touching = false;
-        self->m_motion->retarget(NotchMotion::Key::touch, 0,
-                                 MT::live(MT::touchSpring));
+        self->m_motion->retarget(NotchMotion::Key::touch, 0, MT::live(MT::touchSpring));
         self->releaseCaughtRail();
         if (!self->m_caught.empty())
             self->hub().settleCaught(self->m_caught);
@@ -1259,8 +1283,8 @@ void NotchController::discreteGesture()
 
 void NotchController::gestureChanged()
 {
-    const bool owned = m_arbiter.active ? m_arbiter.owner != GestureOwner::passThrough
-                                        : m_arbiter.touching;
+    const bool owned =
+        m_arbiter.active ? m_arbiter.owner != GestureOwner::passThrough : m_arbiter.touching;
     const bool busy = owned || m_arbiter.forceActive ||
                       (m_arbiter.pinchOwner != GestureOwner::none &&
                        m_arbiter.pinchOwner != GestureOwner::passThrough) ||
@@ -1299,7 +1323,8 @@ void NotchController::forceStep(const ForceStep& step)
     const bool reduce = MT::reduceMotion();
     const auto spring = [reduce](const MT::Spring& s) { return reduce ? MT::calm : s; };
     switch (step.kind) {
-    case ForceStep::Kind::ignore: return;
+    case ForceStep::Kind::ignore:
+        return;
     case ForceStep::Kind::anticipate:
         if (!m_forcePeeking)
             m_motion->retarget(NotchMotion::Key::swell, std::min(step.q * 0.5, 0.25),
@@ -1412,8 +1437,7 @@ void NotchController::cancelHold()
     if (m_state->holdRingStart()) {
         m_state->setHoldRingStart(std::nullopt);
         if (!m_holdPeeking && !m_forcePeeking) {
-            m_motion->retarget(NotchMotion::Key::swell, 0,
-                               MT::live(MT::swell));
+            m_motion->retarget(NotchMotion::Key::swell, 0, MT::live(MT::swell));
             m_sentHint = 0;
         }
     }
@@ -1426,8 +1450,8 @@ void NotchController::endPress()
         cancelTalk(QStringLiteral("let go before 0.8 s"));
     m_talked = false;
     m_pressOnCamera = false;
-    const bool holdPending =
-        std::any_of(m_holdWork.begin(), m_holdWork.end(), [](const WorkItem& w) { return w.pending(); });
+    const bool holdPending = std::any_of(m_holdWork.begin(), m_holdWork.end(),
+                                         [](const WorkItem& w) { return w.pending(); });
     if (!m_mouseOnShape && !m_mouseDownAt && !holdPending && !m_holdPeeking)
         return;
     m_mouseOnShape = false;
@@ -1453,8 +1477,8 @@ void NotchController::armTalk()
         if (!self)
             return;
         const bool open = self->m_state->expanded();
-        if (!self->m_mouseOnShape || self->m_menuTracking || (self->m_rail && self->m_rail->active) ||
-            (open && !self->m_pressOnCamera)) {
+        if (!self->m_mouseOnShape || self->m_menuTracking ||
+            (self->m_rail && self->m_rail->active) || (open && !self->m_pressOnCamera)) {
             Log::line("[talk]", QStringLiteral("not now (open panel, rail or menu)"));
             return;
         }
@@ -1529,8 +1553,7 @@ void NotchController::endRail(double velocity, std::optional<Rail::Detent> force
 void NotchController::unfurl()
 {
     if (m_state->expanded())
-        m_motion->retarget(NotchMotion::Key::tall, 1,
-                           MT::live(MT::tallSpring));
+        m_motion->retarget(NotchMotion::Key::tall, 1, MT::live(MT::tallSpring));
 }
 
 void NotchController::showDeck()
@@ -1558,10 +1581,7 @@ void NotchController::wireHub()
     ContentHooks& h = hub().hooks;
     QPointer<NotchController> self(this);
     h.volume = [self] { return self ? self->m_systemVolume->rawLevel() : 0.5; };
-    h.setVolume = [self](double level) {
-        if (self)
-            self->m_systemVolume->setDevice(level);
-    };
+    h.setVolume = [self](double level) { return self && self->setVolume(level); };
     h.showVial = [self](bool show) {
         if (self)
             self->showVial(show);
@@ -1586,8 +1606,19 @@ void NotchController::showVial(bool show)
         TovoPills::shared().stepBack();
     const bool reduce = MT::reduceMotion();
     m_motion->retarget(NotchMotion::Key::vol, show ? 1 : 0,
-                       reduce ? MT::calm : show ? MT::wingsOut : MT::wingsIn);
+                       reduce ? MT::calm
+                       : show ? MT::wingsOut
+                              : MT::wingsIn);
     setVolumeShowing(show); // ends a pending peek, the activity, the host offer
+}
+
+bool NotchController::setVolume(double level)
+{
+    if (m_systemVolume->setDevice(level))
+        return true;
+    Log::line("[volume]", Format::str("the sound server refused %.4f — the level stays %.4f", level,
+                                      m_systemVolume->rawLevel()));
+    return false;
 }
 
 double NotchController::keyLevel(double v, bool up, bool fine)
@@ -1607,12 +1638,16 @@ void NotchController::volumeKey(VolumeKey key, bool fine)
     } else {
         const bool up = key == VolumeKey::up;
         const double v = m_keyTarget && t - m_keyTarget->second < 2 ? m_keyTarget->first
-                                                                     : m_systemVolume->rawLevel();
+                                                                    : m_systemVolume->rawLevel();
         const double level = keyLevel(v, up, fine);
-        m_systemVolume->setDevice(level);
-        m_keyTarget = std::make_pair(level, t);
-        Log::line("[volume]", Format::str("key %s from %.4f → %.4f, the output reads %.4f",
-                                          up ? "up" : "down", v, level, m_systemVolume->rawLevel()));
+        if (setVolume(level)) {
+            m_keyTarget = std::make_pair(level, t);
+            Log::line("[volume]",
+                      Format::str("key %s from %.4f → %.4f, the output reads %.4f",
+                                  up ? "up" : "down", v, level, m_systemVolume->rawLevel()));
+        } else {
+            m_keyTarget.reset();
+        }
     }
     const double shown = m_systemVolume->readDevice(false).value_or(
         m_keyTarget ? m_keyTarget->first : m_systemVolume->cached());
@@ -2321,8 +2356,7 @@ void NotchController::setShort(std::optional<ShortMoment> moment)
     const double target = moment ? 1 : 0;
     const bool up = m_motion->ph().x > 0.02;
     if (up)
-        m_motion->retarget(NotchMotion::Key::short_, target,
-                           MT::live(MT::Short::grow));
+        m_motion->retarget(NotchMotion::Key::short_, target, MT::live(MT::Short::grow));
     else
         m_motion->jump(NotchMotion::Key::short_, target);
     syncWide(up);
@@ -2347,8 +2381,7 @@ void NotchController::syncWide(bool animated)
     if (target == m_motion->wide().target)
         return;
     if (animated)
-        m_motion->retarget(NotchMotion::Key::wide, target,
-                           MT::live(MT::Short::grow));
+        m_motion->retarget(NotchMotion::Key::wide, target, MT::live(MT::Short::grow));
     else
         m_motion->jump(NotchMotion::Key::wide, target);
 }

@@ -6,9 +6,9 @@
 #include "shell/NotchMotion.h"
 #include "shell/NotchPanel.h"
 #include "shell/NotchState.h"
+#include "shell/Rail.h"
 #include "shell/ShellDoctor.h"
 #include "shell/WorkQueue.h"
-#include "shell/Rail.h"
 #include "shell/gestures/ForcePress.h"
 #include "shell/gestures/GestureArbiter.h"
 
@@ -233,6 +233,8 @@ public:
     static std::optional<double> envNumber(const QString& name);
 
 private:
+    // Writes the output level; false, with a log line, when the sound server refuses it.
+    bool setVolume(double level);
     void reofferHost();
     std::optional<QRectF> screenFrame() const;
     double now() const;
@@ -281,8 +283,8 @@ private:
     GestureBridge* m_bridge;
     GestureLook* m_look;
     SystemVolume* m_systemVolume;
-    std::unique_ptr<GestureHub> m_hub;  // created on first use
-    std::unique_ptr<RailDriver> m_rail; // created on first use
+    std::unique_ptr<GestureHub> m_hub;          // created on first use
+    std::unique_ptr<RailDriver> m_rail;         // created on first use
     std::unique_ptr<Trackpad::Intake> m_intake; // created on first use
     bool m_volumeShowing = false;
 
@@ -306,12 +308,12 @@ private:
     bool m_gestureBusy = false;
     std::optional<double> m_gestureEndedAt; // system uptime
     bool m_mouseOnShape = false;            // a press began on the live shape
-    std::optional<QPointF> m_mouseDownAt; // screen points
-    std::vector<WorkItem> m_holdWork; // the hold's pending stages
-    WorkItem m_talkWork;     // a pending talk
-    WorkItem m_touchWork;    // the failsafe of a touch that never ends
-    WorkItem m_suspendWork;  // the hover's resume after a gesture
-    WorkItem m_pressPromote; // an anticipating force press becomes tracking
+    std::optional<QPointF> m_mouseDownAt;   // screen points
+    std::vector<WorkItem> m_holdWork;       // the hold's pending stages
+    WorkItem m_talkWork;                    // a pending talk
+    WorkItem m_touchWork;                   // the failsafe of a touch that never ends
+    WorkItem m_suspendWork;                 // the hover's resume after a gesture
+    WorkItem m_pressPromote;                // an anticipating force press becomes tracking
     std::set<GestureAxis> m_caught;
     bool m_railCaught = false;
     std::optional<Rail::Detent> m_railFrom;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -101,6 +102,41 @@ const FeedCase kFeedCases[] = {
     {.name = "content_length_above_cap",
      .bytes = "HTTP/1.1 200 OK\r\nContent-Length: 26214401\r\n\r\n",
      .want = HTTPError::tooLarge()},
+    // framing is no body, but a size line and the trailers (with their CR LFs) have a limit
+    {.name = "chunk_size_line_at_the_framing_limit",
+     .bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;" + QByteArray(65534, 'e') +
+              "\r\nx\r\n0\r\n\r\n",
+     .want = response(200, "x", {{"transfer-encoding", "chunked"}})},
+    {.name = "chunk_size_line_past_the_framing_limit",
+     .bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;" + QByteArray(65535, 'e') +
+              "\r\nx\r\n0\r\n\r\n",
+     .want = HTTPError::tooLarge()},
+    {.name = "trailers_at_the_framing_limit",
+     .bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-A: 1\r\nX-B: " +
+              QByteArray(65536 - 15, 'v') + "\r\n\r\n",
+     .want = response(200, "", {{"transfer-encoding", "chunked"}})},
+    {.name = "trailers_past_the_framing_limit",
+     .bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-A: 1\r\nX-B: " +
+              QByteArray(65536 - 14, 'v') + "\r\n\r\n",
+     .want = HTTPError::tooLarge()},
+    {.name = "continue_is_skipped",
+     .bytes = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+     .want = response(200, "ok", {{"content-length", "2"}})},
+    {.name = "interim_answers_and_their_headers_are_skipped",
+     .bytes = "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; "
+              "rel=preload\r\nContent-Length: 9\r\n\r\nHTTP/1.1 201 Created\r\n"
+              "Transfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+     .want = response(201, "ok", {{"transfer-encoding", "chunked"}})},
+    {.name = "interim_before_the_answer_to_head",
+     .bytes = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n",
+     .isHead = true,
+     .want = response(200, "", {{"content-length", "100"}})},
+    {.name = "interim_alone_is_no_answer",
+     .bytes = "HTTP/1.1 100 Continue\r\n\r\n",
+     .want = HTTPError::malformed("no header block")},
+    {.name = "switching_protocols_is_refused",
+     .bytes = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n",
+     .want = HTTPError::malformed("101 Switching Protocols was never asked for")},
 };
 
 void PrintTo(const FeedCase& c, std::ostream* os)
@@ -109,7 +145,8 @@ void PrintTo(const FeedCase& c, std::ostream* os)
 }
 
 class ParserFeeds : public testing::TestWithParam<FeedCase>
-{};
+{
+};
 
 // The parser keeps its place between feeds: any cut gives what the whole gives.
 TEST_P(ParserFeeds, OneByteAtATimeMatchesWhole)
@@ -138,6 +175,48 @@ TEST(HTTPResponseParser, LengthLimitIsInclusive)
     HTTPResponseParser atLimit;
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         atLimit.feed("HTTP/1.1 200 OK\r\nContent-Length: 26214400\r\n\r\n")));
+}
+
+// A chunked answer of `body` bytes in 1 KiB chunks, each size line with an
+// extension, and trailers after the last chunk.
+QByteArray chunkedAnswer(qsizetype body)
+{
+    QByteArray answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    answer.reserve(body + body / 64 + 1024);
+    for (qsizetype left = body; left > 0; left -= 1024) {
+        const qsizetype size = std::min<qsizetype>(left, 1024);
+        answer += QByteArray::number(size, 16) + ";n=v\r\n" + QByteArray(size, 'x') + "\r\n";
+    }
+    return answer + "0\r\nX-One: 1\r\nX-Two: 2\r\n\r\n";
+}
+
+Result inPieces(const QByteArray& bytes, qsizetype step)
+{
+    HTTPResponseParser parser;
+    for (qsizetype at = 0; at < bytes.size(); at += step) {
+        const Result fed = parser.feed(bytes.mid(at, step));
+        if (!std::holds_alternative<std::monostate>(fed))
+            return fed;
+    }
+    return parser.parse(true);
+}
+
+// Chunk framing is no body: the limit counts the de-chunked bytes only.
+TEST(HTTPResponseParser, ChunkedLimitCountsBodyBytesOnly)
+{
+    const QByteArray atLimit = chunkedAnswer(HTTPResponseParser::bodyLimit);
+    ASSERT_GT(atLimit.size(), HTTPResponseParser::bufferLimit) << "the framing must matter";
+    const QByteArray pastLimit = chunkedAnswer(HTTPResponseParser::bodyLimit + 1);
+    const auto bodySize = [](const Result& result) {
+        const auto* response = std::get_if<HTTPResponse>(&result);
+        return response ? response->body.size() : -1;
+    };
+    // odd pieces cut size lines, data and CR LFs at every place
+    for (const qsizetype step : {atLimit.size(), qsizetype(65536), qsizetype(997)}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(bodySize(inPieces(atLimit, step)), HTTPResponseParser::bodyLimit);
+        EXPECT_EQ(inPieces(pastLimit, step), Result(HTTPError::tooLarge()));
+    }
 }
 
 TEST(HTTPResponseParser, BufferCapEndsAStreamThatNeverCloses)

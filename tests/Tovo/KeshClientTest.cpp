@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 inline void PrintTo(const TovoFail& fail, std::ostream* os)
 {
@@ -79,7 +80,21 @@ struct ClassifyCase
     TovoAnswer want;
 };
 
+// An object whose one member is nested 100,000 arrays deep.
+const std::string kDeepAnswer =
+    R"({"ok":true,"deep":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 const ClassifyCase kClassifyCases[] = {
+    {"nesting_past_the_limit_is_unreadable",
+     200,
+     kDeepAnswer.c_str(),
+     false,
+     {TovoFail::refused(200, "Unreadable answer")}},
+    {"nesting_past_the_limit_on_a_notch_route",
+     200,
+     kDeepAnswer.c_str(),
+     true,
+     {TovoFail::olderServer()}},
     {"array_off_the_notch_routes_is_unreadable",
      200,
      "[]",

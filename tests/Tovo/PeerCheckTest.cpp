@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace PeerCheck {
 inline void PrintTo(const Verdict& verdict, std::ostream* os)
@@ -22,6 +23,15 @@ namespace {
 const QString kNode = QStringLiteral("kesh.tail0test.ts.net.");
 const TovoPeer kPinned{QStringLiteral("nTEST1"), kNode};
 const QString kUnreadable = QStringLiteral("tailscale whois gave an unreadable answer");
+
+// A whois answer the tool could give, with one unread member nested deep.
+std::string deepAnswer(int depth)
+{
+    return R"({"Node":{"StableID":"nTEST1","Name":"kesh.tail0test.ts.net.","Tags":["tag:server"],)"
+           R"("Deep":)" +
+           std::string(depth, '[') + std::string(depth, ']') + "}}";
+}
+const std::string kDeepAnswer = deepAnswer(100000);
 
 struct EvaluateCase
 {
@@ -51,6 +61,7 @@ const EvaluateCase kEvaluateCases[] = {
     {"node_missing", R"({"UserProfile":{}})", true, PeerCheck::Unavailable{kUnreadable}},
     {"id_not_text", R"({"Node":{"StableID":5,"Name":"kesh.x."}})", true, PeerCheck::Unavailable{kUnreadable}},
     {"top_level_fragment", R"("kesh")", false, PeerCheck::Unavailable{kUnreadable}},
+    {"nested_past_the_limit", kDeepAnswer.c_str(), true, PeerCheck::Unavailable{kUnreadable}},
 };
 // clang-format on
 
@@ -91,22 +102,37 @@ using Answer = std::optional<QByteArray>;
 // the wait finished and the tool gave nothing
 const std::optional<Answer> kNothing{Answer()};
 
-std::optional<Answer> runTool(const QStringList& tools, double limit = 3)
+std::optional<Answer> runTool(const QStringList& tools, double limit = 3,
+                              const QString& host = QStringLiteral("100.100.64.10"))
 {
     std::optional<Answer> answer;
     const bool done = TovoSpin::wait(10, [&] {
-        return PeerCheck::run(QStringLiteral("100.100.64.10"), tools, limit)
-            .then([&](const std::optional<QByteArray>& a) { answer = a; });
+        return PeerCheck::run(host, tools, limit).then([&](const std::optional<QByteArray>& a) {
+            answer = a;
+        });
     });
     return done ? answer : std::nullopt;
 }
 
 TEST(PeerCheckRun, PassesAnArgumentListAndReadsTheOutput)
 {
-    // the host stays one argument: no shell sees it
+    // the host stays one argument after "--": no shell sees it, no option parser takes it
     Tool tool(R"(printf '%s|' "$@"; echo "stderr is dropped" >&2)");
     EXPECT_EQ(runTool({tool.path}),
-              std::optional<Answer>(QByteArray("whois|--json|100.100.64.10|")));
+              std::optional<Answer>(QByteArray("whois|--json|--|100.100.64.10|")));
+}
+
+TEST(PeerCheckRun, RefusesAHostThatReadsAsAnOption)
+{
+    // the stand-in leaves a mark when it runs; its end is what would answer the run
+    Tool tool(R"(touch "$0.ran"; echo '{}')");
+    testing::internal::CaptureStderr();
+    const std::optional<Answer> answer = runTool({tool.path}, 3, QStringLiteral("-oProxy=evil"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, kNothing);
+    EXPECT_FALSE(QFile::exists(tool.path + QStringLiteral(".ran"))) << "the tool was started";
+    EXPECT_NE(said.find("-oProxy=evil"), std::string::npos) << said;
+    EXPECT_NE(said.find("begins with \"-\""), std::string::npos) << said;
 }
 
 TEST(PeerCheckRun, GivesNothingForAFailureAMissingToolOrAHang)

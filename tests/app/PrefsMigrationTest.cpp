@@ -1,5 +1,6 @@
 #include "app/PrefsMigration.h"
 
+#include "TestPrint.h"
 #include "base/Defaults.h"
 #include "base/Identity.h"
 #include "base/Paths.h"
@@ -7,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include "TestPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,10 @@ const QVariantMap kMarkerOnly{{"migratedFromBrisel", true}};
 
 const Case kCases[] = {
     {"no_old_domain_writes_the_marker", std::nullopt, {}, kMarkerOnly},
-    {"marker_false_still_counts", QVariantMap{{"music.on", false}}, {{"migratedFromBrisel", false}}, {}},
+    {"marker_false_still_counts",
+     QVariantMap{{"music.on", false}},
+     {{"migratedFromBrisel", false}},
+     {}},
     {"system_keys_and_set_keys_are_skipped",
      QVariantMap{{"NSWindow Frame x", "1 2 3 4"},
                  {"AppleLanguages", QVariantList{"en"}},
@@ -38,7 +40,10 @@ const Case kCases[] = {
     {"values_carry_unchanged",
      QVariantMap{{"tovo.on", true}, {"display.mode", "auto"}, {"music.on", false}},
      {},
-     {{"migratedFromBrisel", true}, {"tovo.on", true}, {"display.mode", "auto"}, {"music.on", false}}},
+     {{"migratedFromBrisel", true},
+      {"tovo.on", true},
+      {"display.mode", "auto"},
+      {"music.on", false}}},
 };
 
 class Plan : public testing::TestWithParam<Case>
@@ -56,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(PrefsMigration, Plan, testing::ValuesIn(kCases),
 
 TEST(PrefsMigration, LineListsCarriedKeysInOrder)
 {
-    const QVariantMap plan{{"migratedFromBrisel", true}, {"tovo.on", true}, {"display.mode", "x"},
-                           {"music.on", true}};
+    const QVariantMap plan{
+        {"migratedFromBrisel", true}, {"tovo.on", true}, {"display.mode", "x"}, {"music.on", true}};
     EXPECT_EQ(PrefsMigration::line(plan).toStdString(),
               "[prefs] migrated from com.pendrel.brisel: display.mode, music.on, tovo.on");
     EXPECT_EQ(PrefsMigration::line(kMarkerOnly).toStdString(),
@@ -98,6 +103,56 @@ TEST_F(MigrationRun, CarriesOnceUnderTheRunningIdentity)
     EXPECT_EQ(Defaults::standard().boolValue("music.on"), false);
     EXPECT_EQ(Defaults::standard().number("hover.tau"), 0.2);
     EXPECT_EQ(Defaults::standard().boolValue("migratedFromBrisel"), true);
+}
+
+// A reader that finds path there but cannot read it, and reads every other file.
+Defaults::FileReader refusing(const QString& path)
+{
+    return [path](const QString& asked) {
+        if (asked == path)
+            return Defaults::FileRead{Defaults::FileRead::Kind::refused, {}, QStringLiteral("EIO")};
+        return Defaults::readFromDisk(asked);
+    };
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(MigrationRun, SettingsThatCannotBeReadGetNoMarker)
+{
+    const QByteArray kept = R"({"tovo.on": true})";
+    {
+        QDir().mkpath(QFileInfo(newFile).absolutePath());
+        QFile f(newFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    const Defaults::FileReader read = refusing(newFile);
+    const auto defaults = Defaults::openFile(newFile, read);
+    testing::internal::CaptureStdout();
+    PrefsMigration::carry(*defaults, read);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(defaults->contains(QString::fromLatin1(PrefsMigration::markerKey)));
+    EXPECT_EQ(readAll(newFile), kept);
+}
+
+TEST_F(MigrationRun, EarlierSettingsThatCannotBeReadAreTriedAgain)
+{
+    const auto defaults = Defaults::openFile(newFile);
+    testing::internal::CaptureStdout();
+    PrefsMigration::carry(*defaults, refusing(oldFile));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(defaults->contains(QString::fromLatin1(PrefsMigration::markerKey)));
+    EXPECT_FALSE(QFile::exists(newFile));
+
+    testing::internal::CaptureStdout();
+    PrefsMigration::carry(*defaults, Defaults::readFromDisk);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[prefs] migrated from com.pendrel.brisel: hover.tau, music.on\n");
+    EXPECT_EQ(Defaults::openFile(newFile)->boolValue("music.on"), false);
 }
 
 TEST_F(MigrationRun, AnotherIdentityWritesAndPrintsNothing)

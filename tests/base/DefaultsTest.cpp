@@ -1,5 +1,6 @@
 #include "base/Defaults.h"
 
+#include "TestPrint.h"
 #include "base/Identity.h"
 #include "base/Paths.h"
 
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include "TestPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +32,17 @@ class DefaultsFile : public testing::Test
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.path() + QStringLiteral("/domain/settings.json"); }
+    QStringList folder() const
+    {
+        return QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files);
+    }
 };
+
+// A file that is there but gives an I/O error, as a refused permission would.
+Defaults::FileRead refusedRead(const QString&)
+{
+    return {Defaults::FileRead::Kind::refused, {}, QStringLiteral("Input/output error")};
+}
 
 } // namespace
 
@@ -105,12 +114,80 @@ TEST_F(DefaultsFile, UnparsableFileIsMovedAsideNotLost)
     EXPECT_EQ(Defaults::openFile(path())->boolValue("music.on"), false);
 }
 
+TEST_F(DefaultsFile, FileThatCannotBeReadIsNeverWrittenOver)
+{
+    const QByteArray kept = R"({"music.on": true})";
+    writeAll(path(), kept);
+    testing::internal::CaptureStderr();
+    const auto d = Defaults::openFile(path(), refusedRead);
+    EXPECT_FALSE(d->contains("music.on"));
+    EXPECT_FALSE(d->isPersistent());
+    d->set("music.on", false);
+    d->set("hover.tau", 0.2);
+    d->remove("hover.tau");
+    d->merge({{"migratedFromBrisel", true}});
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(readAll(path()), kept);
+    EXPECT_EQ(folder(), QStringList{QStringLiteral("settings.json")}) << "nothing beside it either";
+    // one line, said once, with the reason and what follows from it
+    EXPECT_EQ(said.count(u'\n'), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("settings.json (Input/output error)")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("nothing will be written"))) << said.toStdString();
+    // the changes hold for the run
+    EXPECT_EQ(d->boolValue("music.on"), false);
+}
+
+TEST_F(DefaultsFile, DiskReaderTellsAbsentFromRefused)
+{
+    using Kind = Defaults::FileRead::Kind;
+    EXPECT_EQ(Defaults::readFromDisk(path()).kind, Kind::absent);
+    // a folder where the file belongs: there, and no read gets through
+    ASSERT_TRUE(QDir().mkpath(path()));
+    const Defaults::FileRead inPlace = Defaults::readFromDisk(path());
+    EXPECT_EQ(inPlace.kind, Kind::refused);
+    EXPECT_FALSE(inPlace.error.isEmpty());
+    ASSERT_TRUE(QDir().rmdir(path()));
+    writeAll(path(), "{}");
+    const Defaults::FileRead file = Defaults::readFromDisk(path());
+    EXPECT_EQ(file.kind, Kind::read);
+    EXPECT_EQ(file.bytes, "{}");
+}
+
 TEST_F(DefaultsFile, NonObjectTopLevelCountsAsUnreadable)
 {
     writeAll(path(), "[1, 2]");
     const auto d = Defaults::openFile(path());
     EXPECT_TRUE(d->keys().isEmpty());
     EXPECT_FALSE(QFile::exists(path()));
+}
+
+// A settings file whose object holds arrays nested inside one another, the
+// object itself counting as the first level.
+QByteArray nestedLevels(int levels)
+{
+    return "{\"deep\": " + QByteArray(levels - 1, '[') + QByteArray(levels - 1, ']') + "}";
+}
+
+TEST_F(DefaultsFile, NestingIsReadUpToSixtyFourLevels)
+{
+    struct Case
+    {
+        int levels;
+        bool read;
+    };
+    for (const Case& c : {Case{64, true}, Case{65, false}, Case{100001, false}}) {
+        SCOPED_TRACE(c.levels);
+        QDir(QFileInfo(path()).absolutePath()).removeRecursively();
+        writeAll(path(), nestedLevels(c.levels));
+        const auto d = Defaults::openFile(path());
+        EXPECT_EQ(d->array("deep").has_value(), c.read);
+        // past the limit it is a file that does not parse: moved aside, kept
+        EXPECT_EQ(QFile::exists(path()), c.read);
+        const QStringList aside = QDir(QFileInfo(path()).absolutePath())
+                                      .entryList({QStringLiteral("settings.json.unreadable-*")});
+        EXPECT_EQ(aside.size(), c.read ? 0 : 1);
+    }
 }
 
 TEST(DefaultsStandard, InMemoryDomainCopiesAndNeverWritesBack)

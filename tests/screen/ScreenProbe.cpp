@@ -1,31 +1,41 @@
 // Looks at a real X screen the way a person would: what is drawn at the top
-// centre, and where a click lands. Used by scripts/screen-test.
+// centre, and where a click lands. Used by the screen test scripts. Each look
+// waits until the screen shows what it asks for, or gives up after a bound,
+// so a slow machine only makes it wait longer.
 //
-//   screen-probe notch   the top centre is dark, the rest of the panel's area shows the desktop
-//   screen-probe click   a click beside the notch reaches the window below; one on it does not
-//   screen-probe open    the open panel is dark under the notch, the desktop shows beside it
-//   screen-probe closed  under the notch the desktop shows again
-//   screen-probe shot F  saves the panel's area at the top centre as a PNG
+//   screen-probe notch       the top centre is dark, the rest of the panel's area shows the desktop
+//   screen-probe click       a click beside the notch reaches the window below; one on it does not
+//   screen-probe open        the open panel is dark under the notch, the desktop shows beside it
+//   screen-probe covered     something other than the desktop shows under the notch (any look)
+//   screen-probe closed      under the notch the desktop shows again
+//   screen-probe compositor  a compositing manager owns its selection
+//   screen-probe shot F      saves the panel's area at the top centre as a PNG
 
 #include <QImage>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
 namespace {
 
+// Bounds of every wait: long enough for a loaded machine, reached only on a fault.
+constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto kPoll = std::chrono::milliseconds(25);
+
 struct Screen
 {
     xcb_connection_t* c = nullptr;
     xcb_screen_t* s = nullptr;
+    int width() const { return s->width_in_pixels; }
 };
 
 Screen open()
@@ -40,107 +50,226 @@ Screen open()
     return out;
 }
 
-// Mean brightness 0..255 of a rectangle of the root window.
-double brightness(const Screen& x, int left, int top, int width, int height)
+struct Colour
 {
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        x.c,
-        xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), int16_t(top),
-                      uint16_t(width), uint16_t(height), ~0u),
-        nullptr);
+    double r = -1, g = -1, b = -1;
+    bool valid() const { return r >= 0; }
+    double brightness() const { return valid() ? (r + g + b) / 3 : -1; }
+    double distance(const Colour& o) const { return std::hypot(r - o.r, g - o.g, b - o.b); }
+};
+
+// Mean colour of a rectangle of the root window.
+Colour mean(const Screen& x, int left, int top, int width, int height)
+{
+    xcb_get_image_reply_t* img =
+        xcb_get_image_reply(x.c,
+                            xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left),
+                                          int16_t(top), uint16_t(width), uint16_t(height), ~0u),
+                            nullptr);
     if (!img)
-        return -1;
+        return {};
     const uint8_t* data = xcb_get_image_data(img);
     const int length = xcb_get_image_data_length(img);
-    double sum = 0;
+    Colour sum{0, 0, 0};
     int n = 0;
     for (int i = 0; i + 3 < length; i += 4) { // 32 bits a pixel: blue, green, red, pad
-        sum += (data[i] + data[i + 1] + data[i + 2]) / 3.0;
+        sum.b += data[i];
+        sum.g += data[i + 1];
+        sum.r += data[i + 2];
         ++n;
     }
     std::free(img);
-    return n ? sum / n : -1;
+    if (!n)
+        return {};
+    return {sum.r / n, sum.g / n, sum.b / n};
 }
 
-int notch(const Screen& x)
+double brightness(const Screen& x, int left, int top, int width, int height)
 {
-    const int w = x.s->width_in_pixels;
-    const double top = brightness(x, w / 2 - 60, 4, 120, 16);
-    const double beside = brightness(x, w / 2 - 300, 150, 60, 60);
-    const double below = brightness(x, w / 2 - 60, 300, 120, 40);
-    std::printf("screen-probe: top centre %.1f, beside the notch %.1f, below it %.1f\n", top, beside, below);
-    const bool ok = top >= 0 && top < 20 && beside > 60 && below > 60;
-    std::printf("screen-probe notch: %s\n", ok ? "ok" : "WRONG");
+    return mean(x, left, top, width, height).brightness();
+}
+
+// Runs `look` until it reports success or the patience runs out; prints the
+// last measurement either way. Returns the exit status of the probe.
+int until(const char* name, const std::function<bool(std::string&)>& look)
+{
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    std::string seen;
+    bool ok = false;
+    while (!(ok = look(seen)) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(kPoll);
+    std::printf("screen-probe: %s\nscreen-probe %s: %s\n", seen.c_str(), name, ok ? "ok" : "WRONG");
     return ok ? 0 : 1;
 }
 
-bool pressReaches(const Screen& x, xcb_window_t target, int px, int py)
+std::string format(const char* f, double a, double b, double c = 0)
 {
-    xcb_test_fake_input(x.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x.s->root, int16_t(px), int16_t(py), 0);
+    char buf[200];
+    std::snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+bool notchDrawn(const Screen& x, std::string& seen)
+{
+    const int w = x.width();
+    const double top = brightness(x, w / 2 - 60, 4, 120, 16);
+    const double beside = brightness(x, w / 2 - 300, 150, 60, 60);
+    const double below = brightness(x, w / 2 - 60, 300, 120, 40);
+    seen = format("top centre %.1f, beside the notch %.1f, below it %.1f", top, beside, below);
+    return top >= 0 && top < 20 && beside > 60 && below > 60;
+}
+
+// The open panel hangs 152 pt from the top edge, 520 pt wide.
+enum class Panel { open, covered, closed };
+
+bool panelShows(const Screen& x, Panel want, std::string& seen)
+{
+    const int w = x.width();
+    const Colour under = mean(x, w / 2 - 150, 70, 300, 50);
+    // the desktop as it shows far from the notch (a compositor may paint it its own way)
+    const Colour desktop = mean(x, 20, x.s->height_in_pixels - 120, 100, 100);
+    const double beside = brightness(x, w / 2 - 330, 60, 30, 60);
+    seen = format("under the notch %.1f (%.0f from the desktop), beside the open panel %.1f",
+                  under.brightness(), under.valid() ? under.distance(desktop) : -1, beside);
+    if (!under.valid() || !desktop.valid() || beside <= 60)
+        return false;
+    switch (want) {
+    case Panel::open:
+        return under.brightness() < 30;
+    case Panel::covered:
+        return under.distance(desktop) > 60;
+    case Panel::closed:
+        return under.distance(desktop) < 20;
+    }
+    return false;
+}
+
+struct Press
+{
+    bool target = false; // the press landed in the window below
+    int x = 0, y = 0;    // where, in root coordinates
+};
+
+// Presses and releases at (px, py); the events go where the server sends them.
+void press(const Screen& x, int px, int py)
+{
+    xcb_test_fake_input(x.c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, x.s->root, int16_t(px),
+                        int16_t(py), 0);
     xcb_test_fake_input(x.c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(x.c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(x.c);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    bool reached = false;
-    while (std::chrono::steady_clock::now() < until) {
+}
+
+// Waits for the next press that reaches `target`; false when none comes.
+bool nextPress(const Screen& x, xcb_window_t target, Press& out)
+{
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
         while (xcb_generic_event_t* ev = xcb_poll_for_event(x.c)) {
-            if ((ev->response_type & 0x7f) == XCB_BUTTON_PRESS
-                && reinterpret_cast<xcb_button_press_event_t*>(ev)->event == target)
-                reached = true;
+            const bool hit = (ev->response_type & 0x7f) == XCB_BUTTON_PRESS &&
+                             reinterpret_cast<xcb_button_press_event_t*>(ev)->event == target;
+            if (hit) {
+                const auto* p = reinterpret_cast<xcb_button_press_event_t*>(ev);
+                out = {true, p->root_x, p->root_y};
+            }
             std::free(ev);
+            if (hit)
+                return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(kPoll);
     }
-    return reached;
+    return false;
+}
+
+bool mapped(const Screen& x, xcb_window_t win)
+{
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, win), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
 }
 
 int click(const Screen& x)
 {
-    const int w = x.s->width_in_pixels;
+    const int w = x.width();
     const xcb_window_t win = xcb_generate_id(x.c);
-    const uint32_t values[] = {x.s->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE};
+    const uint32_t values[] = {x.s->white_pixel,
+                               XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(x.c, XCB_COPY_FROM_PARENT, win, x.s->root, 0, 0, uint16_t(w), 500, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x.s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x.s->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(x.c, win);
     xcb_flush(x.c);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // the window manager maps it, the notch rises
-    const bool beside = pressReaches(x, win, w / 2 - 250, 200);
-    const bool onNotch = pressReaches(x, win, w / 2, 8);
-    std::printf("screen-probe: click beside the notch %s the window below; click on the notch %s it\n",
-                beside ? "reached" : "did not reach", onNotch ? "reached" : "did not reach");
-    const double top = brightness(x, w / 2 - 60, 4, 120, 16);
-    std::printf("screen-probe: top centre over a fresh window %.1f\n", top);
-    const bool ok = beside && !onNotch && top >= 0 && top < 20;
+
+    // the window manager maps it, then the notch rises above it again
+    const int ready = until("window under the notch", [&](std::string& seen) {
+        const bool shown = mapped(x, win);
+        const double top = brightness(x, w / 2 - 60, 4, 120, 16);
+        const double white = brightness(x, 20, 300, 100, 100);
+        seen = format("window viewable %.0f, top centre over it %.1f, the window %.1f", shown, top,
+                      white);
+        return shown && top >= 0 && top < 20 && white > 200;
+    });
+    if (ready != 0)
+        return 1;
+
+    Press got;
+    press(x, w / 2 - 250, 200);
+    const bool beside = nextPress(x, win, got) && got.x == w / 2 - 250;
+    // A press on the notch that reached the window would come before the
+    // marker press that follows it: events keep their order.
+    press(x, w / 2, 8);
+    press(x, 20, 450);
+    bool onNotch = false;
+    bool marker = false;
+    while (!marker && nextPress(x, win, got)) {
+        if (got.x == 20 && got.y == 450)
+            marker = true;
+        else if (got.y < 40)
+            onNotch = true;
+    }
+    std::printf(
+        "screen-probe: click beside the notch %s the window below; click on the notch %s it\n",
+        beside ? "reached" : "did not reach", onNotch ? "reached" : "did not reach");
+    const bool ok = beside && marker && !onNotch;
     std::printf("screen-probe click: %s\n", ok ? "ok" : "WRONG");
     return ok ? 0 : 1;
+}
+
+int compositor(const Screen& x)
+{
+    const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x.c, xcb_intern_atom(x.c, 0, std::strlen(name), name), nullptr);
+    if (!atom)
+        return 1;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    return until("compositor", [&](std::string& seen) {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(x.c, xcb_get_selection_owner(x.c, selection), nullptr);
+        const xcb_window_t owner = r ? r->owner : XCB_NONE;
+        std::free(r);
+        seen = owner != XCB_NONE ? "a compositing manager owns _NET_WM_CM_S0"
+                                 : "no owner of _NET_WM_CM_S0";
+        return owner != XCB_NONE;
+    });
 }
 
 int shot(const Screen& x, const char* file)
 {
     const int w = 640, h = 384;
-    const int left = x.s->width_in_pixels / 2 - w / 2;
+    const int left = x.width() / 2 - w / 2;
     xcb_get_image_reply_t* img = xcb_get_image_reply(
-        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), 0, w, h, ~0u), nullptr);
+        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), 0, w, h, ~0u),
+        nullptr);
     if (!img)
         return 1;
     QImage out(xcb_get_image_data(img), w, h, w * 4, QImage::Format_RGB32);
     const bool ok = out.copy().save(QString::fromLocal8Bit(file), "PNG");
     std::free(img);
     std::printf("screen-probe shot: %s %s\n", file, ok ? "written" : "NOT WRITTEN");
-    return ok ? 0 : 1;
-}
-
-// The open panel hangs 152 pt from the top edge, 520 pt wide.
-int panel(const Screen& x, bool wantOpen)
-{
-    const int w = x.s->width_in_pixels;
-    const double under = brightness(x, w / 2 - 150, 70, 300, 50);
-    const double beside = brightness(x, w / 2 - 330, 60, 30, 60);
-    std::printf("screen-probe: under the notch %.1f, beside the open panel %.1f\n", under, beside);
-    const bool dark = under >= 0 && under < 30;
-    const bool ok = (wantOpen ? dark : under > 60) && beside > 60;
-    std::printf("screen-probe %s: %s\n", wantOpen ? "open" : "closed", ok ? "ok" : "WRONG");
     return ok ? 0 : 1;
 }
 
@@ -151,13 +280,20 @@ int main(int argc, char** argv)
     const std::string what = argc > 1 ? argv[1] : "";
     const Screen x = open();
     if (what == "notch")
-        return notch(x);
+        return until("notch", [&](std::string& seen) { return notchDrawn(x, seen); });
     if (what == "click")
         return click(x);
     if (what == "shot" && argc > 2)
         return shot(x, argv[2]);
-    if (what == "open" || what == "closed")
-        return panel(x, what == "open");
-    std::fprintf(stderr, "usage: screen-probe notch|click\n");
+    if (what == "compositor")
+        return compositor(x);
+    const Panel panels[] = {Panel::open, Panel::covered, Panel::closed};
+    const char* names[] = {"open", "covered", "closed"};
+    for (int i = 0; i < 3; ++i)
+        if (what == names[i])
+            return until(names[i],
+                         [&](std::string& seen) { return panelShows(x, panels[i], seen); });
+    std::fprintf(stderr,
+                 "usage: screen-probe notch|click|open|covered|closed|compositor|shot FILE\n");
     return 2;
 }

@@ -31,7 +31,10 @@ protected:
         hub.hooks.seek = [this](double s) { calls << QStringLiteral("seek %1").arg(s); };
         hub.hooks.showVial = [this](bool on) { calls << (on ? "vial" : "drain"); };
         hub.hooks.volume = [this] { return volume; };
-        hub.hooks.setVolume = [this](double v) { volume = v; };
+        hub.hooks.setVolume = [this](double v) {
+            volume = v;
+            return true;
+        };
         hub.hooks.expanded = [this] { return expanded; };
         hub.hooks.haptic = [](Haptics::Pattern, MT::DetentAxis) {};
     }

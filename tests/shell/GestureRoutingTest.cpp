@@ -1,14 +1,12 @@
-#include "shell/NotchController.h"
-
-#include "fakes/ControllerRig.h"
-
 #include "TestPrint.h"
 #include "base/Defaults.h"
 #include "base/Format.h"
+#include "fakes/ControllerRig.h"
 #include "fakes/FakePointerWatch.h"
 #include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkQueue.h"
 #include "shell/Displays.h"
+#include "shell/NotchController.h"
 #include "shell/NotchMotion.h"
 #include "shell/NotchState.h"
 #include "shell/RailDriver.h"
@@ -34,6 +32,7 @@ struct Rig : ControllerRig
         c->hub().hooks.setVolume = [this](double v) {
             volume = v;
             ++volumeSets;
+            return true;
         };
     }
 
@@ -140,31 +139,40 @@ TEST_F(GestureRoutingTest, SoundKeysSnapToTheNextStepAndChainFromTheirTarget)
         double expect;
     };
     const Case cases[] = {
-        {0.5, true, false, 0.5625},          // on a step: a whole step
+        {0.5, true, false, 0.5625}, // on a step: a whole step
         {0.5, false, false, 0.4375},
-        {0.53, true, false, 0.5625},         // between steps: the next one that way
+        {0.53, true, false, 0.5625}, // between steps: the next one that way
         {0.53, false, false, 0.5},
-        {0.5 + 1e-7, true, false, 0.5625},   // within a millionth counts as on the step
+        {0.5 + 1e-7, true, false, 0.5625}, // within a millionth counts as on the step
         {0.5, true, true, 0.5 + 1.0 / 64},
-        {1.0, true, false, 1.0},             // held at the ends
+        {1.0, true, false, 1.0}, // held at the ends
         {0.0, false, false, 0.0},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(qPrintable(Format::str("%.7f %s%s", k.v, k.up ? "up" : "down", k.fine ? " fine" : "")));
+        SCOPED_TRACE(
+            qPrintable(Format::str("%.7f %s%s", k.v, k.up ? "up" : "down", k.fine ? " fine" : "")));
         EXPECT_NEAR(NotchController::keyLevel(k.v, k.up, k.fine), k.expect, 1e-12);
     }
 
-    Rig rig;
+    // the controller's own sound wiring: without a sound server every change is refused
+    ControllerRig rig;
     using Key = NotchController::VolumeKey;
     rig.c->volumeKey(Key::up, false);
-    ASSERT_TRUE(rig.c->keyTarget());
-    EXPECT_EQ(rig.c->keyTarget()->first, 0.5625);
+    EXPECT_FALSE(rig.c->keyTarget()) << "a refused key aims at no level";
     rig.c->volumeKey(Key::up, false);
-    EXPECT_EQ(rig.c->keyTarget()->first, 0.625)
-        << "a device that does not follow at once still steps on from the last target";
-    EXPECT_GT(rig.c->motion().vol().target, 0) << "the vial shows the key's result";
+    EXPECT_FALSE(rig.c->keyTarget());
+    EXPECT_GT(rig.c->motion().vol().target, 0) << "the vial still shows";
+    EXPECT_EQ(rig.c->motion().lvl().target, 0.5) << "at the level that holds, not the key's";
     rig.c->volumeKey(Key::mute, false);
     EXPECT_FALSE(rig.c->keyTarget());
+}
+
+TEST_F(GestureRoutingTest, ARefusedWheelStepShowsTheLevelThatHolds)
+{
+    ControllerRig rig; // the controller's own sound wiring refuses every change
+    ASSERT_EQ(rig.c->routeWheel(0, -1, false, 1, QPointF(410, 10)), Disposition::consume);
+    EXPECT_GT(rig.c->motion().vol().target, 0) << "the vial shows";
+    EXPECT_EQ(rig.c->motion().lvl().target, 0.5) << "no new level";
 }
 
 // ---- trackpad scrolls ----

@@ -16,6 +16,7 @@
 #include "shell/NotchState.h"
 #include "shell/PanelRects.h"
 #include "shell/Porcelain.h"
+#include "shell/gestures/GestureHub.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,9 @@ TEST_F(NotchControllerTest, FullScreenLetsThroughOnlyWhatThePreferenceAllows)
         rig.c->intent().charge = 0.8;
         rig.open(k.kind);
         EXPECT_EQ(rig.c->state().expanded(), k.opens);
-        if (!k.opens)
+        if (!k.opens) {
             EXPECT_EQ(rig.c->intent().charge, 0);
+        }
     }
 }
 
@@ -440,6 +442,25 @@ TEST_F(NotchControllerTest, TheTrackPeekKeepsItsGates)
     EXPECT_FALSE(rig.c->peek(QStringLiteral("two")));
     rig.queue.advanceTo(100 + 8 * 4 + 0.1);
     EXPECT_TRUE(rig.c->peek(QStringLiteral("three")));
+}
+
+TEST_F(NotchControllerTest, ANewTrackBringsTheFlungCardBackAtOnce)
+{
+    MT::resetForSelfTest(MT::Temperament::lively, false); // the fling needs full motion
+    Rig rig;
+    rig.open(OpenKind::click);
+    GestureHub& hub = rig.c->hub();
+    hub.handle(OwnerEvents::Began{GestureOwner::skip, -40, 0}, 0);
+    hub.handle(OwnerEvents::Changed{GestureOwner::skip, -40, 0}, 0);
+    hub.handle(OwnerEvents::Ended{GestureOwner::skip, -900, 0}, 0);
+    ASSERT_EQ(rig.c->motion().swipeX().target, -330) << "the skip flings the card";
+
+    NowPlaying::Reading next;
+    next.source = NowPlaying::Source::demo;
+    next.trackKey = QStringLiteral("next");
+    rig.c->nowPlaying().publish(next);
+    EXPECT_EQ(rig.c->motion().swipeX().x, 0);
+    EXPECT_EQ(rig.c->motion().swipeX().target, 0);
 }
 
 // ---- power moments ----

@@ -79,9 +79,9 @@ HTTPResponseParser::HTTPResponseParser(bool isHead)
 
 HTTPResponseParser::Result HTTPResponseParser::feed(const QByteArray& piece)
 {
+    if (m_final)
+        return *m_final;
     m_buffer += piece;
-    if (m_buffer.size() > bufferLimit)
-        return HTTPError::tooLarge();
     return parse(false);
 }
 
@@ -89,18 +89,24 @@ HTTPResponseParser::Result HTTPResponseParser::parse(bool eof)
 {
     if (m_final)
         return *m_final;
-    if (m_bodyStart < 0) {
+    while (m_bodyStart < 0) {
         const qsizetype end = m_buffer.indexOf(kBlankLine, m_headerScan);
+        // every header block, the interim ones too, ends within the cap
+        if ((end < 0 && m_buffer.size() > bufferLimit) || end + kBlankLine.size() > bufferLimit)
+            return fail(HTTPError::tooLarge());
         if (end < 0) {
             // the blank line may straddle this piece and the next
-            m_headerScan = std::max<qsizetype>(0, m_buffer.size() - 3);
+            m_headerScan = std::max(m_headStart, m_buffer.size() - 3);
             if (eof)
                 return HTTPError::malformed(QStringLiteral("no header block"));
             return {};
         }
         if (const auto error = readHeader(end))
             return fail(*error);
-        m_bodyStart = end + kBlankLine.size();
+        m_headStart = m_headerScan = end + kBlankLine.size();
+        if (m_framing == Framing::interim)
+            continue; // the answer proper follows
+        m_bodyStart = m_headStart;
         m_chunks.pos = m_chunks.scan = m_bodyStart;
     }
     return readBody(eof);
@@ -109,18 +115,20 @@ HTTPResponseParser::Result HTTPResponseParser::parse(bool eof)
 std::optional<HTTPError> HTTPResponseParser::readHeader(qsizetype end)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString block = decoder.decode(QByteArrayView(m_buffer.constData(), end));
+    const QString block =
+        decoder.decode(QByteArrayView(m_buffer.constData() + m_headStart, end - m_headStart));
     if (decoder.hasError())
         return HTTPError::malformed(QStringLiteral("header block is not UTF-8"));
 
     const QStringList lines = block.split(QStringLiteral("\r\n"));
     const QStringList parts = lines.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto status = parts.size() >= 2 ? readNumber(parts.at(1).toLatin1(), 10) : std::nullopt;
-    if (!status || !parts.at(0).startsWith(QLatin1String("HTTP/1."))
-        || *status > std::numeric_limits<int>::max())
+    if (!status || !parts.at(0).startsWith(QLatin1String("HTTP/1.")) ||
+        *status > std::numeric_limits<int>::max())
         return HTTPError::malformed(QStringLiteral("bad status line"));
     m_status = static_cast<int>(*status);
 
+    m_headers.clear();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines.at(i).indexOf(QLatin1Char(':'));
         if (colon < 0)
@@ -129,7 +137,12 @@ std::optional<HTTPError> HTTPResponseParser::readHeader(qsizetype end)
                          trimBlanks(lines.at(i).mid(colon + 1)));
     }
 
-    if (m_isHead || (m_status >= 100 && m_status <= 199) || m_status == 204 || m_status == 304) {
+    // no request here asks for an upgrade: what follows would not be HTTP
+    if (m_status == 101)
+        return HTTPError::malformed(QStringLiteral("101 Switching Protocols was never asked for"));
+    if (m_status >= 100 && m_status <= 199) {
+        m_framing = Framing::interim;
+    } else if (m_isHead || m_status == 204 || m_status == 304) {
         m_framing = Framing::empty;
     } else if (m_headers.value(QStringLiteral("transfer-encoding"))
                    .toLower()
@@ -140,7 +153,7 @@ std::optional<HTTPError> HTTPResponseParser::readHeader(qsizetype end)
             readNumber(m_headers.value(QStringLiteral("content-length")).toLatin1(), 10);
         if (!length)
             return HTTPError::malformed(QStringLiteral("bad Content-Length"));
-        if (*length > bodyLimit)
+        if (*length > bodyLimit || end + kBlankLine.size() + *length > bufferLimit)
             return HTTPError::tooLarge();
         m_framing = Framing::length;
         m_length = static_cast<qsizetype>(*length);
@@ -153,6 +166,7 @@ std::optional<HTTPError> HTTPResponseParser::readHeader(qsizetype end)
 HTTPResponseParser::Result HTTPResponseParser::readBody(bool eof)
 {
     switch (m_framing) {
+    case Framing::interim:
     case Framing::empty:
         return finish({});
     case Framing::chunked: {
@@ -165,6 +179,7 @@ HTTPResponseParser::Result HTTPResponseParser::readBody(bool eof)
         case Step::more:
             break;
         }
+        dropDecoded();
         if (eof)
             return HTTPError::malformed(QStringLiteral("chunked body cut short"));
         return {};
@@ -176,6 +191,8 @@ HTTPResponseParser::Result HTTPResponseParser::readBody(bool eof)
             return HTTPError::malformed(QStringLiteral("body shorter than Content-Length"));
         return {};
     case Framing::toClose:
+        if (m_buffer.size() > bufferLimit)
+            return fail(HTTPError::tooLarge());
         if (eof)
             return finish(m_buffer.mid(m_bodyStart));
         return {};
@@ -190,6 +207,11 @@ HTTPResponseParser::Step HTTPResponseParser::advanceChunks(const QByteArray& byt
         switch (c.stage) {
         case Chunks::Stage::sizeLine: {
             const qsizetype end = bytes.indexOf(kCrlf, c.scan);
+            // past the limit however it is cut: the last byte may be the CR
+            if (end < 0 ? bytes.size() - c.pos > framingLimit + 1 : end - c.pos > framingLimit) {
+                *error = HTTPError::tooLarge();
+                return Step::failed;
+            }
             if (end < 0) {
                 c.scan = std::max(c.pos, bytes.size() - 1);
                 return Step::more;
@@ -225,12 +247,17 @@ HTTPResponseParser::Step HTTPResponseParser::advanceChunks(const QByteArray& byt
             break;
         case Chunks::Stage::trailer: {
             const qsizetype end = bytes.indexOf(kCrlf, c.scan);
+            if (c.trailers + (end < 0 ? bytes.size() - c.pos - 1 : end - c.pos) > framingLimit) {
+                *error = HTTPError::tooLarge();
+                return Step::failed;
+            }
             if (end < 0) {
                 c.scan = std::max(c.pos, bytes.size() - 1);
                 return Step::more;
             }
             if (end == c.pos)
                 return Step::done; // the empty line after the trailers
+            c.trailers += end + kCrlf.size() - c.pos;
             c.pos = c.scan = end + kCrlf.size();
             break;
         }
@@ -252,6 +279,18 @@ HTTPResponseParser::dechunk(const QByteArray& bytes)
         break;
     }
     return {};
+}
+
+// Decoded bytes go once they outweigh the rest, so each byte moves at most
+// once and the buffer never holds the framing of the whole body.
+void HTTPResponseParser::dropDecoded()
+{
+    const qsizetype decoded = m_chunks.pos - m_bodyStart;
+    if (decoded == 0 || decoded < m_buffer.size() - m_chunks.pos)
+        return;
+    m_buffer.remove(m_bodyStart, decoded);
+    m_chunks.pos -= decoded;
+    m_chunks.scan -= decoded;
 }
 
 HTTPResponseParser::Result HTTPResponseParser::finish(const QByteArray& body)

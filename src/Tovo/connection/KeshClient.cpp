@@ -2,6 +2,7 @@
 
 #include "Tovo/connection/KeshRoutes.h"
 #include "Tovo/connection/RouteProof.h"
+#include "base/JsonParse.h"
 #include "base/Log.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,10 @@ using Json = nlohmann::ordered_json;
 const QString kFullSession = QStringLiteral(
     "The server opened a full session instead of a notch session — refused and closed");
 
+// Text that is not JSON, or nests too deep, reads as a null value.
 Json parseJson(const QByteArray& body)
 {
-    return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    return JsonParse::parse(body).value_or(Json());
 }
 
 std::optional<QString> text(const Json& object, const char* key)

@@ -2,6 +2,8 @@
 
 #include "Tovo/connection/Once.h"
 #include "Tovo/connection/TovoBase.h"
+#include "base/JsonParse.h"
+#include "base/Log.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -19,9 +21,10 @@ using Json = nlohmann::ordered_json;
 const QString kUnreadable = QStringLiteral("tailscale whois gave an unreadable answer");
 const QString kServerTag = QStringLiteral("tag:server");
 
+// Text that is not JSON, or nests too deep, reads as a null value.
 Json parse(const QByteArray& data)
 {
-    return Json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+    return JsonParse::parse(data).value_or(Json());
 }
 
 std::optional<QString> textAt(const Json& object, const char* key)
@@ -111,6 +114,13 @@ QStringList toolPaths()
 QFuture<std::optional<QByteArray>> run(const QString& host, const QStringList& tools, double limit)
 {
     using Answer = std::optional<QByteArray>;
+    // "--" ends the tool's options; a host that looks like one is refused as well
+    if (host.startsWith(QLatin1Char('-'))) {
+        Log::warn(QStringLiteral("[tovo] the server address \"%1\" begins with \"-\" — not "
+                                 "passed to tailscale whois, the peer is not looked up")
+                      .arg(host));
+        return QtFuture::makeReadyFuture(Answer());
+    }
     const auto tool = executable(tools);
     if (!tool)
         return QtFuture::makeReadyFuture(Answer());
@@ -149,7 +159,8 @@ QFuture<std::optional<QByteArray>> run(const QString& host, const QStringList& t
         }
         process->deleteLater();
     });
-    process->start(*tool, {QStringLiteral("whois"), QStringLiteral("--json"), host});
+    process->start(*tool,
+                   {QStringLiteral("whois"), QStringLiteral("--json"), QStringLiteral("--"), host});
     return future;
 }
 

@@ -48,9 +48,10 @@ QString written(const Verdict& verdict);
 
 // The tool's usual places; the first executable one is used.
 QStringList toolPaths();
-// Runs `<tool> whois --json <host>` with an argument list, no shell; its
+// Runs `<tool> whois --json -- <host>` with an argument list, no shell; its
 // standard output when it exits 0 within limit seconds, else nothing. A
-// tool that is missing, fails to start or hangs gives nothing. GUI thread.
+// tool that is missing, fails to start or hangs gives nothing, and so does a
+// host beginning with "-", for which no process is started. GUI thread.
 QFuture<std::optional<QByteArray>> run(const QString& host, const QStringList& tools = toolPaths(),
                                        double limit = 3);
 

@@ -1,5 +1,7 @@
 #include "Tovo/connection/SessionStore.h"
 
+#include "base/JsonParse.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -30,8 +32,7 @@ QByteArray SessionJson::encode(const TovoSession& session)
 
 std::optional<TovoSession> SessionJson::decode(const QByteArray& data)
 {
-    const Json object =
-        Json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+    const Json object = JsonParse::parse(data).value_or(Json());
     if (!object.is_object())
         return std::nullopt;
     const auto token = textAt(object, "token");

@@ -339,6 +339,14 @@ void GestureHub::clearGhost(bool animated)
     });
 }
 
+void GestureHub::newTrack()
+{
+    if (!m_look.ghostLocked())
+        return;
+    m_motion.jump(Key::swipeX, 0);
+    clearGhost(true);
+}
+
 void GestureHub::wheelSkip(double fingerDX, double t)
 {
     if (std::abs(fingerDX) < 1 || t - m_lastWheelSkip < 0.4)
@@ -399,6 +407,7 @@ void GestureHub::volumeBegin()
     m_volActive = true;
     m_drainWork->stop();
     m_volRaw = hooks.volume();
+    m_volRefused = false;
     m_volVel = VelocityEMA();
     if (m_motion.vol().eval(m_motion.now()).x < 0.05) // the vial is away
         m_motion.jump(Key::lvl, m_volRaw);
@@ -413,7 +422,7 @@ void GestureHub::volumeMove(double dx, double dy, double t)
     const double old = m_volRaw;
     m_volRaw -= dy * volPerPoint; // fingers up raise it
     if (clamp01(m_volRaw) != clamp01(old))
-        setLevel(clamp01(m_volRaw));
+        m_volRefused = !setLevel(clamp01(m_volRaw));
     playTick(old, m_volRaw);
     m_motion.set(Key::lvl, VolumeMath::display(m_volRaw, hooks.liquidHeight()), 0);
     if (MT::reduceMotion())
@@ -428,7 +437,8 @@ void GestureHub::volumeEnd(double vy, bool cancelled)
     if (!m_volActive)
         return;
     m_volActive = false;
-    m_volRaw = clamp01(m_volRaw);
+    // a level the sound server refused springs back to the one that holds
+    m_volRaw = m_volRefused ? hooks.volume() : clamp01(m_volRaw);
     m_motion.retarget(Key::lvl, m_volRaw, spring(MT::volWall));
     if (MT::reduceMotion()) {
         m_motion.jump(Key::slosh, 0);
@@ -440,11 +450,13 @@ void GestureHub::volumeEnd(double vy, bool cancelled)
     drainAfter(0.9);
 }
 
-void GestureHub::setLevel(double level)
+bool GestureHub::setLevel(double level)
 {
     m_lastOwnSet = clock();
+    if (!hooks.setVolume(level))
+        return false;
     m_look.setSysLevel(level);
-    hooks.setVolume(level);
+    return true;
 }
 
 void GestureHub::playTick(double from, double to)
@@ -483,8 +495,9 @@ void GestureHub::wheelVolume(bool up)
     const double e = hooks.volume();
     if (m_motion.vol().eval(m_motion.now()).x < 0.05)
         m_motion.jump(Key::lvl, e);
-    const double f = clamp01(e + (up ? 1.0 : -1.0) / 16);
-    setLevel(f);
+    const double wanted = clamp01(e + (up ? 1.0 : -1.0) / 16);
+    // a refused step shows the level that still holds, without a tick
+    const double f = setLevel(wanted) ? wanted : e;
     hooks.showVial(true);
     playTick(e, f);
     m_motion.retarget(Key::lvl, f, spring(MT::volWall));

@@ -31,7 +31,8 @@ struct ContentHooks
     std::function<void(NotchState::Tab)> selectTab = [](NotchState::Tab) {};
     std::function<NotchState::Tab()> currentTab = [] { return NotchState::Tab::home; };
     std::function<double()> volume = [] { return 0.5; };
-    std::function<void(double)> setVolume = [](double) {};
+    // false when the sound server refused the level: nothing changed
+    std::function<bool(double)> setVolume = [](double) { return false; };
     std::function<void(bool)> showVial = [](bool) {};
     std::function<bool()> expanded = [] { return false; };
     std::function<double()> liquidHeight = [] { return 62.0; }; // points
@@ -103,6 +104,8 @@ public:
     bool coasting() const { return m_coasting; }
 
     void clearGhost(bool animated);
+    // A new track arrived: the card a skip flung away comes back at once.
+    void newTrack();
 
     bool skipActive() const { return m_skipActive; }
     bool pagerActive() const { return m_pagerActive; }
@@ -123,7 +126,7 @@ private:
     void volumeBegin();
     void volumeMove(double dx, double dy, double t);
     void volumeEnd(double vy, bool cancelled);
-    void setLevel(double level);
+    bool setLevel(double level);
     void playTick(double from, double to);
     void sloshBy(double d);
     void drainAfter(double seconds);
@@ -152,6 +155,7 @@ private:
 
     double m_volRaw = 0; // the poured level, unclamped
     bool m_volActive = false;
+    bool m_volRefused = false; // the drag's last level did not take
     VelocityEMA m_volVel;
     std::unique_ptr<QTimer> m_drainWork;
     double m_lastOwnSet = -std::numeric_limits<double>::infinity(); // media time
