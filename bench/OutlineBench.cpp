@@ -1,6 +1,6 @@
-#include "shell/LiquidNotch.h"
-#include "shell/NotchMotion.h"
-#include "shell/ShellGeometry.h"
+#include "notch/LiquidNotch.h"
+#include "notch/NotchMotion.h"
+#include "notch/ShellGeometry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,12 +8,12 @@
 #include "settings/ModeHooks.h"
 #include "shell/AgentVeil.h"
 #include "shell/Displays.h"
-#include "shell/EditMenu.h"
-#include "shell/Font.h"
+#include "ui/EditMenu.h"
+#include "ui/Font.h"
 #include "shell/LockPresence.h"
-#include "shell/MT.h"
+#include "ui/MT.h"
 #include "shell/NotchController.h"
-#include "shell/NotchState.h"
+#include "notch/NotchState.h"
 #include "shell/ShellDoctor.h"
 
 #include <QGuiApplication>
@@ -38,7 +38,7 @@ void AppDelegate::launched()
     m_controller = std::make_unique<NotchController>();
     m_controller->start();
     QPointer<NotchController> controller(m_controller.get());
-    Dov2Hooks::controller() = controller;
+    Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
         if (controller)
             controller->modeChanged();

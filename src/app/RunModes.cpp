@@ -8,8 +8,8 @@
 #include "base/Env.h"
 #include "base/Identity.h"
 #include "base/Log.h"
-#include "selftest/SelfTest.h"
-#include "shell/MT.h"
+#include "selftest/SelfTestRun.h"
+#include "ui/MT.h"
 
 #include <QApplication>
 

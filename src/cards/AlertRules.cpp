@@ -2,7 +2,7 @@
 
 #include "pills/TovoPillView.h"
 #include "privacy/Sensitive.h"
-#include "shell/Font.h"
+#include "ui/Font.h"
 
 #include <QFontMetricsF>
 

@@ -1,13 +1,34 @@
 #include "cards/Dov2Hooks.h"
 
-#include "shell/NotchController.h"
+#include <QObject>
+#include <QPointer>
 
 namespace Dov2Hooks {
+namespace {
 
-QPointer<NotchController>& controller()
+struct Registered
 {
-    static QPointer<NotchController> value;
+    NotchHandle* handle = nullptr;
+    QPointer<QObject> lifetime;
+};
+
+Registered& registered()
+{
+    static Registered value;
     return value;
+}
+
+} // namespace
+
+NotchHandle* controller()
+{
+    const Registered& r = registered();
+    return r.lifetime ? r.handle : nullptr;
+}
+
+void setController(NotchHandle* handle, QObject* lifetime)
+{
+    registered() = {handle, lifetime};
 }
 
 } // namespace Dov2Hooks

@@ -1,11 +1,22 @@
 #pragma once
 
-#include <QPointer>
+class NowPlaying;
+class QObject;
 
-class NotchController;
+// What the welcome, the essentials page and the mode hooks may ask of the
+// running notch controller, which implements it.
+class NotchHandle
+{
+public:
+    virtual ~NotchHandle() = default;
+    virtual void modeChanged() = 0;
+    virtual NowPlaying& nowPlaying() const = 0;
+};
 
-// The one weak way from outside the notch (the welcome, the essentials page,
-// the mode hooks) to the running notch controller.
+// The one weak way from outside the notch to the running notch controller.
 namespace Dov2Hooks {
-QPointer<NotchController>& controller();
+// The registered controller while it lives; none in the diagnostic modes.
+NotchHandle* controller();
+// Registers `handle`, dropped again once `lifetime` is destroyed.
+void setController(NotchHandle* handle, QObject* lifetime);
 } // namespace Dov2Hooks

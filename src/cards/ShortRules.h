@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cards/ShortMoment.h"
-#include "shell/NotchState.h"
+#include "notch/ShortMoment.h"
+#include "notch/NotchState.h"
 
 #include <optional>
 

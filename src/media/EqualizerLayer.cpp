@@ -1,7 +1,7 @@
 #include "media/EqualizerLayer.h"
 
 #include "base/Clock.h"
-#include "shell/MT.h"
+#include "ui/MT.h"
 
 #include <QPainter>
 

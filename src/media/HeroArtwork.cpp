@@ -1,13 +1,13 @@
 #include "media/HeroArtwork.h"
 
 #include "media/NowPlaying.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
-#include "shell/views/HomeView.h"
-#include "shell/views/PeekBand.h"
-#include "shell/views/TokenAnimation.h"
-#include "shell/views/Transitions.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "media/views/HomeView.h"
+#include "media/views/PeekBand.h"
+#include "ui/TokenAnimation.h"
+#include "ui/Transitions.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ShellView.h"
+#include "notch/ShellGeometry.h"
 
 #include <QGraphicsObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Log.h"
-#include "shell/MT.h"
+#include "ui/MT.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "media/PageSlot.h"
 
-#include "shell/views/Transitions.h"
-#include "shell/views/ViewKit.h"
+#include "ui/Transitions.h"
+#include "ui/ViewKit.h"
 
 #include <QGraphicsItem>
 

@@ -1,7 +1,7 @@
 #include "media/PanelGlow.h"
 
-#include "shell/MT.h"
-#include "shell/PointerField.h"
+#include "ui/MT.h"
+#include "notch/PointerField.h"
 
 #include <QPainter>
 #include <QRadialGradient>

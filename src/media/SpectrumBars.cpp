@@ -1,7 +1,7 @@
 #include "media/SpectrumBars.h"
 
 #include "base/Clock.h"
-#include "shell/MT.h"
+#include "ui/MT.h"
 
 #include <QPainter>
 

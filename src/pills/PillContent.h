@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Desk/LanePill.h"
-#include "Tovo/connection/RepliesDTO.h"
-#include "Tovo/sales/LeadDTO.h"
-#include "Tovo/sales/MeetingPill.h"
-#include "Tovo/sales/SitePill.h"
+#include "pills/LanePill.h"
+#include "pills/ReplyDTO.h"
+#include "pills/LeadDTO.h"
+#include "pills/MeetingPill.h"
+#include "pills/SitePill.h"
 #include "pills/NotePill.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "pills/AlertHost.h"
 #include "pills/PillContent.h"
 #include "pills/PillModel.h"
-#include "shell/WorkQueue.h"
+#include "base/WorkQueue.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "privacy/Sensitive.h"
 
-#include "Tovo/connection/ServerMoney.h"
+#include "base/ServerMoney.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>

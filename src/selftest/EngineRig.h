@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "base/Format.h"
 #include "selftest/EngineRig.h"
-#include "selftest/SelfTest.h"
+#include "base/SelfTest.h"
 #include "shell/gestures/ForcePress.h"
 #include "shell/gestures/GestureArbiter.h"
 

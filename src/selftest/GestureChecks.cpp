@@ -1,9 +1,9 @@
 #include "selftest/GestureChecks.h"
 
 #include "base/Format.h"
-#include "selftest/SelfTest.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
+#include "base/SelfTest.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
 #include "shell/gestures/GestureArbiter.h"
 #include "shell/gestures/GestureHub.h"
 #include "shell/gestures/GestureLook.h"

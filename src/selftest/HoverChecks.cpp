@@ -2,7 +2,7 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
-#include "selftest/SelfTest.h"
+#include "base/SelfTest.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "base/Format.h"
 #include "selftest/HoverChecks.h"
-#include "selftest/SelfTest.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
+#include "base/SelfTest.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
 #include "shell/PanelRects.h"
-#include "shell/ShellGeometry.h"
+#include "notch/ShellGeometry.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 
 #include "base/Format.h"
 #include "selftest/EngineRig.h"
-#include "selftest/SelfTest.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
+#include "base/SelfTest.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
 
 #include <algorithm>
 #include <array>

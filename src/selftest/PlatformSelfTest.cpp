@@ -3,7 +3,7 @@
 #include "base/Format.h"
 #include "shell/Displays.h"
 #include "shell/PanelPlacement.h"
-#include "shell/EditKeys.h"
+#include "ui/EditKeys.h"
 #include "shell/HoverCommit.h"
 #include "shell/ShellDoctor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selftest/SelfTest.h"
+#include "base/SelfTest.h"
 
 // The platform groups of the self-test: which screen carries the notch and
 // where the panel sits, and the shell diagnosis with its repair log.

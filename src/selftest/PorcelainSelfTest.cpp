@@ -2,8 +2,8 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
-#include "shell/Porcelain.h"
-#include "shell/PorcelainShell.h"
+#include "ui/Porcelain.h"
+#include "notch/PorcelainShell.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selftest/SelfTest.h"
+#include "base/SelfTest.h"
 
 // The porcelain look's checks: the cut and the hanging body, the drop's tones,
 // the Outfit faces and their weights, and a note on the look in force.

@@ -1,11 +1,11 @@
 #include "selftest/RailChecks.h"
 
 #include "base/Format.h"
-#include "selftest/SelfTest.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
+#include "base/SelfTest.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
 #include "shell/RailDriver.h"
-#include "shell/ShellGeometry.h"
+#include "notch/ShellGeometry.h"
 
 #include <algorithm>
 #include <cmath>

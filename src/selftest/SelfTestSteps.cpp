@@ -1,4 +1,4 @@
-#include "selftest/SelfTest.h"
+#include "selftest/SelfTestRun.h"
 
 #include "Tovo/selftest/TovoSelfTest.h"
 #include "selftest/ForceChecks.h"

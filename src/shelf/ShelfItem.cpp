@@ -1,8 +1,8 @@
 #include "shelf/ShelfItem.h"
 
 #include "shelf/Shelf.h"
-#include "shell/Porcelain.h"
-#include "shell/views/Symbols.h"
+#include "ui/Porcelain.h"
+#include "ui/Symbols.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

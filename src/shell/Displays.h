@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScreenInfo.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QScreen>
@@ -14,19 +16,6 @@
 
 
 
-// One connected screen. Frames are in global logical pixels, origin at the
-// top left of the primary screen.
-struct ScreenInfo
-{
-    quint32 id = 0;                 // the output id; 0 when the screen reports none
-    QString name;
-    QRectF frame;
-    std::optional<QSizeF> notch;    // the camera housing; X11 screens report none
-    bool builtin = false;
-    double menuBarH = 0;            // the top strut (panels) on that screen, never below 0
-    bool operator==(const ScreenInfo&) const = default;
-};
-
 // Where the notch shell goes.
 struct PlacementShow
 {
@@ -40,7 +29,6 @@ struct PlacementHide
 };
 using Placement = std::variant<PlacementShow, PlacementHide>;
 QString describe(const Placement& placement);
-QString describe(const ScreenInfo& screen);
 
 namespace DisplayPrefs {
 enum class ScreenMode { builtIn, main, pointer };
@@ -74,9 +62,6 @@ Placement choose(const std::vector<ScreenInfo>& screens, DisplayPrefs::ScreenMod
 } // namespace PlacementPolicy
 
 namespace Displays {
-std::vector<ScreenInfo> snapshot();
-ScreenInfo info(QScreen* screen);
-quint32 id(QScreen* screen);
 QScreen* screen(quint32 id);
 // The screen the panel was last placed on; cleared when that screen goes away.
 QPointer<QScreen>& current();

@@ -2,10 +2,10 @@
 
 #include "base/Math.h"
 #include "base/Clock.h"
-#include "shell/LiquidNotch.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
+#include "notch/LiquidNotch.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLineF>

@@ -2,7 +2,7 @@
 
 #include "shell/Displays.h"
 #include "shell/HoverIntent.h"
-#include "shell/NotchMotion.h"
+#include "notch/NotchMotion.h"
 
 #include <QPointF>
 

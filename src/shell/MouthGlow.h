@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ShellGeometry.h"
+#include "notch/ShellGeometry.h"
 #include "shell/ShellView.h"
 
 #include <QGraphicsObject>

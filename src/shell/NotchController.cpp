@@ -24,20 +24,20 @@
 #include "shell/ActivityRules.h"
 #include "shell/DemoDrivers.h"
 #include "shell/Displays.h"
-#include "shell/GestureBridge.h"
+#include "notch/GestureBridge.h"
 #include "shell/HoverCommit.h"
-#include "shell/LiquidNotch.h"
+#include "notch/LiquidNotch.h"
 #include "shell/LockPresence.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
 #include "shell/NotchRootView.h"
-#include "shell/NotchState.h"
+#include "notch/NotchState.h"
 #include "shell/PanelPlacement.h"
 #include "shell/PanelRects.h"
-#include "shell/PointerField.h"
-#include "shell/Porcelain.h"
+#include "notch/PointerField.h"
+#include "ui/Porcelain.h"
 #include "shell/RailDriver.h"
-#include "shell/ShellGeometry.h"
+#include "notch/ShellGeometry.h"
 #include "shell/ShellView.h"
 #include "shell/gestures/GestureHub.h"
 #include "shell/gestures/GestureLook.h"
@@ -131,8 +131,18 @@ NotchController::NotchController(NotchServices services)
     m_shelf = new Shelf(std::nullopt, this);
     m_dropFX = new DropFX(m_shelf, this);
 
-    m_root = new NotchRootView({m_state, m_nowPlaying, m_shelf, m_motion, m_ambience, m_conductor,
-                                m_battery, m_pointer, m_dropFX, m_bridge, m_look});
+    m_root = new NotchRootView({.state = m_state,
+                                .nowPlaying = m_nowPlaying,
+                                .shelf = m_shelf,
+                                .motion = m_motion,
+                                .ambience = m_ambience,
+                                .conductor = m_conductor,
+                                .battery = m_battery,
+                                .pointer = m_pointer,
+                                .dropFX = m_dropFX,
+                                .bridge = m_bridge,
+                                .look = m_look,
+                                .band = &TovoPills::shared().band});
     m_scene->addItem(m_root);
     m_panel = std::make_unique<NotchPanel>(m_scene);
 
@@ -476,7 +486,7 @@ std::optional<QRectF> NotchController::screenFrame() const
 {
     if (!m_screen)
         return std::nullopt;
-    return Displays::info(m_screen).frame;
+    return ScreenFacts::info(m_screen).frame;
 }
 
 void NotchController::reofferHost()
@@ -491,12 +501,12 @@ void NotchController::reposition()
 {
     m_followsPointer = DisplayPrefs::mode() == DisplayPrefs::ScreenMode::pointer;
     const QPointF pointer = QCursor::pos();
-    const Placement placement = PlacementPolicy::choose(Displays::snapshot(), DisplayPrefs::mode(),
+    const Placement placement = PlacementPolicy::choose(ScreenFacts::snapshot(), DisplayPrefs::mode(),
                                                         pointer, DisplayPrefs::notchless());
     const auto* show = std::get_if<PlacementShow>(&placement);
     QScreen* target = show ? Displays::screen(show->screen.id) : nullptr;
     if (show && target) {
-        const bool same = m_screen && Displays::id(m_screen) == show->screen.id;
+        const bool same = m_screen && ScreenFacts::id(m_screen) == show->screen.id;
         m_screen = target;
         Displays::current() = target;
         const QSizeF notch = PanelPlacement::notchSize(show->screen);
@@ -552,7 +562,7 @@ std::vector<ShellProblem> NotchController::shellProblems() const
         return visible ? std::vector<ShellProblem>{ShellProblem::shownButNotWanted}
                        : std::vector<ShellProblem>{};
     }
-    const ScreenInfo info = Displays::info(m_screen);
+    const ScreenInfo info = ScreenFacts::info(m_screen);
     PanelPlacement::Observed o;
     o.expected = PanelPlacement::panelFrame(info.frame);
     o.server = Displays::serverRect(m_panel->windowNumber());

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "cards/ShortMoment.h"
+#include "cards/Dov2Hooks.h"
+#include "notch/ShortMoment.h"
 #include "pills/TovoPills.h"
 #include "shell/HoverIntent.h"
-#include "shell/NotchMotion.h"
+#include "notch/NotchMotion.h"
 #include "shell/NotchPanel.h"
-#include "shell/NotchState.h"
+#include "notch/NotchState.h"
 #include "shell/Rail.h"
 #include "shell/ShellDoctor.h"
-#include "shell/WorkQueue.h"
+#include "base/WorkQueue.h"
 #include "shell/gestures/ForcePress.h"
 #include "shell/gestures/GestureArbiter.h"
 
@@ -67,7 +68,10 @@ struct NotchServices
 // The owner of the notch: it creates every model the notch views read, the
 // panel and its scene, places the panel on its screen, keeps it healthy and
 // routes the pointer to the one owner of each gesture.
-class NotchController final : public QObject, public AlertHost, public GestureRouter
+class NotchController final : public QObject,
+                              public AlertHost,
+                              public GestureRouter,
+                              public NotchHandle
 {
     Q_OBJECT
 public:
@@ -76,7 +80,7 @@ public:
     ~NotchController() override;
 
     void start();
-    void modeChanged();
+    void modeChanged() override;
 
     // ---- placement ----
     void reposition();
@@ -219,7 +223,7 @@ public:
     HoverIntent& intent() { return m_intent; }
     PointerField& pointerField() const { return *m_pointer; }
     AmbientConductor& conductor() const { return *m_conductor; }
-    NowPlaying& nowPlaying() const { return *m_nowPlaying; }
+    NowPlaying& nowPlaying() const override { return *m_nowPlaying; }
     bool warmPending() const { return m_coolWork.pending(); }
     bool peeking() const { return m_peekWork.pending(); }
     bool musicWings() const { return m_musicWings; }

@@ -1,12 +1,13 @@
 #include "shell/NotchRootView.h"
 
-#include "shell/Porcelain.h"
-#include "shell/PorcelainDrop.h"
+#include "ui/Porcelain.h"
+#include "light/PorcelainDrop.h"
 #include "shell/HoldRing.h"
 #include "shell/RimLight.h"
 #include "shell/ShellView.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/EqualizerWing.h"
+#include "media/NowPlaying.h"
 #include "pills/TovoPills.h"
 
 NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
@@ -17,16 +18,21 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     int z = 0;
     m_shell = new ShellView(models.motion, models.state, models.conductor, this);
     m_shell->setZValue(++z);
-    if (Porcelain::on())
-        (new PorcelainDrop(models.motion, models.state, models.nowPlaying, models.ambience, this))
-            ->setZValue(++z);
+    if (Porcelain::on()) {
+        auto* drop = new PorcelainDrop(models.motion, models.state, models.ambience, this);
+        drop->setZValue(++z);
+        if (NowPlaying* music = models.nowPlaying) {
+            drop->sources.playing = [music = QPointer<NowPlaying>(music)] {
+                return music && music->isPlaying();
+            };
+            connect(music, &NowPlaying::isPlayingChanged, drop, &PorcelainDrop::evaluate);
+            drop->evaluate();
+        }
+    }
     if (!Porcelain::on())
         (new EqualizerWing(models.motion, models.ambience, models.state, models.nowPlaying, this))
             ->setZValue(++z);
-    (new ContentLayer({models.motion, models.state, models.nowPlaying, models.shelf, models.dropFX,
-                       models.ambience, models.conductor, models.bridge, &TovoPills::shared().band,
-                       models.pointer},
-                      this))
+    (new ContentLayer(models, this))
         ->setZValue(++z);
     // the layers lie back to front in the order they are made
     if (RimLight::wanted())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notch/NotchModels.h"
+
 #include <QGraphicsObject>
 #include <QPointer>
 
@@ -23,20 +25,7 @@ class NotchRootView : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    struct Models
-    {
-        NotchState* state = nullptr;
-        NowPlaying* nowPlaying = nullptr;
-        Shelf* shelf = nullptr;
-        NotchMotion* motion = nullptr;
-        Ambience* ambience = nullptr;
-        AmbientConductor* conductor = nullptr;
-        Battery* battery = nullptr;
-        PointerField* pointer = nullptr;
-        DropFX* dropFX = nullptr;
-        GestureBridge* bridge = nullptr;
-        GestureLook* look = nullptr;
-    };
+    using Models = NotchModels;
 
     explicit NotchRootView(const Models& models, QGraphicsItem* parent = nullptr);
 

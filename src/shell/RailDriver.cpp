@@ -2,9 +2,9 @@
 
 #include "base/Math.h"
 
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
-#include "shell/ShellGeometry.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
+#include "notch/ShellGeometry.h"
 
 #include <algorithm>
 #include <cmath>

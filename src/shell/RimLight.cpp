@@ -1,10 +1,10 @@
 #include "shell/RimLight.h"
 
 #include "base/Clock.h"
-#include "shell/LiquidNotch.h"
-#include "shell/NotchState.h"
-#include "shell/PointerField.h"
-#include "shell/Porcelain.h"
+#include "notch/LiquidNotch.h"
+#include "notch/NotchState.h"
+#include "notch/PointerField.h"
+#include "ui/Porcelain.h"
 
 #include <QEasingCurve>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
-#include "shell/ShellGeometry.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
+#include "notch/ShellGeometry.h"
 #include "shell/ShellView.h"
 
 #include <QGraphicsObject>

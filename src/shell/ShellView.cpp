@@ -1,12 +1,12 @@
 #include "shell/ShellView.h"
 
 #include "light/AmbientConductor.h"
-#include "shell/LiquidNotch.h"
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
-#include "shell/Porcelain.h"
-#include "shell/PorcelainShell.h"
+#include "notch/LiquidNotch.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "ui/Porcelain.h"
+#include "notch/PorcelainShell.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>

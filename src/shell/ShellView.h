@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ShellGeometry.h"
+#include "notch/ShellGeometry.h"
 
 #include <QGraphicsObject>
 #include <QPainterPath>
@@ -12,9 +12,6 @@ class NotchMotion;
 class NotchState;
 class PorcelainShell;
 class QGraphicsDropShadowEffect;
-
-// The panel's whole frame; every layer of the notch lays itself out in it.
-inline constexpr QRectF kNotchFrame{0, 0, 640, 384};
 
 // The transform that squashes and stretches a layer about the point where the
 // outline hangs from the screen edge.

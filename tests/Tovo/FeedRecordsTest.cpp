@@ -2,7 +2,7 @@
 #include "Tovo/connection/JsonDecode.h"
 #include "Tovo/connection/PulseDTO.h"
 #include "Tovo/connection/RepliesDTO.h"
-#include "Tovo/connection/ServerMoney.h"
+#include "base/ServerMoney.h"
 #include "Tovo/connection/WhoDTO.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WorkQueue.h"
+#include "base/WorkQueue.h"
 
 #include <vector>
 

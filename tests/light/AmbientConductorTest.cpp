@@ -2,7 +2,7 @@
 
 #include "base/Defaults.h"
 #include "fakes/FakeSystemMotion.h"
-#include "shell/MT.h"
+#include "ui/MT.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 #include "privacy/Sensitive.h"
 
 #include "TestPrint.h"
-#include "Tovo/connection/ServerMoney.h"
+#include "base/ServerMoney.h"
 
 #include <gtest/gtest.h>
 

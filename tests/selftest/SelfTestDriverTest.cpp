@@ -1,4 +1,4 @@
-#include "selftest/SelfTest.h"
+#include "base/SelfTest.h"
 
 #include "TestPrint.h"
 

@@ -5,8 +5,8 @@
 #include "fakes/ControllerRig.h"
 #include "pills/TovoPills.h"
 #include "shell/Displays.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
 
 #include <gtest/gtest.h>
 

@@ -107,7 +107,7 @@ TEST(ShellDoctor, ByHandAndLastCheck)
 
 TEST(Displays, OffscreenSnapshotHasThePrimaryFirst)
 {
-    const std::vector<ScreenInfo> screens = Displays::snapshot();
+    const std::vector<ScreenInfo> screens = ScreenFacts::snapshot();
     ASSERT_FALSE(screens.empty());
     EXPECT_FALSE(screens.front().notch.has_value());
     EXPECT_GE(screens.front().menuBarH, 0);

@@ -7,8 +7,8 @@
 #include "fakes/FakeWorkQueue.h"
 #include "shell/Displays.h"
 #include "shell/NotchController.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
 #include "shell/RailDriver.h"
 #include "shell/gestures/GestureHub.h"
 

@@ -1,9 +1,9 @@
 #include "shell/HoldRing.h"
 
-#include "shell/LiquidNotch.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
-#include "shell/PointerField.h"
+#include "notch/LiquidNotch.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "notch/PointerField.h"
 #include "shell/RimLight.h"
 #include "shell/ShellView.h"
 

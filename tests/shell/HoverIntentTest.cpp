@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Defaults.h"
-#include "shell/MT.h"
+#include "ui/MT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "shell/MouthGlow.h"
 
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
-#include "shell/Porcelain.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "ui/Porcelain.h"
 
 #include <QGraphicsScene>
 #include <QImage>

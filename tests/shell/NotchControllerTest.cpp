@@ -12,10 +12,10 @@
 #include "shell/ActivityRules.h"
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
 #include "shell/PanelRects.h"
-#include "shell/Porcelain.h"
+#include "ui/Porcelain.h"
 #include "shell/gestures/GestureHub.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ struct Rig : ControllerRig
     using ControllerRig::ControllerRig;
 
     HoverGeometry geometry() const { return *c->geometry(); }
-    QRectF screen() const { return Displays::info(c->screen()).frame; }
+    QRectF screen() const { return ScreenFacts::info(c->screen()).frame; }
     void coverScreen() { windows.list = {{.bounds = screen()}}; }
 
     // One decision to open, as the intent hands it over.

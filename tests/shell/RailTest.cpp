@@ -1,7 +1,7 @@
-#include "shell/MT.h"
-#include "shell/NotchMotion.h"
+#include "ui/MT.h"
+#include "notch/NotchMotion.h"
 #include "shell/RailDriver.h"
-#include "shell/ShellGeometry.h"
+#include "notch/ShellGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,14 @@
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "shelf/Shelf.h"
-#include "shell/GestureBridge.h"
-#include "shell/NotchMotion.h"
+#include "notch/GestureBridge.h"
+#include "notch/NotchMotion.h"
+#include "pills/TovoPills.h"
 #include "shell/NotchRootView.h"
-#include "shell/NotchState.h"
-#include "shell/PointerField.h"
-#include "shell/Porcelain.h"
-#include "shell/views/TallScrubber.h"
+#include "notch/NotchState.h"
+#include "notch/PointerField.h"
+#include "ui/Porcelain.h"
+#include "media/views/TallScrubber.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -54,6 +55,7 @@ struct Notch
         m.pointer = &pointer;
         m.dropFX = &dropFX;
         m.bridge = &bridge;
+        m.band = &TovoPills::shared().band;
         scene.addItem(new NotchRootView(m));
     }
     void jump(std::initializer_list<std::pair<Key, double>> values)
@@ -201,6 +203,7 @@ TEST(ViewRender, ShelfGrid)
     m.pointer = &n.pointer;
     m.dropFX = &n.dropFX;
     m.bridge = &n.bridge;
+    m.band = &TovoPills::shared().band;
     scene.addItem(new NotchRootView(m));
     n.state.setExpanded(true);
     n.state.setTab(NotchState::Tab::shelf);

@@ -8,20 +8,20 @@
 #include "media/SpectrumBars.h"
 #include "pills/PillModel.h"
 #include "shelf/Shelf.h"
-#include "shell/GestureBridge.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
-#include "shell/PointerField.h"
+#include "notch/GestureBridge.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "notch/PointerField.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/EqualizerWing.h"
 #include "shell/views/ExpandedView.h"
-#include "shell/views/HomeView.h"
-#include "shell/views/PeekBand.h"
-#include "shell/views/ShelfGrid.h"
-#include "shell/views/Symbols.h"
-#include "shell/views/TallLayer.h"
-#include "shell/views/TallScrubber.h"
-#include "shell/views/ViewKit.h"
+#include "media/views/HomeView.h"
+#include "media/views/PeekBand.h"
+#include "shelf/views/ShelfGrid.h"
+#include "ui/Symbols.h"
+#include "media/views/TallLayer.h"
+#include "media/views/TallScrubber.h"
+#include "ui/ViewKit.h"
 
 #include <QDir>
 #include <QGraphicsScene>
@@ -348,7 +348,7 @@ TEST(ContentLayer, OpenPanelExistsOnlyWhileOpenOpeningOrWarm)
     NotchState state;
     NowPlaying np;
     Shelf shelf;
-    ContentLayer layer({&motion, &state, &np, &shelf});
+    ContentLayer layer({.state = &state, .nowPlaying = &np, .shelf = &shelf, .motion = &motion});
     EXPECT_FALSE(layer.expanded());
     state.setWarm(true);
     ASSERT_TRUE(layer.expanded());
@@ -366,7 +366,7 @@ TEST(ContentLayer, ClicksOutsideTheOutlineMissTheContent)
     NotchState state;
     NowPlaying np;
     Shelf shelf;
-    ContentLayer layer({&motion, &state, &np, &shelf});
+    ContentLayer layer({.state = &state, .nowPlaying = &np, .shelf = &shelf, .motion = &motion});
     EXPECT_TRUE(layer.shape().contains(QPointF(320, 10)));
     EXPECT_FALSE(layer.shape().contains(QPointF(320, 60)));
     EXPECT_FALSE(layer.shape().contains(QPointF(40, 10)));
@@ -440,7 +440,12 @@ TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
     bridge.onRailMoved = [&](double dy) { moved += dy; };
     bridge.onRailEnded = [&](double v) { ended = v; };
     auto* view =
-        new ExpandedView({&state, &np, &shelf, &bridge, &motion, nullptr, nullptr, &pointer});
+        new ExpandedView({.state = &state,
+                          .nowPlaying = &np,
+                          .shelf = &shelf,
+                          .motion = &motion,
+                          .pointer = &pointer,
+                          .bridge = &bridge});
     scene.addItem(view);
     view->setPos(60, 0);
 
@@ -479,7 +484,8 @@ TEST(ContentLayer, OpenPanelTakesClicksOnlyWhenNothingCoversIt)
     NotchState state;
     NowPlaying np;
     Shelf shelf;
-    scene.addItem(new ContentLayer({&motion, &state, &np, &shelf}));
+    scene.addItem(
+        new ContentLayer({.state = &state, .nowPlaying = &np, .shelf = &shelf, .motion = &motion}));
     state.setExpanded(true);
     for (Key k : {Key::ph, Key::pw, Key::pwNear, Key::c})
         motion.jump(k, 1);

@@ -1,5 +1,5 @@
 #include "platform/WindowActivation.h"
-#include "shell/OmbryFront.h"
+#include "ui/OmbryFront.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "Tovo/connection/SessionStore.h"
 #include "Tovo/connection/TovoHub.h"
 #include "privacy/VeilCenter.h"
-#include "shell/OmbryFront.h"
+#include "ui/OmbryFront.h"
 
 #include <QFontDatabase>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tovo/connection/ServerMoney.h"
+#include "base/ServerMoney.h"
 
 #include <QList>
 #include <QMap>

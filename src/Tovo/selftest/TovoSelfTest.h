@@ -3,7 +3,7 @@
 #include "Tovo/connection/HTTPMessage.h"
 #include "Tovo/connection/TovoBase.h"
 #include "Tovo/connection/TovoTransport.h"
-#include "selftest/SelfTest.h"
+#include "base/SelfTest.h"
 
 #include <QList>
 #include <QMap>

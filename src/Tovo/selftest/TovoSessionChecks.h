@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selftest/SelfTest.h"
+#include "base/SelfTest.h"
 
 namespace TovoSelfTest {
 

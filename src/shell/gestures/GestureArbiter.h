@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/NotchState.h"
+#include "notch/NotchState.h"
 #include "shell/gestures/Disposition.h"
 #include "shell/gestures/GestureTypes.h"
 

@@ -1,7 +1,7 @@
 #include "shell/gestures/GestureHub.h"
 
 #include "base/Clock.h"
-#include "shell/NotchMotion.h"
+#include "notch/NotchMotion.h"
 #include "shell/gestures/GestureLook.h"
 
 #include <QTimer>

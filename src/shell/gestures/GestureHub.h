@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Haptics.h"
-#include "shell/MT.h"
-#include "shell/NotchState.h"
+#include "ui/MT.h"
+#include "notch/NotchState.h"
 #include "shell/gestures/GestureTypes.h"
 
 #include <QObject>

@@ -2,16 +2,16 @@
 
 #include "base/Math.h"
 #include "media/HeroArtwork.h"
-#include "shell/LiquidNotch.h"
-#include "shell/MT.h"
+#include "notch/LiquidNotch.h"
+#include "ui/MT.h"
 #include "shell/MouthGlow.h"
-#include "shell/NotchMotion.h"
-#include "shell/NotchState.h"
-#include "shell/Porcelain.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "ui/Porcelain.h"
 #include "shell/views/ExpandedView.h"
-#include "shell/views/PeekBand.h"
-#include "shell/views/Transitions.h"
-#include "shell/views/ViewKit.h"
+#include "media/views/PeekBand.h"
+#include "ui/Transitions.h"
+#include "ui/ViewKit.h"
 
 namespace {
 
@@ -118,9 +118,7 @@ void ContentLayer::refresh()
     const bool want = panelPresent(ph, c, m.state->expanded(), m.state->warm()) &&
                       !MT::hidden(QStringLiteral("expanded"));
     if (want && !m_expanded) {
-        m_expanded = new ExpandedView({m.state, m.nowPlaying, m.shelf, m.bridge, m.motion,
-                                       m.ambience, m.conductor, m.pointer},
-                                      m_clip);
+        m_expanded = new ExpandedView(m, m_clip);
         m_expanded->setZValue(2);
     } else if (!want && m_expanded) {
         m_expanded->hide();

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "shell/ShellGeometry.h"
+#include "notch/NotchModels.h"
+
+#include "notch/ShellGeometry.h"
 #include "shell/ShellView.h"
 
 #include <QGraphicsObject>
@@ -28,19 +30,7 @@ class ContentLayer : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    struct Models
-    {
-        NotchMotion* motion = nullptr;
-        NotchState* state = nullptr;
-        NowPlaying* nowPlaying = nullptr;
-        Shelf* shelf = nullptr;
-        DropFX* dropFX = nullptr;
-        Ambience* ambience = nullptr;
-        AmbientConductor* conductor = nullptr;
-        GestureBridge* bridge = nullptr;
-        PillModel* band = nullptr;
-        PointerField* pointer = nullptr;
-    };
+    using Models = NotchModels;
     explicit ContentLayer(const Models& models, QGraphicsItem* parent = nullptr);
 
     static bool openOrOpening(double ph, bool expanded) { return ph > 0.002 || expanded; }

@@ -4,9 +4,9 @@
 #include "light/Ambience.h"
 #include "media/EqualizerLayer.h"
 #include "media/NowPlaying.h"
-#include "shell/NotchMotion.h"
-#include "shell/views/TokenAnimation.h"
-#include "shell/views/Transitions.h"
+#include "notch/NotchMotion.h"
+#include "ui/TokenAnimation.h"
+#include "ui/Transitions.h"
 
 EqualizerWing::EqualizerWing(NotchMotion* motion, Ambience* ambience, NotchState* state,
                              NowPlaying* nowPlaying, QGraphicsItem* parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notch/NotchModels.h"
+
 #include <QGraphicsObject>
 #include <QPointer>
 
@@ -22,17 +24,7 @@ class ExpandedView : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    struct Models
-    {
-        NotchState* state = nullptr;
-        NowPlaying* nowPlaying = nullptr;
-        Shelf* shelf = nullptr;
-        GestureBridge* bridge = nullptr;
-        NotchMotion* motion = nullptr;
-        Ambience* ambience = nullptr;
-        AmbientConductor* conductor = nullptr;
-        PointerField* pointer = nullptr;
-    };
+    using Models = NotchModels;
     explicit ExpandedView(const Models& models, QGraphicsItem* parent = nullptr);
 
     // The pages' rectangle in the canvas for a notch height.

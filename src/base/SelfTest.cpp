@@ -1,0 +1,68 @@
+#include "base/SelfTest.h"
+
+#include "base/Format.h"
+#include "base/Log.h"
+
+
+
+namespace SelfTest {
+namespace {
+
+bool& verdict()
+{
+    static bool value = true;
+    return value;
+}
+
+} // namespace
+
+QString line(const QString& name, bool passed, const QString& detail)
+{
+    return (passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")) + QStringLiteral("  ") +
+           name + QStringLiteral(" — ") + detail;
+}
+
+QString slowmoNote(double factor)
+{
+    if (factor == 1)
+        return {};
+    return QStringLiteral("note: BRISEL_SLOWMO=") + Format::shortest(factor) +
+           QStringLiteral(" — timings below are scaled");
+}
+
+QDateTime fixedInstant()
+{
+    return QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC);
+}
+
+void check(const QString& name, bool passed, const QString& detail)
+{
+    Log::print(line(name, passed, detail));
+    if (!passed)
+        verdict() = false;
+}
+
+Reporter reporter()
+{
+    return [](const QString& name, bool passed, const QString& detail) {
+        check(name, passed, detail);
+    };
+}
+
+bool ok()
+{
+    return verdict();
+}
+
+void complain(const QString& line)
+{
+    Log::print(line);
+    verdict() = false;
+}
+
+void begin()
+{
+    verdict() = true;
+}
+
+} // namespace SelfTest

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The self-test's line printer and verdict: every check group, whatever its
+// folder, reports through check(). The run order lives in selftest/SelfTestRun.
+namespace SelfTest {
+
+using Reporter = std::function<void(const QString& name, bool passed, const QString& detail)>;
+
+// Starts a run with a passing verdict.
+void begin();
+// Prints "PASS  <name> — <detail>" (or FAIL) and clears the verdict on a failure.
+void check(const QString& name, bool passed, const QString& detail);
+// The reporter handed to other subsystems' groups; forwards to check().
+Reporter reporter();
+bool ok();
+// Prints a line that belongs to no check (a harness's complaint) and clears
+// the verdict.
+void complain(const QString& line);
+
+// The exact line of one check.
+QString line(const QString& name, bool passed, const QString& detail);
+// The slow-motion note, or an empty string for the factor 1.
+QString slowmoNote(double factor);
+// 2026-10-08 09:00:00 UTC, the instant of the stage and platform groups.
+QDateTime fixedInstant();
+
+} // namespace SelfTest

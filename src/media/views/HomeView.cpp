@@ -1,0 +1,317 @@
+#include "media/views/HomeView.h"
+
+#include "light/Ambience.h"
+#include "media/SpectrumBars.h"
+#include "media/views/TransportRow.h"
+#include "notch/NotchMotion.h"
+#include "ui/Porcelain.h"
+#include "ui/Symbols.h"
+#include "media/views/TallScrubber.h"
+#include "ui/TokenAnimation.h"
+#include "notch/MotionItems.h"
+#include "ui/ViewKit.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+// ---- OpensPlayer ----
+
+QString OpensPlayer::help(std::optional<NowPlaying::Source> source)
+{
+    return source == NowPlaying::Source::spotify ? QStringLiteral("Open Spotify")
+                                                 : QStringLiteral("Open Music");
+}
+
+void OpensPlayer::apply(ClickBox* box, NowPlaying* nowPlaying)
+{
+    QPointer<NowPlaying> np = nowPlaying;
+    box->onClick = [np] {
+        if (np)
+            np->openPlayer();
+    };
+    const auto tip = [box, np] { box->setToolTip(help(np ? np->source() : std::nullopt)); };
+    tip();
+    if (nowPlaying)
+        QObject::connect(nowPlaying, &NowPlaying::sourceChanged, box, tip);
+}
+
+// ---- Artwork ----
+
+Artwork::Artwork(const QImage& image, double size, double radius, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_image(image)
+    , m_size(size)
+    , m_radius(radius)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void Artwork::setImage(const QImage& image)
+{
+    const bool had = !m_image.isNull();
+    if (image.cacheKey() == m_image.cacheKey())
+        return;
+    m_leaving = m_image;
+    m_image = image;
+    if (had == !image.isNull()) {
+        update();
+        return;
+    }
+    m_dissolve = 0;
+    auto* anim = new TokenAnimation(MT::anim(MT::dissolve), 0, this);
+    connect(anim, &TokenAnimation::valueChanged, this, [this](double v) {
+        m_dissolve = std::clamp(v, 0.0, 1.0);
+        update();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Artwork::setRadius(double radius)
+{
+    if (m_radius == radius)
+        return;
+    m_radius = radius;
+    update();
+}
+
+void Artwork::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QRectF r(0, 0, m_size, m_size);
+    QPainterPath clip;
+    clip.addRoundedRect(r, m_radius, m_radius);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setClipPath(clip);
+    const auto face = [&](const QImage& image, double opacity) {
+        painter->setOpacity(opacity);
+        if (!image.isNull()) {
+            // fill the square, cropped to keep the aspect
+            const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+            painter->drawImage(QRectF(r.center().x() - s.width() / 2,
+                                      r.center().y() - s.height() / 2, s.width(), s.height()),
+                               image);
+            return;
+        }
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, QColor::fromRgbF(0.69f, 0.32f, 0.87f, 0.6f));
+        g.setColorAt(1, QColor::fromRgbF(0.0f, 0.48f, 1.0f, 0.5f));
+        painter->fillRect(r, g);
+        const double s = 0.38 * m_size * 1.2;
+        Symbols::paint(painter, QStringLiteral("music.note"),
+                       QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), Qt::white);
+    };
+    if (m_dissolve < 1)
+        face(m_leaving, 1 - m_dissolve);
+    face(m_image, m_dissolve);
+}
+
+// ---- ClockView ----
+
+int ClockView::minuteStamp(const QDateTime& date, const QTimeZone& zone)
+{
+    const QTime t = date.toTimeZone(zone).time();
+    if (!t.isValid())
+        return 0;
+    return t.hour() * 60 + t.minute();
+}
+
+// ---- HomeView ----
+
+namespace {
+
+constexpr double kSpacing = 14;
+constexpr double kArt = 80;
+
+// The accent's halo behind the artwork while music plays in the noir look.
+class Halo : public QGraphicsObject
+{
+public:
+    explicit Halo(QGraphicsItem* parent)
+        : QGraphicsObject(parent)
+    {
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return {-120, -85, 240, 170}; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        QRadialGradient g(QPointF(0, 0), 110);
+        QColor c = accent;
+        c.setAlphaF(0.2f);
+        g.setColorAt(0, c);
+        c.setAlphaF(0);
+        g.setColorAt(1, c);
+        painter->fillRect(boundingRect(), g);
+    }
+    QColor accent = Qt::white;
+};
+
+QFont titleFont()
+{
+    return Font::ui(Porcelain::noir() ? 15 : 19, Font::Weight::semibold);
+}
+
+} // namespace
+
+HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambience,
+                   AmbientConductor* conductor, const QSizeF& page, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_nowPlaying(nowPlaying)
+    , m_motion(motion)
+    , m_ambience(ambience)
+    , m_page(page)
+{
+    setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+    const double W = page.width();
+    const double H = page.height();
+
+    if (Porcelain::noir())
+        m_halo = new Halo(this);
+    m_artSlot = new ClickBox(QRectF(0, 0, kArt, kArt), this);
+    m_artSlot->setPos(0, (H - kArt) / 2);
+    OpensPlayer::apply(m_artSlot, nowPlaying);
+    if (m_halo) {
+        m_halo->setPos(kArt / 2, H / 2);
+        m_halo->setOpacity(0);
+    }
+
+    const double x = kArt + kSpacing;
+    const double colW = W - x - kSpacing - TransportRow::width;
+    QColor dim = Color::onShell();
+    dim.setAlphaF(0.6f);
+
+    m_columnFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
+    Reveal reveal(0.14, Reveal::Axis::c);
+    reveal.column = 1;
+    reveal.anchor = {1, 0};
+    const QFont tf = titleFont();
+    const QFont af = Font::ui(13, Font::Weight::regular);
+    const double th = QFontMetricsF(tf).height();
+    const double ah = std::max(QFontMetricsF(af).height(), 14.0);
+    const double sh = 9 + 6 + 3 + QFontMetricsF(Font::ui(11, Font::Weight::medium)).height();
+    const double colH = th + 3 + ah + 3 + sh;
+    const double top = (H - colH) / 2;
+
+    m_titleRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, th), m_columnFade);
+    m_titleRow->setPos(x, top);
+    reveal.delay = 0.2;
+    m_artistRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, ah), m_columnFade);
+    m_artistRow->setPos(x, top + th + 3);
+    m_scrubRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, sh), m_columnFade);
+    m_scrubRow->setPos(x, top + th + 3 + ah + 3);
+
+    m_title = new SwapWords(Swap::Words::title, tf, Color::onShell(), m_titleRow);
+    m_titleBox = new ClickBox(QRectF(0, 0, colW, th), m_titleRow);
+    OpensPlayer::apply(m_titleBox, nowPlaying);
+    m_artist = new SwapWords(Swap::Words::artist, af, dim, m_artistRow);
+    m_artist->setPos(0, (ah - QFontMetricsF(af).height()) / 2);
+    m_artistBox = new ClickBox(QRectF(0, 0, colW - 26, ah), m_artistRow);
+    OpensPlayer::apply(m_artistBox, nowPlaying);
+    m_spectrum = new SpectrumBars(6, QSizeF(18, 14), false, m_artistRow);
+    m_spectrum->setPos(colW - 18, (ah - 14) / 2);
+
+    m_scrubber =
+        new TallScrubber(nowPlaying, scrubberWidth(colW), true, ambience, conductor, m_scrubRow);
+    m_scrubber->setPos(0, 9);
+
+    m_transportFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
+    m_transport = new TransportRow(nowPlaying, true, true, true, m_transportFade);
+    m_transport->setPos(W - TransportRow::width, (H - 30) / 2);
+
+    // Reveals measure themselves in the panel: refresh once placed.
+    connect(nowPlaying, &NowPlaying::changed, this, &HomeView::refresh);
+    if (motion) {
+        connect(motion, &NotchMotion::changed, this, &HomeView::refreshSpectrum);
+        connect(motion, &NotchMotion::contentAsleepChanged, this, &HomeView::refreshSpectrum);
+    }
+    if (ambience)
+        connect(ambience, &Ambience::paletteChanged, this, &HomeView::refreshSpectrum);
+    refresh();
+}
+
+QString HomeView::titleText(const QString& title)
+{
+    return title.isEmpty() ? QStringLiteral("Nothing playing") : title;
+}
+
+QString HomeView::artistText(const QString& artist)
+{
+    return artist.isEmpty() ? QStringLiteral("Open Music or Spotify") : artist;
+}
+
+double HomeView::moodDirection(NowPlaying::Intent intent)
+{
+    switch (intent) {
+    case NowPlaying::Intent::next:
+        return 1;
+    case NowPlaying::Intent::previous:
+        return -1;
+    case NowPlaying::Intent::auto_:
+        return 0;
+    }
+    return 0;
+}
+
+QString HomeView::shownTitle() const
+{
+    return m_title->text();
+}
+
+QString HomeView::shownArtist() const
+{
+    return m_artist->text();
+}
+
+void HomeView::refresh()
+{
+    if (!m_nowPlaying)
+        return;
+    m_mood->d = moodDirection(m_nowPlaying->lastIntent());
+    m_mood->collapsed = false;
+    const QString key = m_nowPlaying->trackKey();
+    m_title->show(titleText(m_nowPlaying->title()), key, m_mood);
+    m_artist->show(artistText(m_nowPlaying->artist()), key, m_mood);
+    refreshSpectrum();
+}
+
+void HomeView::refreshSpectrum()
+{
+    if (!m_nowPlaying)
+        return;
+    if (m_halo) {
+        auto* halo = static_cast<Halo*>(m_halo);
+        const QColor accent = m_ambience ? m_ambience->palette().accent : QColor(Qt::white);
+        if (halo->accent != accent) {
+            halo->accent = accent;
+            halo->update();
+        }
+        const bool want = m_nowPlaying->isPlaying();
+        if (want != m_haloWanted) {
+            m_haloWanted = want;
+            const double from = halo->opacity();
+            auto* anim = new TokenAnimation(MT::anim(MT::cardIn), 0, halo);
+            connect(anim, &TokenAnimation::valueChanged, halo, [halo, from, want](double v) {
+                halo->setOpacity(from + ((want ? 1.0 : 0.0) - from) * std::clamp(v, 0.0, 1.0));
+            });
+            anim->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    const bool has = m_nowPlaying->source().has_value();
+    m_spectrum->setVisible(has);
+    if (!has) {
+        m_spectrum->setHidden(true);
+        return;
+    }
+    const bool asleep = m_motion && m_motion->contentAsleep();
+    m_spectrum->setHidden(spectrumHidden(asleep, m_motion ? m_motion->tall().x : 0));
+    m_spectrum->setPlaying(m_nowPlaying->isPlaying());
+    m_spectrum->setKey(m_nowPlaying->trackKey());
+    if (m_ambience)
+        m_spectrum->setTint(m_ambience->palette().accent);
+}

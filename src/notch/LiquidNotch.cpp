@@ -1,0 +1,143 @@
+#include "notch/LiquidNotch.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kBulgeHalf = 35;   // the bump is 70 pt wide
+constexpr double kBulgeInner = 14;
+constexpr double kBulgeOuter = 21.7;
+
+void quad(QPainterPath& p, double x, double y, double cx, double cy)
+{
+    p.quadTo(QPointF(cx, cy), QPointF(x, y));
+}
+
+// The bottom edge from (left, y) to (right, y), the path standing at its left
+// end: the bulge when it is deep enough and the edge long enough, else the
+// belly's sag toward the middle of the box.
+void bottomEdge(QPainterPath& p, const ShellGeometry& g, const QRectF& rect, const QRectF& box,
+                double left, double right, double y)
+{
+    if (g.bulgeDepth > 0.5 && right - left > 2 * kBulgeHalf) {
+        const double d = g.bulgeDepth;
+        double c = rect.center().x() + g.bulgeX;
+        c = std::max(c, left + kBulgeHalf);
+        c = std::min(c, right - kBulgeHalf);
+        p.lineTo(c - kBulgeHalf, y);
+        p.cubicTo(QPointF(c - kBulgeInner, y), QPointF(c - kBulgeOuter, y + d), QPointF(c, y + d));
+        p.cubicTo(QPointF(c + kBulgeOuter, y + d), QPointF(c + kBulgeInner, y),
+                  QPointF(c + kBulgeHalf, y));
+        p.lineTo(right, y);
+        return;
+    }
+    quad(p, right, y, box.center().x(), y + 2 * g.belly);
+}
+
+} // namespace
+
+QRectF LiquidNotch::box(const ShellGeometry& g, const QRectF& rect)
+{
+    return QRectF(rect.left() + rect.width() / 2 - g.width / 2 + g.offsetX, rect.top(), g.width,
+                  g.height);
+}
+
+double LiquidNotch::effectiveBottomRadius(const ShellGeometry& g, const QRectF& b)
+{
+    const double t = g.topRadius;
+    return std::min({g.bottomRadius, std::max(0.0, (b.width() - 2 * t) / 2),
+                     std::max(0.0, b.height() - t)});
+}
+
+QPainterPath LiquidNotch::path(const QRectF& rect) const
+{
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    const double br = effectiveBottomRadius(g, b);
+    QPainterPath p;
+    p.moveTo(b.left(), b.top());
+    quad(p, b.left() + t, b.top() + t, b.left() + t, b.top());
+    p.lineTo(b.left() + t, b.bottom() - br);
+    quad(p, b.left() + t + br, b.bottom(), b.left() + t, b.bottom());
+    bottomEdge(p, g, rect, b, b.left() + t + br, b.right() - t - br, b.bottom());
+    quad(p, b.right() - t, b.bottom() - br, b.right() - t, b.bottom());
+    p.lineTo(b.right() - t, b.top() + t);
+    quad(p, b.right(), b.top(), b.right() - t, b.top());
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath LiquidNotch::rimPath(const ShellGeometry& g, const QRectF& rect, double o)
+{
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    const double br = effectiveBottomRadius(g, b);
+    const double xl = b.left() + t - o;
+    const double xr = b.right() - t + o;
+    const double y = b.bottom() + o;
+    const double rr = std::max(0.0, br + o);
+    QPainterPath p;
+    p.moveTo(b.left() - o, b.top());
+    quad(p, xl, b.top() + t, xl, b.top());
+    p.lineTo(xl, y - rr);
+    quad(p, xl + rr, y, xl, y);
+    bottomEdge(p, g, rect, b, xl + rr, xr - rr, y);
+    quad(p, xr, y - rr, xr, y);
+    p.lineTo(xr, b.top() + t);
+    quad(p, b.right() + o, b.top(), xr, b.top());
+    return p;
+}
+
+QPainterPath LiquidNotch::bottomContour(const ShellGeometry& g, const QRectF& rect)
+{
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    const double br = effectiveBottomRadius(g, b);
+    const double y2 = b.bottom() - 2;
+    QPainterPath p;
+    p.moveTo(b.left() + t + 2, b.bottom() - br);
+    quad(p, b.left() + t + br, y2, b.left() + t + 2, y2);
+    quad(p, b.right() - t - br, y2, b.center().x(), y2 + 2 * g.belly);
+    quad(p, b.right() - t - 2, b.bottom() - br, b.right() - t - 2, y2);
+    return p;
+}
+
+LiquidNotch::Halves LiquidNotch::rimHalves(const ShellGeometry& g, const QRectF& rect, double o)
+{
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    const double br = effectiveBottomRadius(g, b);
+    const double y = b.bottom() + o;
+    const double rr = br + o; // not clamped: the sweep follows the outset as given
+    const double xl = b.left() + t - o;
+    const double xr = b.right() - t + o;
+    Halves h;
+    h.left.moveTo(b.center().x(), y);
+    h.left.lineTo(xl + rr, y);
+    quad(h.left, xl, y - rr, xl, y);
+    h.left.lineTo(xl, b.top() + t);
+    quad(h.left, b.left() - o, b.top(), xl, b.top());
+    h.right.moveTo(b.center().x(), y);
+    h.right.lineTo(xr - rr, y);
+    quad(h.right, xr, y - rr, xr, y);
+    h.right.lineTo(xr, b.top() + t);
+    quad(h.right, b.right() + o, b.top(), xr, b.top());
+    return h;
+}
+
+QPainterPath NotchShape::path(const QRectF& r) const
+{
+    const double t = topRadius;
+    const double b = bottomRadius;
+    QPainterPath p;
+    p.moveTo(r.left(), r.top());
+    quad(p, r.left() + t, r.top() + t, r.left() + t, r.top());
+    p.lineTo(r.left() + t, r.bottom() - b);
+    quad(p, r.left() + t + b, r.bottom(), r.left() + t, r.bottom());
+    p.lineTo(r.right() - t - b, r.bottom());
+    quad(p, r.right() - t, r.bottom() - b, r.right() - t, r.bottom());
+    p.lineTo(r.right() - t, r.top() + t);
+    quad(p, r.right(), r.top(), r.right() - t, r.top());
+    p.closeSubpath();
+    return p;
+}

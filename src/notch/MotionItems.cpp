@@ -1,0 +1,97 @@
+#include "notch/MotionItems.h"
+
+#include "notch/NotchMotion.h"
+#include "notch/ShellGeometry.h"
+#include "ui/MT.h"
+#include "ui/ViewKit.h"
+
+Effect revealEffect(const Reveal& reveal, const NotchMotion& motion)
+{
+    Reveal::Inputs in;
+    in.reduceMotion = MT::reduceMotion();
+    in.contentSide = motion.contentSide();
+    switch (reveal.axis) {
+    case Reveal::Axis::c:
+        in.value = motion.c().x;
+        if (reveal.guards && reveal.frame)
+            in.shell = shellRect(motion);
+        break;
+    case Reveal::Axis::a:
+        in.value = motion.a().x;
+        break;
+    case Reveal::Axis::pk:
+        in.value = motion.pk().x;
+        break;
+    }
+    return reveal.effect(in);
+}
+
+QRectF shellRect(const NotchMotion& motion)
+{
+    const ShellGeometry g =
+        ShellGeometry::compute(motion, motion.notch(), motion.hasNotch(), false);
+    return {320 - g.width / 2 + g.offsetX, 0, g.width, g.height};
+}
+
+// ---- RevealItem ----
+
+RevealItem::RevealItem(NotchMotion* motion, const Reveal& reveal, const QRectF& rect,
+                       QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_motion(motion)
+    , m_reveal(reveal)
+    , m_rect(rect)
+{
+    setFlag(ItemHasNoContents);
+    if (motion)
+        connect(motion, &NotchMotion::changed, this, &RevealItem::refresh);
+    refresh();
+}
+
+void RevealItem::setRect(const QRectF& rect)
+{
+    if (m_rect == rect)
+        return;
+    prepareGeometryChange();
+    m_rect = rect;
+    refresh();
+}
+
+void RevealItem::refresh()
+{
+    if (!m_motion)
+        return;
+    if (m_reveal.axis == Reveal::Axis::c && m_reveal.guards) {
+        // measured without the reveal's own transform, in the panel's frame
+        const QRectF local = m_rect.translated(pos());
+        const QRectF inPanel = parentItem() ? parentItem()->mapRectToScene(local) : local;
+        m_reveal.frame = Reveal::measured(inPanel);
+    }
+    const Effect e = revealEffect(m_reveal, *m_motion);
+    if (e == m_effect && transform() == e.transform(m_rect))
+        return;
+    m_effect = e;
+    e.applyTo(this, m_rect);
+}
+
+// ---- TallFadeItem ----
+
+TallFadeItem::TallFadeItem(NotchMotion* motion, const TallFade& fade, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_motion(motion)
+    , m_fade(fade)
+{
+    setFlag(ItemHasNoContents);
+    if (motion)
+        connect(motion, &NotchMotion::changed, this, &TallFadeItem::refresh);
+    refresh();
+}
+
+void TallFadeItem::refresh()
+{
+    if (!m_motion)
+        return;
+    const double tall = m_motion->tall().x;
+    setOpacity(m_fade.opacity(tall));
+    HitGate::set(this, m_fade.takesHits(tall));
+}

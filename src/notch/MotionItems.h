@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/Transitions.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+
+class NotchMotion;
+
+// The engine's side of the transitions: what a reveal reads from the motion,
+// and the containers that follow it frame by frame.
+
+// The reveal's effect for the engine's axis, content side and outline.
+Effect revealEffect(const Reveal& reveal, const NotchMotion& motion);
+// The outline's rectangle in the panel for the engine's current frame.
+QRectF shellRect(const NotchMotion& motion);
+
+// A container that brings its children in with a staged reveal.
+class RevealItem : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    RevealItem(NotchMotion* motion, const Reveal& reveal, const QRectF& rect,
+               QGraphicsItem* parent);
+
+    QRectF boundingRect() const override { return m_rect; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    void setRect(const QRectF& rect);
+    const Reveal& reveal() const { return m_reveal; }
+    const Effect& effect() const { return m_effect; }
+    void refresh();
+
+private:
+    QPointer<NotchMotion> m_motion;
+    Reveal m_reveal;
+    QRectF m_rect;
+    Effect m_effect;
+};
+
+// A container faded by the tall detent; its hit gate follows the fade.
+class TallFadeItem : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    TallFadeItem(NotchMotion* motion, const TallFade& fade, QGraphicsItem* parent);
+
+    QRectF boundingRect() const override { return {}; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    void refresh();
+
+private:
+    QPointer<NotchMotion> m_motion;
+    TallFade m_fade;
+};

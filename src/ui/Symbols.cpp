@@ -1,0 +1,184 @@
+#include "ui/Symbols.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+// clang-format off
+const QHash<QString, QString>& table()
+{
+    static const QHash<QString, QString> names{
+        {"play.fill",                              "media-playback-start-symbolic"},
+        {"pause.fill",                             "media-playback-pause-symbolic"},
+        {"backward.fill",                          "media-skip-backward-symbolic"},
+        {"forward.fill",                           "media-skip-forward-symbolic"},
+        {"music.note",                             "audio-x-generic-symbolic"},
+        {"arrow.trianglehead.clockwise.rotate.90", "object-rotate-right-symbolic"},
+        {"bolt.slash.fill",                        "battery-caution-symbolic"},
+        {"bolt.fill",                              "battery-full-charging-symbolic"},
+        {"hand.raised.fill",                       "dialog-warning-symbolic"},
+        {"speaker.wave.2.fill",                    "audio-volume-high-symbolic"},
+        {"speaker.slash.fill",                     "audio-volume-muted-symbolic"},
+        {"doc",                                    "text-x-generic-symbolic"},
+        {"folder",                                 "folder-symbolic"},
+        {"tray",                                   "inbox-symbolic"},
+        {"xmark",                                  "window-close-symbolic"},
+        {"gearshape",                              "emblem-system-symbolic"},
+    };
+    return names;
+}
+// clang-format on
+
+void ensureTheme()
+{
+    static const bool once = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = dir + QStringLiteral("/icons");
+            if (!paths.contains(icons))
+                paths << icons;
+        }
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(Symbols::themeName());
+        return true;
+    }();
+    (void)once;
+}
+
+QIcon themeIcon(const QString& symbol)
+{
+    ensureTheme();
+    const QString name = Symbols::iconName(symbol);
+    if (name.isEmpty())
+        return {};
+    return QIcon::fromTheme(name);
+}
+
+// The icon's shape in `color`: the symbolic icons are drawn in one grey, so
+// their alpha is the shape.
+QPixmap tinted(const QIcon& icon, int px, const QColor& color)
+{
+    const QString key = QStringLiteral("sym:%1:%2:%3").arg(icon.name()).arg(px).arg(color.rgba());
+    static QHash<QString, QPixmap> cache;
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QPixmap pixmap = icon.pixmap(QSize(px, px));
+    if (pixmap.isNull())
+        return pixmap;
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), color);
+    p.end();
+    pixmap = QPixmap::fromImage(image);
+    if (cache.size() > 256)
+        cache.clear();
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+QRectF square(const QRectF& rect)
+{
+    const double side = std::min(rect.width(), rect.height());
+    return {rect.center().x() - side / 2, rect.center().y() - side / 2, side, side};
+}
+
+} // namespace
+
+namespace Symbols {
+
+QString themeName()
+{
+    return QStringLiteral("Adwaita");
+}
+
+QString iconName(const QString& symbol)
+{
+    return table().value(symbol);
+}
+
+bool inTheme(const QString& symbol)
+{
+    const QIcon icon = themeIcon(symbol);
+    return !icon.isNull() && !icon.availableSizes().isEmpty();
+}
+
+bool hasFallback(const QString& symbol)
+{
+    static const QStringList drawn{"play.fill", "pause.fill", "backward.fill", "forward.fill",
+                                   "music.note"};
+    return drawn.contains(symbol);
+}
+
+void paint(QPainter* painter, const QString& symbol, const QRectF& rect, const QColor& color)
+{
+    const QIcon icon = themeIcon(symbol);
+    if (!icon.isNull() && !icon.availableSizes().isEmpty()) {
+        const QRectF box = square(rect);
+        const double scale = std::max(painter->deviceTransform().m11(), 1.0);
+        const QPixmap pm = tinted(icon, int(std::ceil(box.width() * scale)), color);
+        if (!pm.isNull()) {
+            painter->save();
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawPixmap(box, pm, pm.rect());
+            painter->restore();
+            return;
+        }
+    }
+    paintFallback(painter, symbol, rect, color);
+}
+
+void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
+                   const QColor& color)
+{
+    const QRectF b = square(rect).adjusted(rect.width() * 0.1, rect.height() * 0.1,
+                                           -rect.width() * 0.1, -rect.height() * 0.1);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    const auto triangle = [&](const QRectF& r, bool right) {
+        QPainterPath t;
+        if (right) {
+            t.moveTo(r.left(), r.top());
+            t.lineTo(r.right(), r.center().y());
+            t.lineTo(r.left(), r.bottom());
+        } else {
+            t.moveTo(r.right(), r.top());
+            t.lineTo(r.left(), r.center().y());
+            t.lineTo(r.right(), r.bottom());
+        }
+        t.closeSubpath();
+        painter->drawPath(t);
+    };
+    const double w = b.width();
+    if (symbol == QLatin1String("play.fill")) {
+        triangle(b.adjusted(w * 0.12, 0, -w * 0.05, 0), true);
+    } else if (symbol == QLatin1String("pause.fill")) {
+        painter->drawRoundedRect(QRectF(b.left() + w * 0.15, b.top(), w * 0.25, b.height()), 1, 1);
+        painter->drawRoundedRect(QRectF(b.left() + w * 0.6, b.top(), w * 0.25, b.height()), 1, 1);
+    } else if (symbol == QLatin1String("forward.fill") ||
+               symbol == QLatin1String("backward.fill")) {
+        const bool right = symbol == QLatin1String("forward.fill");
+        const QRectF h = b.adjusted(0, w * 0.2, 0, -w * 0.2);
+        triangle(QRectF(h.left(), h.top(), h.width() / 2, h.height()), right);
+        triangle(QRectF(h.center().x(), h.top(), h.width() / 2, h.height()), right);
+    } else if (symbol == QLatin1String("music.note")) {
+        painter->drawEllipse(QRectF(b.left() + w * 0.1, b.bottom() - w * 0.35, w * 0.42, w * 0.32));
+        painter->drawRect(QRectF(b.left() + w * 0.42, b.top() + w * 0.05, w * 0.1, w * 0.78));
+        painter->drawRect(QRectF(b.left() + w * 0.42, b.top() + w * 0.05, w * 0.4, w * 0.12));
+    } else {
+        painter->drawEllipse(b.center(), w * 0.2, w * 0.2);
+    }
+    painter->restore();
+}
+
+} // namespace Symbols

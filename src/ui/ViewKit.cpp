@@ -1,0 +1,225 @@
+#include "ui/ViewKit.h"
+
+#include "ui/TokenAnimation.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr int kGateKey = 0x4854; // item data key of the hit gate
+
+// The glyph slices of a line: its grapheme clusters, with their x.
+struct Glyph
+{
+    QString text;
+    double x = 0;
+};
+
+std::vector<Glyph> glyphsOf(const QString& text, const QFont& font)
+{
+    std::vector<Glyph> out;
+    const QFontMetricsF fm(font);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const int end = finder.position();
+        out.push_back({text.mid(start, end - start), fm.horizontalAdvance(text.left(start))});
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- HitGate ----
+
+void HitGate::set(QGraphicsItem* item, bool open)
+{
+    item->setData(kGateKey, open);
+}
+
+bool HitGate::open(const QGraphicsItem* item)
+{
+    for (const QGraphicsItem* i = item; i; i = i->parentItem()) {
+        const QVariant v = i->data(kGateKey);
+        if (v.isValid() && !v.toBool())
+            return false;
+    }
+    return true;
+}
+
+// ---- TextLine ----
+
+TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
+                   QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_text(text)
+    , m_font(font)
+    , m_color(color)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QRectF TextLine::lineRect() const
+{
+    const QFontMetricsF fm(m_font);
+    return {0, 0, fm.horizontalAdvance(m_text), fm.height()};
+}
+
+QRectF TextLine::boundingRect() const
+{
+    // the rise draws below and beside the line
+    return lineRect().adjusted(-4, -4, 4, 12);
+}
+
+void TextLine::setGlyphs(double progress)
+{
+    if (m_glyphs == progress)
+        return;
+    m_glyphs = progress;
+    update();
+}
+
+void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->setFont(m_font);
+    painter->setPen(m_color);
+    const double ascent = QFontMetricsF(m_font).ascent();
+    if (m_glyphs >= 1) {
+        painter->drawText(QPointF(0, ascent), m_text);
+        return;
+    }
+    const std::vector<Glyph> glyphs = glyphsOf(m_text, m_font);
+    const int n = int(glyphs.size());
+    const double base = painter->opacity();
+    for (int i = 0; i < n; ++i) {
+        const auto slice = GlyphRise::slice(m_glyphs, i, n);
+        if (!slice)
+            continue;
+        // the per-slice blur is left out: at 3 pt it reads as the fade
+        painter->setOpacity(base * slice->opacity);
+        painter->drawText(QPointF(glyphs[i].x, ascent + slice->dy), glyphs[i].text);
+    }
+    painter->setOpacity(base);
+}
+
+// ---- SwapWords ----
+
+SwapWords::SwapWords(Swap::Words kind, const QFont& font, const QColor& color,
+                     QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_kind(kind)
+    , m_font(font)
+    , m_color(color)
+{
+    setFlag(ItemHasNoContents);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QRectF SwapWords::boundingRect() const
+{
+    return {0, 0, naturalWidth(), lineHeight()};
+}
+
+double SwapWords::lineHeight() const
+{
+    return QFontMetricsF(m_font).height();
+}
+
+double SwapWords::naturalWidth() const
+{
+    return m_line ? m_line->lineRect().width() : 0;
+}
+
+QString SwapWords::text() const
+{
+    return m_line ? m_line->text() : QString();
+}
+
+void SwapWords::show(const QString& text, const QString& key, std::shared_ptr<SwapMood> mood)
+{
+    if (m_shown && key == m_key && m_line && m_line->text() == text)
+        return;
+    const bool swap = m_shown && key != m_key;
+    m_shown = true;
+    m_key = key;
+    prepareGeometryChange();
+    if (!swap) {
+        // the same track: the words change in place
+        if (m_line) {
+            m_line->hide();
+            m_line->deleteLater();
+        }
+        m_line = new TextLine(text, m_font, m_color, this);
+        return;
+    }
+    const bool rm = MT::reduceMotion();
+    const SwapMood now = mood ? *mood : SwapMood{};
+    if (m_line)
+        leave(m_line, mood ? &now : nullptr);
+    m_line = new TextLine(text, m_font, m_color, this);
+    m_line->setZValue(1);
+    auto* line = m_line;
+    const Swap::Transition t = Swap::words(m_kind, mood ? &now : nullptr, rm);
+    const double d = now.d;
+    const Swap::Words kind = m_kind;
+    const auto apply = [line, kind, d, rm](double q) {
+        const Swap::WordLook look = Swap::wordsIn(kind, d, q, rm);
+        line->setGlyphs(look.glyphs);
+        look.effect.applyTo(line, line->lineRect());
+    };
+    apply(0);
+    auto* anim = new TokenAnimation(t.in.anim, t.in.delay, line);
+    connect(anim, &TokenAnimation::valueChanged, line, apply);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void SwapWords::leave(TextLine* line, const SwapMood* mood)
+{
+    line->setZValue(-1);
+    const bool rm = MT::reduceMotion();
+    const Swap::Transition t = Swap::words(m_kind, mood, rm);
+    const std::optional<SwapMood> kept = mood ? std::optional<SwapMood>(*mood) : std::nullopt;
+    const Swap::Words kind = m_kind;
+    auto* anim = new TokenAnimation(t.out.anim, t.out.delay, line);
+    connect(anim, &TokenAnimation::valueChanged, line, [line, kind, kept, rm](double p) {
+        Swap::wordsOut(kind, kept ? &*kept : nullptr, p, rm).applyTo(line, line->lineRect());
+    });
+    connect(anim, &QAbstractAnimation::finished, line, &QObject::deleteLater);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// ---- ClickBox ----
+
+ClickBox::ClickBox(const QRectF& rect, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_rect(rect)
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+}
+
+void ClickBox::setRect(const QRectF& rect)
+{
+    if (m_rect == rect)
+        return;
+    prepareGeometryChange();
+    m_rect = rect;
+}
+
+void ClickBox::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!HitGate::open(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void ClickBox::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_rect.contains(event->pos()) && onClick)
+        onClick();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/Transitions.h"
+
+#include <QFont>
+#include <QGraphicsObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class TokenAnimation;
+
+// Small pieces the notch's views share: hit gates, a line of text that can
+// rise glyph by glyph, the word swap and a clickable box.
+
+// Whether clicks may reach an item: a gate closed on any ancestor lets the
+// click fall through to what lies below.
+namespace HitGate {
+void set(QGraphicsItem* item, bool open);
+bool open(const QGraphicsItem* item);
+} // namespace HitGate
+
+// One line of text at its natural width, drawn slice by slice while its
+// glyphs rise. The item's origin is the top-left of the line.
+class TextLine : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    TextLine(const QString& text, const QFont& font, const QColor& color, QGraphicsItem* parent);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+    QString text() const { return m_text; }
+    QRectF lineRect() const; // the laid-out line, without the rise's room
+    void setGlyphs(double progress);
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    double m_glyphs = 1;
+};
+
+// A line of words identified by a key: a new key swaps the words with the
+// word transitions; the leaving line lies under the arriving one.
+class SwapWords : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    SwapWords(Swap::Words kind, const QFont& font, const QColor& color, QGraphicsItem* parent);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    // Shows `text` for `key`; a changed key runs the swap with the mood read now.
+    void show(const QString& text, const QString& key, std::shared_ptr<SwapMood> mood);
+    QString text() const;
+    double lineHeight() const;
+    double naturalWidth() const;
+
+private:
+    void leave(TextLine* line, const SwapMood* mood);
+
+    Swap::Words m_kind;
+    QFont m_font;
+    QColor m_color;
+    QString m_key;
+    bool m_shown = false;
+    TextLine* m_line = nullptr;
+};
+
+// A clear box that runs an action on a click, when its hit gates are open.
+class ClickBox : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    ClickBox(const QRectF& rect, QGraphicsItem* parent);
+
+    QRectF boundingRect() const override { return m_rect; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    void setRect(const QRectF& rect);
+
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    QRectF m_rect;
+};
