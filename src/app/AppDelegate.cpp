@@ -3,18 +3,18 @@
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "cards/Dov2Hooks.h"
+#include "notch/NotchState.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
 #include "settings/ModeHooks.h"
 #include "shell/AgentVeil.h"
 #include "shell/Displays.h"
+#include "shell/LockPresence.h"
+#include "shell/NotchController.h"
+#include "shell/ShellDoctor.h"
 #include "ui/EditMenu.h"
 #include "ui/Font.h"
-#include "shell/LockPresence.h"
 #include "ui/MT.h"
-#include "shell/NotchController.h"
-#include "notch/NotchState.h"
-#include "shell/ShellDoctor.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,8 +23,7 @@
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -44,7 +43,9 @@ void AppDelegate::launched()
             controller->modeChanged();
     });
 
-    TovoPills::shared().notchOpen = [controller] { return controller && controller->state().expanded(); };
+    TovoPills::shared().notchOpen = [controller] {
+        return controller && controller->state().expanded();
+    };
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         TovoHub::shared().restore();
@@ -104,6 +105,7 @@ void AppDelegate::watchWake()
         });
     };
     connect(&events, &SessionEvents::woke, this, [later] { later(QStringLiteral("Wake")); });
-    connect(&events, &SessionEvents::screensWoke, this, [later] { later(QStringLiteral("Screens woke")); });
+    connect(&events, &SessionEvents::screensWoke, this,
+            [later] { later(QStringLiteral("Screens woke")); });
     events.start();
 }

@@ -98,8 +98,9 @@ bool hasDisplay()
 int runApplication(int argc, char** argv)
 {
     if (!Env::isSet("QT_QPA_PLATFORM") && !hasDisplay()) {
-        Log::warn(QStringLiteral("ombry: no X display (DISPLAY is not set) — the notch needs an X11 "
-                                 "session; the diagnostic modes run without one"));
+        Log::warn(
+            QStringLiteral("ombry: no X display (DISPLAY is not set) — the notch needs an X11 "
+                           "session; the diagnostic modes run without one"));
         return 1;
     }
     PrefsMigration::run(QString::fromLatin1(Identity::bundleId));

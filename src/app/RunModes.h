@@ -12,7 +12,7 @@ enum class RunMode { selfTest, snapshots, tovoCli, tovoSnapshots, application };
 struct ModeChoice
 {
     RunMode mode = RunMode::application;
-    QString value;   // the folder or command the mode was given
+    QString value; // the folder or command the mode was given
     bool operator==(const ModeChoice&) const = default;
 };
 

@@ -14,8 +14,7 @@ constexpr char kPath[] = "/com/pendrel/tamrish";
 
 SingleInstance::SingleInstance(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 SingleInstance::Claim SingleInstance::claim()
 {
@@ -27,9 +26,9 @@ SingleInstance::Claim SingleInstance::claim()
     if (bus.registerService(name))
         return Claim::first;
     bus.unregisterObject(QString::fromLatin1(kPath));
-    QDBusMessage call = QDBusMessage::createMethodCall(name, QString::fromLatin1(kPath),
-                                                       QStringLiteral("com.pendrel.tamrish.Application"),
-                                                       QStringLiteral("Reopen"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        name, QString::fromLatin1(kPath), QStringLiteral("com.pendrel.tamrish.Application"),
+        QStringLiteral("Reopen"));
     const QDBusMessage answer = bus.call(call, QDBus::Block, 2000);
     // when the owner does not answer it is still the one running
     Q_UNUSED(answer);

@@ -3,8 +3,6 @@
 #include "base/Format.h"
 #include "base/Log.h"
 
-
-
 namespace SelfTest {
 namespace {
 

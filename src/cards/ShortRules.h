@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notch/ShortMoment.h"
 #include "notch/NotchState.h"
+#include "notch/ShortMoment.h"
 
 #include <optional>
 

@@ -2,8 +2,7 @@
 
 Ambience::Ambience(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void Ambience::ingest(const QImage&, const QString&)
 {

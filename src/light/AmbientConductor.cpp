@@ -6,8 +6,7 @@
 
 namespace {
 
-template <typename T>
-bool assign(T& field, const T& value)
+template <typename T> bool assign(T& field, const T& value)
 {
     if (field == value)
         return false;
@@ -25,11 +24,16 @@ QString boolText(bool b)
 QString toRaw(AmbientPhase phase)
 {
     switch (phase) {
-    case AmbientPhase::off: return QStringLiteral("off");
-    case AmbientPhase::waking: return QStringLiteral("waking");
-    case AmbientPhase::playing: return QStringLiteral("playing");
-    case AmbientPhase::embers: return QStringLiteral("embers");
-    case AmbientPhase::sleeping: return QStringLiteral("sleeping");
+    case AmbientPhase::off:
+        return QStringLiteral("off");
+    case AmbientPhase::waking:
+        return QStringLiteral("waking");
+    case AmbientPhase::playing:
+        return QStringLiteral("playing");
+    case AmbientPhase::embers:
+        return QStringLiteral("embers");
+    case AmbientPhase::sleeping:
+        return QStringLiteral("sleeping");
     }
     return {};
 }
@@ -156,14 +160,16 @@ void AmbientConductor::publish()
     const bool r = MT::reduceMotion();
     const bool p = MT::lowPower();
     const AmbientPhase ph = m_core.phase;
-    const bool lit = ph == AmbientPhase::waking || ph == AmbientPhase::playing || ph == AmbientPhase::embers;
+    const bool lit =
+        ph == AmbientPhase::waking || ph == AmbientPhase::playing || ph == AmbientPhase::embers;
     bool any = false;
     if (assign(m_phase, ph)) {
         Log::line("[conductor]", toRaw(ph));
         emit phaseChanged();
         any = true;
     }
-    const auto set = [&any](bool& field, bool value, void (AmbientConductor::*signal)(), AmbientConductor* self) {
+    const auto set = [&any](bool& field, bool value, void (AmbientConductor::*signal)(),
+                            AmbientConductor* self) {
         if (assign(field, value)) {
             emit(self->*signal)();
             any = true;

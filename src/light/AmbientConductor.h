@@ -15,15 +15,15 @@ struct ConductorCore
 {
     struct Edge
     {
-        bool spark = false;   // playback has just started
-        bool pause = false;   // playback has just paused
+        bool spark = false; // playback has just started
+        bool pause = false; // playback has just paused
         bool operator==(const Edge&) const = default;
     };
 
     AmbientPhase phase = AmbientPhase::off;
-    std::optional<double> deadline;   // media clock; present while waking or embers
-    double waking = 0.6;              // seconds
-    double embers = 8;                // seconds
+    std::optional<double> deadline; // media clock; present while waking or embers
+    double waking = 0.6;            // seconds
+    double embers = 8;              // seconds
 
     Edge input(bool hasSource, bool playing, double now);
     // The timed step: applies when the deadline has come.
@@ -94,7 +94,7 @@ private:
     bool m_charging = false;
     bool m_chargeLive = false;
     ConductorCore m_core;
-    QTimer m_work;          // the armed timed step
+    QTimer m_work; // the armed timed step
     bool m_hasSource = false;
     bool m_playing = false;
 };

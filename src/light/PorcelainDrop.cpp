@@ -2,10 +2,10 @@
 
 #include "base/Math.h"
 #include "light/Ambience.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/ShellGeometry.h"
+#include "ui/MT.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
@@ -85,7 +85,8 @@ void PorcelainDrop::evaluate()
     if (!m_motion || !m_state)
         return;
     const QSizeF notch = m_state->notchSize();
-    const ShellGeometry g = ShellGeometry::compute(*m_motion, notch, m_state->hasPhysicalNotch(), false);
+    const ShellGeometry g =
+        ShellGeometry::compute(*m_motion, notch, m_state->hasPhysicalNotch(), false);
     const double k = presence(g.height, notch.height());
     Porcelain::ToneInputs in;
     in.call = sources.call && sources.call();

@@ -52,8 +52,8 @@ private:
     QPointer<NotchState> m_state;
     QPointer<Ambience> m_ambience;
     std::optional<Porcelain::Tone> m_tone;
-    QColor m_shown;                       // the colour drawn, animating toward the tone's
+    QColor m_shown; // the colour drawn, animating toward the tone's
     double m_k = 0;
     QTimer m_minute;
-    QVariantAnimation* m_fade = nullptr;  // colour changes
+    QVariantAnimation* m_fade = nullptr; // colour changes
 };

@@ -1,11 +1,11 @@
 #include "media/HeroArtwork.h"
 
 #include "media/NowPlaying.h"
-#include "ui/MT.h"
-#include "notch/NotchMotion.h"
-#include "notch/NotchState.h"
 #include "media/views/HomeView.h"
 #include "media/views/PeekBand.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "ui/MT.h"
 #include "ui/TokenAnimation.h"
 #include "ui/Transitions.h"
 

@@ -8,8 +8,7 @@
 
 NowPlaying::NowPlaying(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void NowPlaying::updatePolling(const std::optional<QString>&)
 {

@@ -29,7 +29,7 @@ public:
     Intent lastIntent() const { return m_lastIntent; }
     std::optional<double> duration() const { return m_duration; }
 
-    bool panelOpen = false;                  // the open notch shows the player
+    bool panelOpen = false; // the open notch shows the player
     QPointer<NotchMotion> motion;
     QPointer<Ambience> ambience;
 
@@ -80,6 +80,6 @@ private:
     QString m_trackKey;
     Intent m_lastIntent = Intent::auto_;
     std::optional<double> m_duration;
-    std::optional<double> m_position;   // seconds into the track
-    double m_positionAt = 0;            // media clock of that position
+    std::optional<double> m_position; // seconds into the track
+    double m_positionAt = 0;          // media clock of that position
 };

@@ -1,7 +1,7 @@
 #include "media/PanelGlow.h"
 
-#include "ui/MT.h"
 #include "notch/PointerField.h"
+#include "ui/MT.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -2,8 +2,7 @@
 
 SystemVolume::SystemVolume(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 double SystemVolume::rawLevel() const
 {

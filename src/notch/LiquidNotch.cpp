@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kBulgeHalf = 35;   // the bump is 70 pt wide
+constexpr double kBulgeHalf = 35; // the bump is 70 pt wide
 constexpr double kBulgeInner = 14;
 constexpr double kBulgeOuter = 21.7;
 
@@ -45,8 +45,8 @@ QRectF LiquidNotch::box(const ShellGeometry& g, const QRectF& rect)
 double LiquidNotch::effectiveBottomRadius(const ShellGeometry& g, const QRectF& b)
 {
     const double t = g.topRadius;
-    return std::min({g.bottomRadius, std::max(0.0, (b.width() - 2 * t) / 2),
-                     std::max(0.0, b.height() - t)});
+    return std::min(
+        {g.bottomRadius, std::max(0.0, (b.width() - 2 * t) / 2), std::max(0.0, b.height() - t)});
 }
 
 QPainterPath LiquidNotch::path(const QRectF& rect) const

@@ -36,14 +36,13 @@ QString boolText(bool b)
 
 } // namespace
 
-
 // ---- the engine ----
 
 const std::array<Key, NotchMotion::axisCount> NotchMotion::axes{
-    Key::ph,    Key::pw,     Key::swell,  Key::stretch, Key::ox,     Key::wobble, Key::a,
-    Key::pk,    Key::pa,     Key::bulge,  Key::bulgeX,  Key::lean,   Key::mouth,  Key::pwNear,
-    Key::tall,  Key::touch,  Key::spin,   Key::swipeX,  Key::page,   Key::slosh,  Key::vol,
-    Key::lvl,   Key::c,      Key::pkText, Key::bellyCarry, Key::short_, Key::wide};
+    Key::ph,   Key::pw,    Key::swell,  Key::stretch,    Key::ox,     Key::wobble, Key::a,
+    Key::pk,   Key::pa,    Key::bulge,  Key::bulgeX,     Key::lean,   Key::mouth,  Key::pwNear,
+    Key::tall, Key::touch, Key::spin,   Key::swipeX,     Key::page,   Key::slosh,  Key::vol,
+    Key::lvl,  Key::c,     Key::pkText, Key::bellyCarry, Key::short_, Key::wide};
 
 const std::array<Key, 5> NotchMotion::railAxes{Key::ph, Key::pw, Key::pwNear, Key::tall, Key::c};
 
@@ -180,8 +179,8 @@ void NotchMotion::retarget(Key key, double target, const MT::Spring& spring,
     if (key == Key::ph && target != 0)
         onPhLand = nullptr;
     const double u = velocity.value_or(s.v);
-    if (!current.held && current.target == target && std::abs(s.x - target) < current.eps.x
-        && std::abs(u) < current.eps.v)
+    if (!current.held && current.target == target && std::abs(s.x - target) < current.eps.x &&
+        std::abs(u) < current.eps.v)
         return;
     Axis next = current;
     next.x0 = next.x = s.x;
@@ -271,8 +270,8 @@ void NotchMotion::catchAxes(const std::vector<Key>& keys)
 
 // ---- choreographies ----
 
-void NotchMotion::open(double throwX, double entryOffset, double side,
-                       std::optional<double> speed, Order order)
+void NotchMotion::open(double throwX, double entryOffset, double side, std::optional<double> speed,
+                       Order order)
 {
     const bool rm = MT::reduceMotion();
     const double t = now();
@@ -410,8 +409,8 @@ void NotchMotion::rest(double t)
 {
     for (Key key : axes) {
         const Axis& a = axis(key);
-        const bool atRest = a.x == a.target && a.v == 0 && a.x0 == a.target && a.v0 == 0
-                            && !a.mode.isDecay();
+        const bool atRest =
+            a.x == a.target && a.v == 0 && a.x0 == a.target && a.v0 == 0 && !a.mode.isDecay();
         if (a.held || atRest)
             continue;
         placeAt(key, a.target, t);

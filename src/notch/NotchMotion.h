@@ -28,12 +28,37 @@ public:
 
     // The axes, in stepping order. `short_` is the short moment card.
     enum class Key {
-        ph, pw, swell, stretch, ox, wobble, a, pk, pa, bulge, bulgeX, lean, mouth, pwNear, tall,
-        touch, spin, swipeX, page, slosh, vol, lvl, c, pkText, bellyCarry, short_, wide
+        ph,
+        pw,
+        swell,
+        stretch,
+        ox,
+        wobble,
+        a,
+        pk,
+        pa,
+        bulge,
+        bulgeX,
+        lean,
+        mouth,
+        pwNear,
+        tall,
+        touch,
+        spin,
+        swipeX,
+        page,
+        slosh,
+        vol,
+        lvl,
+        c,
+        pkText,
+        bellyCarry,
+        short_,
+        wide
     };
     static constexpr int axisCount = 27;
     static const std::array<Key, axisCount> axes;
-    static const std::array<Key, 5> railAxes;   // ph, pw, pwNear, tall, c
+    static const std::array<Key, 5> railAxes; // ph, pw, pwNear, tall, c
     static Axis::RestClass restClass(Key key);
 
     // drip: height leads; stretch: width leads, with a belly under the outline.
@@ -119,15 +144,15 @@ public:
     void setHapticsEnabled(bool enabled) { m_hapticsEnabled = enabled; }
 
     // Engine state.
-    bool active() const { return m_active; }   // moving; the frame timer would run
+    bool active() const { return m_active; } // moving; the frame timer would run
     double lastT() const { return m_lastT; }
-    double now() const;                       // max(clock(), lastT)
+    double now() const; // max(clock(), lastT)
     std::optional<double> landingX() const { return m_landingX; }
     bool hasFrameTimer() const { return m_link != nullptr; }
     bool frameTimerRunning() const;
     bool hasBenchTimer() const { return m_benchTimer != nullptr; }
     MT::FrameRate currentFrameRate() const;
-    double frameInterval() const;             // seconds between frames; 0 without a timer
+    double frameInterval() const; // seconds between frames; 0 without a timer
 
     // Hooks. onSettle runs once, in order, at the next rest, then is emptied;
     // onRest runs at every rest; onPhLand once when ph lands at 0.
@@ -159,16 +184,16 @@ private:
     std::array<Axis, axisCount> m_axes;
     bool m_contentAsleep = false;
     Order m_order = Order::drip;
-    double m_side = 0;          // sign names the side of the last open or close
+    double m_side = 0; // sign names the side of the last open or close
     double m_contentSide = 0;
     bool m_railFlung = false;
-    QSizeF m_notch{185, 32};    // points
+    QSizeF m_notch{185, 32}; // points
     bool m_hasNotch = true;
     bool m_hapticsEnabled = true;
-    double m_lastT = 0;         // target time of the last frame
+    double m_lastT = 0; // target time of the last frame
     bool m_active = false;
     std::map<Key, double> m_lastKick;
-    std::optional<double> m_landingX;   // the open's throw, for the landing haptic
+    std::optional<double> m_landingX;     // the open's throw, for the landing haptic
     std::unique_ptr<QTimer> m_link;       // the frame timer
     std::unique_ptr<QTimer> m_benchTimer; // replaces the frame timer for benches
     QMetaObject::Connection m_envObserver;

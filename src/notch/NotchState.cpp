@@ -17,8 +17,7 @@ void assign(NotchState* state, T& slot, const T& value, Signal signal)
 
 NotchState::NotchState(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void NotchState::setExpanded(bool expanded)
 {

@@ -68,12 +68,12 @@ private:
     bool m_expanded = false;
     bool m_warm = false;
     Tab m_tab = Tab::home;
-    QSizeF m_notchSize{190, 32};   // points
+    QSizeF m_notchSize{190, 32}; // points
     bool m_hasPhysicalNotch = true;
     bool m_dropTargeted = false;
     Activity m_activity = Activity::none;
     std::optional<ShortMoment> m_moment;
     std::optional<ShortMoment> m_shortCard;
     bool m_quiet = false;
-    std::optional<double> m_holdRingStart;   // media-clock seconds
+    std::optional<double> m_holdRingStart; // media-clock seconds
 };

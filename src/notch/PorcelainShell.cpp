@@ -1,7 +1,6 @@
 #include "notch/PorcelainShell.h"
 
 #include "base/Math.h"
-
 #include "notch/LiquidNotch.h"
 #include "ui/Porcelain.h"
 
@@ -12,7 +11,7 @@
 
 namespace {
 
-constexpr double kRevealSpan = 14;   // points of growth past the notch to show the body fully
+constexpr double kRevealSpan = 14; // points of growth past the notch to show the body fully
 
 struct Shadow
 {
@@ -71,8 +70,7 @@ QRectF PorcelainShell::scaled(const QRectF& r, double scale, const QPointF& abou
 
 PorcelainShell::PorcelainShell(QGraphicsItem* parent)
     : QGraphicsObject(parent)
-{
-}
+{}
 
 QRectF PorcelainShell::boundingRect() const
 {

@@ -43,7 +43,7 @@ public:
 private:
     void paintBody(QPainter* painter, double s) const;
 
-    ShellGeometry m_g;    // this frame's outline
-    QSizeF m_notch;       // the camera housing, points
+    ShellGeometry m_g; // this frame's outline
+    QSizeF m_notch;    // the camera housing, points
     bool m_targeted = false;
 };

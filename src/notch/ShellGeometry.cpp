@@ -1,7 +1,7 @@
 #include "notch/ShellGeometry.h"
 
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
+#include "ui/MT.h"
 
 #include <algorithm>
 
@@ -92,8 +92,7 @@ ShellGeometry ShellGeometry::compute(const NotchMotion& m, const QSizeF& notch, 
     if (!resting && !MT::reduceMotion()) {
         const double overshoot =
             m.order() == NotchMotion::Order::stretch && ph >= 1 ? (ph - 1) * 110 : 0;
-        const double belly =
-            overshoot + m.ph().v * 0.006 * MT::slowmo() * 120 + m.bellyCarry().x;
+        const double belly = overshoot + m.ph().v * 0.006 * MT::slowmo() * 120 + m.bellyCarry().x;
         g.belly = std::clamp(belly, -4.0, 8.0);
     }
 

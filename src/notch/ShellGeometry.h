@@ -14,13 +14,13 @@ inline constexpr QRectF kNotchFrame{0, 0, 640, 384};
 struct ShellGeometry
 {
     double width = 0;
-    double height = 0;          // from the top edge of the screen
+    double height = 0; // from the top edge of the screen
     double topRadius = 0;
     double bottomRadius = 0;
-    double belly = 0;           // bend of the bottom edge, -4...8
-    double offsetX = 0;         // from the notch centre
+    double belly = 0;   // bend of the bottom edge, -4...8
+    double offsetX = 0; // from the notch centre
     double bulgeDepth = 0;
-    double bulgeX = 0;          // from the middle of the frame
+    double bulgeX = 0; // from the middle of the frame
     double scaleX = 1;
     double scaleY = 1;
 

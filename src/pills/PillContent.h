@@ -1,11 +1,11 @@
 #pragma once
 
 #include "pills/LanePill.h"
-#include "pills/ReplyDTO.h"
 #include "pills/LeadDTO.h"
 #include "pills/MeetingPill.h"
-#include "pills/SitePill.h"
 #include "pills/NotePill.h"
+#include "pills/ReplyDTO.h"
+#include "pills/SitePill.h"
 
 #include <QString>
 

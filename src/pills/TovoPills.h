@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/WorkQueue.h"
 #include "pills/AlertHost.h"
 #include "pills/PillContent.h"
 #include "pills/PillModel.h"
-#include "base/WorkQueue.h"
 
 #include <QDateTime>
 #include <QList>

@@ -22,11 +22,12 @@ BusNameOwner::BusNameOwner(const QDBusConnection& bus, const QString& name, QObj
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
     ask << name;
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(ask, kTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QString> reply = *call;
-        // a change seen meanwhile is newer than this answer
-        if (!m_followed && reply.isValid())
-            m_owner = reply.value();
-        call->deleteLater();
-    });
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                const QDBusPendingReply<QString> reply = *call;
+                // a change seen meanwhile is newer than this answer
+                if (!m_followed && reply.isValid())
+                    m_owner = reply.value();
+                call->deleteLater();
+            });
 }

@@ -15,6 +15,6 @@ public:
 
 private:
     QDBusServiceWatcher m_watcher;
-    QString m_owner;          // unique name of the owner; empty while unknown or unowned
-    bool m_followed = false;  // a NameOwnerChanged has been seen
+    QString m_owner;         // unique name of the owner; empty while unknown or unowned
+    bool m_followed = false; // a NameOwnerChanged has been seen
 };

@@ -29,8 +29,9 @@ xcb_window_t rootWindow(xcb_connection_t* c)
 
 bool isBuiltinConnector(const QString& connector)
 {
-    return connector.startsWith(QLatin1String("eDP")) || connector.startsWith(QLatin1String("LVDS"))
-           || connector.startsWith(QLatin1String("DSI"));
+    return connector.startsWith(QLatin1String("eDP")) ||
+           connector.startsWith(QLatin1String("LVDS")) ||
+           connector.startsWith(QLatin1String("DSI"));
 }
 
 std::optional<quint32> outputId(const QString& connector)
@@ -51,7 +52,8 @@ std::optional<quint32> outputId(const QString& connector)
             c, xcb_randr_get_output_info(c, outputs[i], res->config_timestamp), nullptr));
         if (!info)
             continue;
-        const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get()));
+        const auto* name =
+            reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get()));
         const int length = xcb_randr_get_output_info_name_length(info.get());
         if (QByteArray(name, length) == wanted)
             return outputs[i];

@@ -2,8 +2,6 @@
 
 namespace Haptics {
 
-void play(Pattern, Timing)
-{
-}
+void play(Pattern, Timing) {}
 
 } // namespace Haptics

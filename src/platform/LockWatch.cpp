@@ -1,9 +1,8 @@
 #include "platform/LockWatch.h"
 
-#include "platform/BusNameOwner.h"
-
 #include "base/Env.h"
 #include "base/Log.h"
+#include "platform/BusNameOwner.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -123,8 +122,8 @@ private:
                     if (reply.isValid())
                         watchSession(reply.value().path());
                     else
-                        Log::line("[lock]", QStringLiteral("no logind session: ")
-                                                + reply.error().message());
+                        Log::line("[lock]",
+                                  QStringLiteral("no logind session: ") + reply.error().message());
                     call->deleteLater();
                 });
     }
@@ -144,9 +143,9 @@ private:
 
     QDBusConnection m_system;
     QDBusConnection m_session;
-    BusNameOwner* m_logind = nullptr;   // owner of org.freedesktop.login1; child
-    BusNameOwner* m_saver = nullptr;    // owner of org.freedesktop.ScreenSaver; child
-    QString m_sessionPath;           // our logind session object; empty until known
+    BusNameOwner* m_logind = nullptr; // owner of org.freedesktop.login1; child
+    BusNameOwner* m_saver = nullptr;  // owner of org.freedesktop.ScreenSaver; child
+    QString m_sessionPath;            // our logind session object; empty until known
 };
 
 } // namespace

@@ -27,12 +27,11 @@ public:
     virtual bool available() const = 0;
 
 signals:
-    void locked();     // the screen locked, or the session was switched away
-    void unlocked();   // the screen unlocked, or the session became active again
+    void locked();   // the screen locked, or the session was switched away
+    void unlocked(); // the screen unlocked, or the session became active again
 
 protected:
     explicit LockWatch(QObject* parent = nullptr)
         : QObject(parent)
-    {
-    }
+    {}
 };

@@ -46,16 +46,13 @@ public:
         m_poll.start();
         // another window came forward: stay above it, full-screen ones too
         if (RootWatch* root = RootWatch::shared())
-            QObject::connect(root, &RootWatch::stackingChanged, this, [this] { raise(); },
-                             Qt::QueuedConnection);
+            QObject::connect(
+                root, &RootWatch::stackingChanged, this, [this] { raise(); }, Qt::QueuedConnection);
     }
 
     bool available() const override { return true; }
 
-    void configure() override
-    {
-        raise();
-    }
+    void configure() override { raise(); }
 
     void setLiveShape(const QRegion& region) override
     {
@@ -94,8 +91,8 @@ private:
 
     bool ownerPresent() const
     {
-        xcb_get_selection_owner_reply_t* r =
-            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_cmSelection), nullptr);
+        xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(
+            m_c, xcb_get_selection_owner(m_c, m_cmSelection), nullptr);
         const bool present = r && r->owner != XCB_NONE;
         std::free(r);
         return present;
@@ -134,8 +131,8 @@ private:
         if (!w)
             return;
         const std::vector<xcb_rectangle_t> rects = rectangles(m_input);
-        xcb_shape_rectangles(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, w, 0,
-                             0, uint32_t(rects.size()), rects.data());
+        xcb_shape_rectangles(m_c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                             w, 0, 0, uint32_t(rects.size()), rects.data());
         xcb_flush(m_c);
     }
 
@@ -160,8 +157,8 @@ private:
     xcb_connection_t* m_c = nullptr;
     xcb_atom_t m_cmSelection = XCB_ATOM_NONE;
     bool m_compositing = false;
-    QRegion m_input;     // takes the pointer
-    QRegion m_visible;   // is drawn
+    QRegion m_input;   // takes the pointer
+    QRegion m_visible; // is drawn
     QTimer m_poll;
 };
 

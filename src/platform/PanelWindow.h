@@ -36,6 +36,5 @@ signals:
 protected:
     explicit PanelWindow(QObject* parent = nullptr)
         : QObject(parent)
-    {
-    }
+    {}
 };

@@ -13,7 +13,7 @@ public:
     static RootWatch* shared();
 
 signals:
-    void stackingChanged();   // the stacking list or the active window
+    void stackingChanged(); // the stacking list or the active window
 
 protected:
     using QObject::QObject;

@@ -13,12 +13,12 @@ class QScreen;
 // top left of the primary screen.
 struct ScreenInfo
 {
-    quint32 id = 0;                 // the output id; 0 when the screen reports none
+    quint32 id = 0; // the output id; 0 when the screen reports none
     QString name;
     QRectF frame;
-    std::optional<QSizeF> notch;    // the camera housing; X11 screens report none
+    std::optional<QSizeF> notch; // the camera housing; X11 screens report none
     bool builtin = false;
-    double menuBarH = 0;            // the top strut (panels) on that screen, never below 0
+    double menuBarH = 0; // the top strut (panels) on that screen, never below 0
     bool operator==(const ScreenInfo&) const = default;
 };
 QString describe(const ScreenInfo& screen);

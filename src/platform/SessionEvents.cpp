@@ -20,12 +20,12 @@ SessionEvents& SessionEvents::shared()
     return *instance;
 }
 
-SessionEvents::SessionEvents(const QDBusConnection& system, const QDBusConnection& session, QObject* parent)
+SessionEvents::SessionEvents(const QDBusConnection& system, const QDBusConnection& session,
+                             QObject* parent)
     : QObject(parent)
     , m_system(system)
     , m_session(session)
-{
-}
+{}
 
 void SessionEvents::start()
 {
@@ -41,7 +41,8 @@ void SessionEvents::start()
     }
     if (m_session.isConnected()) {
         m_saver = new BusNameOwner(m_session, QString::fromLatin1(kScreenSaver), this);
-        for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")})
+        for (const QString& path :
+             {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")})
             m_session.connect(QString(), path, QString::fromLatin1(kScreenSaver),
                               QStringLiteral("ActiveChanged"), this, SLOT(onScreenSaver(bool)));
     }

@@ -14,7 +14,8 @@ class SessionEvents : public QObject, protected QDBusContext
     Q_OBJECT
 public:
     static SessionEvents& shared();
-    SessionEvents(const QDBusConnection& system, const QDBusConnection& session, QObject* parent = nullptr);
+    SessionEvents(const QDBusConnection& system, const QDBusConnection& session,
+                  QObject* parent = nullptr);
 
     void start();
     bool asleep() const { return m_asleep; }

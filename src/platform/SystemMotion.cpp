@@ -34,16 +34,14 @@ public:
 
     void startObserving() override
     {
-        QDBusConnection::sessionBus().connect(QString::fromLatin1(kPortalService),
-                                              QString::fromLatin1(kPortalPath),
-                                              QString::fromLatin1(kPortalSettings),
-                                              QStringLiteral("SettingChanged"), this,
-                                              SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-        QDBusConnection::systemBus().connect(QString::fromLatin1(kProfilesService),
-                                             QString::fromLatin1(kProfilesPath),
-                                             QStringLiteral("org.freedesktop.DBus.Properties"),
-                                             QStringLiteral("PropertiesChanged"), this,
-                                             SLOT(onPropertiesChanged()));
+        QDBusConnection::sessionBus().connect(
+            QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
+            QString::fromLatin1(kPortalSettings), QStringLiteral("SettingChanged"), this,
+            SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        QDBusConnection::systemBus().connect(
+            QString::fromLatin1(kProfilesService), QString::fromLatin1(kProfilesPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+            this, SLOT(onPropertiesChanged()));
     }
 
 private slots:
@@ -60,10 +58,9 @@ private:
         auto bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return false;
-        auto msg = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
-                                                  QString::fromLatin1(kPortalPath),
-                                                  QString::fromLatin1(kPortalSettings),
-                                                  QStringLiteral("Read"));
+        auto msg = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
+            QString::fromLatin1(kPortalSettings), QStringLiteral("Read"));
         msg << QString::fromLatin1(kInterfaceNs) << QString::fromLatin1(kAnimationsKey);
         msg.setAutoStartService(false);
         const QDBusMessage reply = bus.call(msg, QDBus::Block, kTimeoutMs);
@@ -79,10 +76,9 @@ private:
         auto bus = QDBusConnection::systemBus();
         if (!bus.isConnected())
             return false;
-        auto msg = QDBusMessage::createMethodCall(QString::fromLatin1(kProfilesService),
-                                                  QString::fromLatin1(kProfilesPath),
-                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                  QStringLiteral("Get"));
+        auto msg = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kProfilesService), QString::fromLatin1(kProfilesPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         msg << QString::fromLatin1(kProfilesService) << QStringLiteral("ActiveProfile");
         msg.setAutoStartService(false);
         const QDBusMessage reply = bus.call(msg, QDBus::Block, kTimeoutMs);

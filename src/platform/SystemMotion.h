@@ -30,6 +30,5 @@ signals:
 protected:
     explicit SystemMotion(QObject* parent = nullptr)
         : QObject(parent)
-    {
-    }
+    {}
 };

@@ -45,7 +45,7 @@ bool requestActive(QWindow* window)
     e.type = active;
     e.data.data32[0] = kSourcePager;
     e.data.data32[1] = XCB_CURRENT_TIME;
-    e.data.data32[2] = XCB_NONE;   // the window we believe is active: none known
+    e.data.data32[2] = XCB_NONE; // the window we believe is active: none known
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&e));

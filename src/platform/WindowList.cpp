@@ -99,7 +99,6 @@ public:
         return false;
     }
 
-
 private:
     xcb_atom_t atom(const char* name) const
     {

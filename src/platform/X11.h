@@ -26,18 +26,17 @@ inline xcb_window_t root(xcb_connection_t* c)
 }
 
 // A reply that frees itself.
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T* r)
+template <typename T> Reply<T> reply(T* r)
 {
     return Reply<T>(r, &std::free);
 }
 
 inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    const auto r = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    const auto r = reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 

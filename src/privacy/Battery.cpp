@@ -2,5 +2,4 @@
 
 Battery::Battery(QObject* parent)
     : QObject(parent)
-{
-}
+{}

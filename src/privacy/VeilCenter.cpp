@@ -13,8 +13,7 @@ VeilCenter& VeilCenter::shared()
 
 VeilCenter::VeilCenter(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void VeilCenter::external(const QString& key, const VeilReasons& reasons)
 {

@@ -30,6 +30,6 @@ signals:
 private:
     void recompute();
 
-    QHash<QString, VeilReasons> m_external;   // watcher key -> its reasons
-    std::vector<VeilReason> m_reasons;        // union of every source, sorted
+    QHash<QString, VeilReasons> m_external; // watcher key -> its reasons
+    std::vector<VeilReason> m_reasons;      // union of every source, sorted
 };

@@ -13,7 +13,7 @@ struct VeilReason
     enum class Kind { locked, agentAtWork };
 
     Kind kind = Kind::locked;
-    QString subject;   // the display or application a reason names; empty for most
+    QString subject; // the display or application a reason names; empty for most
 
     static VeilReason locked() { return {Kind::locked, {}}; }
     static VeilReason agentAtWork() { return {Kind::agentAtWork, {}}; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
+#include "ui/MT.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "selftest/ForceChecks.h"
 
 #include "base/Format.h"
-#include "selftest/EngineRig.h"
 #include "base/SelfTest.h"
+#include "selftest/EngineRig.h"
 #include "shell/gestures/ForcePress.h"
 #include "shell/gestures/GestureArbiter.h"
 

@@ -2,11 +2,11 @@
 
 #include "base/Format.h"
 #include "base/SelfTest.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
 #include "shell/gestures/GestureArbiter.h"
 #include "shell/gestures/GestureHub.h"
 #include "shell/gestures/GestureLook.h"
+#include "ui/MT.h"
 
 #include <QStringList>
 

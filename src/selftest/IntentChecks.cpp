@@ -1,12 +1,12 @@
 #include "selftest/IntentChecks.h"
 
 #include "base/Format.h"
-#include "selftest/HoverChecks.h"
 #include "base/SelfTest.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
-#include "shell/PanelRects.h"
 #include "notch/ShellGeometry.h"
+#include "selftest/HoverChecks.h"
+#include "shell/PanelRects.h"
+#include "ui/MT.h"
 
 #include <QStringList>
 
@@ -117,8 +117,8 @@ void hitShapeCheck()
     // A 1512 pt wide screen; a band at (170, 0) of 300 × 88 in panel points.
     constexpr double midX = 756, top = 0, notchH = 32;
     const QRectF band(170, 0, 300, 88);
-    const QRectF collapsed =
-        PanelRects::liveShapeHit(midX, top, band.left(), band.width(), band.height(), notchH, false);
+    const QRectF collapsed = PanelRects::liveShapeHit(midX, top, band.left(), band.width(),
+                                                      band.height(), notchH, false);
     const QRectF pressed =
         PanelRects::liveShapeHit(midX, top, band.left(), band.width(), band.height(), notchH, true);
     const QPointF inNotch(756, hoverUp(970)), underNotch(756, hoverUp(932)),

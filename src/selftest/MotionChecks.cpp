@@ -1,10 +1,10 @@
 #include "selftest/MotionChecks.h"
 
 #include "base/Format.h"
-#include "selftest/EngineRig.h"
 #include "base/SelfTest.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
+#include "selftest/EngineRig.h"
+#include "ui/MT.h"
 
 #include <algorithm>
 #include <array>

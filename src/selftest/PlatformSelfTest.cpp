@@ -2,10 +2,10 @@
 
 #include "base/Format.h"
 #include "shell/Displays.h"
-#include "shell/PanelPlacement.h"
-#include "ui/EditKeys.h"
 #include "shell/HoverCommit.h"
+#include "shell/PanelPlacement.h"
 #include "shell/ShellDoctor.h"
+#include "ui/EditKeys.h"
 
 namespace PlatformSelfTest {
 namespace {
@@ -35,7 +35,9 @@ ScreenInfo external()
 
 ScreenInfo builtIn()
 {
-    return {1, QStringLiteral("Built-in"), topDown(QRectF(2560, 0, 1512, 982)), QSizeF(185, 32), true, 32};
+    return {
+        1, QStringLiteral("Built-in"), topDown(QRectF(2560, 0, 1512, 982)), QSizeF(185, 32), true,
+        32};
 }
 
 bool shows(const Placement& p, const ScreenInfo& s)
@@ -78,36 +80,43 @@ void placement(const SelfTest::Reporter& report)
 
     {
         const Placement p = choose(two, ScreenMode::builtIn, std::nullopt, Notchless::draw);
-        report(QStringLiteral("plix 10: built-in mode picks the notch screen even when another screen is main"),
-               shows(p, builtIn()), describe(p));
+        report(
+            QStringLiteral(
+                "plix 10: built-in mode picks the notch screen even when another screen is main"),
+            shows(p, builtIn()), describe(p));
     }
-    report(QStringLiteral("plix 10: main mode picks the menu-bar screen, and hides there when set to hide"),
-           shows(choose(two, ScreenMode::main, std::nullopt, Notchless::draw), external())
-               && hides(choose(two, ScreenMode::main, std::nullopt, Notchless::hide),
-                        QStringLiteral("Annex has no notch")),
+    report(QStringLiteral(
+               "plix 10: main mode picks the menu-bar screen, and hides there when set to hide"),
+           shows(choose(two, ScreenMode::main, std::nullopt, Notchless::draw), external()) &&
+               hides(choose(two, ScreenMode::main, std::nullopt, Notchless::hide),
+                     QStringLiteral("Annex has no notch")),
            QString());
     report(QStringLiteral("plix 10: pointer mode follows the pointer, with the top row counted in"),
-           shows(choose(two, ScreenMode::pointer, topDown(QPointF(100, 1440)), Notchless::draw), external())
-               && shows(choose(two, ScreenMode::pointer, topDown(QPointF(3000, 500)), Notchless::draw),
-                        builtIn())
-               && shows(choose(two, ScreenMode::pointer, std::nullopt, Notchless::draw), builtIn()),
+           shows(choose(two, ScreenMode::pointer, topDown(QPointF(100, 1440)), Notchless::draw),
+                 external()) &&
+               shows(choose(two, ScreenMode::pointer, topDown(QPointF(3000, 500)), Notchless::draw),
+                     builtIn()) &&
+               shows(choose(two, ScreenMode::pointer, std::nullopt, Notchless::draw), builtIn()),
            QString());
-    report(QStringLiteral("plix 10: lid closed — the external screen draws the notch, or hides as set"),
-           shows(choose(lidClosed, ScreenMode::builtIn, std::nullopt, Notchless::draw), external())
-               && hides(choose(lidClosed, ScreenMode::builtIn, std::nullopt, Notchless::hide),
-                        QStringLiteral("Annex has no notch"))
-               && hides(choose({}, ScreenMode::builtIn, std::nullopt, Notchless::draw),
-                        QStringLiteral("No screen is connected")),
-           QString());
+    report(
+        QStringLiteral(
+            "plix 10: lid closed — the external screen draws the notch, or hides as set"),
+        shows(choose(lidClosed, ScreenMode::builtIn, std::nullopt, Notchless::draw), external()) &&
+            hides(choose(lidClosed, ScreenMode::builtIn, std::nullopt, Notchless::hide),
+                  QStringLiteral("Annex has no notch")) &&
+            hides(choose({}, ScreenMode::builtIn, std::nullopt, Notchless::draw),
+                  QStringLiteral("No screen is connected")),
+        QString());
     {
         ScreenInfo tallBar = external();
         ScreenInfo lowBar = external();
         lowBar.menuBarH = 20;
         const QSizeF tall = PanelPlacement::notchSize(tallBar);
         const QSizeF low = PanelPlacement::notchSize(lowBar);
-        const bool ok = tall == QSizeF(190, 30) && low == QSizeF(190, 24)
-                        && PanelPlacement::notchSize(builtIn()) == QSizeF(185, 32);
-        report(QStringLiteral("plix 10: the drawn notch is the menu bar's height (24 at least); a real one is kept"),
+        const bool ok = tall == QSizeF(190, 30) && low == QSizeF(190, 24) &&
+                        PanelPlacement::notchSize(builtIn()) == QSizeF(185, 32);
+        report(QStringLiteral("plix 10: the drawn notch is the menu bar's height (24 at least); a "
+                              "real one is kept"),
                ok, sizeText(tall) + u' ' + sizeText(low));
     }
     {
@@ -115,23 +124,27 @@ void placement(const SelfTest::Reporter& report)
         const QRectF frame = topDown(PanelPlacement::panelFrame(builtIn().frame, QSizeF(520, 164)));
         report(QStringLiteral("plix 10: the panel is centred on its screen, against the top"),
                frame == QRectF(3056, 818, 520, 164),
-               Format::str("(%.1f, %.1f, %.1f, %.1f)", frame.x(), frame.y(), frame.width(), frame.height()));
+               Format::str("(%.1f, %.1f, %.1f, %.1f)", frame.x(), frame.y(), frame.width(),
+                           frame.height()));
     }
     {
         using DisplayPrefs::FullscreenOpen;
         // which open attempts get through over a full-screen app, every kind under every setting
         const auto opens = [](FullscreenOpen pref) {
             QList<OpenKind> out;
-            for (const OpenKind kind : {OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click})
+            for (const OpenKind kind :
+                 {OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click})
                 if (HoverCommit::fullscreenAllows(pref, kind))
                     out << kind;
             return out;
         };
-        const bool ok = opens(FullscreenOpen::hover)
-                            == QList<OpenKind>{OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click}
-                        && opens(FullscreenOpen::push) == QList<OpenKind>{OpenKind::push, OpenKind::click}
-                        && opens(FullscreenOpen::never) == QList<OpenKind>{OpenKind::click};
-        report(QStringLiteral("plix 10: over a full-screen app — hover opens all, push only pushes and clicks, never only clicks"),
+        const bool ok =
+            opens(FullscreenOpen::hover) ==
+                QList<OpenKind>{OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click} &&
+            opens(FullscreenOpen::push) == QList<OpenKind>{OpenKind::push, OpenKind::click} &&
+            opens(FullscreenOpen::never) == QList<OpenKind>{OpenKind::click};
+        report(QStringLiteral("plix 10: over a full-screen app — hover opens all, push only pushes "
+                              "and clicks, never only clicks"),
                ok, QString());
     }
 }
@@ -142,7 +155,8 @@ void doctor(const SelfTest::Reporter& report)
     const QRectF oneScreen(0, 0, 1512, 982);
     const QRectF farScreen(5000, 0, 100, 100);
     const QSizeF notch(185, 32);
-    const PanelPlacement::Observed healthy{expected, expected, {oneScreen}, notch, notch, false, true};
+    const PanelPlacement::Observed healthy{expected, expected, {oneScreen}, notch,
+                                           notch,    false,    true};
     const auto with = [&](auto change) {
         PanelPlacement::Observed o = healthy;
         change(o);
@@ -152,19 +166,23 @@ void doctor(const SelfTest::Reporter& report)
 
     {
         const auto found = PanelPlacement::problems(healthy);
-        report(QStringLiteral("plix 10: the doctor passes a shell where it should be"), found.empty(),
-               problemsText(found));
+        report(QStringLiteral("plix 10: the doctor passes a shell where it should be"),
+               found.empty(), problemsText(found));
     }
-    report(QStringLiteral("plix 10: the doctor sees a moved window, a resized one, and one the server doesn't list"),
-           exactly(with([](O& o) { o.server = QRectF(105, 800, 520, 164); }), ShellProblem::misplaced)
-               && exactly(with([](O& o) { o.server = QRectF(100, 800, 400, 164); }), ShellProblem::wrongSize)
-               && exactly(with([](O& o) { o.server.reset(); }), ShellProblem::notInWindowList),
+    report(QStringLiteral("plix 10: the doctor sees a moved window, a resized one, and one the "
+                          "server doesn't list"),
+           exactly(with([](O& o) { o.server = QRectF(105, 800, 520, 164); }),
+                   ShellProblem::misplaced) &&
+               exactly(with([](O& o) { o.server = QRectF(100, 800, 400, 164); }),
+                       ShellProblem::wrongSize) &&
+               exactly(with([](O& o) { o.server.reset(); }), ShellProblem::notInWindowList),
            QString());
-    report(QStringLiteral("plix 10: the doctor sees a changed notch, a window off every screen, and the wrong visibility"),
-           exactly(with([](O& o) { o.shownNotch = QSizeF(190, 24); }), ShellProblem::notchSize)
-               && exactly(with([&](O& o) { o.screens = {farScreen}; }), ShellProblem::offScreen)
-               && exactly(with([](O& o) { o.visible = false; }), ShellProblem::hiddenButWanted)
-               && exactly(with([](O& o) { o.shouldHide = true; }), ShellProblem::shownButNotWanted),
+    report(QStringLiteral("plix 10: the doctor sees a changed notch, a window off every screen, "
+                          "and the wrong visibility"),
+           exactly(with([](O& o) { o.shownNotch = QSizeF(190, 24); }), ShellProblem::notchSize) &&
+               exactly(with([&](O& o) { o.screens = {farScreen}; }), ShellProblem::offScreen) &&
+               exactly(with([](O& o) { o.visible = false; }), ShellProblem::hiddenButWanted) &&
+               exactly(with([](O& o) { o.shouldHide = true; }), ShellProblem::shownButNotWanted),
            QString());
 
     ShellDoctor& doc = ShellDoctor::shared();
@@ -172,12 +190,13 @@ void doctor(const SelfTest::Reporter& report)
     doc.record(QStringLiteral("Wake"), {}, QString(), true);
     const bool quiet = doc.log().size() == before;
     for (int i = 0; i <= 11; ++i)
-        doc.record(QStringLiteral("Test %1").arg(i), {ShellProblem::misplaced}, QStringLiteral("re-placed"),
-                   i % 2 == 0);
+        doc.record(QStringLiteral("Test %1").arg(i), {ShellProblem::misplaced},
+                   QStringLiteral("re-placed"), i % 2 == 0);
     const QString first = doc.log().empty() ? QString() : doc.log().front().line();
-    report(QStringLiteral("plix 10: the repair log keeps the last 10, newest first, and a quiet pass stays out of it"),
-           quiet && doc.log().size() == 10 && doc.log().front().why == QLatin1String("Test 11")
-               && first == QStringLiteral("Test 11: the window moved → re-placed — STILL WRONG"),
+    report(QStringLiteral("plix 10: the repair log keeps the last 10, newest first, and a quiet "
+                          "pass stays out of it"),
+           quiet && doc.log().size() == 10 && doc.log().front().why == QLatin1String("Test 11") &&
+               first == QStringLiteral("Test 11: the window moved → re-placed — STILL WRONG"),
            first);
 }
 
@@ -190,16 +209,17 @@ void keys(const SelfTest::Reporter& report)
     const auto none = [](const QString& chars, Flags flags) {
         return !selector(chars, flags).has_value();
     };
-    const bool ok = is(QStringLiteral("v"), command, "paste:")
-                    && is(QStringLiteral("c"), command | capsLock, "copy:")
-                    && is(QStringLiteral("X"), command, "cut:")
-                    && is(QStringLiteral("a"), command, "selectAll:")
-                    && is(QStringLiteral("z"), command, undo().constData())
-                    && is(QStringLiteral("z"), shift | command, redo().constData())
-                    && none(QStringLiteral("v"), option | command)
-                    && none(QStringLiteral("v"), control | command)
-                    && none(QStringLiteral("q"), command);
-    report(QStringLiteral("plix 10: the edit keys without a menu bar — ⌘X ⌘C ⌘V ⌘A ⌘Z ⇧⌘Z, and nothing else"),
+    const bool ok = is(QStringLiteral("v"), command, "paste:") &&
+                    is(QStringLiteral("c"), command | capsLock, "copy:") &&
+                    is(QStringLiteral("X"), command, "cut:") &&
+                    is(QStringLiteral("a"), command, "selectAll:") &&
+                    is(QStringLiteral("z"), command, undo().constData()) &&
+                    is(QStringLiteral("z"), shift | command, redo().constData()) &&
+                    none(QStringLiteral("v"), option | command) &&
+                    none(QStringLiteral("v"), control | command) &&
+                    none(QStringLiteral("q"), command);
+    report(QStringLiteral(
+               "plix 10: the edit keys without a menu bar — ⌘X ⌘C ⌘V ⌘A ⌘Z ⇧⌘Z, and nothing else"),
            ok, QString());
 }
 

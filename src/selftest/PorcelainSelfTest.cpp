@@ -2,8 +2,8 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
-#include "ui/Porcelain.h"
 #include "notch/PorcelainShell.h"
+#include "ui/Porcelain.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -45,8 +45,8 @@ void openDrop(const SelfTest::Reporter& check)
     const QRectF body = PorcelainShell::scaled(panel, PorcelainShell::bodyScale(1),
                                                PorcelainShell::pivot(ShellGeometry{}));
     const QRectF cut = PorcelainShell::cut(QSizeF(200, 32), 1);
-    const bool bodyOk = near(body.y(), 0) && near(body.width(), 442) && near(body.height(), 129.2)
-                        && near(body.center().x(), 320);
+    const bool bodyOk = near(body.y(), 0) && near(body.width(), 442) &&
+                        near(body.height(), 129.2) && near(body.center().x(), 320);
     const bool cutOk = cut == QRectF(218, 0, 204, 32) && near(cut.center().x(), 320);
     check(QStringLiteral("porcelain · open: from the top edge, 85 % of the drop"), bodyOk && cutOk,
           Format::str("%.0f × %.0f, cut %.0f", body.width(), body.height(), cut.width()));
@@ -56,12 +56,11 @@ void toneOrder(const SelfTest::Reporter& check)
 {
     using In = Porcelain::ToneInputs;
     const bool ok =
-        Porcelain::tone(In{.call = true, .timer = true, .meeting = true, .playing = true})
-            == Tone::call
-        && Porcelain::tone(In{.timer = true, .meeting = true, .playing = true}) == Tone::timer
-        && Porcelain::tone(In{.meeting = true, .playing = true}) == Tone::meeting
-        && Porcelain::tone(In{.playing = true}) == Tone::playing
-        && !Porcelain::tone(In{}).has_value();
+        Porcelain::tone(In{.call = true, .timer = true, .meeting = true, .playing = true}) ==
+            Tone::call &&
+        Porcelain::tone(In{.timer = true, .meeting = true, .playing = true}) == Tone::timer &&
+        Porcelain::tone(In{.meeting = true, .playing = true}) == Tone::meeting &&
+        Porcelain::tone(In{.playing = true}) == Tone::playing && !Porcelain::tone(In{}).has_value();
     check(QStringLiteral("porcelain · the drop's colour order"), ok,
           QStringLiteral("call › timer › meeting › music › none"));
 }
@@ -72,10 +71,9 @@ void bundledFaces(const SelfTest::Reporter& check)
     if (!QCoreApplication::applicationDirPath().endsWith(QLatin1String(".app")))
         return;
     const QStringList styles = QFontDatabase::styles(QStringLiteral("Outfit"));
-    const bool all = styles.contains(QStringLiteral("Regular"))
-                     && styles.contains(QStringLiteral("Medium"))
-                     && styles.contains(QStringLiteral("SemiBold"))
-                     && styles.contains(QStringLiteral("Bold"));
+    const bool all =
+        styles.contains(QStringLiteral("Regular")) && styles.contains(QStringLiteral("Medium")) &&
+        styles.contains(QStringLiteral("SemiBold")) && styles.contains(QStringLiteral("Bold"));
     check(QStringLiteral("porcelain · Outfit in the bundle"), all,
           all ? QStringLiteral("4 cuts")
               : QStringLiteral("Contents/Resources/Fonts missing — build.sh copies it"));
@@ -84,11 +82,10 @@ void bundledFaces(const SelfTest::Reporter& check)
 void weights(const SelfTest::Reporter& check)
 {
     using Porcelain::outfit;
-    const bool ok = outfit(Weight::thin) == u"Outfit-Regular"
-                    && outfit(Weight::regular) == u"Outfit-Regular"
-                    && outfit(Weight::medium) == u"Outfit-Medium"
-                    && outfit(Weight::semibold) == u"Outfit-Medium"
-                    && outfit(Weight::heavy) == u"Outfit-SemiBold";
+    const bool ok =
+        outfit(Weight::thin) == u"Outfit-Regular" && outfit(Weight::regular) == u"Outfit-Regular" &&
+        outfit(Weight::medium) == u"Outfit-Medium" &&
+        outfit(Weight::semibold) == u"Outfit-Medium" && outfit(Weight::heavy) == u"Outfit-SemiBold";
     check(QStringLiteral("porcelain · weights one step lighter"), ok,
           QStringLiteral("regular, medium, semibold→Medium, bold→SemiBold"));
 }

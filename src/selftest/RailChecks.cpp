@@ -2,10 +2,10 @@
 
 #include "base/Format.h"
 #include "base/SelfTest.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
-#include "shell/RailDriver.h"
 #include "notch/ShellGeometry.h"
+#include "shell/RailDriver.h"
+#include "ui/MT.h"
 
 #include <algorithm>
 #include <cmath>

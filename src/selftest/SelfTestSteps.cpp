@@ -1,5 +1,3 @@
-#include "selftest/SelfTestRun.h"
-
 #include "Tovo/selftest/TovoSelfTest.h"
 #include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
@@ -9,6 +7,7 @@
 #include "selftest/PlatformSelfTest.h"
 #include "selftest/PorcelainSelfTest.h"
 #include "selftest/RailChecks.h"
+#include "selftest/SelfTestRun.h"
 
 // The run order of the self-test. A row's function runs its groups in order;
 // rows whose groups are not built yet hold nullptr.

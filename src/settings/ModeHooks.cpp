@@ -57,8 +57,8 @@ void changed(OmbryMode from, OmbryMode to)
         stop(e);
     for (const ModeRules::Extra e : plan.start)
         start(e);
-    Log::line("[mode]", OmbryModes::toRaw(to) + QStringLiteral(" · stopped: ") + joined(plan.stop)
-                            + QStringLiteral(" · started: ") + joined(plan.start));
+    Log::line("[mode]", OmbryModes::toRaw(to) + QStringLiteral(" · stopped: ") + joined(plan.stop) +
+                            QStringLiteral(" · started: ") + joined(plan.start));
 }
 
 void setControllerHook(Hook modeChanged)

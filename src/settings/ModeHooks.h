@@ -14,8 +14,8 @@ using Hook = std::function<void()>;
 
 void changed(OmbryMode from, OmbryMode to);
 
-void setControllerHook(Hook modeChanged);       // the notch controller's modeChanged()
+void setControllerHook(Hook modeChanged); // the notch controller's modeChanged()
 void install(ModeRules::Extra extra, Hook start, Hook stop);
-void uninstallAll();                            // tests
+void uninstallAll(); // tests
 
 } // namespace ModeHooks

@@ -17,8 +17,7 @@ ModeModel& ModeModel::shared()
 ModeModel::ModeModel(QObject* parent)
     : QObject(parent)
     , m_mode(OmbryModes::current())
-{
-}
+{}
 
 void ModeModel::set(OmbryMode mode)
 {

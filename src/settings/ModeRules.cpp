@@ -64,25 +64,44 @@ std::vector<Extra> allExtras()
 QString toRaw(Extra extra)
 {
     switch (extra) {
-    case Extra::tovo: return QStringLiteral("tovo");
-    case Extra::claudeLane: return QStringLiteral("claudeLane");
-    case Extra::clipboard: return QStringLiteral("clipboard");
-    case Extra::nearby: return QStringLiteral("nearby");
-    case Extra::houseEars: return QStringLiteral("houseEars");
-    case Extra::windowStash: return QStringLiteral("windowStash");
-    case Extra::notion: return QStringLiteral("notion");
-    case Extra::wrapped: return QStringLiteral("wrapped");
-    case Extra::tips: return QStringLiteral("tips");
-    case Extra::doneWatch: return QStringLiteral("doneWatch");
-    case Extra::holdWatch: return QStringLiteral("holdWatch");
-    case Extra::joinPill: return QStringLiteral("joinPill");
-    case Extra::meetingDrain: return QStringLiteral("meetingDrain");
-    case Extra::callHelp: return QStringLiteral("callHelp");
-    case Extra::timers: return QStringLiteral("timers");
-    case Extra::powerCut: return QStringLiteral("powerCut");
-    case Extra::devices: return QStringLiteral("devices");
-    case Extra::veil: return QStringLiteral("veil");
-    case Extra::phone: return QStringLiteral("phone");
+    case Extra::tovo:
+        return QStringLiteral("tovo");
+    case Extra::claudeLane:
+        return QStringLiteral("claudeLane");
+    case Extra::clipboard:
+        return QStringLiteral("clipboard");
+    case Extra::nearby:
+        return QStringLiteral("nearby");
+    case Extra::houseEars:
+        return QStringLiteral("houseEars");
+    case Extra::windowStash:
+        return QStringLiteral("windowStash");
+    case Extra::notion:
+        return QStringLiteral("notion");
+    case Extra::wrapped:
+        return QStringLiteral("wrapped");
+    case Extra::tips:
+        return QStringLiteral("tips");
+    case Extra::doneWatch:
+        return QStringLiteral("doneWatch");
+    case Extra::holdWatch:
+        return QStringLiteral("holdWatch");
+    case Extra::joinPill:
+        return QStringLiteral("joinPill");
+    case Extra::meetingDrain:
+        return QStringLiteral("meetingDrain");
+    case Extra::callHelp:
+        return QStringLiteral("callHelp");
+    case Extra::timers:
+        return QStringLiteral("timers");
+    case Extra::powerCut:
+        return QStringLiteral("powerCut");
+    case Extra::devices:
+        return QStringLiteral("devices");
+    case Extra::veil:
+        return QStringLiteral("veil");
+    case Extra::phone:
+        return QStringLiteral("phone");
     }
     return {};
 }
@@ -97,9 +116,9 @@ std::optional<Extra> extraFromRaw(const QString& raw)
 
 const std::set<Extra>& fullOnly()
 {
-    static const std::set<Extra> set{Extra::tovo,     Extra::claudeLane,  Extra::clipboard,
-                                     Extra::nearby,   Extra::houseEars,   Extra::windowStash,
-                                     Extra::notion,   Extra::wrapped,     Extra::tips,
+    static const std::set<Extra> set{Extra::tovo,      Extra::claudeLane, Extra::clipboard,
+                                     Extra::nearby,    Extra::houseEars,  Extra::windowStash,
+                                     Extra::notion,    Extra::wrapped,    Extra::tips,
                                      Extra::doneWatch, Extra::holdWatch};
     return set;
 }
@@ -131,7 +150,8 @@ QString line(OmbryMode mode)
 {
     switch (mode) {
     case OmbryMode::simple:
-        return QStringLiteral("What's playing and what's live — calls, timers, the volume. Nothing else.");
+        return QStringLiteral(
+            "What's playing and what's live — calls, timers, the volume. Nothing else.");
     case OmbryMode::full:
         return QStringLiteral("Everything: Today, Shelf, and every tool under All.");
     }
@@ -152,15 +172,23 @@ QString settingsPath(OmbryMode mode)
 QStringList ownKeys(Extra extra)
 {
     switch (extra) {
-    case Extra::tovo: return {QStringLiteral("tovo.on")};
+    case Extra::tovo:
+        return {QStringLiteral("tovo.on")};
     case Extra::clipboard:
-        return {QStringLiteral("clip.on"), QStringLiteral("lens.translate"), QStringLiteral("lens.money")};
-    case Extra::nearby: return {QStringLiteral("nearby.on")};
-    case Extra::houseEars: return {QStringLiteral("ears.on")};
-    case Extra::windowStash: return {QStringLiteral("stash.on")};
-    case Extra::wrapped: return {QStringLiteral("wrapped.on")};
-    case Extra::tips: return {QStringLiteral("tips.on")};
-    case Extra::meetingDrain: return {QStringLiteral("drain.on")};
+        return {QStringLiteral("clip.on"), QStringLiteral("lens.translate"),
+                QStringLiteral("lens.money")};
+    case Extra::nearby:
+        return {QStringLiteral("nearby.on")};
+    case Extra::houseEars:
+        return {QStringLiteral("ears.on")};
+    case Extra::windowStash:
+        return {QStringLiteral("stash.on")};
+    case Extra::wrapped:
+        return {QStringLiteral("wrapped.on")};
+    case Extra::tips:
+        return {QStringLiteral("tips.on")};
+    case Extra::meetingDrain:
+        return {QStringLiteral("drain.on")};
     case Extra::callHelp:
         return {QStringLiteral("calls.meter"), QStringLiteral("calls.name"),
                 QStringLiteral("calls.subtitles"), QStringLiteral("calls.todos")};

@@ -20,7 +20,7 @@ struct State
 {
     std::function<Dates()> source;
     bool observing = false;
-    QPointer<QTimer> recheck;   // the pending re-check, owned by the application
+    QPointer<QTimer> recheck; // the pending re-check, owned by the application
 };
 
 State& state()

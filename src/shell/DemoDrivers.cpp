@@ -115,7 +115,8 @@ std::vector<QUrl> makeDemoFiles(int count, const std::optional<QString>& name)
     if (folder.isEmpty() || count < 1)
         return out;
     for (int i = 0; i < count; ++i) {
-        const QString file = name ? *name + QStringLiteral(".zip") : QString::fromUtf8(kNames[i % 7]);
+        const QString file =
+            name ? *name + QStringLiteral(".zip") : QString::fromUtf8(kNames[i % 7]);
         const QString path = folder + u'/' + file;
         if (!QFile::exists(path)) {
             QFile f(path);

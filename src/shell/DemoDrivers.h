@@ -14,18 +14,18 @@ namespace DemoDrivers {
 
 struct Switches
 {
-    std::optional<int> shelf;            // BRISEL_DEMO_SHELF
-    bool tall = false;                   // BRISEL_TALL is exactly "1"
-    std::optional<double> pressure;      // BRISEL_DEMO_PRESSURE
-    std::optional<double> rail;          // BRISEL_DEMO_RAIL
-    std::optional<double> approach;      // BRISEL_DEMO_APPROACH
-    std::optional<double> swipe;         // BRISEL_DEMO_SWIPE
-    std::optional<double> page;          // BRISEL_PAGE
-    std::optional<double> volume;        // BRISEL_DEMO_VOLUME
-    std::optional<double> volumeOpen;    // BRISEL_DEMO_VOLUME_OPEN
-    std::optional<double> spin;          // BRISEL_DEMO_SPIN
-    std::optional<double> fling;         // BRISEL_DEMO_FLING
-    std::optional<QPointF> pointer;      // BRISEL_DEMO_POINTER, "x,y"
+    std::optional<int> shelf;         // BRISEL_DEMO_SHELF
+    bool tall = false;                // BRISEL_TALL is exactly "1"
+    std::optional<double> pressure;   // BRISEL_DEMO_PRESSURE
+    std::optional<double> rail;       // BRISEL_DEMO_RAIL
+    std::optional<double> approach;   // BRISEL_DEMO_APPROACH
+    std::optional<double> swipe;      // BRISEL_DEMO_SWIPE
+    std::optional<double> page;       // BRISEL_PAGE
+    std::optional<double> volume;     // BRISEL_DEMO_VOLUME
+    std::optional<double> volumeOpen; // BRISEL_DEMO_VOLUME_OPEN
+    std::optional<double> spin;       // BRISEL_DEMO_SPIN
+    std::optional<double> fling;      // BRISEL_DEMO_FLING
+    std::optional<QPointF> pointer;   // BRISEL_DEMO_POINTER, "x,y"
 
     // These demos show the open notch.
     bool contentOpen() const { return swipe || page || volumeOpen || spin || pointer || fling; }

@@ -9,15 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-QString rectText(const QRectF& r)
-{
-    return Format::str("(%.1f, %.1f, %.1f, %.1f)", r.x(), r.y(), r.width(), r.height());
-}
-
-} // namespace
-
 QString describe(const Placement& placement)
 {
     if (const auto* show = std::get_if<PlacementShow>(&placement))
@@ -28,8 +19,7 @@ QString describe(const Placement& placement)
 namespace DisplayPrefs {
 namespace {
 
-template <typename E, size_t N>
-E fromRaw(const E (&all)[N], const QString& raw, E fallback)
+template <typename E, size_t N> E fromRaw(const E (&all)[N], const QString& raw, E fallback)
 {
     for (const E e : all)
         if (toRaw(e) == raw)
@@ -47,9 +37,12 @@ QString stored(const char* key)
 QString toRaw(ScreenMode m)
 {
     switch (m) {
-    case ScreenMode::builtIn: return QStringLiteral("builtIn");
-    case ScreenMode::main: return QStringLiteral("main");
-    case ScreenMode::pointer: return QStringLiteral("pointer");
+    case ScreenMode::builtIn:
+        return QStringLiteral("builtIn");
+    case ScreenMode::main:
+        return QStringLiteral("main");
+    case ScreenMode::pointer:
+        return QStringLiteral("pointer");
     }
     return {};
 }
@@ -57,8 +50,10 @@ QString toRaw(ScreenMode m)
 QString toRaw(Notchless n)
 {
     switch (n) {
-    case Notchless::draw: return QStringLiteral("draw");
-    case Notchless::hide: return QStringLiteral("hide");
+    case Notchless::draw:
+        return QStringLiteral("draw");
+    case Notchless::hide:
+        return QStringLiteral("hide");
     }
     return {};
 }
@@ -66,10 +61,14 @@ QString toRaw(Notchless n)
 QString toRaw(FullscreenOpen f)
 {
     switch (f) {
-    case FullscreenOpen::hidden: return QStringLiteral("hidden");
-    case FullscreenOpen::hover: return QStringLiteral("hover");
-    case FullscreenOpen::push: return QStringLiteral("push");
-    case FullscreenOpen::never: return QStringLiteral("never");
+    case FullscreenOpen::hidden:
+        return QStringLiteral("hidden");
+    case FullscreenOpen::hover:
+        return QStringLiteral("hover");
+    case FullscreenOpen::push:
+        return QStringLiteral("push");
+    case FullscreenOpen::never:
+        return QStringLiteral("never");
     }
     return {};
 }
@@ -120,8 +119,8 @@ namespace PlacementPolicy {
 
 bool holds(const QRectF& frame, const QPointF& p)
 {
-    return frame.left() <= p.x() && p.x() < frame.right() && frame.top() <= p.y()
-           && p.y() <= frame.bottom();
+    return frame.left() <= p.x() && p.x() < frame.right() && frame.top() <= p.y() &&
+           p.y() <= frame.bottom();
 }
 
 Placement choose(const std::vector<ScreenInfo>& screens, DisplayPrefs::ScreenMode mode,

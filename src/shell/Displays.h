@@ -4,8 +4,8 @@
 
 #include <QPointF>
 #include <QPointer>
-#include <QScreen>
 #include <QRectF>
+#include <QScreen>
 #include <QSizeF>
 #include <QString>
 
@@ -13,8 +13,6 @@
 #include <optional>
 #include <variant>
 #include <vector>
-
-
 
 // Where the notch shell goes.
 struct PlacementShow
@@ -42,10 +40,11 @@ ScreenMode screenModeFromRaw(const QString& raw);
 Notchless notchlessFromRaw(const QString& raw);
 FullscreenOpen fullscreenFromRaw(const QString& raw);
 
-inline constexpr ScreenMode allScreenModes[] = {ScreenMode::builtIn, ScreenMode::main, ScreenMode::pointer};
+inline constexpr ScreenMode allScreenModes[] = {ScreenMode::builtIn, ScreenMode::main,
+                                                ScreenMode::pointer};
 inline constexpr Notchless allNotchless[] = {Notchless::draw, Notchless::hide};
-inline constexpr FullscreenOpen allFullscreenOpen[] = {FullscreenOpen::hidden, FullscreenOpen::hover,
-                                                       FullscreenOpen::push, FullscreenOpen::never};
+inline constexpr FullscreenOpen allFullscreenOpen[] = {
+    FullscreenOpen::hidden, FullscreenOpen::hover, FullscreenOpen::push, FullscreenOpen::never};
 
 ScreenMode mode();
 void setMode(ScreenMode m);

@@ -1,11 +1,11 @@
 #include "shell/HoldRing.h"
 
-#include "base/Math.h"
 #include "base/Clock.h"
+#include "base/Math.h"
 #include "notch/LiquidNotch.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "ui/MT.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLineF>
@@ -25,7 +25,6 @@ constexpr double kFill = 0.28; // seconds for the whole ring at normal speed
 constexpr int kChords = 32;    // per curve, to measure it
 
 // NaN and negatives give 0.
-
 
 struct Cubic
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "notch/NotchMotion.h"
 #include "shell/Displays.h"
 #include "shell/HoverIntent.h"
-#include "notch/NotchMotion.h"
 
 #include <QPointF>
 

@@ -15,8 +15,6 @@ using Math::smoothstep;
 constexpr double kMovingWindow = 0.035; // s after a sample during which the moving gain applies
 constexpr double kVelocityWindow = 0.064;
 
-
-
 double length(const QPointF& v)
 {
     return std::hypot(v.x(), v.y());

@@ -26,8 +26,7 @@ LockPresence& LockPresence::shared()
 LockPresence::LockPresence(VeilCenter& veil, QObject* parent)
     : QObject(parent)
     , m_veil(veil)
-{
-}
+{}
 
 LockPresence::~LockPresence() = default;
 

@@ -41,7 +41,7 @@ private:
     void unlock();
 
     VeilCenter& m_veil;
-    std::unique_ptr<LockWatch> m_watch;   // the desktop's lock and session signals
-    bool m_locked = false;                // between a lock and the next unlock
+    std::unique_ptr<LockWatch> m_watch; // the desktop's lock and session signals
+    bool m_locked = false;              // between a lock and the next unlock
     bool m_started = false;
 };

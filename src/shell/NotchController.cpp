@@ -14,6 +14,12 @@
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "media/SystemVolume.h"
+#include "notch/GestureBridge.h"
+#include "notch/LiquidNotch.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "notch/PointerField.h"
+#include "notch/ShellGeometry.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "platform/TrackpadIntake.h"
@@ -24,24 +30,18 @@
 #include "shell/ActivityRules.h"
 #include "shell/DemoDrivers.h"
 #include "shell/Displays.h"
-#include "notch/GestureBridge.h"
 #include "shell/HoverCommit.h"
-#include "notch/LiquidNotch.h"
 #include "shell/LockPresence.h"
-#include "ui/MT.h"
-#include "notch/NotchMotion.h"
 #include "shell/NotchRootView.h"
-#include "notch/NotchState.h"
 #include "shell/PanelPlacement.h"
 #include "shell/PanelRects.h"
-#include "notch/PointerField.h"
-#include "ui/Porcelain.h"
 #include "shell/RailDriver.h"
-#include "notch/ShellGeometry.h"
 #include "shell/ShellView.h"
 #include "shell/gestures/GestureHub.h"
 #include "shell/gestures/GestureLook.h"
 #include "shell/gestures/TrackpadSample.h"
+#include "ui/MT.h"
+#include "ui/Porcelain.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -501,8 +501,8 @@ void NotchController::reposition()
 {
     m_followsPointer = DisplayPrefs::mode() == DisplayPrefs::ScreenMode::pointer;
     const QPointF pointer = QCursor::pos();
-    const Placement placement = PlacementPolicy::choose(ScreenFacts::snapshot(), DisplayPrefs::mode(),
-                                                        pointer, DisplayPrefs::notchless());
+    const Placement placement = PlacementPolicy::choose(
+        ScreenFacts::snapshot(), DisplayPrefs::mode(), pointer, DisplayPrefs::notchless());
     const auto* show = std::get_if<PlacementShow>(&placement);
     QScreen* target = show ? Displays::screen(show->screen.id) : nullptr;
     if (show && target) {

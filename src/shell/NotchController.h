@@ -1,15 +1,15 @@
 #pragma once
 
+#include "base/WorkQueue.h"
 #include "cards/Dov2Hooks.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
 #include "notch/ShortMoment.h"
 #include "pills/TovoPills.h"
 #include "shell/HoverIntent.h"
-#include "notch/NotchMotion.h"
 #include "shell/NotchPanel.h"
-#include "notch/NotchState.h"
 #include "shell/Rail.h"
 #include "shell/ShellDoctor.h"
-#include "base/WorkQueue.h"
 #include "shell/gestures/ForcePress.h"
 #include "shell/gestures/GestureArbiter.h"
 

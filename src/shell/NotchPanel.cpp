@@ -52,16 +52,20 @@ void logEvent(const QEvent* event)
         const bool precise = !w->pixelDelta().isNull();
         const QPointF d = precise ? QPointF(w->pixelDelta()) : QPointF(w->angleDelta()) / 8.0;
         const bool momentum = w->phase() == Qt::ScrollMomentum;
-        Log::line("[gesture]", Format::str("scroll phase=%s momentum=%s d=(%+.1f, %+.1f) precise=%s inverted=%s t=%.3f",
-                                           qPrintable(toRaw(phaseOf(w->phase()))),
-                                           momentum ? "changed" : "none", d.x(), d.y(), precise ? "y" : "n",
-                                           w->inverted() ? "y" : "n", double(w->timestamp()) / 1000.0));
+        Log::line("[gesture]",
+                  Format::str(
+                      "scroll phase=%s momentum=%s d=(%+.1f, %+.1f) precise=%s inverted=%s t=%.3f",
+                      qPrintable(toRaw(phaseOf(w->phase()))), momentum ? "changed" : "none", d.x(),
+                      d.y(), precise ? "y" : "n", w->inverted() ? "y" : "n",
+                      double(w->timestamp()) / 1000.0));
     } else if (event->type() == QEvent::NativeGesture) {
         const auto* g = static_cast<const QNativeGestureEvent*>(event);
         if (g->gestureType() == Qt::RotateNativeGesture)
-            Log::line("[gesture]", Format::str("rotate phase=%s r=%+.2f°", qPrintable(toRaw(phaseOf(*g))), g->value()));
+            Log::line("[gesture]", Format::str("rotate phase=%s r=%+.2f°",
+                                               qPrintable(toRaw(phaseOf(*g))), g->value()));
         else if (g->gestureType() == Qt::ZoomNativeGesture)
-            Log::line("[gesture]", Format::str("magnify phase=%s m=%+.3f", qPrintable(toRaw(phaseOf(*g))), g->value()));
+            Log::line("[gesture]", Format::str("magnify phase=%s m=%+.3f",
+                                               qPrintable(toRaw(phaseOf(*g))), g->value()));
     }
 }
 
@@ -197,9 +201,9 @@ void NotchHostingView::noteLayout()
 // ---- NotchPanel ----
 
 NotchPanel::NotchPanel(QGraphicsScene* scene)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint
-                           | Qt::NoDropShadowWindowHint)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
+                           Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

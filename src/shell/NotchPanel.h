@@ -24,7 +24,7 @@ struct PointerEvent
     enum class Kind { moved, entered, exited, leftDown, leftUp, leftDragged };
     Kind kind = Kind::moved;
     QPointF global;
-    double time = 0;    // media clock when the event was taken
+    double time = 0; // media clock when the event was taken
 };
 
 // Where the panel's view hands its events: one owner decides per gesture.
@@ -35,7 +35,8 @@ public:
     virtual ~GestureRouter() = default;
     virtual void handle(const PointerEvent& event, bool local) = 0;
     virtual Disposition routeScroll(const QWheelEvent& event, const QPointF& at) = 0;
-    virtual Disposition routePinch(const QNativeGestureEvent& event, PinchKind kind, const QPointF& at) = 0;
+    virtual Disposition routePinch(const QNativeGestureEvent& event, PinchKind kind,
+                                   const QPointF& at) = 0;
     // Force pressure: X11 reports none, so this is never called there.
     virtual Disposition routePressure(const QEvent& event) = 0;
     virtual void routeMouse(const QMouseEvent& event, const QPointF& at) = 0;
@@ -51,8 +52,8 @@ public:
     explicit NotchHostingView(QGraphicsScene* scene, QWidget* parent = nullptr);
     ~NotchHostingView() override;
 
-    GestureRouter* router = nullptr;                 // set by the controller's start
-    std::function<void(QEvent&)> dispatch;           // delivers past the interception
+    GestureRouter* router = nullptr;       // set by the controller's start
+    std::function<void(QEvent&)> dispatch; // delivers past the interception
 
     // True when the event was consumed or held.
     bool intercept(QEvent* event);
@@ -68,10 +69,10 @@ protected:
 private:
     void noteLayout();
 
-    std::vector<std::unique_ptr<QEvent>> m_held;     // oldest first
+    std::vector<std::unique_ptr<QEvent>> m_held; // oldest first
     bool m_delivering = false;
-    int m_rateN = 0;                                 // layouts since the last rate line
-    double m_rateT = 0;                              // media time of the last rate line
+    int m_rateN = 0;    // layouts since the last rate line
+    double m_rateT = 0; // media time of the last rate line
 };
 
 // The notch's one window: frameless, translucent, above every other window on

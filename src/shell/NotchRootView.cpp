@@ -1,14 +1,14 @@
 #include "shell/NotchRootView.h"
 
-#include "ui/Porcelain.h"
 #include "light/PorcelainDrop.h"
+#include "media/NowPlaying.h"
+#include "pills/TovoPills.h"
 #include "shell/HoldRing.h"
 #include "shell/RimLight.h"
 #include "shell/ShellView.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/EqualizerWing.h"
-#include "media/NowPlaying.h"
-#include "pills/TovoPills.h"
+#include "ui/Porcelain.h"
 
 NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     : QGraphicsObject(parent)
@@ -32,8 +32,7 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     if (!Porcelain::on())
         (new EqualizerWing(models.motion, models.ambience, models.state, models.nowPlaying, this))
             ->setZValue(++z);
-    (new ContentLayer(models, this))
-        ->setZValue(++z);
+    (new ContentLayer(models, this))->setZValue(++z);
     // the layers lie back to front in the order they are made
     if (RimLight::wanted())
         (new RimLight(models.motion, models.pointer, models.state, this))->setZValue(++z);

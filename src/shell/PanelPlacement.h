@@ -22,9 +22,9 @@ QSizeF notchSize(const ScreenInfo& screen);
 
 struct Observed
 {
-    QRectF expected;                        // the frame the panel should have
-    std::optional<QRectF> server;           // the X server's frame; none when it lists no window
-    std::vector<QRectF> screens;            // every connected screen's frame
+    QRectF expected;              // the frame the panel should have
+    std::optional<QRectF> server; // the X server's frame; none when it lists no window
+    std::vector<QRectF> screens;  // every connected screen's frame
     QSizeF wantedNotch;
     QSizeF shownNotch;
     bool shouldHide = false;

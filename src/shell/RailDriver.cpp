@@ -1,10 +1,9 @@
 #include "shell/RailDriver.h"
 
 #include "base/Math.h"
-
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
 #include "notch/ShellGeometry.h"
+#include "ui/MT.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
 #include "notch/ShellGeometry.h"
 #include "shell/ShellView.h"
+#include "ui/MT.h"
 
 #include <QGraphicsObject>
 #include <QPointF>

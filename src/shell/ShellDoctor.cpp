@@ -12,13 +12,20 @@ const QString kByHand = QStringLiteral("Checked by hand");
 QString words(ShellProblem problem)
 {
     switch (problem) {
-    case ShellProblem::notInWindowList: return QStringLiteral("the window server doesn't list the window");
-    case ShellProblem::misplaced: return QStringLiteral("the window moved");
-    case ShellProblem::wrongSize: return QStringLiteral("the window has the wrong size");
-    case ShellProblem::notchSize: return QStringLiteral("the notch's size changed");
-    case ShellProblem::offScreen: return QStringLiteral("the window is off every screen");
-    case ShellProblem::hiddenButWanted: return QStringLiteral("hidden while it should show");
-    case ShellProblem::shownButNotWanted: return QStringLiteral("showing while it should hide");
+    case ShellProblem::notInWindowList:
+        return QStringLiteral("the window server doesn't list the window");
+    case ShellProblem::misplaced:
+        return QStringLiteral("the window moved");
+    case ShellProblem::wrongSize:
+        return QStringLiteral("the window has the wrong size");
+    case ShellProblem::notchSize:
+        return QStringLiteral("the notch's size changed");
+    case ShellProblem::offScreen:
+        return QStringLiteral("the window is off every screen");
+    case ShellProblem::hiddenButWanted:
+        return QStringLiteral("hidden while it should show");
+    case ShellProblem::shownButNotWanted:
+        return QStringLiteral("showing while it should hide");
     }
     return {};
 }
@@ -26,13 +33,20 @@ QString words(ShellProblem problem)
 QString toRaw(ShellProblem problem)
 {
     switch (problem) {
-    case ShellProblem::notInWindowList: return QStringLiteral("notInWindowList");
-    case ShellProblem::misplaced: return QStringLiteral("misplaced");
-    case ShellProblem::wrongSize: return QStringLiteral("wrongSize");
-    case ShellProblem::notchSize: return QStringLiteral("notchSize");
-    case ShellProblem::offScreen: return QStringLiteral("offScreen");
-    case ShellProblem::hiddenButWanted: return QStringLiteral("hiddenButWanted");
-    case ShellProblem::shownButNotWanted: return QStringLiteral("shownButNotWanted");
+    case ShellProblem::notInWindowList:
+        return QStringLiteral("notInWindowList");
+    case ShellProblem::misplaced:
+        return QStringLiteral("misplaced");
+    case ShellProblem::wrongSize:
+        return QStringLiteral("wrongSize");
+    case ShellProblem::notchSize:
+        return QStringLiteral("notchSize");
+    case ShellProblem::offScreen:
+        return QStringLiteral("offScreen");
+    case ShellProblem::hiddenButWanted:
+        return QStringLiteral("hiddenButWanted");
+    case ShellProblem::shownButNotWanted:
+        return QStringLiteral("shownButNotWanted");
     }
     return {};
 }
@@ -44,8 +58,8 @@ QString ShellDoctor::Entry::line() const
     QStringList parts;
     for (const ShellProblem p : found)
         parts << words(p);
-    return why + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" → ") + action
-           + (fixed ? QStringLiteral(" — fixed") : QStringLiteral(" — STILL WRONG"));
+    return why + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" → ") +
+           action + (fixed ? QStringLiteral(" — fixed") : QStringLiteral(" — STILL WRONG"));
 }
 
 ShellDoctor& ShellDoctor::shared()
@@ -58,8 +72,7 @@ ShellDoctor& ShellDoctor::shared()
 
 ShellDoctor::ShellDoctor(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void ShellDoctor::setLastCheck(const std::optional<QDateTime>& at)
 {

@@ -59,6 +59,6 @@ signals:
     void lastCheckChanged();
 
 private:
-    std::vector<Entry> m_log;             // newest first
+    std::vector<Entry> m_log; // newest first
     std::optional<QDateTime> m_lastCheck;
 };

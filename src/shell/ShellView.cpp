@@ -2,11 +2,11 @@
 
 #include "light/AmbientConductor.h"
 #include "notch/LiquidNotch.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
-#include "ui/Porcelain.h"
 #include "notch/PorcelainShell.h"
+#include "ui/MT.h"
+#include "ui/Porcelain.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>

@@ -41,7 +41,7 @@ private:
 
     QPointer<AmbientConductor> m_conductor;
     ShellGeometry m_g;
-    QTimer m_tick;       // at most 30 frames a second, paused with the ants
+    QTimer m_tick; // at most 30 frames a second, paused with the ants
 };
 
 // The black body of the notch (or the ivory one in the porcelain look), drawn
@@ -67,7 +67,7 @@ private:
     QPointer<NotchState> m_state;
     QPointer<AmbientConductor> m_conductor;
     ShellGeometry m_g;
-    QGraphicsDropShadowEffect* m_shadow = nullptr;   // classic and outfit looks only
-    DropAnts* m_ants = nullptr;                      // while a drag targets the notch
-    PorcelainShell* m_porcelain = nullptr;           // the porcelain look's shell
+    QGraphicsDropShadowEffect* m_shadow = nullptr; // classic and outfit looks only
+    DropAnts* m_ants = nullptr;                    // while a drag targets the notch
+    PorcelainShell* m_porcelain = nullptr;         // the porcelain look's shell
 };

@@ -27,8 +27,8 @@ enum Flag : unsigned {
 };
 using Flags = unsigned;
 
-QByteArray undo();   // "undo:"
-QByteArray redo();   // "redo:"
+QByteArray undo(); // "undo:"
+QByteArray redo(); // "redo:"
 
 // The edit action of a key equivalent, or none: exactly command with x, c, v,
 // a, z; exactly shift and command with z. Caps lock, the numeric pad and the

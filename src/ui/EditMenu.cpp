@@ -59,15 +59,14 @@ void install()
          {editItem(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), EditKeys::undo()),
           editItem(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                    EditKeys::redo()),
-          separator(),
-          editItem(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut:"),
+          separator(), editItem(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut:"),
           editItem(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy:"),
           editItem(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste:"),
           editItem(QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
                    "selectAll:")}});
-    menus.push_back({QStringLiteral("Window"),
-                     {item(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W),
-                           performClose)}});
+    menus.push_back(
+        {QStringLiteral("Window"),
+         {item(QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), performClose)}});
 }
 
 const std::vector<Menu>& menus()

@@ -19,7 +19,7 @@ namespace EditMenu {
 struct Menu
 {
     QString title;
-    std::vector<QAction*> items;   // owned by the application object; separators included
+    std::vector<QAction*> items; // owned by the application object; separators included
 };
 
 // Builds the menu once; later calls do nothing.

@@ -30,9 +30,8 @@ Registration registerFaces()
     Registration r;
     if (!dir.isEmpty()) {
         for (const char* face : kInterFaces) {
-            const int id = QFontDatabase::addApplicationFont(dir + QStringLiteral("/Inter-")
-                                                             + QLatin1String(face)
-                                                             + QStringLiteral(".otf"));
+            const int id = QFontDatabase::addApplicationFont(
+                dir + QStringLiteral("/Inter-") + QLatin1String(face) + QStringLiteral(".otf"));
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             if (id >= 0 && !families.isEmpty() && r.family.isEmpty())
                 r.family = families.first();

@@ -39,4 +39,3 @@ namespace Noir {
 // Regular for the light weights, semibold for the heavy ones, else unchanged.
 Font::Weight weight(Font::Weight weight);
 } // namespace Noir
-

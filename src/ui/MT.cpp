@@ -406,23 +406,47 @@ void reloadAll()
     reload();
 }
 
-double openDelay() { return tuning().openDelay; }
-double restSpeed() { return tuning().restSpeed; }
-double tau() { return tuning().tau; }
-double g0() { return tuning().g0; }
-double s0() { return tuning().s0; }
+double openDelay()
+{
+    return tuning().openDelay;
+}
+double restSpeed()
+{
+    return tuning().restSpeed;
+}
+double tau()
+{
+    return tuning().tau;
+}
+double g0()
+{
+    return tuning().g0;
+}
+double s0()
+{
+    return tuning().s0;
+}
 
 } // namespace Hover
 
 // ---- constants that follow the look ----
 
 namespace Hero {
-double wingRadius() { return Porcelain::noir() ? 6 : 5; }
-double cardRadius() { return Porcelain::noir() ? 10 : 12; }
+double wingRadius()
+{
+    return Porcelain::noir() ? 6 : 5;
+}
+double cardRadius()
+{
+    return Porcelain::noir() ? 10 : 12;
+}
 } // namespace Hero
 
 namespace L {
-double openRadius() { return Porcelain::noir() ? 24 : 26; }
+double openRadius()
+{
+    return Porcelain::noir() ? 24 : 26;
+}
 } // namespace L
 
 namespace Charge {

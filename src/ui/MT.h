@@ -34,8 +34,8 @@ struct Spring
     double dampingRatio = 1.0;
 
     static Spring fromPhysics(double mass, double stiffness, double damping);
-    double stiffness() const;   // for unit mass
-    double damping() const;     // for unit mass
+    double stiffness() const; // for unit mass
+    double damping() const;   // for unit mass
     bool operator==(const Spring&) const = default;
 };
 
@@ -44,14 +44,20 @@ struct Anim
 {
     enum class Kind { spring, interactiveSpring, easeIn, easeOut, easeInOut, linear };
     Kind kind = Kind::linear;
-    double response = 0;     // springs: seconds
-    double damping = 0;      // springs: damping fraction
-    double blend = 0;        // springs: blend duration, seconds
-    double duration = 0;     // timing curves: seconds
-    double speed = 1;        // playback speed; 1 / slowmo after MT::anim
+    double response = 0; // springs: seconds
+    double damping = 0;  // springs: damping fraction
+    double blend = 0;    // springs: blend duration, seconds
+    double duration = 0; // timing curves: seconds
+    double speed = 1;    // playback speed; 1 / slowmo after MT::anim
 
-    static constexpr Anim spring(double r, double d, double b = 0) { return {Kind::spring, r, d, b, 0, 1}; }
-    static constexpr Anim interactive(double r, double d, double b) { return {Kind::interactiveSpring, r, d, b, 0, 1}; }
+    static constexpr Anim spring(double r, double d, double b = 0)
+    {
+        return {Kind::spring, r, d, b, 0, 1};
+    }
+    static constexpr Anim interactive(double r, double d, double b)
+    {
+        return {Kind::interactiveSpring, r, d, b, 0, 1};
+    }
     static constexpr Anim curve(Kind k, double seconds) { return {k, 0, 0, 0, seconds, 1}; }
     bool isSpring() const { return kind == Kind::spring || kind == Kind::interactiveSpring; }
     bool operator==(const Anim&) const = default;
@@ -75,7 +81,10 @@ bool demo();
 std::optional<int> demoHover();
 bool glassOff();
 const QSet<QString>& hide();
-inline bool hidden(const QString& layer) { return hide().contains(layer); }
+inline bool hidden(const QString& layer)
+{
+    return hide().contains(layer);
+}
 
 // Posts envChanged() on the motion environment's notifier.
 class Notifier : public QObject
@@ -124,7 +133,7 @@ double tau();
 double g0();
 double s0();
 void reload();
-void reloadAll();   // the advanced settings page re-reads all five
+void reloadAll(); // the advanced settings page re-reads all five
 double tuned(const QString& key, double fallback);
 double storedValue(const QString& key, double fallback, double lo, double hi);
 inline constexpr std::array<double, 4> openDelayChoices{0.1, 0.15, 0.25, 0.4};
@@ -206,11 +215,11 @@ inline constexpr Anim sweep = Anim::curve(Anim::Kind::easeInOut, 0.55);
 
 // ---- other constants ----
 namespace Hero {
-double wingRadius();   // 6 with the noir look, else 5
-double cardRadius();   // 10 with the noir look, else 12
+double wingRadius(); // 6 with the noir look, else 5
+double cardRadius(); // 10 with the noir look, else 12
 } // namespace Hero
 namespace L {
-double openRadius();   // 24 with the noir look, else 26
+double openRadius(); // 24 with the noir look, else 26
 } // namespace L
 namespace Charge {
 QColor green();

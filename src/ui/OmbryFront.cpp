@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    QPointer<QWidget> m_closing;   // the window whose close is being delivered
+    QPointer<QWidget> m_closing; // the window whose close is being delivered
 };
 
 QObject*& closing()

@@ -16,8 +16,8 @@ Looks decide(const std::optional<QString>& styleEnv, const Defaults& defaults)
         const QString style = styleEnv->toLower();
         l.on = style == QLatin1String("porcelain");
         l.classic = !l.on && style == QLatin1String("classic");
-        l.outfitStyle = !l.on && !l.classic
-                        && (style == QLatin1String("night") || style == QLatin1String("outfit"));
+        l.outfitStyle = !l.on && !l.classic &&
+                        (style == QLatin1String("night") || style == QLatin1String("outfit"));
         return l;
     }
     l.on = defaults.boolOr(QStringLiteral("style.porcelain"), false);
@@ -73,9 +73,8 @@ void registerShippedFaces()
     if (!QCoreApplication::instance())
         return;
     const QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    const QStringList files = dir.entryList({QStringLiteral("Outfit-*.ttf"),
-                                             QStringLiteral("Outfit-*.otf")},
-                                            QDir::Files);
+    const QStringList files = dir.entryList(
+        {QStringLiteral("Outfit-*.ttf"), QStringLiteral("Outfit-*.otf")}, QDir::Files);
     for (const QString& file : files)
         QFontDatabase::addApplicationFont(dir.filePath(file));
 }
@@ -97,8 +96,8 @@ QFont nsFont(double size, Font::Weight weight, const Looks& l, bool outfitAvaila
     // face that really exists is used.
     const QString face = outfit(weight);
     const QString style = face.mid(face.indexOf(u'-') + 1);
-    if (l.touch() && outfitAvailable
-        && QFontDatabase::styles(QStringLiteral("Outfit")).contains(style))
+    if (l.touch() && outfitAvailable &&
+        QFontDatabase::styles(QStringLiteral("Outfit")).contains(style))
         return Font::outfitFace(face, size);
     return Font::system(size, weight);
 }

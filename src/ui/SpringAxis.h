@@ -10,8 +10,8 @@ struct SpringAxis
     {
         enum class Kind { spring, decay };
         Kind kind = Kind::spring;
-        double k = 0;      // decay: rate per second
-        double stop = 0;   // decay: settled below this speed
+        double k = 0;    // decay: rate per second
+        double stop = 0; // decay: settled below this speed
         static Mode spring() { return {}; }
         static Mode decay(double k, double stop) { return {Kind::decay, k, stop}; }
         bool isDecay() const { return kind == Kind::decay; }
@@ -37,14 +37,14 @@ struct SpringAxis
         bool operator==(const Sample&) const = default;
     };
 
-    double x = 0;        // value at the last step
-    double v = 0;        // velocity at the last step, units per second
+    double x = 0; // value at the last step
+    double v = 0; // velocity at the last step, units per second
     double target = 0;
     MT::Spring spring = MT::calm;
-    double t0 = 0;       // segment start, engine clock seconds
+    double t0 = 0; // segment start, engine clock seconds
     double x0 = 0;
     double v0 = 0;
-    bool held = false;   // a finger drives it; eval returns x and v as stored
+    bool held = false; // a finger drives it; eval returns x and v as stored
     Mode mode;
     Rest eps;
 

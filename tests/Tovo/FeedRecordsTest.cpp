@@ -2,8 +2,8 @@
 #include "Tovo/connection/JsonDecode.h"
 #include "Tovo/connection/PulseDTO.h"
 #include "Tovo/connection/RepliesDTO.h"
-#include "base/ServerMoney.h"
 #include "Tovo/connection/WhoDTO.h"
+#include "base/ServerMoney.h"
 
 #include <gtest/gtest.h>
 

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!(whole == pieces))
         std::abort();
     if (const auto* response = std::get_if<HTTPResponse>(&whole)) {
-        if (response->body.size() > HTTPResponseParser::bodyLimit
-            || response->body.size() > bytes.size())
+        if (response->body.size() > HTTPResponseParser::bodyLimit ||
+            response->body.size() > bytes.size())
             std::abort();
     }
     return 0;

@@ -76,7 +76,8 @@ void PrintTo(const ExchangeCase& c, std::ostream* os)
 }
 
 class LoopbackExchange : public testing::TestWithParam<ExchangeCase>
-{};
+{
+};
 
 TEST_P(LoopbackExchange, GivesOneResult)
 {
@@ -153,8 +154,8 @@ TEST(NWTransport, TunnelNeedsALocalAddressInTheTailnet)
 TEST(KeshClientRoad, LoopbackOverrideReachesATestServer)
 {
     const QByteArray body = "{\"notch\":1,\"loginRequired\":false}";
-    const LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: "
-                                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                QByteArray::number(body.size()) + "\r\n\r\n" + body);
     KeshClient client(localBase(server.port()), std::make_shared<SystemRouteProver>(),
                       std::make_shared<NWTransport>());
     std::optional<TovoResult<AuthState>> got;

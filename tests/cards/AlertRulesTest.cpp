@@ -1,7 +1,7 @@
 #include "cards/AlertRules.h"
 
-#include "pills/PillRig.h"
 #include "TestPrint.h"
+#include "pills/PillRig.h"
 #include "pills/TovoPillView.h"
 #include "ui/Font.h"
 

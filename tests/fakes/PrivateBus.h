@@ -13,8 +13,7 @@ public:
     Peer(const QString& address, const QString& name)
         : m_name(name)
         , m_c(QDBusConnection::connectToBus(address, name))
-    {
-    }
+    {}
     ~Peer() { QDBusConnection::disconnectFromBus(m_name); }
 
     bool claim(const QString& service) { return m_c.registerService(service); }
@@ -38,7 +37,6 @@ private:
     QDBusConnection m_c;
 };
 
-
 #include <QProcess>
 
 // A bus daemon of the test's own, so no test reaches the machine's services.
@@ -54,7 +52,8 @@ public:
     bool start()
     {
         m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address")});
         if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
             return false;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();

@@ -14,7 +14,13 @@ using P = AmbientPhase;
 
 TEST(ConductorCore, PhaseTable)
 {
-    struct Case { P before; bool source, playing; P after; bool spark, pause, deadline; };
+    struct Case
+    {
+        P before;
+        bool source, playing;
+        P after;
+        bool spark, pause, deadline;
+    };
     const Case cases[] = {
         {P::off, false, false, P::off, false, false, false},
         {P::off, true, true, P::waking, true, false, true},
@@ -81,14 +87,16 @@ TEST_F(Conductor, FlagsFollowVisibilityMotionAndPower)
     QSignalSpy spark(&c, &AmbientConductor::playSparkChanged);
     c.setPlayback(true, true);
     EXPECT_EQ(spark.count(), 1);
-    EXPECT_TRUE(c.lit() && c.auraLive() && c.spectrumLive() && c.interiorLive() && c.rimLive() && c.antsLive());
+    EXPECT_TRUE(c.lit() && c.auraLive() && c.spectrumLive() && c.interiorLive() && c.rimLive() &&
+                c.antsLive());
 
     c.setPlayback(true, true);
     EXPECT_EQ(spark.count(), 1) << "an equal pair is no event";
 
     c.setVisible(false);
     EXPECT_TRUE(c.lit());
-    EXPECT_FALSE(c.auraLive() || c.spectrumLive() || c.interiorLive() || c.rimLive() || c.antsLive());
+    EXPECT_FALSE(c.auraLive() || c.spectrumLive() || c.interiorLive() || c.rimLive() ||
+                 c.antsLive());
     c.setCharging(true);
     EXPECT_FALSE(c.chargeLive());
     c.setVisible(true);

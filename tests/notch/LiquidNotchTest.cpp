@@ -1,7 +1,7 @@
 #include "notch/LiquidNotch.h"
 
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
+#include "ui/MT.h"
 
 #include <QDir>
 #include <QImage>
@@ -31,8 +31,8 @@ ShellGeometry geometry(double width, double height, double top, double bottom)
 bool passesThrough(const QPainterPath& p, QPointF point)
 {
     for (int i = 0; i < p.elementCount(); ++i)
-        if (std::abs(p.elementAt(i).x - point.x()) < 1e-9
-            && std::abs(p.elementAt(i).y - point.y()) < 1e-9 && !p.elementAt(i).isCurveTo())
+        if (std::abs(p.elementAt(i).x - point.x()) < 1e-9 &&
+            std::abs(p.elementAt(i).y - point.y()) < 1e-9 && !p.elementAt(i).isCurveTo())
             return true;
     return false;
 }
@@ -56,7 +56,12 @@ TEST(LiquidNotch, HangsCentredFromTheTopEdge)
 
 TEST(LiquidNotch, BottomRadiusIsHeldToWhatFits)
 {
-    struct Case { const char* name; ShellGeometry g; double br; };
+    struct Case
+    {
+        const char* name;
+        ShellGeometry g;
+        double br;
+    };
     const Case cases[] = {
         {"fits", geometry(197, 32, 6, 10), 10},
         {"narrower_than_the_shoulders", geometry(10, 32, 6, 10), 0},
@@ -78,7 +83,7 @@ struct BottomCase
     double width;
     double bulgeDepth;
     double belly;
-    double wantBelow;   // how far the lowest point hangs under the box
+    double wantBelow; // how far the lowest point hangs under the box
 };
 
 TEST(LiquidNotch, BottomEdgeCarriesBulgeOrBelly)
@@ -109,7 +114,11 @@ TEST(LiquidNotch, BulgeStaysOnTheStraightEdge)
     g.bulgeDepth = 20;
     const double left = 320 - 150 + 16;
     const double right = 320 + 150 - 16;
-    struct Case { double bulgeX; double centre; };
+    struct Case
+    {
+        double bulgeX;
+        double centre;
+    };
     const Case cases[] = {{0, 320}, {-1000, left + 35}, {1000, right - 35}, {40, 360}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bulgeX);
@@ -129,7 +138,7 @@ TEST(LiquidNotch, OffsetMovesTheOutlineButNotTheBulgeCentre)
     EXPECT_DOUBLE_EQ(b.left(), 320 - 150 + 40);
     g.bulgeDepth = 20;
     const QPainterPath p = LiquidNotch{g}.path(kFrame);
-    EXPECT_TRUE(p.contains(QPointF(320, 119)));   // measured from the frame's middle
+    EXPECT_TRUE(p.contains(QPointF(320, 119))); // measured from the frame's middle
     EXPECT_FALSE(p.contains(QPointF(360, 119)));
 }
 
@@ -276,11 +285,16 @@ TEST(LiquidNotch, WritesOutlineSnapshots)
 {
     QString dir = qEnvironmentVariable("OMBRY_OUTLINE_PNG_DIR");
     if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-              + QStringLiteral("/ombry-outlines");
+        dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+              QStringLiteral("/ombry-outlines");
     ASSERT_TRUE(QDir().mkpath(dir));
 
-    struct Shot { const char* name; double seconds; std::function<void(NotchMotion&)> begin; };
+    struct Shot
+    {
+        const char* name;
+        double seconds;
+        std::function<void(NotchMotion&)> begin;
+    };
     const Shot shots[] = {
         {"closed", 0, [](NotchMotion&) {}},
         {"opening-80ms", 0.08,
@@ -335,8 +349,8 @@ TEST(LiquidNotch, WritesOutlineSnapshots)
         // the top centre is notch-black, a top corner of the panel is not
         EXPECT_EQ(image.pixelColor(640, 2), QColor(Qt::black));
         EXPECT_NE(image.pixelColor(4, 4), QColor(Qt::black));
-        EXPECT_TRUE(image.save(dir + QStringLiteral("/") + QString::fromLatin1(s.name)
-                               + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(dir + QStringLiteral("/") + QString::fromLatin1(s.name) +
+                               QStringLiteral(".png")));
     }
 }
 

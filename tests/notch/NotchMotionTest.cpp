@@ -83,7 +83,9 @@ const SpringCase kSprings[] = {
     {"fling_from_physics", MT::skipFlingSpring(), 0, 0, 300},
 };
 
-class ClosedForm : public testing::TestWithParam<SpringCase> {};
+class ClosedForm : public testing::TestWithParam<SpringCase>
+{
+};
 
 // The closed form must be the damped oscillator: it starts where the segment
 // starts, its velocity is the derivative of its value, and it obeys
@@ -447,7 +449,12 @@ TEST(NotchMotionOpen, UnderReduceMotionEverythingIsCalm)
 
 TEST(NotchMotionOpen, EntryOffsetOnlyFromAClosedWidth)
 {
-    struct Case { double offset; double pwBefore; double ox; };
+    struct Case
+    {
+        double offset;
+        double pwBefore;
+        double ox;
+    };
     const Case cases[] = {{200, 0, 30}, {-200, 0, -30}, {20, 0, 10}, {200, 0.2, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
@@ -558,8 +565,9 @@ TEST(NotchMotionFrames, BenchTimerReplacesTheFrameTimer)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BRISEL_BENCH_TIMER"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=NotchMotionFrames.BenchTimerReplacesTheFrameTimer")});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=NotchMotionFrames.BenchTimerReplacesTheFrameTimer")});
     ASSERT_TRUE(child.waitForFinished(30000));
     const QByteArray out = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

@@ -41,12 +41,12 @@ bool ivory(QRgb c)
 TEST(PorcelainShell, NoBodyUntilTheShellGrowsPastTheNotch)
 {
     EXPECT_EQ(PorcelainShell::reveal(open(32), kNotch), 0);
-    EXPECT_EQ(PorcelainShell::reveal(open(20), kNotch), 0);   // shorter: clamped
+    EXPECT_EQ(PorcelainShell::reveal(open(20), kNotch), 0); // shorter: clamped
     EXPECT_LE(PorcelainShell::reveal(open(32.1), kNotch), 0.001);
     EXPECT_EQ(PorcelainShell::reveal(open(46), kNotch), 1);
 
     const QImage closed = render(open(32.1));
-    EXPECT_EQ(qAlpha(closed.pixel(320, 100)), 0);   // nothing below the cut
+    EXPECT_EQ(qAlpha(closed.pixel(320, 100)), 0); // nothing below the cut
     EXPECT_EQ(closed.pixel(320, 10), qRgb(0, 0, 0));
 }
 

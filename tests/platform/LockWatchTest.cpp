@@ -28,7 +28,8 @@ const QString kActive = QStringLiteral("Active");
 void sessionProperties(Peer& peer, const QVariantMap& changed)
 {
     peer.signal(kSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                QStringLiteral("PropertiesChanged"), {kSession, QVariant::fromValue(changed), QStringList()});
+                QStringLiteral("PropertiesChanged"),
+                {kSession, QVariant::fromValue(changed), QStringList()});
 }
 
 void sessionProperty(Peer& peer, const QString& key, bool value)
@@ -69,8 +70,7 @@ protected:
     }
 
     // The watcher learns the owner asynchronously: repeat until heard.
-    template<typename Send>
-    bool heard(QSignalSpy& spy, Send send)
+    template <typename Send> bool heard(QSignalSpy& spy, Send send)
     {
         const qsizetype before = spy.count();
         for (int i = 0; i < 50; ++i) {

@@ -1,9 +1,8 @@
 #include "platform/TrackpadIntake.h"
 
-#include "shell/gestures/TrackpadSample.h"
-
 #include "TestPrint.h"
 #include "shell/gestures/GestureArbiter.h"
+#include "shell/gestures/TrackpadSample.h"
 
 #include <QPointingDevice>
 #include <QSignalSpy>

@@ -14,7 +14,7 @@ TEST(VeilCenter, ExternalReasonsJoinUnderTheirKeysAndLeaveWithAnEmptySet)
     veil.external(QStringLiteral("agent"), {VeilReason::agentAtWork()});
     veil.external(QStringLiteral("lock"), {VeilReason::locked()});
     const std::vector<VeilReason> both{VeilReason::locked(), VeilReason::agentAtWork()};
-    EXPECT_EQ(veil.reasons(), both);   // sorted, whatever the order of arrival
+    EXPECT_EQ(veil.reasons(), both); // sorted, whatever the order of arrival
     EXPECT_EQ(changed.count(), 2);
 
     // The same set again is no change.

@@ -1,6 +1,5 @@
-#include "base/SelfTest.h"
-
 #include "TestPrint.h"
+#include "base/SelfTest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,13 @@ namespace {
 
 TEST(SelfTestLine, ExactBytes)
 {
-    struct Case { const char* name; bool passed; const char* detail; const char* want; };
+    struct Case
+    {
+        const char* name;
+        bool passed;
+        const char* detail;
+        const char* want;
+    };
     const Case cases[] = {
         {"motion · lands", true, "0.0012", "PASS  motion · lands — 0.0012"},
         {"x", false, "why", "FAIL  x — why"},
@@ -16,7 +21,8 @@ TEST(SelfTestLine, ExactBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(SelfTest::line(QString::fromUtf8(c.name), c.passed, QString::fromUtf8(c.detail)).toUtf8(),
+        EXPECT_EQ(SelfTest::line(QString::fromUtf8(c.name), c.passed, QString::fromUtf8(c.detail))
+                      .toUtf8(),
                   QByteArray(c.want));
     }
     EXPECT_EQ(SelfTest::line("a", true, "").toUtf8().right(4), QByteArray("\xe2\x80\x94 "));

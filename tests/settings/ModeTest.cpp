@@ -1,7 +1,7 @@
+#include "TestPrint.h"
 #include "base/Defaults.h"
 #include "settings/ModeHooks.h"
 #include "settings/ModeModel.h"
-#include "TestPrint.h"
 
 #include <QSignalSpy>
 
@@ -24,11 +24,12 @@ protected:
         ModeHooks::setControllerHook([this] { calls << "controller"; });
         for (const Extra e : ModeRules::allExtras()) {
             const QString name = ModeRules::toRaw(e);
-            ModeHooks::install(e, [this, name] { calls << "start " + name; },
-                               [this, name] {
-                                   calls << "stop " + name;
-                                   modeSeenByHooks = OmbryModes::current();
-                               });
+            ModeHooks::install(
+                e, [this, name] { calls << "start " + name; },
+                [this, name] {
+                    calls << "stop " + name;
+                    modeSeenByHooks = OmbryModes::current();
+                });
         }
     }
     void TearDown() override

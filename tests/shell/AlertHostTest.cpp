@@ -1,12 +1,11 @@
-#include "shell/NotchController.h"
-
 #include "TestPrint.h"
 #include "base/Defaults.h"
 #include "fakes/ControllerRig.h"
-#include "pills/TovoPills.h"
-#include "shell/Displays.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "pills/TovoPills.h"
+#include "shell/Displays.h"
+#include "shell/NotchController.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,8 @@ struct Host : ControllerRig
         TovoPills& pills = TovoPills::shared();
         pills.clearForTest();
         pills.setTime(queue, [this] {
-            return QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC).addMSecs(qint64(queue.now * 1000));
+            return QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC)
+                .addMSecs(qint64(queue.now * 1000));
         });
         pills.host = c.get();
     }
@@ -31,7 +31,8 @@ struct Host : ControllerRig
     }
 };
 
-NotePill note(const QString& title, NotePill::Action action = NotePill::Action::of(NotePill::Action::Kind::none))
+NotePill note(const QString& title,
+              NotePill::Action action = NotePill::Action::of(NotePill::Action::Kind::none))
 {
     NotePill p;
     p.id = title;
@@ -62,7 +63,10 @@ TEST(AlertHost, APillSlidesOutStaysItsSecondsAndSlidesBack)
 TEST(AlertHost, OpeningTakesThePillDownAndAPillWaitsWhileOpen)
 {
     Host h;
-    TovoPills::shared().offer(PillContent(note(QStringLiteral("Copied"), NotePill::Action::of(NotePill::Action::Kind::openSettings))), 10);
+    TovoPills::shared().offer(
+        PillContent(note(QStringLiteral("Copied"),
+                         NotePill::Action::of(NotePill::Action::Kind::openSettings))),
+        10);
     ASSERT_TRUE(h.c->alertOut());
     EXPECT_TRUE(h.c->alertTakesClicks()) << "an actionable pill takes clicks";
     h.c->setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, false);

@@ -16,19 +16,28 @@ TEST(DemoDrivers, SwitchParsing)
     EXPECT_FALSE(parse({}).contentOpen());
     EXPECT_FALSE(parse({}).shelf.has_value());
 
-    const auto s = parse({{"BRISEL_DEMO_SHELF", "9"}, {"BRISEL_TALL", "true"}, {"BRISEL_DEMO_VOLUME", "2"},
-                          {"BRISEL_DEMO_PRESSURE", "abc"}, {"BRISEL_DEMO_POINTER", "200,,40"}});
+    const auto s = parse({{"BRISEL_DEMO_SHELF", "9"},
+                          {"BRISEL_TALL", "true"},
+                          {"BRISEL_DEMO_VOLUME", "2"},
+                          {"BRISEL_DEMO_PRESSURE", "abc"},
+                          {"BRISEL_DEMO_POINTER", "200,,40"}});
     EXPECT_EQ(s.shelf, 9);
     EXPECT_FALSE(s.tall) << "only exactly 1 turns the tall detent on";
     EXPECT_EQ(s.volume, 2.0);
     EXPECT_FALSE(s.pressure.has_value());
     EXPECT_EQ(s.pointer, QPointF(200, 40));
     EXPECT_TRUE(s.contentOpen());
-    EXPECT_FALSE(parse({{"BRISEL_DEMO_VOLUME", "0.5"}}).contentOpen()) << "the closed vial keeps the notch closed";
+    EXPECT_FALSE(parse({{"BRISEL_DEMO_VOLUME", "0.5"}}).contentOpen())
+        << "the closed vial keeps the notch closed";
     EXPECT_TRUE(parse({{"BRISEL_DEMO_VOLUME_OPEN", "0.5"}}).contentOpen());
 
-    struct Case { const char* value; bool point; };
-    for (const Case c : {Case{"200", false}, Case{"1,2,3", false}, Case{"x,2", false}, Case{" 3 , 4 ", true}}) {
+    struct Case
+    {
+        const char* value;
+        bool point;
+    };
+    for (const Case c :
+         {Case{"200", false}, Case{"1,2,3", false}, Case{"x,2", false}, Case{" 3 , 4 ", true}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(parse({{"BRISEL_DEMO_POINTER", c.value}}).pointer.has_value(), c.point);
     }
@@ -56,9 +65,11 @@ TEST(DemoDrivers, FilesLiveInAPrivateFolderAndCycleTheirNames)
     EXPECT_EQ(f.readAll(), QByteArray("Ombry demo\n"));
     const QFileInfo folder(DemoDrivers::demoFolder());
     EXPECT_TRUE(folder.fileName().startsWith("Ombry Demo-")) << "a fresh name, never a fixed one";
-    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
+    EXPECT_EQ(folder.permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
-    EXPECT_EQ(QFileInfo(DemoDrivers::makeDemoFiles(1, QStringLiteral("Dropped"))[0].toLocalFile()).fileName(),
+    EXPECT_EQ(QFileInfo(DemoDrivers::makeDemoFiles(1, QStringLiteral("Dropped"))[0].toLocalFile())
+                  .fileName(),
               "Dropped.zip");
     EXPECT_TRUE(DemoDrivers::makeDemoFiles(0).empty());
 }

@@ -1,10 +1,9 @@
 #include "shell/Displays.h"
 
+#include "TestPrint.h"
 #include "base/Defaults.h"
 #include "shell/PanelPlacement.h"
 #include "shell/ShellDoctor.h"
-
-#include "TestPrint.h"
 
 #include <QSignalSpy>
 
@@ -28,24 +27,36 @@ ScreenInfo right()
 TEST(PlacementPolicy, PointerEdges)
 {
     const std::vector<ScreenInfo> two{left(), right()};
-    const auto pick = [&](QPointF p) { return PlacementPolicy::choose(two, ScreenMode::pointer, p, Notchless::draw); };
-    EXPECT_EQ(pick({1920, 500}), Placement(PlacementShow{right()})) << "the shared edge belongs to the right screen";
-    EXPECT_EQ(pick({1919.5, 1080}), Placement(PlacementShow{left()})) << "the bottom row counts too";
-    EXPECT_EQ(pick({5000, 10}), Placement(PlacementShow{right()})) << "off every screen: the notched one";
+    const auto pick = [&](QPointF p) {
+        return PlacementPolicy::choose(two, ScreenMode::pointer, p, Notchless::draw);
+    };
+    EXPECT_EQ(pick({1920, 500}), Placement(PlacementShow{right()}))
+        << "the shared edge belongs to the right screen";
+    EXPECT_EQ(pick({1919.5, 1080}), Placement(PlacementShow{left()}))
+        << "the bottom row counts too";
+    EXPECT_EQ(pick({5000, 10}), Placement(PlacementShow{right()}))
+        << "off every screen: the notched one";
 }
 
 TEST(PlacementPolicy, MainModeHidesOnANotchlessPrimaryEvenWithANotchElsewhere)
 {
-    const Placement p = PlacementPolicy::choose({left(), right()}, ScreenMode::main, std::nullopt, Notchless::hide);
+    const Placement p =
+        PlacementPolicy::choose({left(), right()}, ScreenMode::main, std::nullopt, Notchless::hide);
     EXPECT_EQ(p, Placement(PlacementHide{"Left has no notch"}));
-    const Placement b = PlacementPolicy::choose({left()}, ScreenMode::builtIn, std::nullopt, Notchless::draw);
+    const Placement b =
+        PlacementPolicy::choose({left()}, ScreenMode::builtIn, std::nullopt, Notchless::draw);
     EXPECT_EQ(b, Placement(PlacementShow{left()}));
 }
 
 TEST(DisplayPrefs, StoredStringsMatchExactly)
 {
     Defaults::useInMemoryDomain();
-    struct Case { const char* key; QVariant stored; QString want; };
+    struct Case
+    {
+        const char* key;
+        QVariant stored;
+        QString want;
+    };
     const Case cases[] = {
         {"display.mode", "Pointer", "builtIn"}, {"display.mode", "pointer", "pointer"},
         {"display.mode", true, "builtIn"},      {"display.notchless", "HIDE", "draw"},
@@ -55,9 +66,11 @@ TEST(DisplayPrefs, StoredStringsMatchExactly)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored.toString().toStdString());
         Defaults::standard().set(c.key, c.stored);
-        const QString got = QString(c.key) == "display.mode" ? DisplayPrefs::toRaw(DisplayPrefs::mode())
-                            : QString(c.key) == "display.notchless" ? DisplayPrefs::toRaw(DisplayPrefs::notchless())
-                                                                    : DisplayPrefs::toRaw(DisplayPrefs::fullscreen());
+        const QString got = QString(c.key) == "display.mode"
+                                ? DisplayPrefs::toRaw(DisplayPrefs::mode())
+                            : QString(c.key) == "display.notchless"
+                                ? DisplayPrefs::toRaw(DisplayPrefs::notchless())
+                                : DisplayPrefs::toRaw(DisplayPrefs::fullscreen());
         EXPECT_EQ(got, c.want);
     }
     Defaults::resetStandard();
@@ -66,7 +79,8 @@ TEST(DisplayPrefs, StoredStringsMatchExactly)
 TEST(PanelPlacement, FrameAndDrawnNotch)
 {
     EXPECT_EQ(PanelPlacement::panelFrame(QRectF(0, 0, 1512, 982)), QRectF(436, 0, 640, 384));
-    EXPECT_EQ(PanelPlacement::panelFrame(QRectF(1920, 100, 1000, 800)), QRectF(2100, 100, 640, 384));
+    EXPECT_EQ(PanelPlacement::panelFrame(QRectF(1920, 100, 1000, 800)),
+              QRectF(2100, 100, 640, 384));
     ScreenInfo s = left();
     s.menuBarH = 22;
     EXPECT_EQ(PanelPlacement::notchSize(s), QSizeF(190, 24));
@@ -77,8 +91,10 @@ TEST(PanelPlacement, FrameAndDrawnNotch)
 TEST(PanelPlacement, UnlistedHiddenPanelIsOnlyHiddenButWanted)
 {
     const QRectF expected(436, 0, 640, 384);
-    PanelPlacement::Observed o{expected, std::nullopt, {QRectF(0, 0, 1512, 982)}, {185, 32}, {185, 32}, false, false};
-    EXPECT_EQ(PanelPlacement::problems(o), std::vector<ShellProblem>{ShellProblem::hiddenButWanted});
+    PanelPlacement::Observed o{
+        expected, std::nullopt, {QRectF(0, 0, 1512, 982)}, {185, 32}, {185, 32}, false, false};
+    EXPECT_EQ(PanelPlacement::problems(o),
+              std::vector<ShellProblem>{ShellProblem::hiddenButWanted});
     o.server = QRectF(436.8, 0.9, 640, 384);
     EXPECT_EQ(PanelPlacement::problems(o), std::vector<ShellProblem>{ShellProblem::hiddenButWanted})
         << "within a point is where it should be";
@@ -98,9 +114,10 @@ TEST(ShellDoctor, ByHandAndLastCheck)
     const int before = last.count();
     doc.setLastCheck(at);
     EXPECT_EQ(last.count(), before);
-    doc.record("Unlock", {ShellProblem::misplaced, ShellProblem::wrongSize}, "re-placed, re-ordered", false);
-    EXPECT_EQ(doc.log().front().line(),
-              "Unlock: the window moved, the window has the wrong size → re-placed, re-ordered — STILL WRONG");
+    doc.record("Unlock", {ShellProblem::misplaced, ShellProblem::wrongSize},
+               "re-placed, re-ordered", false);
+    EXPECT_EQ(doc.log().front().line(), "Unlock: the window moved, the window has the wrong size → "
+                                        "re-placed, re-ordered — STILL WRONG");
     doc.record("Wake", {ShellProblem::misplaced}, "re-place", true);
     EXPECT_EQ(doc.log().front().line(), "Wake: the window moved → re-place — fixed");
 }

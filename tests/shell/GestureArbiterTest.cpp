@@ -151,7 +151,8 @@ void PrintTo(const OwnerCase& c, std::ostream* os)
 }
 
 class Ownership : public testing::TestWithParam<OwnerCase>
-{};
+{
+};
 
 TEST_P(Ownership, OneOwnerPerGesture)
 {

@@ -5,10 +5,10 @@
 #include "fakes/FakePointerWatch.h"
 #include "fakes/FakeWindowList.h"
 #include "fakes/FakeWorkQueue.h"
-#include "shell/Displays.h"
-#include "shell/NotchController.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "shell/Displays.h"
+#include "shell/NotchController.h"
 #include "shell/RailDriver.h"
 #include "shell/gestures/GestureHub.h"
 

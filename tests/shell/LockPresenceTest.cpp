@@ -1,9 +1,9 @@
-#include "shell/AgentVeil.h"
 #include "shell/LockPresence.h"
 
 #include "base/Defaults.h"
 #include "fakes/FakeLockWatch.h"
 #include "privacy/VeilCenter.h"
+#include "shell/AgentVeil.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,7 +72,7 @@ TEST_F(Lock, StartsOnce)
 {
     auto second = std::make_unique<FakeLockWatch>();
     FakeLockWatch* ignored = second.get();
-    presence.start(std::move(second));   // destroyed: the first watch stays
+    presence.start(std::move(second)); // destroyed: the first watch stays
     Q_UNUSED(ignored);
     watch->pushLock();
     EXPECT_TRUE(presence.locked());
@@ -119,7 +119,7 @@ TEST_F(Agent, ARecentSessionVeilsAndKeepsAReCheckPending)
 TEST_F(Agent, TurnedOffWithdrawsAtTheNextRefreshAndMissingCountsAsOn)
 {
     workingSince(10);
-    Defaults::standard().set(QStringLiteral("veil.agent"), QStringLiteral("false"));   // not a Bool
+    Defaults::standard().set(QStringLiteral("veil.agent"), QStringLiteral("false")); // not a Bool
     AgentVeil::refresh();
     EXPECT_TRUE(veiled());
     Defaults::standard().set(QStringLiteral("veil.agent"), false);

@@ -8,15 +8,15 @@
 #include "fakes/FakeWorkQueue.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
 #include "platform/SessionEvents.h"
 #include "shell/ActivityRules.h"
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
-#include "notch/NotchMotion.h"
-#include "notch/NotchState.h"
 #include "shell/PanelRects.h"
-#include "ui/Porcelain.h"
 #include "shell/gestures/GestureHub.h"
+#include "ui/Porcelain.h"
 
 #include <gtest/gtest.h>
 

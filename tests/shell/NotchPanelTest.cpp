@@ -24,7 +24,10 @@ public:
 
     void handle(const PointerEvent&, bool) override { ++pointer; }
     Disposition routeScroll(const QWheelEvent&, const QPointF&) override { return next(); }
-    Disposition routePinch(const QNativeGestureEvent&, PinchKind, const QPointF&) override { return next(); }
+    Disposition routePinch(const QNativeGestureEvent&, PinchKind, const QPointF&) override
+    {
+        return next();
+    }
     Disposition routePressure(const QEvent&) override { return Disposition::hold; }
     void routeMouse(const QMouseEvent&, const QPointF&) override { ++mouse; }
 
@@ -41,8 +44,8 @@ private:
 
 QWheelEvent wheel(int dy)
 {
-    return QWheelEvent(QPointF(320, 10), QPointF(320, 10), QPoint(0, dy), QPoint(0, dy * 8), Qt::NoButton,
-                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    return QWheelEvent(QPointF(320, 10), QPointF(320, 10), QPoint(0, dy), QPoint(0, dy * 8),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
 }
 
 class HostingView : public testing::Test
@@ -79,7 +82,8 @@ TEST_F(HostingView, HeldEventsReplayInOrderThenTheLastIsDelivered)
 
 TEST_F(HostingView, ConsumeDropsTheHeldRun)
 {
-    router.answers = {Disposition::hold, Disposition::hold, Disposition::consume, Disposition::pass};
+    router.answers = {Disposition::hold, Disposition::hold, Disposition::consume,
+                      Disposition::pass};
     for (int dy : {1, 2, 3}) {
         QWheelEvent e = wheel(dy);
         EXPECT_TRUE(view.intercept(&e));

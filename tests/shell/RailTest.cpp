@@ -1,7 +1,7 @@
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
-#include "shell/RailDriver.h"
 #include "notch/ShellGeometry.h"
+#include "shell/RailDriver.h"
+#include "ui/MT.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
-#include "shelf/Shelf.h"
+#include "media/views/TallScrubber.h"
 #include "notch/GestureBridge.h"
 #include "notch/NotchMotion.h"
-#include "pills/TovoPills.h"
-#include "shell/NotchRootView.h"
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
+#include "pills/TovoPills.h"
+#include "shelf/Shelf.h"
+#include "shell/NotchRootView.h"
 #include "ui/Porcelain.h"
-#include "media/views/TallScrubber.h"
 
 #include <QDir>
 #include <QFontMetricsF>

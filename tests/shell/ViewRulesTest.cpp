@@ -6,21 +6,21 @@
 #include "media/NowPlaying.h"
 #include "media/PageSlot.h"
 #include "media/SpectrumBars.h"
-#include "pills/PillModel.h"
-#include "shelf/Shelf.h"
+#include "media/views/HomeView.h"
+#include "media/views/PeekBand.h"
+#include "media/views/TallLayer.h"
+#include "media/views/TallScrubber.h"
 #include "notch/GestureBridge.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
+#include "pills/PillModel.h"
+#include "shelf/Shelf.h"
+#include "shelf/views/ShelfGrid.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/EqualizerWing.h"
 #include "shell/views/ExpandedView.h"
-#include "media/views/HomeView.h"
-#include "media/views/PeekBand.h"
-#include "shelf/views/ShelfGrid.h"
 #include "ui/Symbols.h"
-#include "media/views/TallLayer.h"
-#include "media/views/TallScrubber.h"
 #include "ui/ViewKit.h"
 
 #include <QDir>
@@ -439,13 +439,12 @@ TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
     bridge.onRailBegan = [&] { ++began; };
     bridge.onRailMoved = [&](double dy) { moved += dy; };
     bridge.onRailEnded = [&](double v) { ended = v; };
-    auto* view =
-        new ExpandedView({.state = &state,
-                          .nowPlaying = &np,
-                          .shelf = &shelf,
-                          .motion = &motion,
-                          .pointer = &pointer,
-                          .bridge = &bridge});
+    auto* view = new ExpandedView({.state = &state,
+                                   .nowPlaying = &np,
+                                   .shelf = &shelf,
+                                   .motion = &motion,
+                                   .pointer = &pointer,
+                                   .bridge = &bridge});
     scene.addItem(view);
     view->setPos(60, 0);
 

@@ -1,7 +1,7 @@
 #include "ui/Font.h"
-#include "ui/Porcelain.h"
 
 #include "TestPrint.h"
+#include "ui/Porcelain.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

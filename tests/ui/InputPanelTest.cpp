@@ -1,5 +1,6 @@
-#include "ui/EditMenu.h"
 #include "ui/InputPanel.h"
+
+#include "ui/EditMenu.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -84,9 +85,9 @@ TEST_F(Panel, EscapeCancelsWithoutACommitHook)
 {
     panel.onCommit = nullptr;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(field, &escape);   // the field passes it up
+    QCoreApplication::sendEvent(field, &escape); // the field passes it up
     EXPECT_EQ(cancels, 1);
-    EXPECT_TRUE(key(Qt::Key_Return, Qt::ControlModifier));   // no hook: taken, nothing runs
+    EXPECT_TRUE(key(Qt::Key_Return, Qt::ControlModifier)); // no hook: taken, nothing runs
 }
 
 TEST(EditMenu, InstallsTheMenusOnceInOrder)
@@ -102,10 +103,10 @@ TEST(EditMenu, InstallsTheMenusOnceInOrder)
             got << (a->isSeparator() ? QStringLiteral("-")
                                      : a->text() + u' ' + a->shortcut().toString());
     }
-    const QStringList want{"Ombry:",       "Settings… Ctrl+,", "Edit:",
-                           "Undo Ctrl+Z",  "Redo Ctrl+Shift+Z", "-",
-                           "Cut Ctrl+X",   "Copy Ctrl+C",       "Paste Ctrl+V",
-                           "Select All Ctrl+A", "Window:",      "Close Ctrl+W"};
+    const QStringList want{
+        "Ombry:",  "Settings… Ctrl+,", "Edit:",       "Undo Ctrl+Z",  "Redo Ctrl+Shift+Z",
+        "-",       "Cut Ctrl+X",       "Copy Ctrl+C", "Paste Ctrl+V", "Select All Ctrl+A",
+        "Window:", "Close Ctrl+W"};
     EXPECT_EQ(got, want);
 }
 
@@ -114,7 +115,7 @@ TEST(EditMenu, SettingsRunsTheHookOnlyWhenInstalled)
     EditMenu::install();
     QAction* settings = EditMenu::menus().front().items.front();
     MenuTarget::shared().onOpenSettings = nullptr;
-    settings->trigger();   // nothing to do, nothing to fail
+    settings->trigger(); // nothing to do, nothing to fail
     int opened = 0;
     MenuTarget::shared().onOpenSettings = [&opened] { ++opened; };
     settings->trigger();
@@ -128,7 +129,7 @@ TEST(EditMenu, AttachGivesAWindowTheKeyEquivalentsOnce)
     QWidget w;
     EditMenu::attach(&w);
     EditMenu::attach(&w);
-    EXPECT_EQ(w.actions().size(), 8);   // every item but the separator
+    EXPECT_EQ(w.actions().size(), 8); // every item but the separator
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "ui/MT.h"
 
+#include "TestPrint.h"
 #include "base/Defaults.h"
 #include "fakes/FakeSystemMotion.h"
 
 #include <QSignalSpy>
-
-#include "TestPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,14 @@ namespace {
 
 TEST(MTEnvironment, SlowmoParsing)
 {
-    struct Case { std::optional<QString> raw; double want; };
+    struct Case
+    {
+        std::optional<QString> raw;
+        double want;
+    };
     const Case cases[] = {
-        {std::nullopt, 1}, {"2", 2}, {"0.5", 0.5}, {"0", 1}, {"-1", 1},
-        {"abc", 1}, {"", 1}, {"inf", 1}, {" 3 ", 3},
+        {std::nullopt, 1}, {"2", 2}, {"0.5", 0.5}, {"0", 1},   {"-1", 1},
+        {"abc", 1},        {"", 1},  {"inf", 1},   {" 3 ", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw.value_or("<unset>").toStdString());
@@ -26,10 +29,22 @@ TEST(MTEnvironment, SlowmoParsing)
 
 TEST(MTEnvironment, DemoHoverClampsIntegers)
 {
-    struct Case { std::optional<QString> raw; std::optional<int> want; };
+    struct Case
+    {
+        std::optional<QString> raw;
+        std::optional<int> want;
+    };
     const Case cases[] = {
-        {std::nullopt, std::nullopt}, {"7", 2}, {"-3", 0}, {"1", 1}, {"+2", 2}, {"a", std::nullopt},
-        {"1.5", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"+-1", std::nullopt},
+        {std::nullopt, std::nullopt},
+        {"7", 2},
+        {"-3", 0},
+        {"1", 1},
+        {"+2", 2},
+        {"a", std::nullopt},
+        {"1.5", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
         {"99999999999999999999", 2},
     };
     for (const Case& c : cases) {
@@ -132,19 +147,31 @@ TEST_F(MTWithFakeDesktop, HapticThrottles)
 
 TEST_F(MTWithFakeDesktop, HoverTuningClampsAndFloors)
 {
-    struct Case { const char* name; QVariantMap stored; double openDelay, restSpeed, tau, g0, s0; };
+    struct Case
+    {
+        const char* name;
+        QVariantMap stored;
+        double openDelay, restSpeed, tau, g0, s0;
+    };
     const Case cases[] = {
         {"defaults", {}, 0.15, 120, 0.15, 12, 250},
         {"open_delay_clamped_high", {{"hover.openDelay", 5}}, 1, 120, 0.15, 12, 250},
         {"open_delay_clamped_low", {{"hover.openDelay", 0.01}}, 0.05, 120, 0.15, 12, 250},
         {"rest_speed_bounds", {{"hover.restSpeed", 1000}}, 0.15, 400, 0.15, 12, 250},
         {"g0_floor_follows_tau", {{"hover.g0", 3}, {"hover.tau", 0.2}}, 0.15, 120, 0.2, 6, 250},
-        {"not_a_number_is_default", {{"hover.tau", "0.3"}, {"hover.s0", true}}, 0.15, 120, 0.15, 12, 250},
+        {"not_a_number_is_default",
+         {{"hover.tau", "0.3"}, {"hover.s0", true}},
+         0.15,
+         120,
+         0.15,
+         12,
+         250},
         {"unbounded_s0", {{"hover.s0", 9000}}, 0.15, 120, 0.15, 12, 9000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* k : {"hover.openDelay", "hover.restSpeed", "hover.tau", "hover.g0", "hover.s0"})
+        for (const char* k :
+             {"hover.openDelay", "hover.restSpeed", "hover.tau", "hover.g0", "hover.s0"})
             Defaults::standard().remove(k);
         Defaults::standard().merge(c.stored);
         MT::Hover::reloadAll();

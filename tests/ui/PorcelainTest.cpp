@@ -1,8 +1,7 @@
 #include "ui/Porcelain.h"
 
-#include "base/Defaults.h"
-
 #include "TestPrint.h"
+#include "base/Defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +17,25 @@ struct Case
 
 const Case kCases[] = {
     {"nothing_is_noir", std::nullopt, {}, {}},
-    {"env_porcelain_any_case_ignores_classic", "PorceLain", {{"style.classic", true}}, {.on = true}},
+    {"env_porcelain_any_case_ignores_classic",
+     "PorceLain",
+     {{"style.classic", true}},
+     {.on = true}},
     {"env_night_is_outfit", "night", {}, {.outfitStyle = true}},
     {"env_outfit_is_outfit", "outfit", {}, {.outfitStyle = true}},
     {"env_classic", "Classic", {}, {.classic = true}},
-    {"env_other_word_is_noir_whatever_the_switches", "sepia",
-     {{"style.porcelain", true}, {"style.classic", true}}, {}},
+    {"env_other_word_is_noir_whatever_the_switches",
+     "sepia",
+     {{"style.porcelain", true}, {"style.classic", true}},
+     {}},
     {"env_empty_is_noir", "", {{"style.porcelain", true}}, {}},
-    {"porcelain_beats_classic", std::nullopt, {{"style.porcelain", true}, {"style.classic", true}},
+    {"porcelain_beats_classic",
+     std::nullopt,
+     {{"style.porcelain", true}, {"style.classic", true}},
      {.on = true}},
-    {"classic_beats_outfit", std::nullopt, {{"style.classic", true}, {"style.outfit", true}},
+    {"classic_beats_outfit",
+     std::nullopt,
+     {{"style.classic", true}, {"style.outfit", true}},
      {.classic = true}},
     {"string_true_is_false", std::nullopt, {{"style.porcelain", "true"}}, {}},
     {"outfit_switch", std::nullopt, {{"style.outfit", true}}, {.outfitStyle = true}},

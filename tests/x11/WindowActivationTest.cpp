@@ -1,4 +1,5 @@
 #include "platform/WindowActivation.h"
+
 #include "ui/OmbryFront.h"
 
 #include <QGuiApplication>

@@ -4,8 +4,8 @@ namespace {
 
 bool breaksLines(const QString& text)
 {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
-           || text.contains(QChar(0));
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
+           text.contains(QChar(0));
 }
 
 QString hostLine(const QString& host, quint16 port)

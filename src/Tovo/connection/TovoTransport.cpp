@@ -54,9 +54,8 @@ public:
     Exchange(const TovoRoute& route, double timeout)
         : m_route(route)
         , m_timeout(timeout)
-        , m_deadline(Clock::now()
-                     + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(std::max(0.0, timeout))))
+        , m_deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(std::max(0.0, timeout))))
     {}
 
     SendResult run(const HTTPRequest& request, const TovoBase& base);
@@ -96,8 +95,7 @@ std::optional<SendResult> Exchange::connectTo(const Socket& socket, const addrin
     if (m_route.kind == TovoRoute::Kind::tunnel) {
         const QByteArray name = m_route.interface.toLocal8Bit();
         if (::setsockopt(socket.fd(), SOL_SOCKET, SO_BINDTODEVICE, name.constData(),
-                         static_cast<socklen_t>(name.size()))
-            != 0)
+                         static_cast<socklen_t>(name.size())) != 0)
             return TovoWhy::network(errorText(errno));
     }
     if (::connect(socket.fd(), address.ai_addr, address.ai_addrlen) != 0) {

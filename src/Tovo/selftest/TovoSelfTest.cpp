@@ -4,9 +4,9 @@
 #include "Tovo/connection/JsonDecode.h"
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/RouteProof.h"
-#include "base/ServerMoney.h"
 #include "Tovo/connection/TovoSpin.h"
 #include "Tovo/selftest/TovoSessionChecks.h"
+#include "base/ServerMoney.h"
 
 #include <QFuture>
 #include <QStringDecoder>

@@ -2,13 +2,13 @@
 
 #include "light/Ambience.h"
 #include "media/SpectrumBars.h"
+#include "media/views/TallScrubber.h"
 #include "media/views/TransportRow.h"
+#include "notch/MotionItems.h"
 #include "notch/NotchMotion.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
-#include "media/views/TallScrubber.h"
 #include "ui/TokenAnimation.h"
-#include "notch/MotionItems.h"
 #include "ui/ViewKit.h"
 
 #include <QGraphicsSceneMouseEvent>

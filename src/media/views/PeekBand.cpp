@@ -1,11 +1,11 @@
 #include "media/views/PeekBand.h"
 
 #include "media/NowPlaying.h"
-#include "pills/PillModel.h"
+#include "notch/MotionItems.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "pills/PillModel.h"
 #include "ui/Porcelain.h"
-#include "notch/MotionItems.h"
 #include "ui/ViewKit.h"
 
 #include <QGraphicsOpacityEffect>

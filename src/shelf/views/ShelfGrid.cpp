@@ -1,8 +1,8 @@
 #include "shelf/views/ShelfGrid.h"
 
+#include "notch/NotchState.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfItem.h"
-#include "notch/NotchState.h"
 #include "ui/ViewKit.h"
 
 #include <QGraphicsSceneWheelEvent>

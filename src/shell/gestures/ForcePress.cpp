@@ -6,8 +6,8 @@
 namespace ForcePress {
 
 namespace {
-constexpr double kLightTouch = 0.05;   // pressure below it is no gesture
-constexpr double kPromote = 0.28;      // seconds of stage 1 before tracking
+constexpr double kLightTouch = 0.05; // pressure below it is no gesture
+constexpr double kPromote = 0.28;    // seconds of stage 1 before tracking
 } // namespace
 
 ForceStep step(GestureArbiter& a, int state, const Sample& s)

@@ -11,9 +11,9 @@ namespace ForcePress {
 struct Sample
 {
     double pressure = 0;
-    int stage = 0;            // 0 no click, 1 the click, 2 the deep click
-    double transition = 0;    // progress toward the next stage
-    double t = 0;             // seconds
+    int stage = 0;         // 0 no click, 1 the click, 2 the deep click
+    double transition = 0; // progress toward the next stage
+    double t = 0;          // seconds
 };
 
 // `state` is the gesture context's notch state: 2 is the open notch.

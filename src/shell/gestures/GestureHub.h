@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Haptics.h"
-#include "ui/MT.h"
 #include "notch/NotchState.h"
+#include "platform/Haptics.h"
 #include "shell/gestures/GestureTypes.h"
+#include "ui/MT.h"
 
 #include <QObject>
 

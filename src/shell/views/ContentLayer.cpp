@@ -2,14 +2,14 @@
 
 #include "base/Math.h"
 #include "media/HeroArtwork.h"
+#include "media/views/PeekBand.h"
 #include "notch/LiquidNotch.h"
-#include "ui/MT.h"
-#include "shell/MouthGlow.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
-#include "ui/Porcelain.h"
+#include "shell/MouthGlow.h"
 #include "shell/views/ExpandedView.h"
-#include "media/views/PeekBand.h"
+#include "ui/MT.h"
+#include "ui/Porcelain.h"
 #include "ui/Transitions.h"
 #include "ui/ViewKit.h"
 

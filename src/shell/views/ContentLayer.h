@@ -1,7 +1,6 @@
 #pragma once
 
 #include "notch/NotchModels.h"
-
 #include "notch/ShellGeometry.h"
 #include "shell/ShellView.h"
 

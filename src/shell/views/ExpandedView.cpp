@@ -1,17 +1,17 @@
 #include "shell/views/ExpandedView.h"
 
 #include "base/Clock.h"
+#include "deck/DeckView.h"
 #include "media/PageSlot.h"
 #include "media/PanelGlow.h"
-#include "deck/DeckView.h"
-#include "shelf/ShelfView.h"
+#include "media/views/TallLayer.h"
 #include "notch/GestureBridge.h"
-#include "ui/MT.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
+#include "shelf/ShelfView.h"
+#include "ui/MT.h"
 #include "ui/Porcelain.h"
-#include "media/views/TallLayer.h"
 #include "ui/ViewKit.h"
 
 #include <QGraphicsSceneHoverEvent>
