@@ -1,11 +1,21 @@
 #include "app/AppDelegate.h"
 
+#include "Desk/DeskSources.h"
+#include "Desk/calendar/CalendarModel.h"
+#include "Desk/lane/AILane.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
+#include "Tovo/live/ReplySources.h"
+#include "Tovo/live/TovoInk.h"
+#include "Tovo/live/TovoLive.h"
 #include "cards/Dov2Hooks.h"
 #include "notch/NotchState.h"
+#include "pills/StageCenter.h"
+#include "pills/StageRim.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
+#include "privacy/VeilCenter.h"
+#include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
 #include "shell/AgentVeil.h"
 #include "shell/Displays.h"
@@ -21,6 +31,38 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace {
+
+// The stage's inputs, its three own sources and its start.
+void startStage()
+{
+    StageCenter& stage = StageCenter::shared();
+    const auto watch = [](auto* model, auto signal) {
+        return [model, signal](QObject* context, std::function<void()> changed) {
+            QObject::connect(model, signal, context, std::move(changed));
+        };
+    };
+    stage.hooks.repliesChanged = watch(&TovoLive::shared(), &TovoLive::repliesChanged);
+    stage.hooks.eventsChanged = watch(&CalendarModel::shared(), &CalendarModel::eventsChanged);
+    stage.hooks.sessionsChanged = watch(&AILane::shared(), &AILane::sessionsChanged);
+    stage.hooks.reasonsChanged = watch(&VeilCenter::shared(), &VeilCenter::reasonsChanged);
+    StageRim::ripeInk() = [] { return TovoInk::ripe(); };
+
+    const auto veiled = [] { return !VeilCenter::shared().reasons().empty(); };
+    const auto now = [] { return QDateTime::currentDateTimeUtc(); };
+    stage.register_(QStringLiteral("replies"), [veiled, now] {
+        return StageSources::replies(TovoLive::shared().replies(), veiled(), now());
+    });
+    stage.register_(QStringLiteral("meeting"), [veiled, now] {
+        return StageSources::meeting(CalendarModel::shared().events(), veiled(), now());
+    });
+    stage.register_(QStringLiteral("lane"),
+                    [] { return StageSources::lane(AILane::shared().sessions()); });
+    stage.start();
+}
+
+} // namespace
+
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
 {}
@@ -34,6 +76,14 @@ void AppDelegate::launched()
     EditMenu::install();
     MenuTarget::shared().onOpenSettings = [this] { reopen(); };
 
+    NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,
+                                         std::function<bool()> isMoving, int cycles) {
+        auto bench = std::make_unique<FrameBench>(host, std::move(setOpen), std::move(isMoving),
+                                                  FrameBench::Switches::fromEnvironment(),
+                                                  FrameBench::Services{});
+        bench->run(cycles);
+        return std::unique_ptr<QObject>(std::move(bench));
+    };
     m_controller = std::make_unique<NotchController>();
     m_controller->start();
     QPointer<NotchController> controller(m_controller.get());
@@ -42,6 +92,8 @@ void AppDelegate::launched()
         if (controller)
             controller->modeChanged();
     });
+    // the welcome comes here; the veil right after it
+    VeilCenter::shared().start();
 
     TovoPills::shared().notchOpen = [controller] {
         return controller && controller->state().expanded();
@@ -49,6 +101,8 @@ void AppDelegate::launched()
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         TovoHub::shared().restore();
+
+    startStage();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -6,7 +6,12 @@ namespace Essentials {
 
 bool flag(const QString& key)
 {
-    return Defaults::standard().boolOr(key, true);
+    return flag(Defaults::standard(), key);
+}
+
+bool flag(const Defaults& settings, const QString& key)
+{
+    return settings.boolOr(key, true);
 }
 
 } // namespace Essentials

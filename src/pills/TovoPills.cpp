@@ -177,17 +177,3 @@ void TovoPills::clearForTest()
     band.setContent(std::nullopt);
     band.setLast(std::nullopt);
 }
-
-StageCenter& StageCenter::shared()
-{
-    static QPointer<StageCenter> instance;
-    if (!instance)
-        instance = new StageCenter(QCoreApplication::instance());
-    return *instance;
-}
-
-StageCenter::StageCenter(QObject* parent)
-    : QObject(parent)
-{}
-
-void StageCenter::refresh() {}

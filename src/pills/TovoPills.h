@@ -4,6 +4,8 @@
 #include "pills/AlertHost.h"
 #include "pills/PillContent.h"
 #include "pills/PillModel.h"
+// the stage was declared here once; its callers still find it through this header
+#include "pills/StageCenter.h"
 
 #include <QDateTime>
 #include <QList>
@@ -80,15 +82,4 @@ private:
     WorkQueue* m_queue = nullptr;
     WorkItem m_hide;            // takes the showing pill down when its seconds run out
     QList<WorkItem> m_reoffers; // the re-offers after a dismiss, never cancelled
-};
-
-// The stage of timed notices.
-class StageCenter : public QObject
-{
-    Q_OBJECT
-public:
-    static StageCenter& shared();
-    explicit StageCenter(QObject* parent = nullptr);
-    // Recompute soon; the stage has no sources yet.
-    void refresh();
 };

@@ -1,6 +1,9 @@
 #include "selftest/PlatformSelfTest.h"
 
 #include "base/Format.h"
+#include "privacy/VeilCenter.h"
+#include "privacy/VeilRules.h"
+#include "shell/AgentVeil.h"
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
 #include "shell/PanelPlacement.h"
@@ -200,6 +203,48 @@ void doctor(const SelfTest::Reporter& report)
            first);
 }
 
+void veil(const SelfTest::Reporter& report, const QDateTime& now)
+{
+    using namespace VeilRules;
+    const VeilReason agent = VeilReason::agentAtWork();
+    {
+        const Toggle lifted = toggle({agent}, {});
+        const VeilReasons gone = effective({agent}, {QStringLiteral("agent")});
+        const Toggle lock = toggle({VeilReason::locked()}, {});
+        report(
+            QStringLiteral("plix 10: Claude Code at work can be lifted with ⌃⌥V; the lock can't"),
+            lifted == Toggle(Lifted{{QStringLiteral("agent")}}) && gone.empty() &&
+                lock == Toggle(Refused{{VeilReason::locked()}}),
+            QString());
+    }
+    report(QStringLiteral("plix 10: the agent veil — on while a session worked in the last 15 min, "
+                          "off when stale or turned off"),
+           AgentVeil::reasons({now.addSecs(-60)}, now, true) == VeilReasons{agent} &&
+               AgentVeil::reasons({now.addSecs(-901)}, now, true).empty() &&
+               AgentVeil::reasons({now}, now, false).empty(),
+           QString());
+
+    // only a veil that nothing else holds can be judged alone
+    VeilCenter& shared = VeilCenter::shared();
+    if (!shared.reasons().empty())
+        return;
+    const QString key = QStringLiteral("selftest");
+    shared.external(key, {agent});
+    const bool on = !shared.reasons().empty();
+    shared.hotkey();
+    const bool lifted = shared.reasons().empty();
+    shared.external(key, {});
+    shared.external(key, {agent});
+    const bool again = !shared.reasons().empty();
+    shared.external(key, {});
+    const auto word = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    report(QStringLiteral(
+               "plix 10: an outside reason veils, ⌃⌥V lifts it, and the lift ends with the work"),
+           on && lifted && again && shared.reasons().empty(),
+           QStringLiteral("on ") + word(on) + QStringLiteral(" lifted ") + word(lifted) +
+               QStringLiteral(" again ") + word(again));
+}
+
 void keys(const SelfTest::Reporter& report)
 {
     using namespace EditKeys;
@@ -228,7 +273,7 @@ void runStep()
     const SelfTest::Reporter report = SelfTest::reporter();
     placement(report);
     doctor(report);
-    // veil(report, SelfTest::fixedInstant()) comes here, once the veil's rules exist.
+    veil(report, SelfTest::fixedInstant());
     keys(report);
 }
 

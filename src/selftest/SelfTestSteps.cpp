@@ -8,6 +8,7 @@
 #include "selftest/PorcelainSelfTest.h"
 #include "selftest/RailChecks.h"
 #include "selftest/SelfTestRun.h"
+#include "selftest/StageStep.h"
 
 // The run order of the self-test. A row's function runs its groups in order;
 // rows whose groups are not built yet hold nullptr.
@@ -44,7 +45,7 @@ const std::array<Step, stepCount>& steps()
         {26, "Tovo features", nullptr},
         {27, "calendar", nullptr},
         {28, "extras", nullptr},
-        {29, "stage", nullptr},
+        {29, "stage", &stageStep},
         {30, "platform", PlatformSelfTest::runStep},
         {31, "Tovo actions", nullptr},
         {32, "deck", nullptr},

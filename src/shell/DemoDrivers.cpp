@@ -1,7 +1,7 @@
 #include "shell/DemoDrivers.h"
 
 #include "base/Env.h"
-#include "shell/NotchController.h"
+#include "shell/DemoLaunch.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +90,7 @@ Switches parse(const QHash<QString, QString>& env)
 
 const Switches& switches()
 {
-    static const Switches value = parse(NotchController::env());
+    static const Switches value = parse(DemoLaunch::env());
     return value;
 }
 

@@ -32,7 +32,7 @@ struct Switches
 };
 
 Switches parse(const QHash<QString, QString>& env);
-// The switches of this process, read once from the controller's environment.
+// The switches of this process, read once from the launch environment.
 const Switches& switches();
 
 std::optional<double> number(const QHash<QString, QString>& env, const char* name);

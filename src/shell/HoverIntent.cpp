@@ -113,33 +113,33 @@ double HoverIntent::distance(const QPointF& p, const QRectF& r)
 
 void HoverIntent::advance(double now)
 {
-    if (!(now > chargeT))
+    if (!(now > m_chargeT))
         return;
     const double tau = MT::Hover::tau();
     // dcharge/dt = G − charge/tau, solved over a stretch of constant gain
     auto run = [&](double gain, double d) {
-        charge = gain * tau + (charge - gain * tau) * std::exp(-d / tau);
+        m_charge = gain * tau + (m_charge - gain * tau) * std::exp(-d / tau);
     };
-    const double movingEnd = lastEventT + kMovingWindow;
-    if (chargeT < movingEnd) {
+    const double movingEnd = m_lastEventT + kMovingWindow;
+    if (m_chargeT < movingEnd) {
         const double until = std::min(movingEnd, now);
-        run(movingGain, until - chargeT);
-        chargeT = until;
+        run(m_movingGain, until - m_chargeT);
+        m_chargeT = until;
     }
-    if (now > chargeT)
-        run(restGain, now - chargeT);
-    chargeT = now;
+    if (now > m_chargeT)
+        run(m_restGain, now - m_chargeT);
+    m_chargeT = now;
 }
 
 void HoverIntent::remember(const PointerSample& s, double now)
 {
-    ring[head] = {now, s.x, s.y, std::max(-s.dy, 0.0)};
-    head = (head + 1) % ringSize;
-    filled = std::min(filled + 1, ringSize);
-    lastEventT = now;
-    lastP = s.point();
-    lastButton = s.button;
-    lastFileDrag = s.fileDrag;
+    m_ring[m_head] = {now, s.x, s.y, std::max(-s.dy, 0.0)};
+    m_head = (m_head + 1) % ringSize;
+    m_filled = std::min(m_filled + 1, ringSize);
+    m_lastEventT = now;
+    m_lastP = s.point();
+    m_lastButton = s.button;
+    m_lastFileDrag = s.fileDrag;
 }
 
 QPointF HoverIntent::velocity(double now) const
@@ -147,8 +147,8 @@ QPointF HoverIntent::velocity(double now) const
     // least-squares slope of x and y against t over the last 64 ms
     int n = 0;
     double st = 0, sx = 0, sy = 0;
-    for (int i = 0; i < filled; ++i) {
-        const Entry& e = ring[i];
+    for (int i = 0; i < m_filled; ++i) {
+        const Entry& e = m_ring[i];
         if (e.t <= now + 1e-9 && now - e.t <= kVelocityWindow) {
             ++n;
             st += e.t;
@@ -160,8 +160,8 @@ QPointF HoverIntent::velocity(double now) const
         return {};
     const double mt = st / n, mx = sx / n, my = sy / n;
     double stt = 0, stx = 0, sty = 0;
-    for (int i = 0; i < filled; ++i) {
-        const Entry& e = ring[i];
+    for (int i = 0; i < m_filled; ++i) {
+        const Entry& e = m_ring[i];
         if (e.t <= now + 1e-9 && now - e.t <= kVelocityWindow) {
             stt += (e.t - mt) * (e.t - mt);
             stx += (e.t - mt) * (e.x - mx);
@@ -176,9 +176,9 @@ QPointF HoverIntent::velocity(double now) const
 double HoverIntent::pushRate(double now) const
 {
     double sum = 0;
-    for (int i = 0; i < filled; ++i)
-        if (now - ring[i].t <= kVelocityWindow)
-            sum += ring[i].push;
+    for (int i = 0; i < m_filled; ++i)
+        if (now - m_ring[i].t <= kVelocityWindow)
+            sum += m_ring[i].push;
     return sum / kVelocityWindow;
 }
 
@@ -186,37 +186,43 @@ bool HoverIntent::trackPress(const PointerSample& s, const HoverGeometry& g)
 {
     if (s.down) {
         const QPointF p = s.point();
-        press = Press{p, s.t, inOpenZone(p, g), g.open && contains(panelReach(g), p)};
+        m_press = Press{p, s.t, inOpenZone(p, g), g.open && contains(panelReach(g), p)};
         return false;
     }
-    return !s.button && press.has_value();
+    return !s.button && m_press.has_value();
 }
+
+HoverIntent::HoverIntent(const Seed& seed)
+    : m_charge(seed.charge)
+    , m_refractoryUntil(seed.refractoryUntil)
+    , m_slowSince(seed.slowSince)
+{}
 
 void HoverIntent::resetCharge()
 {
-    charge = 0;
-    slowSince.reset();
-    movingGain = 0;
-    restGain = 0;
+    m_charge = 0;
+    m_slowSince.reset();
+    m_movingGain = 0;
+    m_restGain = 0;
 }
 
 void HoverIntent::quiet()
 {
     resetCharge();
-    latched = true;
+    m_latched = true;
 }
 
 void HoverIntent::stayOpen()
 {
-    closeAt.reset();
-    outsideSince.reset();
-    exitSpeed = 0;
+    m_closeAt.reset();
+    m_outsideSince.reset();
+    m_exitSpeed = 0;
 }
 
 double HoverIntent::fastestSpeed(double now, double window) const
 {
     double fastest = 0;
-    for (const Speed& s : speeds)
+    for (const Speed& s : m_speeds)
         if (now - s.t <= window)
             fastest = std::max(fastest, s.v);
     return fastest;
@@ -228,47 +234,47 @@ HoverDecision HoverIntent::feed(const std::optional<PointerSample>& sample, doub
                                 const HoverGeometry& g)
 {
     if (g.pinned) {
-        closeAt.reset();
-        outsideSince.reset();
+        m_closeAt.reset();
+        m_outsideSince.reset();
         return {};
     }
 
     std::optional<Click> click;
     if (sample) {
         const bool farAndIdle =
-            !g.open && !sample->fileDrag && sample->y - g.top > 260 && charge < 1e-4;
+            !g.open && !sample->fileDrag && sample->y - g.top > 260 && m_charge < 1e-4;
         if (farAndIdle) {
             // start the integrator afresh; the latch is released far away
-            charge = 0;
-            chargeT = now;
-            lastEventT = now;
-            slowSince.reset();
-            movingGain = 0;
-            restGain = 0;
-            latched = false;
+            m_charge = 0;
+            m_chargeT = now;
+            m_lastEventT = now;
+            m_slowSince.reset();
+            m_movingGain = 0;
+            m_restGain = 0;
+            m_latched = false;
             trackPress(*sample, g);
             remember(*sample, now);
             return {};
         }
         advance(now);
         if (trackPress(*sample, g)) {
-            click = Click{press->start, press->t, press->insideN};
-            press.reset();
+            click = Click{m_press->start, m_press->t, m_press->insideN};
+            m_press.reset();
         }
         remember(*sample, now);
     } else {
         advance(now);
     }
 
-    const QPointF p = lastP;
+    const QPointF p = m_lastP;
     const QPointF v = velocity(now);
-    const bool drag = sample ? sample->fileDrag : lastFileDrag;
+    const bool drag = sample ? sample->fileDrag : m_lastFileDrag;
     const bool plainButton =
-        sample ? sample->button && !sample->fileDrag : lastButton && !lastFileDrag;
+        sample ? sample->button && !sample->fileDrag : m_lastButton && !m_lastFileDrag;
 
-    if (latched && !inN(p, g, 24))
-        latched = false;
-    const bool latchHolds = latched;
+    if (m_latched && !inN(p, g, 24))
+        m_latched = false;
+    const bool latchHolds = m_latched;
 
     if (g.open)
         return feedOpen(p, v, drag, now, g);
@@ -282,7 +288,7 @@ HoverDecision HoverIntent::feedOpen(const QPointF& p, const QPointF& v, bool dra
     resetCharge();
     if (g.gestureBusy || g.menuTracking) {
         stayOpen();
-        exitVX = 0;
+        m_exitVX = 0;
         return out;
     }
 
@@ -309,7 +315,7 @@ HoverDecision HoverIntent::feedOpen(const QPointF& p, const QPointF& v, bool dra
         }
     }
 
-    if (contains(k, p) || (press && press->insideK)) {
+    if (contains(k, p) || (m_press && m_press->insideK)) {
         stayOpen();
         return out;
     }
@@ -324,31 +330,31 @@ HoverDecision HoverIntent::feedOpen(const QPointF& p, const QPointF& v, bool dra
         return out;
     }
 
-    if (!outsideSince)
-        outsideSince = now;
-    if (a > exitSpeed)
-        exitVX = v.x();
-    exitSpeed = std::max(exitSpeed, a);
+    if (!m_outsideSince)
+        m_outsideSince = now;
+    if (a > m_exitSpeed)
+        m_exitVX = v.x();
+    m_exitSpeed = std::max(m_exitSpeed, a);
 
     double delay = 0.12; // inside the menu-bar strip
     if (belowMenuBar(p, g))
         delay = 0.28 - 0.22 * smoothstep(std::clamp((a - 300) / 1100, 0.0, 1.0));
-    closeAt =
-        std::min(closeAt.value_or(std::numeric_limits<double>::infinity()), *outsideSince + delay);
+    m_closeAt = std::min(m_closeAt.value_or(std::numeric_limits<double>::infinity()),
+                         *m_outsideSince + delay);
 
-    if (now < *closeAt - 1e-9) {
-        out.wake = closeAt;
+    if (now < *m_closeAt - 1e-9) {
+        out.wake = m_closeAt;
         return out;
     }
     out.stay = false;
-    out.exitSpeed = exitSpeed;
-    out.exitVX = exitVX;
-    closeAt.reset();
-    outsideSince.reset();
-    exitSpeed = 0;
-    exitVX = 0;
-    charge = 0;
-    refractoryUntil = now + 0.25;
+    out.exitSpeed = m_exitSpeed;
+    out.exitVX = m_exitVX;
+    m_closeAt.reset();
+    m_outsideSince.reset();
+    m_exitSpeed = 0;
+    m_exitVX = 0;
+    m_charge = 0;
+    m_refractoryUntil = now + 0.25;
     return out;
 }
 
@@ -359,18 +365,18 @@ HoverDecision HoverIntent::feedClosed(const std::optional<PointerSample>& sample
 {
     HoverDecision out;
     const double speed = length(v);
-    closeAt.reset();
-    outsideSince.reset();
+    m_closeAt.reset();
+    m_outsideSince.reset();
 
     const bool near = inN(p, g, 110);
     if (speed > 150 && near) {
-        if (now - approachT > 0.6 || speed > length(approachV))
-            approachV = v;
-        approachT = now;
+        if (now - m_approachT > 0.6 || speed > length(m_approachV))
+            m_approachV = v;
+        m_approachT = now;
     }
     if (sample && near) {
-        speeds[speedHead] = {now, speed};
-        speedHead = (speedHead + 1) % speedCount;
+        m_speeds[m_speedHead] = {now, speed};
+        m_speedHead = (m_speedHead + 1) % speedCount;
     }
 
     if (drag) {
@@ -412,13 +418,13 @@ HoverDecision HoverIntent::feedClosed(const std::optional<PointerSample>& sample
         double up = 0; // share of the speed that heads upwards
         if (v.y() <= 0)
             up = speed <= 1 ? -v.y() : -v.y() / speed;
-        movingGain = MT::Hover::g0() * std::exp(-speed * (1 - 0.6 * up) / MT::Hover::s0());
-        restGain = MT::Hover::g0();
+        m_movingGain = MT::Hover::g0() * std::exp(-speed * (1 - 0.6 * up) / MT::Hover::s0());
+        m_restGain = MT::Hover::g0();
     } else {
-        movingGain = 0;
-        restGain = 0;
+        m_movingGain = 0;
+        m_restGain = 0;
         if (plainButton)
-            charge = 0;
+            m_charge = 0;
     }
 
     const double m = std::clamp(g.openDelay, 0.05, 1.0);
@@ -427,37 +433,37 @@ HoverDecision HoverIntent::feedClosed(const std::optional<PointerSample>& sample
     if (sample) {
         const bool sweep = std::abs(v.x()) > 600 && std::abs(v.x()) > 2 * std::abs(v.y());
         if (sweep || speed >= g.restSpeed) {
-            slowSince.reset();
-            q = now - lastEventT;
+            m_slowSince.reset();
+            q = now - m_lastEventT;
             fromLastEvent = true;
         } else {
-            if (!slowSince)
-                slowSince = now;
-            q = now - *slowSince;
+            if (!m_slowSince)
+                m_slowSince = now;
+            q = now - *m_slowSince;
         }
-    } else if (slowSince) {
-        q = now - *slowSince;
+    } else if (m_slowSince) {
+        q = now - *m_slowSince;
     } else {
-        q = now - lastEventT;
+        q = now - m_lastEventT;
         fromLastEvent = true;
     }
     if (fromLastEvent && q < kMovingWindow - 1e-9)
         q = 0;
     if (!active)
-        slowSince.reset();
+        m_slowSince.reset();
 
     if (active) {
-        if (q >= m - 1e-6 && now >= refractoryUntil) {
+        if (q >= m - 1e-6 && now >= m_refractoryUntil) {
             out.open = OpenKind::dwell;
             out.speed = std::max(speed, fastestSpeed(now, std::max(m + 0.1, 0.25)));
-            out.approach = now - approachT < 0.6 ? approachV : QPointF();
+            out.approach = now - m_approachT < 0.6 ? m_approachV : QPointF();
             out.atX = p.x();
             resetCharge();
             return out;
         }
         if (sample && p.y() <= g.top + 1 && sample->dy < 0) {
-            charge += std::exp(-std::abs(v.x()) / 200) * (-sample->dy / 28);
-            if (charge >= 0.999999 && now >= refractoryUntil) {
+            m_charge += std::exp(-std::abs(v.x()) / 200) * (-sample->dy / 28);
+            if (m_charge >= 0.999999 && now >= m_refractoryUntil) {
                 out.open = OpenKind::push;
                 out.speed = std::max({speed, pushRate(now), fastestSpeed(now, 0.25)});
                 out.atX = p.x();
@@ -472,11 +478,11 @@ HoverDecision HoverIntent::feedClosed(const std::optional<PointerSample>& sample
             std::max(std::abs(p.x() - g.notch.center().x()) - g.notch.width() / 2, 0.0);
         out.proximity = 1 - std::min(std::hypot(side, b * 0.8) / 110, 1.0);
     }
-    out.hint = std::max(0.35 * out.proximity, smoothstep(clamp01((charge - 0.2) / 0.8)));
+    out.hint = std::max(0.35 * out.proximity, smoothstep(clamp01((m_charge - 0.2) / 0.8)));
     out.lean = leanFor(p, g);
     if (active)
-        out.wake = std::max(refractoryUntil, std::max(lastEventT + kMovingWindow,
-                                                      m + slowSince.value_or(lastEventT))) +
+        out.wake = std::max(m_refractoryUntil, std::max(m_lastEventT + kMovingWindow,
+                                                        m + m_slowSince.value_or(m_lastEventT))) +
                    0.002;
     return out;
 }

@@ -79,8 +79,9 @@ struct HoverDecision
     bool operator==(const HoverDecision&) const = default;
 };
 
-struct HoverIntent
+class HoverIntent
 {
+public:
     struct Entry
     {
         double t = 0;
@@ -103,29 +104,29 @@ struct HoverIntent
     static constexpr int ringSize = 16;
     static constexpr int speedCount = 32;
 
-    double charge = 0;
-    double chargeT = 0;
-    double lastEventT = -1;
-    double movingGain = 0;
-    double restGain = 0;
-    std::array<Entry, ringSize> ring{};
-    int head = 0;
-    int filled = 0;
-    QPointF lastP;
-    bool lastButton = false;
-    bool lastFileDrag = false;
-    std::optional<Press> press;
-    std::optional<double> closeAt;
-    std::optional<double> outsideSince;
-    double exitSpeed = 0;
-    double refractoryUntil = -std::numeric_limits<double>::infinity();
-    QPointF approachV;
-    double approachT = -std::numeric_limits<double>::infinity();
-    std::array<Speed, speedCount> speeds{};
-    int speedHead = 0;
-    bool latched = false; // written by the controller; blocks an open until the pointer leaves
-    double exitVX = 0;
-    std::optional<double> slowSince;
+    // A state to start from: the charge built so far, when the pointer
+    // began to slow, and until when a just-closed notch ignores the pointer.
+    struct Seed
+    {
+        double charge = 0;
+        std::optional<double> slowSince;
+        double refractoryUntil = -std::numeric_limits<double>::infinity();
+    };
+    HoverIntent() = default;
+    explicit HoverIntent(const Seed& seed);
+
+    double charge() const { return m_charge; }
+    double chargeT() const { return m_chargeT; } // when the charge was last brought up to date
+    double movingGain() const { return m_movingGain; }
+    double lastEventT() const { return m_lastEventT; } // -1 before the first sample
+    int filled() const { return m_filled; }            // samples in the ring
+    QPointF lastPoint() const { return m_lastP; }
+    double refractoryUntil() const { return m_refractoryUntil; }
+    std::optional<double> slowSince() const { return m_slowSince; }
+    // Blocks an open until the pointer leaves; the controller sets it when it
+    // closes or steps aside.
+    bool latched() const { return m_latched; }
+    void latch() { m_latched = true; }
 
     // One step; `sample` is none for a timer wake-up.
     HoverDecision feed(const std::optional<PointerSample>& sample, double now,
@@ -134,6 +135,8 @@ struct HoverIntent
     // What the controller does when it closes or steps aside for a reason of
     // its own, so that the pointer resting there does not reopen the notch.
     void quiet();
+    // Forgets the charge and the gains, as when the notch stops listening for a while.
+    void resetCharge();
 
     // Exposed for the tests; used only by feed().
     bool trackPress(const PointerSample& s, const HoverGeometry& g);
@@ -146,6 +149,30 @@ struct HoverIntent
     static double distance(const QPointF& p, const QRectF& r);
 
 private:
+    double m_charge = 0;
+    double m_chargeT = 0;
+    double m_lastEventT = -1;
+    double m_movingGain = 0;
+    double m_restGain = 0;
+    std::array<Entry, ringSize> m_ring{};
+    int m_head = 0;
+    int m_filled = 0;
+    QPointF m_lastP;
+    bool m_lastButton = false;
+    bool m_lastFileDrag = false;
+    std::optional<Press> m_press;
+    std::optional<double> m_closeAt;
+    std::optional<double> m_outsideSince;
+    double m_exitSpeed = 0;
+    double m_refractoryUntil = -std::numeric_limits<double>::infinity();
+    QPointF m_approachV;
+    double m_approachT = -std::numeric_limits<double>::infinity();
+    std::array<Speed, speedCount> m_speeds{};
+    int m_speedHead = 0;
+    bool m_latched = false;
+    double m_exitVX = 0;
+    std::optional<double> m_slowSince;
+
     struct Click
     {
         QPointF start;
@@ -157,7 +184,6 @@ private:
     HoverDecision feedClosed(const std::optional<PointerSample>& sample, const QPointF& p,
                              const QPointF& v, bool drag, bool plainButton, bool latchHolds,
                              const std::optional<Click>& click, double now, const HoverGeometry& g);
-    void resetCharge();
     void stayOpen();
     double fastestSpeed(double now, double window) const;
 };

@@ -13,7 +13,6 @@
 #include "shell/gestures/ForcePress.h"
 #include "shell/gestures/GestureArbiter.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -36,6 +35,7 @@ class GestureLook;
 class LockPresence;
 class NotchRootView;
 class NowPlaying;
+class PanelVisibility;
 class PointerField;
 class PointerWatch;
 class QGraphicsScene;
@@ -46,8 +46,10 @@ class Intake;
 struct Scroll;
 } // namespace Trackpad
 
+class DemoLaunch;
 class RailDriver;
 class Shelf;
+class StageCenter;
 class SystemVolume;
 
 // What the controller watches of the desktop. Empty members fall back to the
@@ -61,8 +63,29 @@ struct NotchServices
     std::function<double()> clock;         // system uptime, seconds
     SessionEvents* session = nullptr;      // sleep and wake
     LockPresence* lock = nullptr;          // the session in front or not
+    StageCenter* stage = nullptr;          // the items a closed swipe cycles
 
     static NotchServices system();
+};
+
+// How the notch opens. The defaults open it plainly, as a pin or the rail does.
+struct OpenMotion
+{
+    double throwX = 0;           // 0...1, bends the open's springs: its horizontal throw
+    double entryOffset = 0;      // where the pointer entered, from the panel's centre, pt
+    double side = 0;             // the approach side: -1, 0 or +1
+    std::optional<double> speed; // the approach speed, pt/s
+    NotchMotion::Order order = NotchMotion::Order::drip;
+    bool drive = true; // false: the caller (the rail) moves the shape itself
+    bool deck = false; // the deck even while a live moment runs: no short card
+};
+
+// How the notch closes.
+struct CloseMotion
+{
+    double throwX = 0; // 0...1, the close's exit x
+    double exitVX = 0; // horizontal speed of the leaving pointer, pt/s
+    bool drive = true; // false: the caller (the rail) moves the shape itself
 };
 
 // The owner of the notch: it creates every model the notch views read, the
@@ -82,6 +105,13 @@ public:
     void start();
     void modeChanged() override;
 
+    // Builds and runs the frame bench on the panel when BRISEL_BENCH asks for
+    // one; the application sets it, the controller keeps what it returns.
+    using BenchFactory = std::function<std::unique_ptr<QObject>(
+        NotchHostingView* host, std::function<void(bool)> setOpen, std::function<bool()> isMoving,
+        int cycles)>;
+    static BenchFactory& benchFactory();
+
     // ---- placement ----
     void reposition();
     void displaysChanged();
@@ -98,16 +128,16 @@ public:
     void feedPointer(const PointerEvent& event, double dy);
 
     // ---- open, close and pin ----
-    void setExpanded(bool expanded, double throwX, double entryOffset, double side,
-                     std::optional<double> speed, NotchMotion::Order order, double exitVX,
-                     bool drive, bool deck);
+    void open(const OpenMotion& motion = {});
+    void close(const CloseMotion& motion = {});
     void pinOpen(const QString& reason);
     void unpin(const QString& reason);
-    bool pinned();
+    // Kept open by a launch option or demo; the hover then decides nothing.
+    bool pinned() const;
     bool forcePinned() const { return m_forcePinned; }
     void gulpWhenSettled();
     bool inFlight() const;
-    bool welcomeAllowed();
+    bool welcomeAllowed() const;
     void updateWingTilt(const QPointF& point);
     void cancelTalk(const std::optional<QString>& reason);
     // The tabs of the open notch; the rail and the tab switching come later.
@@ -118,18 +148,10 @@ public:
     std::optional<QRectF> liveShapeRect() const;
     void updateHit(const QPointF& global);
     std::optional<HoverGeometry> geometry() const;
-    bool fullscreen() const { return m_fullscreen; }
-    void setFullscreen(bool fullscreen);
-    bool fullscreenCovers() const;
     bool takesMouse() const { return m_takesMouse; }
 
-    // ---- visibility ----
-    void observeVisibility();
-    void updateVisibility();
-    void observeMenuTracking();
-    void setMenuTracking(bool tracking);
-    bool menuShowing() const;
-    static bool forceVisible();
+    // ---- visibility: the light runs only while the notch can be seen ----
+    PanelVisibility& visibility() const { return *m_visibility; }
 
     // ---- closed-notch activity ----
     void updateActivity();
@@ -180,7 +202,15 @@ public:
     // One pressure sample of a press; the platform's pressure events end here.
     Disposition routeForce(const ForcePress::Sample& sample);
     // A plain wheel step (no phases, no precise deltas).
-    Disposition routeWheel(double dx, double dy, bool option, double t, const QPointF& at);
+    struct WheelStep
+    {
+        double dx = 0;
+        double dy = 0;       // negative upwards
+        bool option = false; // the option key is held
+        double t = 0;        // media time
+        QPointF at;          // panel points
+    };
+    Disposition routeWheel(const WheelStep& step);
     // A trackpad scroll sample already in the arbiter's terms.
     Disposition routeSample(const ScrollSample& sample);
     Disposition routeScrollSample(const Trackpad::Scroll& scroll);
@@ -215,13 +245,19 @@ public:
     // The level the last up or down key aimed at, and its media time.
     std::optional<std::pair<double, double>> keyTarget() const { return m_keyTarget; }
     // The next level of a sound key from the level v.
-    static double keyLevel(double v, bool up, bool fine);
+    struct KeyStep
+    {
+        bool up = true;
+        bool fine = false; // steps of 1/64 in place of 1/16
+    };
+    static double keyLevel(double v, KeyStep step);
 
     NotchState& state() const { return *m_state; }
     NotchMotion& motion() const { return *m_motion; }
     NotchPanel& panel() const { return *m_panel; }
     HoverIntent& intent() { return m_intent; }
     PointerField& pointerField() const { return *m_pointer; }
+    GestureLook& look() const { return *m_look; }
     AmbientConductor& conductor() const { return *m_conductor; }
     NowPlaying& nowPlaying() const override { return *m_nowPlaying; }
     bool warmPending() const { return m_coolWork.pending(); }
@@ -231,28 +267,26 @@ public:
     QScreen* screen() const { return m_screen; }
     bool shellHidden() const { return m_shellHidden; }
     bool followsPointer() const { return m_followsPointer; }
-
-    // The launch options, read once from the environment.
-    static const QHash<QString, QString>& env();
-    static std::optional<double> envNumber(const QString& name);
+    // System uptime, seconds: the clock of the hover and the delayed steps.
+    double now() const;
+    QPointF pointerLocation() const;
 
 private:
+    // The one way of both: the state, now playing's panel flag, the motion
+    // unless the caller drives it, hit testing and the log line.
+    void setExpanded(bool expanded, const OpenMotion& open, const CloseMotion& close);
     // Writes the output level; false, with a log line, when the sound server refuses it.
     bool setVolume(double level);
     void reofferHost();
     std::optional<QRectF> screenFrame() const;
-    double now() const;
     double slowmo() const;
-    QPointF pointerLocation() const;
     int pressedButtons() const;
-    void resetCharge();
     void wakeAfter(std::optional<double> wake);
     void afterRest(std::function<void()> step);
     void sleepContent();
     bool peekShowing() const { return m_peekWork.pending() || m_forcePeeking || m_holdPeeking; }
     void watchPointer();
-    // The developer's launch options: a timed open and close, or the pinned open.
-    void developerLaunch();
+    void startBench(int cycles);
     // The pointer work of one event of the watch (dy: its raw vertical
     // movement) or of the panel's view.
     void handlePointer(const PointerEvent& event, bool local, double dy);
@@ -268,11 +302,6 @@ private:
     void releaseCaughtRail();
     // The content gestures' hooks into the notch, the system volume and now playing.
     void wireHub();
-    void openAfterStep();
-    // The launch demos: the content demos on a chosen state, then the drop-side ones.
-    void contentDemos();
-    void startDemos();
-    void demoAfter(double seconds, std::function<void()> body);
 
     // models, in the order the views receive them
     NotchState* m_state;
@@ -305,6 +334,7 @@ private:
     std::function<double()> m_clock;
     SessionEvents* m_session = nullptr;
     LockPresence* m_lock = nullptr;
+    StageCenter* m_stage = nullptr;
 
     // hover and gestures
     HoverIntent m_intent;
@@ -346,18 +376,11 @@ private:
 
     // pins
     bool m_forcePinned = false;
-    std::optional<bool> m_pinned; // read once
     bool m_forcePeeking = false;
     bool m_holdPeeking = false;
 
-    // visibility
-    bool m_fullscreen = false;
-    bool m_machineAsleep = false;
-    bool m_screensAsleep = false;
-    bool m_sessionActive = true;
-    bool m_menuTracking = false;
-    bool m_observingVisibility = false;
-    WorkItem m_spaceRecheck; // 0.6 s after a change of windows
+    // sleep, lock, full screen and menus
+    std::unique_ptr<PanelVisibility> m_visibility;
 
     // activity
     bool m_musicWings = false;
@@ -368,11 +391,9 @@ private:
     std::optional<NotchState::Activity> m_power;
     WorkItem m_powerWork;
 
-    // launch options
-    std::optional<double> m_openAfter;
-    std::optional<double> m_closeAfter;
-    std::optional<double> m_demoFileField;
-    std::vector<WorkItem> m_demoWork; // each demo runs once
+    // the developer's launch options and demos
+    std::unique_ptr<DemoLaunch> m_launch;
+    std::unique_ptr<QObject> m_bench;
 
     // placement
     bool m_shellHidden = false;

@@ -181,6 +181,10 @@ void NotchHostingView::deliver(QEvent& event)
 void NotchHostingView::paintEvent(QPaintEvent* event)
 {
     noteLayout();
+    if (paintPass) {
+        paintPass([this, event] { QGraphicsView::paintEvent(event); });
+        return;
+    }
     QGraphicsView::paintEvent(event);
 }
 

@@ -54,6 +54,9 @@ public:
 
     GestureRouter* router = nullptr;       // set by the controller's start
     std::function<void(QEvent&)> dispatch; // delivers past the interception
+    // Set while a frame bench measures the panel: it runs each paint pass of
+    // the viewport inside, to time it.
+    std::function<void(const std::function<void()>& paint)> paintPass;
 
     // True when the event was consumed or held.
     bool intercept(QEvent* event);

@@ -1,8 +1,11 @@
 #include "shell/NotchRootView.h"
 
+#include "Tovo/connection/TovoStatus.h"
 #include "light/PorcelainDrop.h"
 #include "media/NowPlaying.h"
 #include "pills/TovoPills.h"
+#include "privacy/VeilCenter.h"
+#include "privacy/views/VeilLip.h"
 #include "shell/HoldRing.h"
 #include "shell/RimLight.h"
 #include "shell/ShellView.h"
@@ -37,6 +40,12 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     if (RimLight::wanted())
         (new RimLight(models.motion, models.pointer, models.state, this))->setZValue(++z);
     (new HoldRing(models.motion, models.state, this))->setZValue(++z);
+    m_veilLip = new VeilLip({.motion = models.motion,
+                             .state = models.state,
+                             .veil = &VeilCenter::shared(),
+                             .tovoOn = TovoSwitch::on()},
+                            this);
+    m_veilLip->setZValue(++z);
 }
 
 QRectF NotchRootView::boundingRect() const

@@ -17,6 +17,7 @@ class NowPlaying;
 class PointerField;
 class Shelf;
 class ShellView;
+class VeilLip;
 
 // The one item the notch's scene shows: it stacks the notch's layers, back to
 // front, over the panel's whole 640 x 384 frame. Which layers exist is decided
@@ -35,8 +36,12 @@ public:
 
     const Models& models() const { return m_models; }
     ShellView* shell() const { return m_shell; }
+    // The veil's tab over every other layer; its rectangle joins the panel's
+    // visible shape when no compositing manager draws the panel.
+    VeilLip* veilLip() const { return m_veilLip; }
 
 private:
     Models m_models;
     ShellView* m_shell = nullptr;
+    VeilLip* m_veilLip = nullptr;
 };

@@ -31,6 +31,9 @@ const QHash<QString, QString>& table()
         {"tray",                                   "inbox-symbolic"},
         {"xmark",                                  "window-close-symbolic"},
         {"gearshape",                              "emblem-system-symbolic"},
+        {"eye",                                    "view-reveal-symbolic"},
+        {"eye.slash",                              "view-conceal-symbolic"},
+        {"eye.slash.fill",                         "view-conceal-symbolic"},
     };
     return names;
 }
@@ -113,8 +116,8 @@ bool inTheme(const QString& symbol)
 
 bool hasFallback(const QString& symbol)
 {
-    static const QStringList drawn{"play.fill", "pause.fill", "backward.fill", "forward.fill",
-                                   "music.note"};
+    static const QStringList drawn{"play.fill",  "pause.fill", "backward.fill", "forward.fill",
+                                   "music.note", "eye",        "eye.slash",     "eye.slash.fill"};
     return drawn.contains(symbol);
 }
 
@@ -175,6 +178,21 @@ void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
         painter->drawEllipse(QRectF(b.left() + w * 0.1, b.bottom() - w * 0.35, w * 0.42, w * 0.32));
         painter->drawRect(QRectF(b.left() + w * 0.42, b.top() + w * 0.05, w * 0.1, w * 0.78));
         painter->drawRect(QRectF(b.left() + w * 0.42, b.top() + w * 0.05, w * 0.4, w * 0.12));
+    } else if (symbol.startsWith(QLatin1String("eye"))) {
+        // an almond with its pupil cut out, crossed out for the slashed forms
+        const QPointF c = b.center();
+        QPainterPath eye;
+        eye.moveTo(b.left(), c.y());
+        eye.quadTo(c.x(), c.y() - w * 0.62, b.right(), c.y());
+        eye.quadTo(c.x(), c.y() + w * 0.62, b.left(), c.y());
+        eye.addEllipse(c, w * 0.16, w * 0.16);
+        eye.setFillRule(Qt::OddEvenFill);
+        painter->drawPath(eye);
+        if (symbol != QLatin1String("eye")) {
+            painter->setPen(QPen(color, w * 0.11, Qt::SolidLine, Qt::RoundCap));
+            painter->drawLine(QPointF(b.left() + w * 0.1, b.top() + w * 0.1),
+                              QPointF(b.right() - w * 0.1, b.bottom() - w * 0.1));
+        }
     } else {
         painter->drawEllipse(b.center(), w * 0.2, w * 0.2);
     }

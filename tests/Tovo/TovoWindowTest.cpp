@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +91,35 @@ TEST(TovoSheet, SignInEmptiesPasswordAndCodeThenShowsTheAccount)
                   " — 30 days from sign-in, then the code again");
 
     s.veil.external("lock", {VeilReason::locked()});
-    EXPECT_EQ(s.sheet.signedInLine()->text(), "Signed in as O. (o.)");
+    EXPECT_EQ(s.sheet.signedInLine()->text(), "Signed in as O. (O.)");
+}
+
+TEST(TovoSheet, TheVeilSectionLiftsAndShowsWhatRefuses)
+{
+    SheetRig s;
+    s.veil.beep = nullptr;
+    EXPECT_EQ(s.sheet.veilStateLine()->text(), "Veil off");
+    EXPECT_EQ(s.sheet.veilButton()->text(), "Veil Now");
+    EXPECT_EQ(s.sheet.veilButton()->shortcut().toString(QKeySequence::PortableText), "Ctrl+Alt+V");
+
+    s.sheet.veilButton()->click();
+    EXPECT_EQ(s.sheet.veilStateLine()->text(), "Veil on — initials and $•••");
+    EXPECT_EQ(s.sheet.veilButton()->text(), "Lift");
+    EXPECT_EQ(s.sheet.veilReasonsLines()->text(), "· Veiled by hand (⌃⌥V)");
+    EXPECT_TRUE(s.sheet.veilRefusalLine()->isHidden());
+
+    // the lock cannot be lifted: the press is refused and says why
+    s.veil.external("lock", {VeilReason::locked()});
+    EXPECT_EQ(s.sheet.veilReasonsLines()->text(),
+              "· The computer is locked\n· Veiled by hand (⌃⌥V)");
+    s.sheet.veilButton()->click();
+    EXPECT_FALSE(s.sheet.veilRefusalLine()->isHidden());
+    EXPECT_EQ(s.sheet.veilRefusalLine()->text(), "Can't lift the veil: The computer is locked");
+
+    s.veil.external("lock", {});
+    s.sheet.veilButton()->click();
+    EXPECT_EQ(s.sheet.veilButton()->text(), "Veil Now");
+    EXPECT_TRUE(s.sheet.veilRefusalLine()->isHidden());
 }
 
 TEST(TovoSheet, AnOlderServerShowsNeitherFormNorAccount)

@@ -5,12 +5,14 @@
 #include "fakes/FakeWorkQueue.h"
 #include "shell/NotchController.h"
 
+#include <functional>
 #include <memory>
 
 class SessionEvents;
 
 // A started notch controller on a fake desktop: its clock, queue, window
-// list and pointer, with the pointer resting below the notch.
+// list and pointer, with the pointer resting below the notch. `extra` adds
+// services of the test's own before the controller is made.
 struct ControllerRig
 {
     FakeWindowList windows;
@@ -18,7 +20,8 @@ struct ControllerRig
     FakePointerWatch* pointer = nullptr;
     std::unique_ptr<NotchController> c;
 
-    explicit ControllerRig(SessionEvents* session = nullptr)
+    explicit ControllerRig(SessionEvents* session = nullptr,
+                           const std::function<void(NotchServices&, FakeWorkQueue&)>& extra = {})
     {
         NotchServices s;
         s.session = session;
@@ -30,6 +33,8 @@ struct ControllerRig
         s.clock = [this] { return queue.now; };
         queue.now = 100;
         pointer->at = QPointF(400, 500);
+        if (extra)
+            extra(s, queue);
         c = std::make_unique<NotchController>(std::move(s));
         c->start();
     }

@@ -9,6 +9,8 @@
 //   screen-probe covered     something other than the desktop shows under the notch (any look)
 //   screen-probe closed      under the notch the desktop shows again
 //   screen-probe compositor  a compositing manager owns its selection
+//   screen-probe tab         the veil's tab hangs under the middle of the closed notch
+//   screen-probe notab       the closed notch ends at the same depth in its middle and beside it
 //   screen-probe shot F      saves the panel's area at the top centre as a PNG
 
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -142,6 +145,29 @@ bool panelShows(const Screen& x, Panel want, std::string& seen)
         return under.distance(desktop) < 20;
     }
     return false;
+}
+
+// How far the dark run goes down from the top edge in one column, in pixels.
+int darkRun(const Screen& x, int column)
+{
+    int run = 0;
+    while (run < 384 && brightness(x, column, run, 1, 1) < 20)
+        ++run;
+    return run;
+}
+
+// The tab is 22 pt wide: near its middle it hangs 13 pt lower than the notch
+// 40 pt aside, which ends where the middle would without it. The columns miss
+// the white eye in the tab's centre.
+bool tabHangs(const Screen& x, bool want, std::string& seen)
+{
+    const int w = x.width();
+    const int middle = std::min(darkRun(x, w / 2 - 8), darkRun(x, w / 2 + 8));
+    const int aside = darkRun(x, w / 2 - 40);
+    seen = format("dark down to %.0f in the middle, %.0f beside it", middle, aside);
+    if (aside < 10 || aside > 100)
+        return false;
+    return want ? middle - aside >= 8 : std::abs(middle - aside) <= 2;
 }
 
 struct Press
@@ -287,13 +313,17 @@ int main(int argc, char** argv)
         return shot(x, argv[2]);
     if (what == "compositor")
         return compositor(x);
+    if (what == "tab" || what == "notab")
+        return until(what.c_str(),
+                     [&](std::string& seen) { return tabHangs(x, what == "tab", seen); });
     const Panel panels[] = {Panel::open, Panel::covered, Panel::closed};
     const char* names[] = {"open", "covered", "closed"};
     for (int i = 0; i < 3; ++i)
         if (what == names[i])
             return until(names[i],
                          [&](std::string& seen) { return panelShows(x, panels[i], seen); });
-    std::fprintf(stderr,
-                 "usage: screen-probe notch|click|open|covered|closed|compositor|shot FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: screen-probe notch|click|open|covered|closed|compositor|tab|notab|shot FILE\n");
     return 2;
 }

@@ -104,7 +104,9 @@ TEST_F(GestureRoutingTest, WheelStepsChangeTheVolumeOnlyOnTheRightWingOrWithOpti
         SCOPED_TRACE(k.name);
         Rig rig;
         const double before = rig.volume;
-        EXPECT_EQ(rig.c->routeWheel(k.dx, k.dy, k.option, 1, QPointF(k.x, 10)), k.expect);
+        EXPECT_EQ(rig.c->routeWheel(
+                      {.dx = k.dx, .dy = k.dy, .option = k.option, .t = 1, .at = QPointF(k.x, 10)}),
+                  k.expect);
         if (k.expect == Disposition::consume) {
             EXPECT_NEAR(rig.volume - before, k.dy < 0 ? 1.0 / 16 : -1.0 / 16, 1e-9)
                 << "one step of the sixteen";
@@ -117,15 +119,15 @@ TEST_F(GestureRoutingTest, WheelStepsChangeTheVolumeOnlyOnTheRightWingOrWithOpti
 TEST_F(GestureRoutingTest, AWheelStepQuietsTheHoverAndFeedsItAgainAfterTheWindow)
 {
     Rig rig;
-    rig.c->intent().charge = 0.7;
-    ASSERT_EQ(rig.c->routeWheel(0, -1, false, 1, QPointF(410, 10)), Disposition::consume);
-    EXPECT_EQ(rig.c->intent().charge, 0) << "a step over the closed notch is no dwell";
-    EXPECT_TRUE(rig.c->intent().latched);
-    const double fedBefore = rig.c->intent().chargeT;
+    rig.c->intent() = HoverIntent({.charge = 0.7});
+    ASSERT_EQ(rig.c->routeWheel({.dy = -1, .t = 1, .at = QPointF(410, 10)}), Disposition::consume);
+    EXPECT_EQ(rig.c->intent().charge(), 0) << "a step over the closed notch is no dwell";
+    EXPECT_TRUE(rig.c->intent().latched());
+    const double fedBefore = rig.c->intent().chargeT();
     rig.queue.advance(0.25);
-    EXPECT_EQ(rig.c->intent().chargeT, fedBefore) << "still inside the gesture window";
+    EXPECT_EQ(rig.c->intent().chargeT(), fedBefore) << "still inside the gesture window";
     rig.queue.advance(0.02);
-    EXPECT_NE(rig.c->intent().chargeT, fedBefore) << "the resume fed the intent without a move";
+    EXPECT_NE(rig.c->intent().chargeT(), fedBefore) << "the resume fed the intent without a move";
 }
 
 // ---- sound keys ----
@@ -151,7 +153,7 @@ TEST_F(GestureRoutingTest, SoundKeysSnapToTheNextStepAndChainFromTheirTarget)
     for (const Case& k : cases) {
         SCOPED_TRACE(
             qPrintable(Format::str("%.7f %s%s", k.v, k.up ? "up" : "down", k.fine ? " fine" : "")));
-        EXPECT_NEAR(NotchController::keyLevel(k.v, k.up, k.fine), k.expect, 1e-12);
+        EXPECT_NEAR(NotchController::keyLevel(k.v, {.up = k.up, .fine = k.fine}), k.expect, 1e-12);
     }
 
     // the controller's own sound wiring: without a sound server every change is refused
@@ -170,7 +172,7 @@ TEST_F(GestureRoutingTest, SoundKeysSnapToTheNextStepAndChainFromTheirTarget)
 TEST_F(GestureRoutingTest, ARefusedWheelStepShowsTheLevelThatHolds)
 {
     ControllerRig rig; // the controller's own sound wiring refuses every change
-    ASSERT_EQ(rig.c->routeWheel(0, -1, false, 1, QPointF(410, 10)), Disposition::consume);
+    ASSERT_EQ(rig.c->routeWheel({.dy = -1, .t = 1, .at = QPointF(410, 10)}), Disposition::consume);
     EXPECT_GT(rig.c->motion().vol().target, 0) << "the vial shows";
     EXPECT_EQ(rig.c->motion().lvl().target, 0.5) << "no new level";
 }
@@ -244,7 +246,7 @@ TEST_F(GestureRoutingTest, AMagnifyStepsOneDetentAndACancelledOneReturns)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Rig rig;
-        rig.c->setExpanded(true, 0, 0, 0, std::nullopt, NotchMotion::Order::drip, 0, true, false);
+        rig.c->open();
         // the open shape has landed
         for (NotchMotion::Key key : {NotchMotion::Key::ph, NotchMotion::Key::pw})
             rig.c->motion().jump(key, 1);

@@ -178,10 +178,10 @@ TEST(HoverIntent, FastDiagonalExitReportsItsSpeedAndBlocksADwellBriefly)
     ASSERT_TRUE(o.closeT);
     EXPECT_GT(o.closing.exitSpeed, 1200);
     EXPECT_GT(o.closing.exitVX, 900);
-    EXPECT_DOUBLE_EQ(intent.refractoryUntil, *o.closeT + 0.25);
+    EXPECT_DOUBLE_EQ(intent.refractoryUntil(), *o.closeT + 0.25);
 
     // straight back to rest on the notch: no dwell inside the refractory time
-    const double refractory = intent.refractoryUntil;
+    const double refractory = intent.refractoryUntil();
     const double back = *o.closeT + 0.01;
     const Path rest = line({756, 14}, {756, 14}, back, back + 0.6);
     const Outcome again = replay(intent, screen(false), rest, back + 0.7);
@@ -217,8 +217,8 @@ class Click : public testing::TestWithParam<ClickCase>
 TEST_P(Click, OpensOnReleaseOnlyWhenShortAndStill)
 {
     const ClickCase& c = GetParam();
-    HoverIntent intent;
-    intent.refractoryUntil = 1e9; // right after the notch let go: clicks still count
+    // right after the notch let go: clicks still count
+    HoverIntent intent({.refractoryUntil = 1e9});
     Path p = line({756, 12}, {756 + c.moveBy, 12}, 0, c.held, true);
     p.front().down = true;
     p.back().button = false;
@@ -312,9 +312,9 @@ TEST(HoverIntent, PinnedDecidesNothingAndRecordsNothing)
     g.pinned = true;
     for (const PointerSample& s : line({756, 400}, {756, 14}, 0, 0.5, false, true))
         EXPECT_EQ(intent.feed(s, s.t, g), HoverDecision{});
-    EXPECT_EQ(intent.filled, 0);
-    EXPECT_EQ(intent.lastEventT, -1);
-    EXPECT_EQ(intent.charge, 0);
+    EXPECT_EQ(intent.filled(), 0);
+    EXPECT_EQ(intent.lastEventT(), -1);
+    EXPECT_EQ(intent.charge(), 0);
 }
 
 // ---- tuning and time ----
@@ -338,7 +338,7 @@ protected:
         g.openDelay = 1; // keep the dwell away
         for (const PointerSample& s : line({756, 14}, {756, 14}, 0, 0.1))
             intent.feed(s, s.t, g);
-        return intent.charge;
+        return intent.charge();
     }
 };
 
@@ -364,7 +364,7 @@ TEST_F(HoverTuning, S0DampsTheMovingGain)
         HoverIntent intent;
         for (const PointerSample& s : line({700, 14}, {720, 14}, 0, 0.1))
             intent.feed(s, s.t, screen());
-        return intent.movingGain;
+        return intent.movingGain();
     };
     MT::Hover::reload();
     EXPECT_NEAR(movingGain(), 12 * std::exp(-200.0 / 250), 0.05);

@@ -15,6 +15,7 @@
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
 #include "shell/PanelRects.h"
+#include "shell/PanelVisibility.h"
 #include "shell/gestures/GestureHub.h"
 #include "ui/Porcelain.h"
 
@@ -89,12 +90,12 @@ TEST_F(NotchControllerTest, FullScreenLetsThroughOnlyWhatThePreferenceAllows)
         DisplayPrefs::setFullscreen(k.pref);
         Rig rig;
         rig.coverScreen();
-        rig.c->setFullscreen(true);
-        rig.c->intent().charge = 0.8;
+        rig.c->visibility().setFullscreen(true);
+        rig.c->intent() = HoverIntent({.charge = 0.8});
         rig.open(k.kind);
         EXPECT_EQ(rig.c->state().expanded(), k.opens);
         if (!k.opens) {
-            EXPECT_EQ(rig.c->intent().charge, 0);
+            EXPECT_EQ(rig.c->intent().charge(), 0);
         }
     }
 }
@@ -105,25 +106,25 @@ TEST_F(NotchControllerTest, OpeningLooksAgainWhetherAFullScreenWindowCovers)
     rig.coverScreen();
     rig.open(OpenKind::dwell);
     EXPECT_FALSE(rig.c->state().expanded()) << "the check before the open finds the window";
-    EXPECT_TRUE(rig.c->fullscreen());
+    EXPECT_TRUE(rig.c->visibility().fullscreen());
 
     // the same window a pixel off the screen's edges still covers it; 2 pt off does not
     rig.windows.list = {{.bounds = rig.screen().adjusted(1, 0, 0, -1)}};
-    EXPECT_TRUE(rig.c->fullscreenCovers());
+    EXPECT_TRUE(rig.c->visibility().fullscreenCovers());
     rig.windows.list = {{.bounds = rig.screen().adjusted(2, 0, 0, 0)}};
-    EXPECT_FALSE(rig.c->fullscreenCovers());
+    EXPECT_FALSE(rig.c->visibility().fullscreenCovers());
     // above the normal layer only the front application's window counts
     rig.windows.list = {{.layer = WindowList::aboveLayer, .bounds = rig.screen(), .ownerPID = 42}};
-    EXPECT_FALSE(rig.c->fullscreenCovers());
+    EXPECT_FALSE(rig.c->visibility().fullscreenCovers());
     rig.windows.front = 42;
-    EXPECT_TRUE(rig.c->fullscreenCovers());
+    EXPECT_TRUE(rig.c->visibility().fullscreenCovers());
     rig.windows.list.front().layer = WindowList::panelLayer;
-    EXPECT_FALSE(rig.c->fullscreenCovers()) << "not at or above the notch's own level";
+    EXPECT_FALSE(rig.c->visibility().fullscreenCovers()) << "not at or above the notch's own level";
 
     rig.windows.list.clear();
     rig.open(OpenKind::dwell);
     EXPECT_TRUE(rig.c->state().expanded());
-    EXPECT_FALSE(rig.c->fullscreen());
+    EXPECT_FALSE(rig.c->visibility().fullscreen());
 }
 
 TEST_F(NotchControllerTest, HoverPreferenceSkipsTheCoveringCheck)
@@ -143,14 +144,13 @@ TEST_F(NotchControllerTest, AHeldButtonRefusesDwellAndPushButNotDragOrClick)
         SCOPED_TRACE(qPrintable(toRaw(kind)));
         Rig rig;
         rig.pointer->buttons = Qt::LeftButton;
-        rig.c->intent().charge = 0.9;
-        rig.c->intent().slowSince = 99.0;
+        rig.c->intent() = HoverIntent({.charge = 0.9, .slowSince = 99.0});
         rig.open(kind);
         const bool refused = kind == OpenKind::dwell || kind == OpenKind::push;
         EXPECT_EQ(rig.c->state().expanded(), !refused);
         if (refused) {
-            EXPECT_EQ(rig.c->intent().charge, 0);
-            EXPECT_FALSE(rig.c->intent().slowSince);
+            EXPECT_EQ(rig.c->intent().charge(), 0);
+            EXPECT_FALSE(rig.c->intent().slowSince());
         }
     }
 }
@@ -262,11 +262,11 @@ TEST_F(NotchControllerTest, TheLightRunsOnlyWhileTheNotchCanBeSeen)
     // a window comes forward full screen: noticed at once, and again 0.6 s later
     rig.coverScreen();
     rig.windows.push();
-    EXPECT_TRUE(rig.c->fullscreen());
+    EXPECT_TRUE(rig.c->visibility().fullscreen());
     EXPECT_FALSE(rig.c->conductor().visible());
     rig.windows.list.clear();
     rig.queue.advance(0.7);
-    EXPECT_FALSE(rig.c->fullscreen());
+    EXPECT_FALSE(rig.c->visibility().fullscreen());
     EXPECT_TRUE(rig.c->conductor().visible());
 }
 
@@ -377,7 +377,7 @@ TEST_F(NotchControllerTest, LiveMomentsAreCountedUnderTheFullScreenQuiet)
     const bool noir = Porcelain::noir();
     EXPECT_EQ(rig.c->state().activity(), noir ? Activity::call : Activity::none);
     rig.coverScreen();
-    rig.c->setFullscreen(true);
+    rig.c->visibility().setFullscreen(true);
     EXPECT_TRUE(rig.c->state().quiet());
     EXPECT_EQ(rig.c->state().activity(), Activity::none);
 }

@@ -2,13 +2,16 @@
 
 #include "Tovo/connection/SessionStore.h"
 #include "Tovo/connection/TovoHub.h"
+#include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
 #include "ui/OmbryFront.h"
+#include "ui/Symbols.h"
 
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -79,18 +82,16 @@ QColor dotColor(const TovoStatus& status, const QColor& secondary)
     return secondary;
 }
 
-// Initials of a name under the veil: "Tarek Pseudo" gives "T.P."; unknown stays "—".
-QString masked(const QString& name, bool veiled)
+// The symbol of the veil's state row.
+QPixmap symbol(const QString& name, const QColor& color)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || trimmed == QStringLiteral("—"))
-        return QStringLiteral("—");
-    if (!veiled)
-        return trimmed;
-    QString initials;
-    for (const QString& word : trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        initials += word.left(word.at(0).isHighSurrogate() ? 2 : 1) + QLatin1Char('.');
-    return initials;
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1;
+    QPixmap pixmap(QSize(14, 14) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Symbols::paint(&painter, name, QRectF(0, 0, 14, 14), color);
+    return pixmap;
 }
 
 } // namespace
@@ -140,6 +141,7 @@ TovoSheet::TovoSheet(TovoHub& hub, VeilCenter& veil, QWidget* parent)
 
     connect(&m_hub, &TovoHub::changed, this, &TovoSheet::update);
     connect(&m_veil, &VeilCenter::reasonsChanged, this, &TovoSheet::update);
+    connect(&m_veil, &VeilCenter::lastRefusalChanged, this, &TovoSheet::update);
     update();
 }
 
@@ -277,11 +279,26 @@ QWidget* TovoSheet::buildVeil()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    m_veilSymbol = new QLabel;
+    m_veilSymbol->setFixedSize(14, 14);
     m_veilState = new QLabel;
+    m_veilButton = new QPushButton;
+    m_veilButton->setToolTip(QStringLiteral("Ctrl+Alt+V"));
+    connect(m_veilButton, &QPushButton::clicked, this, [this] { m_veil.hotkey(); });
+    row->addWidget(m_veilSymbol);
+    row->addWidget(m_veilState);
+    row->addStretch();
+    row->addWidget(m_veilButton);
+    m_veilReasons = caption();
+    m_veilRefusal = caption({}, "#ff9500");
     m_veilCaption = caption(QStringLiteral(
         "⌃⌥V veils anytime. It lifts only a hand veil or a display you can see; a mirror, the "
         "camera, a meeting or a recording keeps it on."));
-    column->addWidget(m_veilState);
+    column->addLayout(row);
+    column->addWidget(m_veilReasons);
+    column->addWidget(m_veilRefusal);
     column->addWidget(m_veilCaption);
     return box;
 }
@@ -310,9 +327,9 @@ void TovoSheet::update()
     m_account->setVisible(showAccount);
     m_form->setVisible(!showAccount && !older);
     if (session) {
-        m_signedInAs->setText(QStringLiteral("Signed in as ") + masked(session->name, veiled()) +
-                              QStringLiteral(" (") + masked(session->login, veiled()) +
-                              QLatin1Char(')'));
+        m_signedInAs->setText(QStringLiteral("Signed in as ") +
+                              Sensitive::name(session->name, veiled()) + QStringLiteral(" (") +
+                              Sensitive::name(session->login, veiled()) + QLatin1Char(')'));
         m_endsLine->setText(QStringLiteral("Session ends ") + day(expiry(session->expiresAt)) +
                             QStringLiteral(" — 30 days from sign-in, then the code again"));
     }
@@ -322,8 +339,29 @@ void TovoSheet::update()
     m_formError->setText(m_hub.formError().value_or(QString()));
     updateSignInEnabled();
 
-    m_veilState->setText(veiled() ? QStringLiteral("Veil on — initials and $•••")
-                                  : QStringLiteral("Veil off"));
+    updateVeil();
+}
+
+void TovoSheet::updateVeil()
+{
+    const std::vector<VeilReason> reasons = m_veil.reasons();
+    const bool on = !reasons.empty();
+    m_veilSymbol->setPixmap(symbol(on ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye"),
+                                   palette().color(QPalette::WindowText)));
+    m_veilState->setText(on ? QStringLiteral("Veil on — initials and $•••")
+                            : QStringLiteral("Veil off"));
+    m_veilButton->setText(on ? QStringLiteral("Lift") : QStringLiteral("Veil Now"));
+    // the same action as the global key, also while this window has the focus;
+    // after the text, which sets a shortcut of its own
+    m_veilButton->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V));
+    QStringList lines;
+    for (const VeilReason& r : reasons)
+        lines << QStringLiteral("· ") + r.sentence();
+    m_veilReasons->setText(lines.join(u'\n'));
+    m_veilReasons->setVisible(on);
+    const std::optional<QString>& refusal = m_veil.lastRefusal();
+    m_veilRefusal->setText(refusal.value_or(QString()));
+    m_veilRefusal->setVisible(refusal.has_value());
 }
 
 void TovoSheet::updateSignInEnabled()

@@ -47,6 +47,10 @@ public:
     QLabel* olderServerNote() const { return m_olderNote; }
     QLabel* signedInLine() const { return m_signedInAs; }
     QLabel* sessionEndsLine() const { return m_endsLine; }
+    QLabel* veilStateLine() const { return m_veilState; }
+    QPushButton* veilButton() const { return m_veilButton; }
+    QLabel* veilReasonsLines() const { return m_veilReasons; } // one "· " line a reason
+    QLabel* veilRefusalLine() const { return m_veilRefusal; }
 
 private:
     QWidget* buildServer();
@@ -54,6 +58,7 @@ private:
     QWidget* buildForm();
     QWidget* buildVeil();
     void update();
+    void updateVeil();
     void updateSignInEnabled();
     void normaliseCode(const QString& typed);
     void pressSignIn();
@@ -82,6 +87,10 @@ private:
     QLabel* m_formError = nullptr;
     QPushButton* m_signIn = nullptr;
 
+    QLabel* m_veilSymbol = nullptr;
     QLabel* m_veilState = nullptr;
+    QPushButton* m_veilButton = nullptr; // "Lift" or "Veil Now": the hot key's action
+    QLabel* m_veilReasons = nullptr;
+    QLabel* m_veilRefusal = nullptr; // the last refusal, orange
     QLabel* m_veilCaption = nullptr;
 };

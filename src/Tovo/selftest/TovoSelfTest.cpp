@@ -6,7 +6,11 @@
 #include "Tovo/connection/RouteProof.h"
 #include "Tovo/connection/TovoSpin.h"
 #include "Tovo/selftest/TovoSessionChecks.h"
+#include "base/Defaults.h"
 #include "base/ServerMoney.h"
+#include "privacy/Sensitive.h"
+#include "privacy/VeilCenter.h"
+#include "privacy/VeilRules.h"
 
 #include <QFuture>
 #include <QStringDecoder>
@@ -434,31 +438,112 @@ struct Row
     }
 };
 
-// What a veiled known amount shows.
-const QString kVeiledAmount = QStringLiteral("$•••");
+QString word(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// One table row that states a text: its computed value is its detail.
+void textRow(const SelfTest::Reporter& check, const char* label, const QString& got,
+             const QString& want)
+{
+    check(QStringLiteral("format: ") + QString::fromUtf8(label), got == want, got);
+}
 
 } // namespace
 
+void veilChecks(const SelfTest::Reporter& check)
+{
+    using namespace VeilRules;
+    const VeilReason display =
+        VeilReason::untrustedDisplay(QStringLiteral("1-2-3"), QStringLiteral("Projector"));
+    const VeilReason manual = VeilReason::manual();
+    const struct
+    {
+        const char* label;
+        VeilReasons reasons;
+        VeilAcks acknowledged;
+        Toggle want;
+    } rows[] = {
+        {"clear → ⌃⌥V veils", {}, {}, VeilOn{}},
+        {"hand veil → ⌃⌥V lifts", {manual}, {}, Lifted{}},
+        {"a display you can see → ⌃⌥V lifts and acknowledges it",
+         {display},
+         {},
+         Lifted{{QStringLiteral("1-2-3")}}},
+        {"acknowledged display → clear, so ⌃⌥V veils again",
+         {display},
+         {QStringLiteral("1-2-3")},
+         VeilOn{}},
+        {"mirroring → refused", {VeilReason::mirroring()}, {}, Refused{{VeilReason::mirroring()}}},
+        {"camera → refused", {VeilReason::camera(), manual}, {}, Refused{{VeilReason::camera()}}},
+        {"a meeting holding the mic → refused",
+         {VeilReason::meetingMic(QStringLiteral("Zoom"))},
+         {},
+         Refused{{VeilReason::meetingMic(QStringLiteral("Zoom"))}}},
+        {"screen watcher → refused",
+         {VeilReason::screenWatcher(), display},
+         {},
+         Refused{{VeilReason::screenWatcher()}}},
+    };
+    for (const auto& row : rows) {
+        const Toggle got = toggle(row.reasons, row.acknowledged);
+        check(QStringLiteral("veil: ") + QString::fromUtf8(row.label), got == row.want,
+              describe(got));
+    }
+
+    // a fresh veil on settings of its own, so the user's "veil.auto" plays no part
+    const std::unique_ptr<Defaults> settings = Defaults::inMemory();
+    VeilCenter veil(*settings);
+    veil.beep = nullptr;
+    const auto up = [&veil] { return !veil.reasons().empty(); };
+    veil.sensorsReported({display});
+    const bool on = up();
+    veil.hotkey();
+    const bool lifted = !up();
+    veil.sensorsReported({});
+    veil.sensorsReported({display});
+    const bool back = up();
+    veil.setManual(true);
+    veil.setLastRefusal(std::nullopt);
+    veil.sensorsReported({});
+    const bool veilOn = up();
+    check(QStringLiteral("veil: lift a display, unplug, plug back → veiled again; veilOn only "
+                         "turns it on"),
+          on && lifted && back && veilOn,
+          QStringLiteral("on ") + word(on) + QStringLiteral(", lifted ") + word(lifted) +
+              QStringLiteral(", back ") + word(back) + QStringLiteral(", veilOn ") + word(veilOn));
+}
+
 void formatChecks(const SelfTest::Reporter& check)
 {
+    const QString latin = QStringLiteral("Tarek Pseudo");
+    const QString arabic = QStringLiteral("سمير تجريبي");
+    const QString dash = QStringLiteral("—");
+    textRow(check, "Latin initials", Sensitive::name(latin, true), QStringLiteral("T.P."));
+    textRow(check, "Arabic initials", Sensitive::name(arabic, true), QStringLiteral("س.ت."));
+    textRow(check, "clear name", Sensitive::name(latin, false), latin);
+    textRow(check, "unknown name stays —", Sensitive::name(std::nullopt, false), dash);
+    textRow(check, "— stays —", Sensitive::name(dash, true), dash);
+
     const ServerMoney fixture = ServerMoney::dollars(12500);
-    // the veil's name rows come first
-    const QString shown = fixture.display();
-    check(QStringLiteral("format: amount, en-US, no decimals"), shown == QLatin1String("$12,500"),
-          shown);
-    // the veil's amount rows follow here
+    textRow(check, "amount, en-US, no decimals", fixture.display(), QStringLiteral("$12,500"));
+    const QString veiled = Sensitive::money(fixture, true);
+    textRow(check, "amount under the veil", veiled, QStringLiteral("$•••"));
+    textRow(check, "unknown amount stays —, even veiled",
+            Sensitive::money(ServerMoney{std::nullopt, QStringLiteral("USD")}, true), dash);
+    textRow(check, "no amount → —", Sensitive::money(std::nullopt, false), dash);
+
     const QString unknown = ServerMoney{}.display();
     check(QStringLiteral("format: $••• and — are different marks"),
-          unknown == QStringLiteral("—") && kVeiledAmount != unknown,
-          kVeiledAmount + QStringLiteral(" vs ") + unknown);
+          unknown == dash && veiled != unknown, veiled + QStringLiteral(" vs ") + unknown);
 
     const auto row =
         JsonDecode::decode<Row>(JsonDecode::Json::parse(R"({"a":12500,"b":null})", nullptr, false));
     const QString a = row ? row->a.display() : QStringLiteral("?");
     const QString b = row ? row->b.display() : QStringLiteral("?");
     check(QStringLiteral("money: decoded as the server sent it (null → —)"),
-          row && a == QLatin1String("$12,500") && b == QStringLiteral("—"),
-          a + QStringLiteral(" / ") + b);
+          row && a == QLatin1String("$12,500") && b == dash, a + QStringLiteral(" / ") + b);
 }
 
 void connectionStep()
@@ -473,7 +558,7 @@ void connectionStep()
         answerChecks,
         sessionChecks,
         parserChecks,
-        // veilChecks
+        veilChecks,
         formatChecks,
         peerChecks,
     };

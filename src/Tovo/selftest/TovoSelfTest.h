@@ -43,7 +43,10 @@ void transportGateChecks(const SelfTest::Reporter& check);
 // a wrong code and a full session refused.
 void answerChecks(const SelfTest::Reporter& check);
 void parserChecks(const SelfTest::Reporter& check);
-// The money format and decoding; the veil's masking rows join this group.
+// The veil hot key's decision table, and a display lifted, unplugged and
+// plugged back on a veil of its own.
+void veilChecks(const SelfTest::Reporter& check);
+// The masking of names and amounts, the money format and its decoding.
 void formatChecks(const SelfTest::Reporter& check);
 
 // Row "Tovo connection" of the run order: its groups in their order.

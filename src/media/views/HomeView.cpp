@@ -221,7 +221,8 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
     m_scrubber->setPos(0, 9);
 
     m_transportFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
-    m_transport = new TransportRow(nowPlaying, true, true, true, m_transportFade);
+    m_transport = new TransportRow(nowPlaying, {.glow = true, .cascade = true, .whitePlay = true},
+                                   m_transportFade);
     m_transport->setPos(W - TransportRow::width, (H - 30) / 2);
 
     // Reveals measure themselves in the panel: refresh once placed.

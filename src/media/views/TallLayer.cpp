@@ -82,7 +82,7 @@ TallDeck::TallDeck(NowPlaying* nowPlaying, double notchH, Ambience* ambience,
     artistBox->setPos(184, y);
     OpensPlayer::apply(artistBox, nowPlaying);
     y += QFontMetricsF(af).height() + 4;
-    m_transport = new TransportRow(nowPlaying, false, false, false, this);
+    m_transport = new TransportRow(nowPlaying, {}, this);
     // the row is wider than the column; it keeps to the column's left edge
     m_transport->setPos(184 - 6, y + 6);
     y += 6 + 30 + 6 + 4;

@@ -5,18 +5,17 @@
 
 #include <QPainter>
 
-TransportRow::TransportRow(NowPlaying* nowPlaying, bool, bool, bool whitePlay,
-                           QGraphicsItem* parent)
+TransportRow::TransportRow(NowPlaying* nowPlaying, const Parts& parts, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_nowPlaying(nowPlaying)
-    , m_whitePlay(whitePlay)
+    , m_whitePlay(parts.whitePlay)
 {
     setAcceptedMouseButtons(Qt::NoButton);
     m_previous = new Control(
         QStringLiteral("backward.fill"), 15, Control::Wiggle::backward, false,
         [this] { skip(false); }, this);
     m_middle = new Control(
-        QStringLiteral("play.fill"), whitePlay ? 17 : 22, Control::Wiggle::none, true,
+        QStringLiteral("play.fill"), parts.whitePlay ? 17 : 22, Control::Wiggle::none, true,
         [this] {
             if (m_nowPlaying)
                 m_nowPlaying->playPause();
@@ -27,7 +26,7 @@ TransportRow::TransportRow(NowPlaying* nowPlaying, bool, bool, bool whitePlay,
         this);
     m_middle->setPos(30 + spacing, 0);
     m_next->setPos(2 * (30 + spacing), 0);
-    if (whitePlay)
+    if (parts.whitePlay)
         m_middle->setInk(Qt::black);
     if (nowPlaying)
         connect(nowPlaying, &NowPlaying::isPlayingChanged, this, &TransportRow::refresh);

@@ -15,8 +15,14 @@ public:
     static constexpr double spacing = 12;
     static constexpr double width = 3 * 30 + 2 * spacing;
 
-    TransportRow(NowPlaying* nowPlaying, bool glow, bool cascade, bool whitePlay,
-                 QGraphicsItem* parent = nullptr);
+    // How the row looks where it sits.
+    struct Parts
+    {
+        bool glow = false; // the home view's row; the tall layer's has none of the three
+        bool cascade = false;
+        bool whitePlay = false; // a smaller, black play glyph
+    };
+    TransportRow(NowPlaying* nowPlaying, const Parts& parts, QGraphicsItem* parent = nullptr);
 
     QRectF boundingRect() const override { return {0, 0, width, 30}; }
     QPainterPath shape() const override { return {}; }

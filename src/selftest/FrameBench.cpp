@@ -1,0 +1,436 @@
+#include "selftest/FrameBench.h"
+
+#include "base/BenchSwitch.h"
+#include "base/Clock.h"
+#include "base/Env.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/WorkQueue.h"
+#include "shell/NotchPanel.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <execinfo.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kWarmUp = 2.0;
+constexpr double kOpenFor = 2.4;
+constexpr double kClosedFor = 1.6;
+constexpr int kMaxSpikes = 60;
+constexpr int kMaxRedrawLines = 80;
+constexpr int kStackEvery = 97;
+constexpr int kStackDepth = 45;
+
+const char* phaseName(FrameBench::Phase p)
+{
+    switch (p) {
+    case FrameBench::Phase::transition:
+        return "open/close";
+    case FrameBench::Phase::open:
+        return "open steady";
+    case FrameBench::Phase::closed:
+        return "closed";
+    }
+    return "closed";
+}
+
+double processCpu()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1'000'000.0; };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+QString className(const QGraphicsItem* item)
+{
+    if (!item)
+        return QStringLiteral("-");
+    if (const QGraphicsObject* object = item->toGraphicsObject())
+        return QString::fromLatin1(object->metaObject()->className());
+    return QStringLiteral("QGraphicsItem");
+}
+
+// "[stack] " and the first entries of the call stack, one per line.
+QString stackSample()
+{
+    void* frames[kStackDepth];
+    const int n = backtrace(frames, kStackDepth);
+    char** symbols = backtrace_symbols(frames, n);
+    QStringList lines;
+    for (int i = 0; symbols && i < n; ++i)
+        lines << QString::fromLocal8Bit(symbols[i]).left(110);
+    std::free(symbols);
+    return QStringLiteral("[stack] ") + lines.join(QStringLiteral("\n        "));
+}
+
+} // namespace
+
+FrameBench::Switches FrameBench::Switches::fromEnvironment()
+{
+    const auto on = [](const char* name) { return Env::equals(name, QStringLiteral("1")); };
+    return {.layers = on("BRISEL_BENCH_LAYERS"),
+            .spikes = on("BRISEL_BENCH_SPIKES"),
+            .stay = on("BRISEL_BENCH_STAY"),
+            .stacks = on("BRISEL_BENCH_STACKS"),
+            .timer = on("BRISEL_BENCH_TIMER")};
+}
+
+std::optional<int> FrameBench::cycles()
+{
+    return BenchSwitch::cycles();
+}
+
+QPointer<FrameBench>& FrameBench::active()
+{
+    static QPointer<FrameBench> bench;
+    return bench;
+}
+
+FrameBench::FrameBench(NotchHostingView* host, std::function<void(bool)> setOpen,
+                       std::function<bool()> isMoving, const Switches& switches, Services services,
+                       QObject* parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_setOpen(std::move(setOpen))
+    , m_isMoving(std::move(isMoving))
+    , m_switches(switches)
+    , m_services(std::move(services))
+{
+    if (m_services.frameClock)
+        installFrameClock();
+    if (m_services.loopObservers) {
+        if (QAbstractEventDispatcher* loop = QThread::currentThread()->eventDispatcher()) {
+            m_observers.push_back(
+                connect(loop, &QAbstractEventDispatcher::awake, this, &FrameBench::awake));
+            m_observers.push_back(
+                connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &FrameBench::asleep));
+        }
+    }
+    if (m_host) {
+        m_host->paintPass = [this](const std::function<void()>& paint) { paintPass(paint); };
+        if (QGraphicsScene* scene = m_host->scene())
+            connect(scene, &QGraphicsScene::changed, this,
+                    [this](const QList<QRectF>& regions) { m_dirty += regions; });
+    }
+}
+
+FrameBench::~FrameBench()
+{
+    if (m_host)
+        m_host->paintPass = nullptr;
+}
+
+void FrameBench::say(const QString& line) const
+{
+    if (m_services.print)
+        m_services.print(line);
+    else
+        Log::print(line);
+}
+
+double FrameBench::now() const
+{
+    return m_services.clock ? m_services.clock() : Clock::now();
+}
+
+double FrameBench::cpuNow() const
+{
+    return m_services.cpu ? m_services.cpu() : processCpu();
+}
+
+// ---- the frame clock ----
+
+void FrameBench::installFrameClock()
+{
+    // No display link on X11: a precise timer at the panel screen's refresh
+    // rate (at most 120 Hz), or 1/120 s when asked for or when no screen is known.
+    double rate = 120;
+    if (!m_switches.timer) {
+        QScreen* screen = nullptr;
+        if (m_host && m_host->window() && m_host->window()->windowHandle())
+            screen = m_host->window()->windowHandle()->screen();
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen && screen->refreshRate() > 1)
+            rate = std::min(screen->refreshRate(), 120.0);
+    }
+    m_frameInterval = 1 / rate;
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer.get(), &QTimer::timeout, this, [this] {
+        tickAt(now());
+        armFrame();
+    });
+    m_clockStart = now();
+    m_frameN = 0;
+    armFrame();
+}
+
+// Whole milliseconds only: each wait runs to the next multiple of the
+// interval, so the frames keep the rate on average.
+void FrameBench::armFrame()
+{
+    if (!m_timer)
+        return;
+    const double t = now();
+    m_frameN = std::max(m_frameN + 1, (long long)std::ceil((t - m_clockStart) / m_frameInterval));
+    const double due = m_clockStart + m_frameN * m_frameInterval;
+    m_timer->start(std::max(0, int(std::ceil((due - t) * 1000))));
+}
+
+// ---- run and cycles ----
+
+void FrameBench::run(int cycles)
+{
+    active() = this;
+    BenchSwitch::setActive();
+    say(QStringLiteral("[bench] warming up, then %1 open/close cycles").arg(cycles));
+    WorkQueue& queue = m_services.queue ? *m_services.queue : WorkQueue::main();
+    m_next = queue.after(kWarmUp, this, [this, cycles] {
+        m_recording = true;
+        cycle(cycles);
+    });
+}
+
+void FrameBench::cycle(int left)
+{
+    if (left < 1) {
+        finish();
+        return;
+    }
+    WorkQueue& queue = m_services.queue ? *m_services.queue : WorkQueue::main();
+    m_expanded = true;
+    m_toggledAt = now();
+    if (m_setOpen)
+        m_setOpen(true);
+    m_next = queue.after(kOpenFor, this, [this, left, &queue] {
+        m_expanded = false;
+        m_toggledAt = now();
+        if (m_setOpen)
+            m_setOpen(false);
+        m_next = queue.after(kClosedFor, this, [this, left] { cycle(left - 1); });
+    });
+}
+
+// ---- frames and the event loop ----
+
+FrameBench::Phase FrameBench::phaseNow() const
+{
+    if (m_isMoving && m_isMoving())
+        return Phase::transition;
+    return m_expanded ? Phase::open : Phase::closed;
+}
+
+void FrameBench::tickAt(double timestamp)
+{
+    const double t = now();
+    if (m_awakeSince) {
+        m_busy += t - *m_awakeSince;
+        m_awakeSince = t;
+    }
+    const Phase phase = phaseNow();
+    if (m_lastTS && m_recording) {
+        const double dt = timestamp - *m_lastTS;
+        m_record.frames.push_back({dt, m_busy, phase});
+        if ((dt > 0.0175 || m_busy > 0.0083) && m_record.spikes.size() < kMaxSpikes) {
+            // no constraint pass in this toolkit: that figure stays 0
+            m_record.spikes << Format::str(
+                "%s+%.0fms dt=%.1f main=%.1f (swiftui layout %.1f, constraints %.1f)",
+                m_expanded ? "open" : "close", (t - m_toggledAt) * 1000, dt * 1000, m_busy * 1000,
+                m_frameLayout * 1000, 0.0);
+        }
+    }
+    m_lastTS = timestamp;
+    m_busy = 0;
+    m_frameLayout = 0;
+    if (m_recording)
+        switchPhase(phase);
+}
+
+void FrameBench::awake()
+{
+    m_awakeSince = now();
+}
+
+void FrameBench::asleep()
+{
+    if (m_switches.layers && m_recording)
+        countRedraws();
+    if (m_awakeSince) {
+        m_busy += now() - *m_awakeSince;
+        m_awakeSince.reset();
+    }
+}
+
+void FrameBench::switchPhase(Phase p)
+{
+    const double cpu = cpuNow();
+    const double wall = now();
+    if (m_phaseStart && m_phaseStart->phase == p)
+        return;
+    if (m_phaseStart) {
+        auto& total = m_record.cpu[int(m_phaseStart->phase)];
+        const std::pair<double, double> before = total.value_or(std::pair{0.0, 0.0});
+        total = std::pair{before.first + cpu - m_phaseStart->cpu,
+                          before.second + wall - m_phaseStart->wall};
+    }
+    m_phaseStart = PhaseStart{p, cpu, wall};
+}
+
+// ---- paint passes and the redraw census ----
+
+void FrameBench::paintPass(const std::function<void()>& paint)
+{
+    const double t0 = now();
+    ++m_paints;
+    if (m_switches.stacks && m_paints % kStackEvery == 0)
+        Log::print(stackSample());
+    paint();
+    if (m_recording && m_switches.layers)
+        countRedraws();
+    noteLayout(now() - t0);
+}
+
+void FrameBench::noteLayout(double seconds)
+{
+    if (!m_recording)
+        return;
+    m_frameLayout += seconds;
+    auto& [n, t] = m_record.layouts[int(phaseNow())];
+    ++n;
+    t += seconds;
+}
+
+void FrameBench::countRedraws()
+{
+    if (!m_host || !m_host->scene() || m_dirty.isEmpty())
+        return;
+    QList<QGraphicsItem*> tops;
+    for (QGraphicsItem* item : m_host->scene()->items(Qt::AscendingOrder))
+        if (!item->parentItem())
+            tops << item;
+    for (const QGraphicsItem* item : std::as_const(tops))
+        walk(item);
+    m_dirty.clear();
+}
+
+// The item, then its children in stacking order; each one inside a changed
+// region counts once per census.
+void FrameBench::walk(const QGraphicsItem* item)
+{
+    const QRectF box = item->sceneBoundingRect();
+    const bool touched = std::any_of(m_dirty.cbegin(), m_dirty.cend(),
+                                     [&box](const QRectF& r) { return r.intersects(box); });
+    if (touched && item->isVisible()) {
+        const QRectF local = item->boundingRect();
+        const QString key = className(item) + QStringLiteral(" delegate=") +
+                            className(item->parentItem()).left(60) + u' ' +
+                            QString::number(int(local.width())) + u'x' +
+                            QString::number(int(local.height())) + QStringLiteral(" async=") +
+                            (item->cacheMode() != QGraphicsItem::NoCache ? QStringLiteral("true")
+                                                                         : QStringLiteral("false"));
+        auto it = m_redrawIndex.constFind(key);
+        if (it == m_redrawIndex.cend()) {
+            it = m_redrawIndex.insert(key, int(m_record.redraws.size()));
+            m_record.redraws.emplace_back(key, 0);
+        }
+        ++m_record.redraws[*it].second;
+    }
+    QList<QGraphicsItem*> children = item->childItems();
+    std::stable_sort(
+        children.begin(), children.end(),
+        [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+    for (const QGraphicsItem* child : std::as_const(children))
+        walk(child);
+}
+
+// ---- the report ----
+
+QStringList FrameBench::report(const Record& r, bool withSpikes)
+{
+    QStringList out;
+    if (withSpikes)
+        for (const QString& s : r.spikes)
+            out << QStringLiteral("[bench] spike ") + s;
+
+    std::vector<std::pair<QString, int>> redraws = r.redraws;
+    std::stable_sort(redraws.begin(), redraws.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (size_t i = 0; i < redraws.size() && i < size_t(kMaxRedrawLines); ++i)
+        out << QStringLiteral("[bench] redraw %1× %2").arg(redraws[i].second).arg(redraws[i].first);
+
+    for (int p = 0; p < phaseCount; ++p) {
+        const char* name = phaseName(Phase(p));
+        std::vector<Frame> frames;
+        std::copy_if(r.frames.begin(), r.frames.end(), std::back_inserter(frames),
+                     [p](const Frame& f) { return int(f.phase) == p; });
+        if (frames.empty()) {
+            out << Format::str("[bench] %s: no frames", name);
+            continue;
+        }
+        int over8 = 0, over16 = 0, busy8 = 0;
+        double worst = 0, busySum = 0, busyMax = 0;
+        for (const Frame& f : frames) {
+            over8 += f.dt > 0.0091;
+            over16 += f.dt > 0.0175;
+            busy8 += f.busy > 0.0083;
+            worst = std::max(worst, f.dt);
+            busySum += f.busy;
+            busyMax = std::max(busyMax, f.busy);
+        }
+        const int n = int(frames.size());
+        out << Format::str("[bench] %s: %d frames, >8.3ms %d (%.1f%%), >16.7ms %d, worst %.1f ms | "
+                           "main/frame avg %.2f ms, max %.1f ms, >8.3ms %d",
+                           name, n, over8, over8 * 100.0 / n, over16, worst * 1000,
+                           busySum / n * 1000, busyMax * 1000, busy8);
+    }
+
+    for (int p = 0; p < phaseCount; ++p) {
+        const auto& cpu = r.cpu[p];
+        if (!cpu || !(cpu->second > 0))
+            continue;
+        const auto [n, t] = r.layouts[p];
+        out << Format::str(
+            "[bench] CPU %s: %.1f%% over %.1f s | hosting layout %.0f/s, %.2f ms each",
+            phaseName(Phase(p)), cpu->first * 100 / cpu->second, cpu->second, n / cpu->second,
+            n ? t * 1000 / n : 0.0);
+    }
+    return out;
+}
+
+void FrameBench::finish()
+{
+    switchPhase(Phase::closed);
+    m_phaseStart.reset();
+    m_recording = false;
+    for (const QString& line : report(m_record, m_switches.spikes))
+        say(line);
+    m_timer.reset();
+    for (const QMetaObject::Connection& c : m_observers)
+        disconnect(c);
+    m_observers.clear();
+    std::fflush(stdout);
+    if (m_switches.stay)
+        return;
+    if (m_services.quit)
+        m_services.quit();
+    else
+        QCoreApplication::exit(0);
+}

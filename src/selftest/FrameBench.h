@@ -1,0 +1,142 @@
+#pragma once
+
+#include "base/WorkQueue.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class NotchHostingView;
+class QGraphicsItem;
+class QTimer;
+
+// How smoothly the notch animates inside the running application: after a
+// warm-up it opens and closes the real notch a number of times, records every
+// frame with its interval and the GUI thread's busy time, sorts the frames
+// into phases, counts CPU time and paint passes per phase, and prints a
+// report before the application quits.
+class FrameBench final : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase { transition = 0, open = 1, closed = 2 };
+    static constexpr int phaseCount = 3;
+
+    struct Frame
+    {
+        double dt = 0;   // seconds since the previous frame
+        double busy = 0; // seconds the GUI thread was awake since then
+        Phase phase = Phase::closed;
+    };
+
+    // The switches besides the cycle count, each on only at exactly "1".
+    struct Switches
+    {
+        bool layers = false; // count the scene items that redraw
+        bool spikes = false; // print the slow frames
+        bool stay = false;   // keep running after the report
+        bool stacks = false; // a stack sample every 97th paint pass
+        bool timer = false;  // a 1/120 s timer in place of the screen's refresh
+        static Switches fromEnvironment();
+    };
+
+    // What the bench runs on; empty members take the application's own.
+    struct Services
+    {
+        WorkQueue* queue = nullptr;                // the warm-up and the cycles
+        std::function<double()> clock;             // media time, seconds
+        std::function<double()> cpu;               // the process's user and system seconds
+        std::function<void(const QString&)> print; // one report line
+        std::function<void()> quit;                // after the report, unless it stays
+        bool frameClock = true;                    // false: the test ticks by hand
+        bool loopObservers = true;                 // false: the test calls awake/asleep
+    };
+
+    // The cycle count of BRISEL_BENCH, read once; none means no bench.
+    static std::optional<int> cycles();
+    // The running bench; set by run() and never cleared.
+    static QPointer<FrameBench>& active();
+
+    FrameBench(NotchHostingView* host, std::function<void(bool)> setOpen,
+               std::function<bool()> isMoving, const Switches& switches, Services services,
+               QObject* parent = nullptr);
+    ~FrameBench() override;
+
+    void run(int cycles);
+
+    // One frame of the frame clock at media time `timestamp`.
+    void tickAt(double timestamp);
+    // The GUI thread's event loop woke up, or is about to wait.
+    void awake();
+    void asleep();
+    // One paint pass of the panel took `seconds`.
+    void noteLayout(double seconds);
+    // Counts the scene items inside the regions that changed since the last count.
+    void countRedraws();
+
+    // The report's lines, from what a run recorded.
+    struct Record
+    {
+        std::vector<Frame> frames;
+        std::array<std::optional<std::pair<double, double>>, phaseCount> cpu; // (cpu, wall)
+        std::array<std::pair<int, double>, phaseCount> layouts{};             // (passes, seconds)
+        QStringList spikes;
+        std::vector<std::pair<QString, int>> redraws; // in the order first seen
+    };
+    static QStringList report(const Record& record, bool withSpikes);
+
+    const Record& record() const { return m_record; }
+    bool recording() const { return m_recording; }
+
+private:
+    Phase phaseNow() const;
+    void switchPhase(Phase phase);
+    void cycle(int left);
+    void finish();
+    void installFrameClock();
+    void armFrame();
+    void paintPass(const std::function<void()>& paint);
+    void walk(const QGraphicsItem* item);
+    double now() const;
+    double cpuNow() const;
+    void say(const QString& line) const;
+
+    QPointer<NotchHostingView> m_host;
+    std::function<void(bool)> m_setOpen;
+    std::function<bool()> m_isMoving;
+    Switches m_switches;
+    Services m_services;
+
+    Record m_record;
+    std::optional<double> m_lastTS;
+    std::optional<double> m_awakeSince; // none while the GUI thread waits
+    double m_busy = 0;                  // awake time of the frame in progress
+    bool m_expanded = false;            // what the bench last asked for
+    struct PhaseStart
+    {
+        Phase phase;
+        double cpu;
+        double wall;
+    };
+    std::optional<PhaseStart> m_phaseStart;
+    bool m_recording = false;
+    double m_toggledAt = 0;
+    double m_frameLayout = 0; // paint seconds of the frame in progress
+    int m_paints = 0;         // paint passes while the bench is active
+    QHash<QString, int> m_redrawIndex;
+    QList<QRectF> m_dirty; // scene regions changed since the last census
+    WorkItem m_next;       // the warm-up's end or the next open or close
+    std::unique_ptr<QTimer> m_timer;
+    double m_frameInterval = 1.0 / 120;
+    double m_clockStart = 0;
+    long long m_frameN = 0;
+    std::vector<QMetaObject::Connection> m_observers;
+};

@@ -1,0 +1,606 @@
+// The notch controller: the pointer, scroll and pinch routing to the one owner
+// of each gesture, and the hover's pause while a gesture runs.
+
+#include "Tovo/connection/TovoStatus.h"
+#include "base/Clock.h"
+#include "base/Defaults.h"
+#include "base/Env.h"
+#include "base/Format.h"
+#include "base/Log.h"
+#include "base/Math.h"
+#include "cards/AlertRules.h"
+#include "cards/FullscreenScan.h"
+#include "cards/ShortRules.h"
+#include "light/Ambience.h"
+#include "light/AmbientConductor.h"
+#include "media/NowPlaying.h"
+#include "media/SystemVolume.h"
+#include "notch/GestureBridge.h"
+#include "notch/LiquidNotch.h"
+#include "notch/NotchMotion.h"
+#include "notch/NotchState.h"
+#include "notch/PointerField.h"
+#include "notch/ShellGeometry.h"
+#include "pills/StageCenter.h"
+#include "platform/PointerWatch.h"
+#include "platform/SessionEvents.h"
+#include "platform/TrackpadIntake.h"
+#include "privacy/Battery.h"
+#include "privacy/VeilCenter.h"
+#include "settings/ModeRules.h"
+#include "shelf/Shelf.h"
+#include "shell/ActivityRules.h"
+#include "shell/DemoLaunch.h"
+#include "shell/Displays.h"
+#include "shell/HoverCommit.h"
+#include "shell/LockPresence.h"
+#include "shell/NotchController.h"
+#include "shell/NotchRootView.h"
+#include "shell/PanelPlacement.h"
+#include "shell/PanelRects.h"
+#include "shell/PanelVisibility.h"
+#include "shell/RailDriver.h"
+#include "shell/ShellView.h"
+#include "shell/gestures/GestureHub.h"
+#include "shell/gestures/GestureLook.h"
+#include "shell/gestures/TrackpadSample.h"
+#include "ui/MT.h"
+#include "ui/Porcelain.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcessEnvironment>
+#include <QScreen>
+
+#include <cmath>
+#include <numbers>
+
+void NotchController::handle(const PointerEvent& event, bool local)
+{
+    // the watch, the panel's view and its tracking may all hand over one event
+    if (m_lastHandled && m_lastHandled->first == event.time && m_lastHandled->second == event.kind)
+        return;
+    m_lastHandled = std::make_pair(event.time, event.kind);
+    handlePointer(event, local, 0);
+}
+
+void NotchController::handlePointer(const PointerEvent& event, bool local, double dy)
+{
+    if (event.kind != PointerEvent::Kind::moved)
+        m_farIdle = false;
+    if (m_followsPointer && !m_state->expanded()) {
+        // the notch follows the pointer onto another screen
+        if (const std::optional<QRectF> f = screenFrame()) {
+            const QPointF& p = event.global;
+            if (p.x() < f->left() || p.x() >= f->right() || p.y() < f->top() || p.y() > f->bottom())
+                reposition();
+        }
+    }
+    if (m_shellHidden)
+        return;
+    const std::optional<QRectF> frame = panelRect();
+    const bool near = frame && frame->adjusted(-260, -260, 260, 260).contains(event.global);
+    if (event.kind == PointerEvent::Kind::moved && m_farIdle && !m_state->expanded() && !near)
+        return;
+    const bool released =
+        event.kind == PointerEvent::Kind::leftUp ||
+        (event.kind != PointerEvent::Kind::leftDown &&
+         event.kind != PointerEvent::Kind::leftDragged && !(pressedButtons() & 1));
+    if (released)
+        endPress();
+    if (m_launch->holdsPointer())
+        return;
+    if (released && m_dropFX->draggingURL)
+        m_dropFX->draggingURL.reset(); // a shelf item's drag out ended
+    if (m_hoverOpenAt) {
+        const std::optional<HoverGeometry> g = geometry();
+        if (g && !g->notch.adjusted(-12, -12, 12, 12).contains(event.global))
+            m_hoverOpenAt.reset();
+    }
+    if (event.kind == PointerEvent::Kind::leftDown && m_forcePinned) {
+        const std::optional<QRectF> shape = liveShapeRect();
+        if (!shape || !shape->contains(event.global))
+            unpin(QStringLiteral("click outside"));
+    }
+    // the global watch sees every move; the panel's own view only stands in
+    // when the watch cannot
+    if (local && m_pointerWatch && m_pointerWatch->backend() != QStringLiteral("unavailable"))
+        updateHit(event.global);
+    else
+        feedPointer(event, dy);
+    m_farIdle = event.kind == PointerEvent::Kind::moved && !near && !inFlight() &&
+                !m_state->expanded() && released;
+}
+
+Trackpad::Intake& NotchController::intake()
+{
+    if (!m_intake) {
+        m_intake = std::make_unique<Trackpad::Intake>();
+        // the derived end of a touchpad gesture whose fingers lifted
+        connect(m_intake.get(), &Trackpad::Intake::lapsed, this,
+                [this](const Trackpad::Scroll& s) { routeScrollSample(s); });
+    }
+    return *m_intake;
+}
+
+Disposition NotchController::routeScroll(const QWheelEvent& event, const QPointF&)
+{
+    Disposition d = Disposition::pass;
+    for (const Trackpad::Scroll& s : intake().wheel(event))
+        if (routeScrollSample(s) == Disposition::consume)
+            d = Disposition::consume;
+    return d;
+}
+
+Disposition NotchController::routeScrollSample(const Trackpad::Scroll& s)
+{
+    const ScrollSample sample = toSample(s);
+    // a plain wheel: no precise deltas and no phases
+    if (!s.precise && s.phase == 0 && s.momentumPhase == 0)
+        return routeWheel({.dx = sample.dx,
+                           .dy = sample.dy,
+                           .option = sample.option,
+                           .t = sample.t,
+                           .at = sample.location});
+    return routeSample(sample);
+}
+
+Disposition NotchController::routeSample(const ScrollSample& sample)
+{
+    const GestureContext ctx = gestureContext();
+    const ArbiterOutput out = m_arbiter.scroll(sample, ctx);
+    if (!out.catchAxes.empty())
+        catchAxes(out.catchAxes);
+    if (out.touch)
+        m_motion->retarget(NotchMotion::Key::touch, *out.touch ? 0.18 : 0,
+                           MT::live(MT::touchSpring));
+    if (out.adopted)
+        withdrawHoverOpen();
+    else if (out.event && std::holds_alternative<OwnerEvents::Began>(*out.event) &&
+             isOurs(ownerOf(*out.event)) && m_state->expanded())
+        m_hoverOpenAt.reset();
+    if (out.event)
+        ownerEvent(*out.event, sample.t);
+    armTouchFailsafe();
+    if (out.touch && !*out.touch)
+        fingersLifted(out.event);
+    gestureChanged();
+    return out.disposition;
+}
+
+Disposition NotchController::routeWheel(const WheelStep& step)
+{
+    const QPointF& at = step.at;
+    const GestureContext ctx = gestureContext();
+    const bool inStrip =
+        ctx.state == 2 && ctx.adoptable && ctx.stripRect && ctx.stripRect->contains(at);
+    const bool openPanel = ctx.state == 2 && !inStrip;
+    const bool home = ctx.tab == NotchState::Tab::home;
+    const auto inside = [&at](const std::optional<QRectF>& r) { return r && r->contains(at); };
+    if (std::abs(step.dx) >= 1 && std::abs(step.dx) >= std::abs(step.dy)) {
+        if (!ctx.hasTrack || (openPanel && !(home && inside(ctx.mediaZone))))
+            return Disposition::pass;
+        if (inStrip)
+            withdrawHoverOpen();
+        Log::line("[gesture]", Format::str("wheel skip (%+.0f)", step.dx));
+        hub().wheelSkip(step.dx, step.t);
+        discreteGesture();
+        return Disposition::consume;
+    }
+    if (step.dy == 0)
+        return Disposition::pass;
+    if (openPanel) {
+        if (!home || !inside(ctx.artRect))
+            return Disposition::pass;
+    } else if (!step.option && !(at.x() > ctx.notchMidX + ctx.notchW / 2 - 6)) {
+        return Disposition::pass;
+    }
+    if (inStrip)
+        withdrawHoverOpen();
+    Log::line("[gesture]", step.dy < 0 ? QStringLiteral("wheel volume up")
+                                       : QStringLiteral("wheel volume down"));
+    hub().wheelVolume(step.dy < 0);
+    discreteGesture();
+    return Disposition::consume;
+}
+
+Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind, const QPointF&)
+{
+    Disposition d = Disposition::pass;
+    for (const Trackpad::Pinch& p : intake().gesture(event)) {
+        const PinchKind kind =
+            p.kind == Trackpad::PinchKind::rotate ? PinchKind::rotate : PinchKind::magnify;
+        if (routePinchValue(kind, gesturePhaseFromBits(p.phase), p.value, p.t, p.position) ==
+            Disposition::consume)
+            d = Disposition::consume;
+    }
+    return d;
+}
+
+Disposition NotchController::routePinchValue(PinchKind kind, GesturePhase phase, double value,
+                                             double t, const QPointF& at)
+{
+    const PinchOutput out = m_arbiter.pinch(kind, phase, value, at, gestureContext());
+    if (out.event) {
+        const PinchEvent& e = *out.event;
+        if (e.kind == PinchKind::rotate) {
+            switch (e.phase) {
+            case GesturePhase::mayBegin:
+            case GesturePhase::began:
+                hub().turnBegin(e.total, t);
+                break;
+            case GesturePhase::changed:
+            case GesturePhase::stationary:
+                hub().turnChange(e.total, t);
+                break;
+            case GesturePhase::ended:
+                hub().turnChange(e.total, t);
+                hub().turnEnd(t);
+                break;
+            case GesturePhase::cancelled:
+                if (hub().turning()) {
+                    hub().setTurning(false);
+                    m_motion->catchAxes({NotchMotion::Key::spin});
+                    hub().finishTurn();
+                }
+                break;
+            case GesturePhase::none:
+                break;
+            }
+        } else {
+            RailDriver& r = rail();
+            const auto raw = [this](double total) {
+                const double h = m_pinchH0 + 400 * total;
+                return h <= 152 ? h : 152 + (h - 152) / 0.8;
+            };
+            if (e.phase == GesturePhase::began) {
+                beginRail();
+                m_pinchH0 = r.height();
+                m_pinchFrom = Rail::nearest(m_pinchH0, m_state->notchSize().height());
+            } else if (e.phase == GesturePhase::cancelled) {
+                endRail(0, m_pinchFrom);
+            }
+            if (r.active && e.phase != GesturePhase::cancelled) {
+                r.hRaw = raw(e.total);
+                r.apply();
+            }
+            if (e.phase == GesturePhase::ended)
+                endRail(0, Rail::detent(e.total, m_pinchFrom));
+        }
+    }
+    gestureChanged();
+    return out.disposition;
+}
+
+Disposition NotchController::routePressure(const QEvent&)
+{
+    // X11 reports no force: no platform event carries a pressure stage, so
+    // nothing reaches routeForce from here
+    return Disposition::pass;
+}
+
+void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
+{
+    const QPointF p = event.globalPosition();
+    if (event.type() == QEvent::MouseMove && (event.buttons() & Qt::LeftButton) && m_mouseDownAt) {
+        const double d = QLineF(*m_mouseDownAt, p).length();
+        if (d > 4) {
+            cancelHold();
+            if (m_holdPeeking)
+                releasePeek();
+        }
+        if (d > 16)
+            cancelTalk(QStringLiteral("moved %1 pt").arg(int(d)));
+    } else if (event.type() == QEvent::MouseButtonRelease) {
+        m_pressOnAlert = false;
+        endPress();
+    } else if (event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton) {
+        [&] {
+            if (event.modifiers() & Qt::ControlModifier) {
+                cancelHold();
+                cancelTalk(QStringLiteral("control-click"));
+                return;
+            }
+            const std::optional<QRectF> shape = liveShapeRect();
+            if (!shape || !shape->contains(p))
+                return;
+            const bool open = m_state->expanded();
+            if (m_alertOut && !open && at.y() > m_state->notchSize().height()) {
+                m_pressOnAlert = true;
+                return;
+            }
+            m_mouseOnShape = true;
+            m_mouseDownAt = p;
+            m_sawPressure = false;
+            QRectF camera = stripCanvas();
+            const double w = m_state->notchSize().width() + 20;
+            camera = QRectF(camera.center().x() - w / 2, camera.top(), w, camera.height());
+            m_pressOnCamera = camera.contains(at);
+            m_pressAdopt = adoptable() && m_pressOnCamera;
+            if (open && !m_pressAdopt)
+                m_hoverOpenAt.reset();
+            const bool railIdle = !(m_rail && m_rail->active);
+            if ((!open || m_pressAdopt) && railIdle)
+                armHold();
+            if (TovoSwitch::on() && OmbryModes::current() == OmbryMode::full && railIdle &&
+                (!open || m_pressOnCamera))
+                armTalk();
+            else
+                m_talkWork.cancel();
+        }();
+    }
+    // without a global watch of the buttons, the panel's own presses feed the hover
+    if (!m_pointerWatch || m_pointerWatch->backend() != QStringLiteral("xinput2")) {
+        PointerEvent e;
+        e.global = p;
+        e.time = now();
+        if (event.type() == QEvent::MouseButtonPress)
+            e.kind = PointerEvent::Kind::leftDown;
+        else if (event.type() == QEvent::MouseButtonRelease)
+            e.kind = PointerEvent::Kind::leftUp;
+        if (event.type() != QEvent::MouseMove)
+            feedPointer(e, 0);
+    }
+    gestureChanged();
+}
+
+GestureContext NotchController::gestureContext() const
+{
+    GestureContext c;
+    const NotchMotion& m = *m_motion;
+    if (m_state->expanded())
+        c.state = 2;
+    else if (m_forcePeeking || m_holdPeeking || m.pk().target > 0 || m.pk().x > 0.05)
+        c.state = 1;
+    c.tall = std::max(m.tall().x, m.tall().target) > 0.5;
+    c.tab = m_state->tab();
+    const double notchH = m_state->notchSize().height();
+    const ShellGeometry g =
+        ShellGeometry::compute(m, m_state->notchSize(), m_state->hasPhysicalNotch(), false);
+    const double t = std::clamp(m.tall().x, 0.0, 1.0);
+    QRectF art(g.offsetX + 88, (notchH + 8) + (152 - notchH - 8 - 12 - 80) / 2 - 2, 80, 80);
+    if (t > 0)
+        art =
+            QRectF(g.offsetX + 88, art.y() + (notchH + 8 - art.y()) * t, 80 + 56 * t, 80 + 56 * t);
+    if (!m_state->shortCard() && m_nowPlaying->source()) {
+        c.artRect = art;
+        c.mediaZone =
+            QRectF(art.x(), notchH + 8, 300, std::max(art.bottom(), 140.0) - (notchH + 8));
+    }
+    c.notchMidX = 320;
+    c.notchW = m_state->notchSize().width();
+    c.gridAtTop = m_state->shelfGridAtTop;
+    c.gridScrollable = m_state->shelfGridScrollable;
+    c.gridAtBottom = m_state->shelfGridAtBottom;
+    c.hasTrack = m_nowPlaying->source().has_value();
+    c.canScrub = c.hasTrack && m_nowPlaying->duration().value_or(0) > 0;
+    c.railFlung = m.railFlung() && m.active();
+    c.adoptable = adoptable();
+    c.stripRect = stripCanvas();
+    c.stageBusy = m_stage && m_stage->hasItems();
+    return c;
+}
+
+bool NotchController::adoptable() const
+{
+    if (!m_state->expanded() || pinned() || m_forcePinned || !m_hoverOpenAt)
+        return false;
+    return now() - *m_hoverOpenAt < 1.2 * slowmo();
+}
+
+QRectF NotchController::stripCanvas() const
+{
+    const double w =
+        ShellGeometry::compute(*m_motion, m_state->notchSize(), m_state->hasPhysicalNotch(), true)
+            .width;
+    return QRectF(320 - w / 2 - 10, 0, w + 20, m_state->notchSize().height() + 6);
+}
+
+void NotchController::catchAxes(const std::vector<GestureAxis>& axes)
+{
+    using Key = NotchMotion::Key;
+    const auto moving = [this](Key k) {
+        const NotchMotion::Axis& a = m_motion->axis(k);
+        return !a.held && !a.settled();
+    };
+    std::vector<Key> keys;
+    for (GestureAxis axis : axes) {
+        switch (axis) {
+        case GestureAxis::spin:
+            if (hub().coasting()) {
+                m_motion->catchAxes({Key::spin});
+                hub().hooks.haptic(Haptics::Pattern::levelChange, MT::DetentAxis::turn);
+                hub().finishTurn();
+            }
+            break;
+        case GestureAxis::swipeX:
+            if (!m_look->ghostLocked() && moving(Key::swipeX)) {
+                keys.push_back(Key::swipeX);
+                m_caught.insert(axis);
+            }
+            break;
+        case GestureAxis::page:
+        case GestureAxis::slosh: {
+            const Key k = axis == GestureAxis::page ? Key::page : Key::slosh;
+            if (moving(k)) {
+                keys.push_back(k);
+                m_caught.insert(axis);
+            }
+            break;
+        }
+        case GestureAxis::rail:
+            if (!(m_rail && m_rail->active) &&
+                std::any_of(NotchMotion::railAxes.begin(), NotchMotion::railAxes.end(), moving)) {
+                keys.insert(keys.end(), NotchMotion::railAxes.begin(), NotchMotion::railAxes.end());
+                m_railCaught = true;
+            }
+            break;
+        }
+    }
+    std::erase_if(keys, [&](Key k) { return !moving(k); });
+    if (keys.empty())
+        return;
+    m_motion->catchAxes(keys);
+    Log::line("[gesture]", QStringLiteral("caught %1 axes").arg(keys.size()));
+}
+
+void NotchController::releaseCaught(GestureOwner except)
+{
+    std::set<GestureAxis> rest = m_caught;
+    switch (except) {
+    case GestureOwner::volume:
+        rest.erase(GestureAxis::slosh);
+        break;
+    case GestureOwner::skip:
+        rest.erase(GestureAxis::swipeX);
+        break;
+    case GestureOwner::pager:
+        rest.erase(GestureAxis::page);
+        break;
+    case GestureOwner::turntable:
+        rest.erase(GestureAxis::spin);
+        break;
+    default:
+        break;
+    }
+    if (!rest.empty())
+        hub().settleCaught(rest);
+    m_caught.clear();
+}
+
+void NotchController::ownerEvent(const OwnerEvent& event, double t)
+{
+    const GestureOwner owner = ownerOf(event);
+    const auto* began = std::get_if<OwnerEvents::Began>(&event);
+    const auto* changed = std::get_if<OwnerEvents::Changed>(&event);
+    if (began)
+        releaseCaught(owner);
+    if (owner == GestureOwner::rail) {
+        if (began || changed) {
+            if (began)
+                beginRail();
+            if (rail().active) {
+                rail().hRaw += began ? began->dy : changed->dy;
+                rail().apply();
+            }
+        } else if (const auto* ended = std::get_if<OwnerEvents::Ended>(&event)) {
+            endRail(ended->vy, std::nullopt);
+        } else {
+            endRail(0, m_railFrom);
+        }
+        return;
+    }
+    if (owner == GestureOwner::stage) {
+        const auto* ended = std::get_if<OwnerEvents::Ended>(&event);
+        if (!ended)
+            return;
+        const int step = ended->vx < 0 ? -1 : 1;
+        Log::line("[gesture]", QStringLiteral("stage cycle %1").arg(step));
+        if (m_stage)
+            m_stage->cycle(step);
+    } else {
+        if (began)
+            Log::line("[gesture]", Format::str("%s began (%+.0f, %+.0f)", qPrintable(toRaw(owner)),
+                                               began->dx, began->dy));
+        if (owner == GestureOwner::pager && OmbryModes::current() == OmbryMode::simple)
+            return;
+        hub().handle(event, t);
+        const bool ends = std::holds_alternative<OwnerEvents::Ended>(event) ||
+                          std::holds_alternative<OwnerEvents::Cancelled>(event);
+        if (!(ends && (owner == GestureOwner::volume || owner == GestureOwner::skip)))
+            return;
+    }
+    if (!m_state->expanded())
+        quietIntent();
+}
+
+void NotchController::releaseCaughtRail()
+{
+    if (!m_railCaught || (m_rail && m_rail->active))
+        return;
+    m_railCaught = false;
+    rail().begin(m_state->notchSize().height(), !m_state->expanded());
+    endRail(0, std::nullopt);
+}
+
+void NotchController::fingersLifted(const std::optional<OwnerEvent>& event)
+{
+    releaseCaughtRail();
+    if (!event)
+        hub().settleCaught(std::nullopt);
+    else if (!m_caught.empty())
+        hub().settleCaught(m_caught);
+    m_caught.clear();
+}
+
+void NotchController::armTouchFailsafe()
+{
+    m_touchWork.cancel();
+    if (!m_arbiter.touching)
+        return;
+    QPointer<NotchController> self(this);
+    // not slowed: it stands for an end the platform lost
+    m_touchWork = m_queue->after(1.5, [self] {
+        if (!self || !self->m_arbiter.touching)
+            return;
+        self->m_arbiter.touching = false;
+        self->m_motion->retarget(NotchMotion::Key::touch, 0, MT::live(MT::touchSpring));
+        self->releaseCaughtRail();
+        if (!self->m_caught.empty())
+            self->hub().settleCaught(self->m_caught);
+        self->m_caught.clear();
+        Log::line("[gesture]", QStringLiteral("touch failsafe"));
+        self->gestureChanged();
+    });
+}
+
+void NotchController::discreteGesture()
+{
+    m_gestureEndedAt = now();
+    if (m_state->expanded())
+        m_hoverOpenAt.reset();
+    else
+        quietIntent();
+    if (!m_gestureBusy)
+        scheduleResume();
+}
+
+void NotchController::gestureChanged()
+{
+    const bool owned =
+        m_arbiter.active ? m_arbiter.owner != GestureOwner::passThrough : m_arbiter.touching;
+    const bool busy = owned || m_arbiter.forceActive ||
+                      (m_arbiter.pinchOwner != GestureOwner::none &&
+                       m_arbiter.pinchOwner != GestureOwner::passThrough) ||
+                      (m_rail && m_rail->active) || m_mouseOnShape || m_forcePeeking;
+    const bool next = busy || m_holdPeeking;
+    if (next == m_gestureBusy)
+        return;
+    m_gestureBusy = next;
+    updateHit(pointerLocation());
+    m_suspendWork.cancel();
+    if (!next) {
+        m_gestureEndedAt = now();
+        scheduleResume();
+    }
+}
+
+void NotchController::scheduleResume()
+{
+    m_suspendWork.cancel();
+    QPointer<NotchController> self(this);
+    // just after the hover's gesture window closes, not slowed
+    m_suspendWork = m_queue->after(0.25 + 0.01, [self] {
+        if (!self)
+            return;
+        const std::optional<HoverGeometry> g = self->geometry();
+        if (!g)
+            return;
+        self->apply(self->m_intent.feed(std::nullopt, self->now(), *g), *g);
+    });
+}
