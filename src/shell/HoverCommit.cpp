@@ -53,4 +53,12 @@ bool fullscreenAllows(DisplayPrefs::FullscreenOpen preference, OpenKind kind)
     return false;
 }
 
+bool send(double& sent, double target, double step)
+{
+    if (std::abs(target - sent) <= step && !(target == 0 && sent != 0))
+        return false;
+    sent = target;
+    return true;
+}
+
 } // namespace HoverCommit

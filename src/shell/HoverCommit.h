@@ -18,4 +18,25 @@ NotchMotion::Order order(OpenKind kind, const QPointF& approach);
 // Over a full-screen window, which openings the preference lets through.
 bool fullscreenAllows(DisplayPrefs::FullscreenOpen preference, OpenKind kind);
 
+// The last targets the commit wrote to the shape's hover axes.
+struct Sent
+{
+    double hint = 0; // swell
+    double lean = 0;
+    double mouth = 0;
+    double tether = 0; // stretch, while open
+    double bulge = 0;
+    bool any() const { return hint != 0 || lean != 0 || mouth != 0 || bulge != 0; }
+};
+
+// How far a target must move before it is written again, so that resting
+// springs stay asleep.
+inline constexpr double kShapeStep = 0.004; // swell, mouth and bulge
+inline constexpr double kLeanStep = 0.05;
+inline constexpr double kTetherStep = 0.1;
+
+// Whether `target` is to be written over `sent`: past the step, or the
+// return to exactly 0. When it is, `sent` takes it.
+bool send(double& sent, double target, double step);
+
 } // namespace HoverCommit

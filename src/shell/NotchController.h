@@ -6,6 +6,7 @@
 #include "notch/NotchState.h"
 #include "notch/ShortMoment.h"
 #include "pills/TovoPills.h"
+#include "shell/HoverCommit.h"
 #include "shell/HoverIntent.h"
 #include "shell/NotchPanel.h"
 #include "shell/Rail.h"
@@ -368,11 +369,7 @@ private:
     WorkItem m_coolWork;                           // the pending unmount of the open content
     std::optional<double> m_hoverOpenAt;           // system uptime of a dwell or push open
     std::optional<NotchState::Tab> m_prearmedFrom; // the tab before a file pre-armed the shelf
-    double m_sentHint = 0;                         // last targets of swell, lean, mouth,
-    double m_sentLean = 0;                         // stretch and bulge
-    double m_sentMouth = 0;
-    double m_sentTether = 0;
-    double m_sentBulge = 0;
+    HoverCommit::Sent m_sent;
 
     // pins
     bool m_forcePinned = false;

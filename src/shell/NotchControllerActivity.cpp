@@ -206,8 +206,8 @@ bool NotchController::peek(const QString& key)
 {
     if (m_nowPlaying->lastIntent() != NowPlaying::Intent::auto_)
         return false;
-    if (m_state->expanded() || m_sentHint >= 0.02 || m_power || m_volumeShowing || m_forcePeeking ||
-        m_holdPeeking || (m_rail && m_rail->active) || m_alertOut)
+    if (m_state->expanded() || m_sent.hint >= 0.02 || m_power || m_volumeShowing ||
+        m_forcePeeking || m_holdPeeking || (m_rail && m_rail->active) || m_alertOut)
         return false;
     if (Defaults::standard().boolValue(QStringLiteral("peekOnTrackChange")) == false)
         return false;
@@ -262,7 +262,7 @@ void NotchController::releasePeek()
                    0.9 * std::clamp(p, 0.0, 1.0) * kTau / MT::wobble.response,
                    reduce ? MT::calm : MT::wobble);
     m_intent.quiet();
-    m_sentHint = 0;
+    m_sent.hint = 0;
     updateActivity();
     reofferHost();
 }

@@ -193,25 +193,20 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
     // 10. swell
     const double h = open ? 0 : std::max({d.fileK, 0.6 * d.inhale, d.hint * (reduce ? 0.3 : 1.0)});
     if (!m_forcePeeking && !m_holdPeeking && !m_state->holdRingStart()) {
-        if (std::abs(h - m_sentHint) > 0.004 || (h == 0 && m_sentHint != 0)) {
-            m_sentHint = h;
+        if (HoverCommit::send(m_sent.hint, h, HoverCommit::kShapeStep))
             m_motion->retarget(NotchMotion::Key::swell, h, spring(MT::swell));
-        }
     }
     // 11. lean
     const double p = std::clamp(d.proximity, 0.0, 1.0);
     const double l = !open && !reduce ? d.lean * 4 * (1 - std::pow(1 - p, 3)) : 0;
-    if (std::abs(l - m_sentLean) > 0.05 || (l == 0 && m_sentLean != 0)) {
-        m_sentLean = l;
+    if (HoverCommit::send(m_sent.lean, l, HoverCommit::kLeanStep)) {
         m_motion->retarget(NotchMotion::Key::lean, l,
                            spring(l == 0 ? MT::swellRelease : MT::swell));
     }
     // 12. mouth
     const double m = std::max(m_state->dropTargeted() ? 1.0 : 0.0, d.inhale);
-    if (std::abs(m - m_sentMouth) > 0.004 || (m == 0 && m_sentMouth != 0)) {
-        m_sentMouth = m;
+    if (HoverCommit::send(m_sent.mouth, m, HoverCommit::kShapeStep))
         m_motion->retarget(NotchMotion::Key::mouth, m, spring(MT::stretch));
-    }
     // 13. the shelf pre-armed for an approaching file
     if (!open) {
         if (d.inhale > 0.5 && m_state->tab() != NotchState::Tab::shelf) {
@@ -231,10 +226,8 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
     // 15. tether
     if (open) {
         const double t = reduce ? 0 : d.tether;
-        if (std::abs(t - m_sentTether) > 0.1 || (t == 0 && m_sentTether != 0)) {
-            m_sentTether = t;
+        if (HoverCommit::send(m_sent.tether, t, HoverCommit::kTetherStep))
             m_motion->retarget(NotchMotion::Key::stretch, t, spring(MT::stretch));
-        }
     }
     // 16. droplet
     double b = 0;
@@ -242,10 +235,8 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
         m_motion->set(NotchMotion::Key::bulgeX, *d.dropletX - midX, 0);
         b = d.droplet;
     }
-    if (std::abs(b - m_sentBulge) > 0.004 || (b == 0 && m_sentBulge != 0)) {
-        m_sentBulge = b;
+    if (HoverCommit::send(m_sent.bulge, b, HoverCommit::kShapeStep))
         m_motion->retarget(NotchMotion::Key::bulge, b, spring(MT::stretch));
-    }
     // 17. wake
     wakeAfter(d.wake);
 }
@@ -363,7 +354,7 @@ void NotchController::setExpanded(bool expanded, const OpenMotion& open, const C
             const double exitSide = close.exitVX > 150 ? 1 : close.exitVX < -150 ? -1 : 0;
             m_motion->close(close.throwX, exitSide, std::nullopt);
         }
-        m_sentTether = 0;
+        m_sent.tether = 0;
         if (m_shelf->items().empty() && m_state->tab() == NotchState::Tab::shelf) {
             afterRest([this] {
                 if (!m_state->expanded() && m_shelf->items().empty())
@@ -439,12 +430,11 @@ void NotchController::gulpWhenSettled()
 bool NotchController::inFlight() const
 {
     return m_dropFX->draggingURL.has_value() || m_prearmedFrom.has_value() ||
-           m_state->dropTargeted() || m_sentHint != 0 || m_sentLean != 0 || m_sentMouth != 0 ||
-           m_sentBulge != 0 || m_wakeWork.pending() || m_hoverOpenAt.has_value() ||
-           m_mouseDownAt.has_value() || m_mouseOnShape || !m_holdWork.empty() ||
-           m_talkWork.pending() || m_gestureBusy || (m_rail && m_rail->active) || m_forcePinned ||
-           m_forcePeeking || m_holdPeeking || m_state->holdRingStart().has_value() ||
-           m_visibility->menuTracking() || m_takesMouse;
+           m_state->dropTargeted() || m_sent.any() || m_wakeWork.pending() ||
+           m_hoverOpenAt.has_value() || m_mouseDownAt.has_value() || m_mouseOnShape ||
+           !m_holdWork.empty() || m_talkWork.pending() || m_gestureBusy ||
+           (m_rail && m_rail->active) || m_forcePinned || m_forcePeeking || m_holdPeeking ||
+           m_state->holdRingStart().has_value() || m_visibility->menuTracking() || m_takesMouse;
 }
 
 bool NotchController::welcomeAllowed() const

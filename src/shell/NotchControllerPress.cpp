@@ -116,7 +116,7 @@ void NotchController::forceStep(const ForceStep& step)
         m_pressPromote.cancel();
         if (!m_forcePeeking) {
             m_motion->retarget(NotchMotion::Key::swell, 0, spring(MT::swell));
-            m_sentHint = 0;
+            m_sent.hint = 0;
         }
         break;
     case ForceStep::Kind::pin:
@@ -198,7 +198,7 @@ void NotchController::cancelHold()
         m_state->setHoldRingStart(std::nullopt);
         if (!m_holdPeeking && !m_forcePeeking) {
             m_motion->retarget(NotchMotion::Key::swell, 0, MT::live(MT::swell));
-            m_sentHint = 0;
+            m_sent.hint = 0;
         }
     }
 }

@@ -185,7 +185,7 @@ TEST(KeshClientRoad, NoTunnelOnThisMachineRefusesBeforeBuilding)
     ASSERT_TRUE(got);
     EXPECT_EQ(
         resultTag(*got),
-        QStringLiteral("unreachable(Tailscale is off on this Mac — not sending credentials)"));
+        QStringLiteral("unreachable(Tailscale is off on this computer — not sending credentials)"));
     EXPECT_TRUE(client.built().isEmpty());
     EXPECT_TRUE(server.received().isEmpty());
 }

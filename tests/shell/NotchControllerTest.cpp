@@ -316,6 +316,30 @@ TEST(HoverCommit, SideThrowAndOrder)
     EXPECT_EQ(HoverCommit::order(OpenKind::dwell, QPointF(400, -300)), NotchMotion::Order::stretch);
 }
 
+TEST(HoverCommit, WritesATargetPastItsStepOrBackToZero)
+{
+    struct Case
+    {
+        const char* name;
+        double sent, target, step;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"within the step", 0.5, 0.503, HoverCommit::kShapeStep, false},
+        {"past the step", 0.5, 0.505, HoverCommit::kShapeStep, true},
+        {"a small return to rest", 0.003, 0, HoverCommit::kShapeStep, true},
+        {"rest stays asleep", 0, 0, HoverCommit::kShapeStep, false},
+        {"lean within its step", 1, 1.04, HoverCommit::kLeanStep, false},
+        {"tether past its step", 10, 10.2, HoverCommit::kTetherStep, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double sent = c.sent;
+        EXPECT_EQ(HoverCommit::send(sent, c.target, c.step), c.writes);
+        EXPECT_EQ(sent, c.writes ? c.target : c.sent);
+    }
+}
+
 // ---- closed-notch activity ----
 
 TEST(ActivityRules, FirstMatchWins)

@@ -18,7 +18,7 @@ QString TovoWhy::sentence() const
     case Kind::network:
         return QStringLiteral("Cannot reach the server (") + text + QStringLiteral(")");
     case Kind::tailscaleOff:
-        return QStringLiteral("Tailscale is off on this Mac — not sending credentials");
+        return QStringLiteral("Tailscale is off on this computer — not sending credentials");
     }
     return {};
 }

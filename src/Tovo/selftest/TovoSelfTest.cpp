@@ -64,7 +64,7 @@ const TovoBase& local()
 namespace {
 
 const QString kTailscaleOff =
-    QStringLiteral("Tailscale is off on this Mac — not sending credentials");
+    QStringLiteral("Tailscale is off on this computer — not sending credentials");
 
 // a.b.c.d folded most significant first
 quint32 address(const QString& dotted)
