@@ -1,5 +1,6 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "fakes/NightDrive.h"
 #include "fakes/SceneMouse.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
@@ -118,28 +119,13 @@ TEST(TallScrubber, FillAndKnobAtTheEdges)
     EXPECT_EQ(TallScrubber::barHeight(false, false), 4);
 }
 
-// A scene with a playing track whose player was read at `at`.
-NowPlaying::Reading playing(double duration, double position, double at)
-{
-    NowPlaying::Reading r;
-    r.source = NowPlaying::Source::spotify;
-    r.title = QStringLiteral("Night Drive");
-    r.artist = QStringLiteral("The Lanterns");
-    r.isPlaying = true;
-    r.trackKey = QStringLiteral("night-drive");
-    r.duration = duration;
-    r.position = position;
-    r.positionAt = at;
-    return r;
-}
-
 TEST(TallScrubber, DragSeeksOnceOnReleaseAndAPlainClickSeeksNothing)
 {
     QGraphicsScene scene(0, 0, 640, 384);
     NowPlaying np;
     Ambience ambience;
     AmbientConductor conductor;
-    np.publish(playing(200, 50, Clock::now()));
+    np.publish(nightDrive(200, 50, Clock::now()));
     auto* bar = new TallScrubber(&np, 120, true, &ambience, &conductor);
     scene.addItem(bar);
     bar->setPos(100, 100);
@@ -163,7 +149,7 @@ TEST(TallScrubber, NothingShowsWithoutALengthAndFixedBarsPassDrags)
     NowPlaying np;
     TallScrubber idle(&np, 120, true, nullptr, nullptr);
     EXPECT_FALSE(idle.shown());
-    NowPlaying::Reading r = playing(0, 0, 0);
+    NowPlaying::Reading r = nightDrive(0, 0, 0);
     np.publish(r);
     EXPECT_FALSE(idle.shown());
     r.duration = 10;
@@ -234,7 +220,7 @@ TEST(HomeView, NothingPlayingReadsAsAnInvitation)
     EXPECT_EQ(home.shownArtist(), QStringLiteral("Open Music or Spotify"));
     EXPECT_FALSE(home.spectrum()->isVisible());
     EXPECT_EQ(home.artSlot()->toolTip(), QStringLiteral("Open Music"));
-    np.publish(playing(200, 0, 0));
+    np.publish(nightDrive(200, 0, 0));
     EXPECT_EQ(home.artSlot()->toolTip(), QStringLiteral("Open Spotify"));
     EXPECT_EQ(home.shownTitle(), QStringLiteral("Night Drive"));
     EXPECT_TRUE(home.spectrum()->isVisible());
@@ -287,7 +273,7 @@ TEST(PeekBandView, PillInTheBandKeepsTheTextAway)
     PillModel band;
     PeekBand peek(&motion, &state, &np, &band);
     EXPECT_FALSE(peek.textShown());
-    np.publish(playing(200, 0, 0));
+    np.publish(nightDrive(200, 0, 0));
     EXPECT_TRUE(peek.textShown());
     band.setHasLast(true);
     EXPECT_FALSE(peek.textShown());
@@ -298,9 +284,9 @@ TEST(HomeView, NewTrackSwapsTheWordsAndDropsTheOldOnes)
     NotchMotion motion;
     NowPlaying np;
     HomeView home(&np, &motion, nullptr, nullptr, QSizeF(464, 100));
-    np.publish(playing(200, 0, 0));
+    np.publish(nightDrive(200, 0, 0));
     np.setIntent(NowPlaying::Intent::next);
-    NowPlaying::Reading next = playing(180, 0, 0);
+    NowPlaying::Reading next = nightDrive(180, 0, 0);
     next.title = QStringLiteral("Harbour Lights");
     next.trackKey = QStringLiteral("harbour-lights");
     np.publish(next);

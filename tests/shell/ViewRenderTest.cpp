@@ -2,6 +2,7 @@
 // (renders/), for a look by eye, and checks the pixels that matter.
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "fakes/NightDrive.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
@@ -67,16 +68,7 @@ struct Notch
 
 NowPlaying::Reading track()
 {
-    NowPlaying::Reading r;
-    r.source = NowPlaying::Source::spotify;
-    r.title = QStringLiteral("Night Drive");
-    r.artist = QStringLiteral("The Lanterns");
-    r.isPlaying = true;
-    r.trackKey = QStringLiteral("night-drive");
-    r.duration = 205;
-    r.position = 72;
-    r.positionAt = Clock::now();
-    return r;
+    return nightDrive(205, 72, Clock::now());
 }
 
 // The scene's `source` rectangle at scale 2 over the desktop colour.
