@@ -32,6 +32,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // no desktop bus: the motion tokens must not wait on a portal
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + base + "/runtime/no-bus");
+    // no sound server but the private one of scripts/pulse-run, when a test runs under it
+    const QByteArray pulse = qgetenv("PULSE_RUN_SERVER");
+    qputenv("PULSE_SERVER", pulse.isEmpty() ? "unix:" + base + "/runtime/no-pulse" : pulse);
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

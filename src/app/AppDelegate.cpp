@@ -14,6 +14,8 @@
 #include "pills/StageRim.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
+#include "privacy/CaptureSensors.h"
+#include "privacy/MicMute.h"
 #include "privacy/VeilCenter.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
@@ -46,6 +48,7 @@ void startStage()
     stage.hooks.eventsChanged = watch(&CalendarModel::shared(), &CalendarModel::eventsChanged);
     stage.hooks.sessionsChanged = watch(&AILane::shared(), &AILane::sessionsChanged);
     stage.hooks.reasonsChanged = watch(&VeilCenter::shared(), &VeilCenter::reasonsChanged);
+    stage.hooks.mutedNow = [] { return MicMute::shared().holding(); };
     StageRim::ripeInk() = [] { return TovoInk::ripe(); };
 
     const auto veiled = [] { return !VeilCenter::shared().reasons().empty(); };
@@ -59,6 +62,15 @@ void startStage()
     stage.register_(QStringLiteral("lane"),
                     [] { return StageSources::lane(AILane::shared().sessions()); });
     stage.start();
+}
+
+// The capture sensors and the microphone mute, started in their least form.
+void startCapture()
+{
+    CaptureSensors& sensors = CaptureSensors::shared();
+    sensors.onChange = [] { MicMute::shared().sensorsChanged(); };
+    sensors.onFirstRead = [] { MicMute::shared().restore(); };
+    sensors.start();
 }
 
 } // namespace
@@ -103,6 +115,7 @@ void AppDelegate::launched()
         TovoHub::shared().restore();
 
     startStage();
+    startCapture();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

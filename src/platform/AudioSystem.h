@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// The sound server as the features see it: its outputs (sinks), inputs
+// (sources), recording streams (source outputs) and clients, kept current by
+// the server's own change notices. Reads answer from that state at once and
+// never wait on the server; a set waits for the server's answer for a short
+// while only when the caller uses the result.
+//
+// Volumes are the server's raw channel volumes: volumeNorm is 100 %.
+using AudioProps = QHash<QString, QString>;
+
+struct AudioSource
+{
+    quint32 index = 0;
+    QString name;        // the persistent name; may be empty
+    QString description; // the name shown to people
+    quint32 rate = 0;    // Hz
+    bool running = false;
+    bool monitor = false; // the monitor of an output, not a microphone
+    bool mute = false;
+    QList<quint32> volume; // per channel; empty when the server gave none
+    AudioProps props;
+
+    bool operator==(const AudioSource&) const = default;
+};
+
+struct AudioSink
+{
+    quint32 index = 0;
+    QString name;
+    QString description;
+    bool mute = false;
+    QList<quint32> volume;
+    AudioProps props;
+
+    bool operator==(const AudioSink&) const = default;
+};
+
+// One recording stream: a program taking sound from one source.
+struct SourceOutput
+{
+    static constexpr quint32 noClient = 0xffffffffu;
+
+    quint32 index = 0;
+    quint32 source = 0;
+    quint32 client = noClient;
+    bool corked = false; // paused: it takes nothing now
+    AudioProps props;
+
+    bool operator==(const SourceOutput&) const = default;
+};
+
+struct AudioClient
+{
+    quint32 index = 0;
+    AudioProps props;
+
+    bool operator==(const AudioClient&) const = default;
+};
+
+struct AudioServerInfo
+{
+    QString defaultSource; // names; empty when the server has none
+    QString defaultSink;
+
+    bool operator==(const AudioServerInfo&) const = default;
+};
+
+// One change notice, sent after the state above took the change in.
+struct AudioEvent
+{
+    enum class Facility { sink, source, sourceOutput, client, server };
+    enum class Type { added, changed, removed };
+    Facility facility = Facility::server;
+    Type type = Type::changed;
+    quint32 index = 0;
+
+    bool operator==(const AudioEvent&) const = default;
+};
+
+class AudioSystem : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint32 volumeNorm = 0x10000u;
+
+    // Whether a set waits for the server's answer (at most 250 ms) or only sends.
+    enum class Wait { answer, none };
+
+    // Whether the server is connected now and its state was read whole.
+    virtual bool reachable() const = 0;
+
+    // In index order.
+    virtual QList<AudioSink> sinks() const = 0;
+    virtual QList<AudioSource> sources() const = 0;
+    virtual QList<SourceOutput> sourceOutputs() const = 0;
+    virtual QList<AudioClient> clients() const = 0;
+    virtual AudioServerInfo server() const = 0;
+
+    // True once the server confirmed the change (Wait::answer) or the request
+    // went out (Wait::none). An unreachable server, or one that does not
+    // answer in time, is a failed set and leaves the source as it was.
+    virtual bool setSourceMute(quint32 index, bool mute, Wait wait = Wait::answer) = 0;
+    // `volume` holds one value per channel of the source.
+    virtual bool setSourceVolume(quint32 index, const QList<quint32>& volume,
+                                 Wait wait = Wait::answer) = 0;
+
+    // A device built into the computer, by the properties of a sink or source.
+    static bool builtIn(const AudioProps& props)
+    {
+        return props.value(QStringLiteral("device.form_factor")) == QLatin1String("internal");
+    }
+
+signals:
+    void changed(const AudioEvent& event);
+    void reachableChanged();
+
+protected:
+    explicit AudioSystem(QObject* parent = nullptr)
+        : QObject(parent)
+    {}
+};

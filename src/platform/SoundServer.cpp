@@ -1,0 +1,564 @@
+#include "platform/SoundServer.h"
+
+#include "base/Identity.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace {
+
+constexpr pa_usec_t kRetry = 2 * PA_USEC_PER_SEC;
+constexpr std::chrono::milliseconds kSetWait{250};
+
+AudioProps propsOf(const pa_proplist* list)
+{
+    AudioProps props;
+    if (!list)
+        return props;
+    void* state = nullptr;
+    while (const char* key = pa_proplist_iterate(list, &state)) {
+        if (const char* value = pa_proplist_gets(list, key))
+            props.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+    }
+    return props;
+}
+
+QList<quint32> volumeOf(const pa_cvolume& volume)
+{
+    QList<quint32> channels;
+    if (!pa_cvolume_valid(&volume))
+        return channels;
+    for (int i = 0; i < volume.channels; ++i)
+        channels.append(volume.values[i]);
+    return channels;
+}
+
+QString text(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+AudioSink sinkOf(const pa_sink_info& i)
+{
+    return {.index = i.index,
+            .name = text(i.name),
+            .description = text(i.description),
+            .mute = i.mute != 0,
+            .volume = volumeOf(i.volume),
+            .props = propsOf(i.proplist)};
+}
+
+AudioSource sourceOf(const pa_source_info& i)
+{
+    return {.index = i.index,
+            .name = text(i.name),
+            .description = text(i.description),
+            .rate = i.sample_spec.rate,
+            .running = i.state == PA_SOURCE_RUNNING,
+            .monitor = i.monitor_of_sink != PA_INVALID_INDEX,
+            .mute = i.mute != 0,
+            .volume = volumeOf(i.volume),
+            .props = propsOf(i.proplist)};
+}
+
+SourceOutput outputOf(const pa_source_output_info& i)
+{
+    return {.index = i.index,
+            .source = i.source,
+            .client = i.client == PA_INVALID_INDEX ? SourceOutput::noClient : i.client,
+            .corked = i.corked != 0,
+            .props = propsOf(i.proplist)};
+}
+
+AudioClient clientOf(const pa_client_info& i)
+{
+    return {.index = i.index, .props = propsOf(i.proplist)};
+}
+
+class PulseAudioSystem;
+
+// One context and the way its callbacks find the adapter. It is freed only
+// after its context, whose callbacks may still run while it goes.
+struct Connection
+{
+    PulseAudioSystem* self = nullptr;
+    pa_context* context = nullptr;
+    int lists = 0; // lists of the first read still to come
+};
+
+// A set that the GUI thread waits for; it lives on the waiting caller's stack
+// until the answer came or the operation was cancelled.
+struct SetWait
+{
+    PulseAudioSystem* self = nullptr;
+    Connection* connection = nullptr;
+    quint32 index = 0;
+    std::optional<bool> mute;             // the mute that was set
+    std::optional<QList<quint32>> volume; // or the volume
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    bool ok = false;
+};
+
+class PulseAudioSystem final : public AudioSystem
+{
+public:
+    explicit PulseAudioSystem(QObject* parent)
+        : AudioSystem(parent)
+        , m_loop(pa_threaded_mainloop_new())
+    {
+        pa_threaded_mainloop_set_name(m_loop, "sound server");
+        pa_threaded_mainloop_start(m_loop);
+        pa_threaded_mainloop_lock(m_loop);
+        connectNow();
+        pa_threaded_mainloop_unlock(m_loop);
+    }
+
+    ~PulseAudioSystem() override
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        m_closing = true;
+        if (m_retry)
+            api()->time_free(m_retry);
+        m_retry = nullptr;
+        retire(m_connection);
+        m_connection = nullptr;
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+
+    bool reachable() const override { return m_reachable; }
+
+    QList<AudioSink> sinks() const override { return valuesOf(m_sinks); }
+    QList<AudioSource> sources() const override { return valuesOf(m_sources); }
+    QList<SourceOutput> sourceOutputs() const override { return valuesOf(m_outputs); }
+    QList<AudioClient> clients() const override { return valuesOf(m_clients); }
+    AudioServerInfo server() const override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_server;
+    }
+
+    bool setSourceMute(quint32 index, bool mute, Wait wait) override
+    {
+        SetWait w{.self = this, .index = index, .mute = mute};
+        pa_threaded_mainloop_lock(m_loop);
+        std::optional<bool> before;
+        if (m_reachable && m_connection)
+            before = cached(index, [](const AudioSource& s) { return s.mute; });
+        pa_operation* op = nullptr;
+        if (before)
+            op = pa_context_set_source_mute_by_index(m_connection->context, index, mute,
+                                                     wait == Wait::answer ? setDone : nullptr, &w);
+        w.connection = m_connection;
+        pa_threaded_mainloop_unlock(m_loop);
+        return finish(op, w, wait, [this, index, was = before.value_or(false)] {
+            release(pa_context_set_source_mute_by_index(m_connection->context, index, was, nullptr,
+                                                        nullptr));
+        });
+    }
+
+    bool setSourceVolume(quint32 index, const QList<quint32>& volume, Wait wait) override
+    {
+        SetWait w{.self = this, .index = index, .volume = volume};
+        pa_threaded_mainloop_lock(m_loop);
+        std::optional<QList<quint32>> before;
+        if (m_reachable && m_connection)
+            before = cached(index, [](const AudioSource& s) { return s.volume; });
+        pa_operation* op = nullptr;
+        if (before && before->size() == volume.size() && !volume.isEmpty()) {
+            const pa_cvolume v = cvolume(volume);
+            op = pa_context_set_source_volume_by_index(
+                m_connection->context, index, &v, wait == Wait::answer ? setDone : nullptr, &w);
+        }
+        w.connection = m_connection;
+        pa_threaded_mainloop_unlock(m_loop);
+        return finish(op, w, wait, [this, index, was = before.value_or(QList<quint32>())] {
+            const pa_cvolume v = cvolume(was);
+            release(pa_context_set_source_volume_by_index(m_connection->context, index, &v, nullptr,
+                                                          nullptr));
+        });
+    }
+
+    // ---- the mainloop thread, its lock held ----
+
+    void listed(Connection* c)
+    {
+        if (--c->lists != 0)
+            return;
+        m_reachable = true;
+        post([this] { emit reachableChanged(); });
+    }
+
+    bool current(const Connection* c) const { return c && c == m_connection; }
+
+    bool store(const pa_sink_info& i) { return put(m_sinks, sinkOf(i)); }
+    bool store(const pa_source_info& i) { return put(m_sources, sourceOf(i)); }
+    bool store(const pa_source_output_info& i) { return put(m_outputs, outputOf(i)); }
+    bool store(const pa_client_info& i) { return put(m_clients, clientOf(i)); }
+    void store(const pa_server_info& i)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_server = {.defaultSource = text(i.default_source_name),
+                    .defaultSink = text(i.default_sink_name)};
+    }
+
+    void notify(const AudioEvent& e)
+    {
+        post([this, e] { emit changed(e); });
+    }
+
+    // The server confirmed a set: the state takes it in now, so that a read
+    // right after the set sees it before the server's own notice arrives.
+    void confirmed(const SetWait& w)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_sources.find(w.index);
+        if (it == m_sources.end())
+            return;
+        if (w.mute)
+            it->second.mute = *w.mute;
+        if (w.volume)
+            it->second.volume = *w.volume;
+    }
+
+private:
+    template <typename T> QList<T> valuesOf(const std::map<quint32, T>& map) const
+    {
+        const std::lock_guard lock(m_mutex);
+        QList<T> list;
+        list.reserve(qsizetype(map.size()));
+        for (const auto& [index, value] : map)
+            list.append(value);
+        return list;
+    }
+
+    template <typename T> bool put(std::map<quint32, T>& map, T value)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto [it, added] = map.insert_or_assign(value.index, std::move(value));
+        return added;
+    }
+
+    template <typename F>
+    auto cached(quint32 index, F field) const -> std::optional<decltype(field(AudioSource()))>
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_sources.find(index);
+        if (it == m_sources.end())
+            return std::nullopt;
+        return field(it->second);
+    }
+
+    static pa_cvolume cvolume(const QList<quint32>& volume)
+    {
+        pa_cvolume v;
+        pa_cvolume_init(&v);
+        v.channels = quint8(std::min<qsizetype>(volume.size(), PA_CHANNELS_MAX));
+        for (int i = 0; i < v.channels; ++i)
+            v.values[i] = volume[i];
+        return v;
+    }
+
+    static void release(pa_operation* op)
+    {
+        if (op)
+            pa_operation_unref(op);
+    }
+
+    // GUI thread: waits for the answer at most kSetWait. A server that does
+    // not answer gets the set undone behind it: it still runs the request
+    // when it comes back, and the caller was told that nothing changed.
+    template <typename Undo> bool finish(pa_operation* op, SetWait& w, Wait wait, Undo undo)
+    {
+        if (!op)
+            return false;
+        if (wait == Wait::none) {
+            pa_threaded_mainloop_lock(m_loop);
+            pa_operation_unref(op);
+            pa_threaded_mainloop_unlock(m_loop);
+            return true;
+        }
+        {
+            std::unique_lock lock(w.mutex);
+            w.answered.wait_for(lock, kSetWait, [&w] { return w.done; });
+        }
+        pa_threaded_mainloop_lock(m_loop);
+        bool done = false;
+        bool ok = false;
+        {
+            const std::lock_guard lock(w.mutex);
+            done = w.done;
+            ok = w.ok;
+        }
+        if (!done) {
+            pa_operation_cancel(op);
+            if (current(w.connection) && m_reachable)
+                undo();
+        }
+        pa_operation_unref(op);
+        pa_threaded_mainloop_unlock(m_loop);
+        return done && ok;
+    }
+
+    static void setDone(pa_context*, int success, void* data)
+    {
+        auto* w = static_cast<SetWait*>(data);
+        if (success)
+            w->self->confirmed(*w);
+        const std::lock_guard lock(w->mutex);
+        w->done = true;
+        w->ok = success != 0;
+        w->answered.notify_all();
+    }
+
+    pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(m_loop); }
+
+    template <typename F> void post(F f)
+    {
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    }
+
+    void connectNow()
+    {
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, Identity::appName);
+        pa_proplist_sets(props, PA_PROP_APPLICATION_ID, Identity::bundleId);
+        auto* c = new Connection{.self = this};
+        c->context = pa_context_new_with_proplist(api(), Identity::appName, props);
+        pa_proplist_free(props);
+        m_connection = c;
+        if (!c->context) {
+            retryLater();
+            return;
+        }
+        pa_context_set_state_callback(c->context, stateChanged, c);
+        // never start a server: a server named by PULSE_SERVER or none at all
+        if (pa_context_connect(c->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            lost(c);
+    }
+
+    static void stateChanged(pa_context* context, void* data)
+    {
+        auto* c = static_cast<Connection*>(data);
+        PulseAudioSystem* self = c->self;
+        if (!self->current(c))
+            return;
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            self->readAll(c);
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            self->lost(c);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void readAll(Connection* c)
+    {
+        pa_context_set_subscribe_callback(c->context, subscribed, c);
+        constexpr auto mask =
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
+                                   PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT |
+                                   PA_SUBSCRIPTION_MASK_CLIENT | PA_SUBSCRIPTION_MASK_SERVER);
+        release(pa_context_subscribe(c->context, mask, nullptr, nullptr));
+        c->lists = 5;
+        release(pa_context_get_sink_info_list(c->context, listItem<pa_sink_info>, c));
+        release(pa_context_get_source_info_list(c->context, listItem<pa_source_info>, c));
+        release(
+            pa_context_get_source_output_info_list(c->context, listItem<pa_source_output_info>, c));
+        release(pa_context_get_client_info_list(c->context, listItem<pa_client_info>, c));
+        release(pa_context_get_server_info(c->context, serverListed, c));
+    }
+
+    template <typename Info>
+    static void listItem(pa_context*, const Info* info, int eol, void* data)
+    {
+        auto* c = static_cast<Connection*>(data);
+        if (!c->self->current(c))
+            return;
+        if (eol) {
+            c->self->listed(c);
+            return;
+        }
+        c->self->store(*info);
+    }
+
+    static void serverListed(pa_context*, const pa_server_info* info, void* data)
+    {
+        auto* c = static_cast<Connection*>(data);
+        if (!c->self->current(c))
+            return;
+        if (info)
+            c->self->store(*info);
+        c->self->listed(c);
+    }
+
+    static void serverRead(pa_context*, const pa_server_info* info, void* data)
+    {
+        auto* c = static_cast<Connection*>(data);
+        if (!info || !c->self->current(c))
+            return;
+        c->self->store(*info);
+        c->self->notify({.facility = AudioEvent::Facility::server});
+    }
+
+    template <typename Info, AudioEvent::Facility facility>
+    static void readOne(pa_context*, const Info* info, int eol, void* data)
+    {
+        auto* c = static_cast<Connection*>(data);
+        if (eol || !info || !c->self->current(c))
+            return;
+        const bool added = c->self->store(*info);
+        c->self->notify({.facility = facility,
+                         .type = added ? AudioEvent::Type::added : AudioEvent::Type::changed,
+                         .index = info->index});
+    }
+
+    static void subscribed(pa_context* context, pa_subscription_event_type_t t, uint32_t index,
+                           void* data)
+    {
+        auto* c = static_cast<Connection*>(data);
+        PulseAudioSystem* self = c->self;
+        if (!self->current(c))
+            return;
+        const int facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const bool removed = (t & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
+        using F = AudioEvent::Facility;
+        switch (facility) {
+        case PA_SUBSCRIPTION_EVENT_SINK:
+            if (removed)
+                return self->forget(self->m_sinks, F::sink, index);
+            return release(pa_context_get_sink_info_by_index(context, index,
+                                                             readOne<pa_sink_info, F::sink>, c));
+        case PA_SUBSCRIPTION_EVENT_SOURCE:
+            if (removed)
+                return self->forget(self->m_sources, F::source, index);
+            return release(pa_context_get_source_info_by_index(
+                context, index, readOne<pa_source_info, F::source>, c));
+        case PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT:
+            if (removed)
+                return self->forget(self->m_outputs, F::sourceOutput, index);
+            return release(pa_context_get_source_output_info(
+                context, index, readOne<pa_source_output_info, F::sourceOutput>, c));
+        case PA_SUBSCRIPTION_EVENT_CLIENT:
+            if (removed)
+                return self->forget(self->m_clients, F::client, index);
+            return release(
+                pa_context_get_client_info(context, index, readOne<pa_client_info, F::client>, c));
+        case PA_SUBSCRIPTION_EVENT_SERVER:
+            return release(pa_context_get_server_info(context, serverRead, c));
+        default:
+            return;
+        }
+    }
+
+    template <typename T>
+    void forget(std::map<quint32, T>& map, AudioEvent::Facility facility, quint32 index)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            map.erase(index);
+        }
+        notify({.facility = facility, .type = AudioEvent::Type::removed, .index = index});
+    }
+
+    // The connection failed or ended: nothing is known any more, and a new
+    // context is made 2 s later, whether a server was named or not.
+    void lost(Connection* c)
+    {
+        if (!current(c) || m_closing)
+            return;
+        const bool was = m_reachable.exchange(false);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_sinks.clear();
+            m_sources.clear();
+            m_outputs.clear();
+            m_clients.clear();
+            m_server = {};
+        }
+        if (was)
+            post([this] { emit reachableChanged(); });
+        retryLater();
+    }
+
+    void retryLater()
+    {
+        if (m_retry || m_closing)
+            return;
+        struct timeval tv;
+        pa_timeval_add(pa_gettimeofday(&tv), kRetry);
+        m_retry = api()->time_new(api(), &tv, retryNow, this);
+    }
+
+    static void retryNow(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* data)
+    {
+        auto* self = static_cast<PulseAudioSystem*>(data);
+        api->time_free(e);
+        self->m_retry = nullptr;
+        self->retire(self->m_connection);
+        self->m_connection = nullptr;
+        self->connectNow();
+    }
+
+    static void retire(Connection* c)
+    {
+        if (!c)
+            return;
+        if (c->context) {
+            pa_context_set_state_callback(c->context, nullptr, nullptr);
+            pa_context_set_subscribe_callback(c->context, nullptr, nullptr);
+            pa_context_disconnect(c->context);
+            pa_context_unref(c->context);
+        }
+        delete c;
+    }
+
+    pa_threaded_mainloop* m_loop = nullptr;
+    // the mainloop thread's, under its lock
+    Connection* m_connection = nullptr;
+    pa_time_event* m_retry = nullptr;
+    bool m_closing = false;
+
+    std::atomic<bool> m_reachable{false};
+    mutable std::mutex m_mutex; // the state below, read by the GUI thread
+    std::map<quint32, AudioSink> m_sinks;
+    std::map<quint32, AudioSource> m_sources;
+    std::map<quint32, SourceOutput> m_outputs;
+    std::map<quint32, AudioClient> m_clients;
+    AudioServerInfo m_server;
+};
+
+} // namespace
+
+namespace SoundServer {
+
+AudioSystem& shared()
+{
+    static QPointer<AudioSystem> instance;
+    if (!instance)
+        instance = new PulseAudioSystem(QCoreApplication::instance());
+    return *instance;
+}
+
+std::unique_ptr<AudioSystem> connect()
+{
+    return std::make_unique<PulseAudioSystem>(nullptr);
+}
+
+} // namespace SoundServer
