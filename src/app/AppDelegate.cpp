@@ -11,6 +11,7 @@
 #include "cards/Dov2Hooks.h"
 #include "notch/NotchState.h"
 #include "pills/StageCenter.h"
+#include "pills/StageCore.h"
 #include "pills/StageRim.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
@@ -73,6 +74,24 @@ void startCapture()
     sensors.start();
 }
 
+// The platform's part of the launch: the kept session, reply pills, the live
+// loop's mode, sleep and lock hooks, and the loop last.
+void startTovo()
+{
+    TovoHub::shared().restore();
+    TovoLive& live = TovoLive::shared();
+    live.onArrival = [](const ReplyDTO& message) {
+        const PillContent content(message);
+        TovoPills::shared().offer(content, 10, StageCore::rank(content));
+    };
+    const auto modeChanged = [] { TovoLive::shared().modeChanged(); };
+    ModeHooks::install(ModeRules::Extra::tovo, modeChanged, modeChanged);
+    live.locked = [] { return LockPresence::shared().locked(); };
+    LockPresence::shared().pauseLive = [] { TovoLive::shared().sleep(); };
+    LockPresence::shared().wakeLive = [] { TovoLive::shared().wake(); };
+    live.start();
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -112,8 +131,10 @@ void AppDelegate::launched()
     };
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
-        TovoHub::shared().restore();
+        startTovo();
 
+    // the calendar before the Notion model; the meeting watch sets its onChange
+    CalendarModel::shared().start();
     startStage();
     startCapture();
 

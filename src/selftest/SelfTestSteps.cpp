@@ -1,4 +1,6 @@
+#include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoSelfTest.h"
+#include "selftest/CalendarStep.h"
 #include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
 #include "selftest/HoverChecks.h"
@@ -42,8 +44,8 @@ const std::array<Step, stepCount>& steps()
         {23, "round three", nullptr},
         {24, "rename", nullptr},
         {25, "Tovo connection", TovoSelfTest::connectionStep},
-        {26, "Tovo features", nullptr},
-        {27, "calendar", nullptr},
+        {26, "Tovo features", TovoFeatureSelfTest::featuresStep},
+        {27, "calendar", &calendarStep},
         {28, "extras", nullptr},
         {29, "stage", &stageStep},
         {30, "platform", PlatformSelfTest::runStep},

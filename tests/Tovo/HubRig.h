@@ -9,8 +9,10 @@
 #include "base/Defaults.h"
 
 #include <QMap>
+#include <QPromise>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -31,6 +33,8 @@ public:
     {}
 
     QMap<QString, HTTPResponse> replies;
+    QMap<QString, TovoWhy> lost; // requests that bring no answer back
+    QStringList held;            // requests left unanswered until release()
     QList<HTTPRequest> sent;
 
     QFuture<SendResult> send(const HTTPRequest& request, const TovoBase&, const TovoRoute&,
@@ -39,12 +43,40 @@ public:
         const QString key = request.method + QLatin1Char(' ') + request.path;
         m_events->append(key);
         sent.append(request);
-        return QtFuture::makeReadyFuture(SendResult(replies.value(
-            key, HTTPResponse{404, {}, QByteArrayLiteral("{\"error\":\"Not found\"}")})));
+        if (held.contains(key)) {
+            auto promise = std::make_shared<QPromise<SendResult>>();
+            promise->start();
+            m_pending.append({key, promise});
+            return promise->future();
+        }
+        return QtFuture::makeReadyFuture(answerFor(key));
     }
 
+    // Answers every held request from the table as it stands now, oldest first
+    // unless told otherwise.
+    void release(bool newestFirst = false)
+    {
+        auto pending = std::exchange(m_pending, {});
+        if (newestFirst)
+            std::reverse(pending.begin(), pending.end());
+        for (const auto& [key, promise] : pending) {
+            promise->addResult(answerFor(key));
+            promise->finish();
+        }
+    }
+    qsizetype pending() const { return m_pending.size(); }
+
 private:
+    SendResult answerFor(const QString& key) const
+    {
+        if (lost.contains(key))
+            return lost.value(key);
+        return replies.value(key,
+                             HTTPResponse{404, {}, QByteArrayLiteral("{\"error\":\"Not found\"}")});
+    }
+
     Events m_events;
+    QList<QPair<QString, std::shared_ptr<QPromise<SendResult>>>> m_pending;
 };
 
 // A memory vault that logs its saves and can refuse them.

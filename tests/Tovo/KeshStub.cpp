@@ -1,7 +1,9 @@
-// A loopback stand-in for the Kesh server, for the command line's tests: the
-// routes the sign-in uses, on 127.0.0.1, one request per connection.
-// Prints "port <n>" first, then one line per request; stops when its standard
-// input closes or after two minutes, whichever comes first.
+// A loopback stand-in for the Kesh server, for the command line's and the live
+// feed's tests: the routes the sign-in uses and the pulse (with its ETag) and
+// the replies, on 127.0.0.1, one request per connection.
+// Prints "port <n>" first, then one line per request, with " if-none-match=<value>"
+// when the request carried one; stops when its standard input closes or after
+// two minutes, whichever comes first.
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QRandomGenerator>
@@ -22,11 +24,13 @@ constexpr char kLogin[] = "owner.test";
 constexpr char kPassword[] = "stub-pass-7Q"; // the stub's own test account
 constexpr char kCode[] = "123456";
 constexpr char kExpiry[] = "2099-01-01T00:00:00.000Z";
+constexpr char kPulseTag[] = "\"p1.stub\""; // the quotes belong to the ETag
 
 struct Answer
 {
     int status = 200;
     Json body;
+    QByteArray etag; // sent as the ETag header when not empty
 };
 
 class Stub : public QObject
@@ -59,6 +63,7 @@ private:
             const QList<QByteArray> lines = head.split('\n');
             qsizetype length = 0;
             QByteArray authorization;
+            QByteArray ifNoneMatch;
             for (const QByteArray& raw : lines.mid(1)) {
                 const QByteArray line = raw.trimmed();
                 const qsizetype colon = line.indexOf(':');
@@ -70,6 +75,8 @@ private:
                     length = value.toLongLong();
                 else if (name == "authorization")
                     authorization = value;
+                else if (name == "if-none-match")
+                    ifNoneMatch = value;
             }
             if (buffer.size() < end + 4 + length)
                 return;
@@ -78,20 +85,28 @@ private:
             const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
             const QByteArray method = request.value(0);
             const QByteArray path = request.value(1);
-            std::printf("%s %s\n", method.constData(), path.constData());
+            std::printf("%s %s%s\n", method.constData(), path.constData(),
+                        ifNoneMatch.isEmpty() ? "" : (" if-none-match=" + ifNoneMatch).constData());
             std::fflush(stdout);
-            const Answer answer = route(method, path, authorization, body);
+            const Answer answer = route(method, path, authorization, body, ifNoneMatch);
+            const QByteArray tag = answer.etag.isEmpty() ? "" : "ETag: " + answer.etag + "\r\n";
+            if (answer.status == 304) {
+                socket->write("HTTP/1.1 304 Not Modified\r\n" + tag + "Connection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
             const QByteArray text = QByteArray::fromStdString(answer.body.dump());
             socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
                           (answer.status == 200 ? " OK" : " Error") +
                           "\r\nContent-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(text.size()) + "\r\nConnection: close\r\n\r\n" + text);
+                          QByteArray::number(text.size()) + "\r\n" + tag +
+                          "Connection: close\r\n\r\n" + text);
             socket->disconnectFromHost();
         });
     }
 
     Answer route(const QByteArray& method, const QByteArray& path, const QByteArray& authorization,
-                 const QByteArray& body)
+                 const QByteArray& body, const QByteArray& ifNoneMatch)
     {
         const QByteArray token = authorization.startsWith("Bearer ") ? authorization.mid(7) : "";
         if (method == "GET" && path == "/auth/state")
@@ -103,9 +118,28 @@ private:
                 return {401, {{"error", "Not authorised: invalid or expired session."}}};
             return {200,
                     {{"me", {{"name", "Test Owner"}, {"login", kLogin}}},
-                     {"features", {{"hello", true}, {"wait", true}}},
+                     {"features", {{"hello", true}, {"pulse", true}, {"replies", true}}},
                      {"session", {{"id", "S1"}, {"expiresAt", kExpiry}}}}};
         }
+        if (method == "GET" && (path == "/api/_notch/pulse" || path == "/api/_notch/replies") &&
+            !m_tokens.contains(token))
+            return {401, {{"error", "Not authorised: invalid or expired session."}}};
+        if (method == "GET" && path == "/api/_notch/pulse") {
+            if (ifNoneMatch == kPulseTag)
+                return {304, {}, kPulseTag};
+            return {200,
+                    {{"today", "2026-10-08"},
+                     {"cash", 620000},
+                     {"overdue", {{"count", 2}, {"amount", 97000}}},
+                     {"waiting", {{"replies", 1}}}},
+                    kPulseTag};
+        }
+        if (method == "GET" && path == "/api/_notch/replies")
+            return {200,
+                    {{"configured", true},
+                     {"waiting", 1},
+                     {"rows",
+                      Json::array({{{"id", "m1"}, {"text", "Ok merci"}, {"client", "Lina"}}})}}};
         if (method == "POST" && path == "/auth/logout") {
             m_tokens.remove(token);
             return {200, {{"ok", true}}};

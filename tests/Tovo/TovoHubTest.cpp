@@ -172,6 +172,9 @@ const RefreshCase kRefreshCases[] = {
      R"({"error":"Not authorised"})", TovoStatus::expired(), false},
     {"unreadable_expiry_is_revoked", "soon", 401, R"({"error":"Not authorised"})",
      TovoStatus::revoked(), false},
+    // an expiry without its offset says nothing of when it is: not read as local time
+    {"expiry_without_offset_is_revoked", "2020-01-01T00:00:00", 401,
+     R"({"error":"Not authorised"})", TovoStatus::revoked(), false},
     {"step_up_keeps_signed_in", "2099-01-01T00:00:00.000Z", 401,
      R"({"error":"Confirm","stepup":true})", TovoStatus::signedIn(), true},
     {"refused_carries_the_text", "2099-01-01T00:00:00.000Z", 403, R"({"error":"No."})",

@@ -1,5 +1,6 @@
 #include "Tovo/connection/TovoHub.h"
 
+#include "Tovo/connection/InternetDate.h"
 #include "Tovo/connection/KeychainVault.h"
 #include "Tovo/connection/RouteProof.h"
 #include "Tovo/connection/SessionStore.h"
@@ -47,16 +48,6 @@ TovoStatus afterState(const TovoFail& fail)
         return TovoStatus::signedOut();
     }
     return TovoStatus::signedOut();
-}
-
-std::optional<QDateTime> expiryOf(const QString& text)
-{
-    for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
-        const QDateTime at = QDateTime::fromString(text, format);
-        if (at.isValid())
-            return at;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -193,6 +184,8 @@ void TovoHub::signInHello(const std::shared_ptr<SignIn>& run, TovoSession sessio
     const QString token = session.token;
     m_client->hello(token).then(this, [this, run, session](const TovoResult<TovoHello>& hello) {
         TovoSession greeted = session;
+        // signed in all the same; the live loop asks again
+        m_signInHelloFailed = !std::holds_alternative<TovoHello>(hello);
         if (const auto* ok = std::get_if<TovoHello>(&hello)) {
             if (!ok->name.isEmpty())
                 greeted.name = ok->name;
@@ -270,6 +263,7 @@ void TovoHub::refreshSession(const std::shared_ptr<QPromise<void>>& run, const T
                 updated.sessionId = ok->sessionId;
             if (updated != held)
                 m_vault->save(updated); // a failure keeps the session in memory
+            m_signInHelloFailed = false;
             setSession(updated);
             setFeatures(ok->features);
             setStatus(TovoStatus::signedIn());
@@ -327,6 +321,7 @@ QFuture<void> TovoHub::signOut()
 
 void TovoHub::finishSignOut(const std::shared_ptr<QPromise<void>>& run)
 {
+    m_signInHelloFailed = false;
     m_vault->clear();
     setSession(std::nullopt);
     setFeatures({});
@@ -337,7 +332,8 @@ void TovoHub::finishSignOut(const std::shared_ptr<QPromise<void>>& run)
 void TovoHub::dropSession()
 {
     const std::optional<QDateTime> expiry =
-        m_session ? expiryOf(m_session->expiresAt) : std::nullopt;
+        m_session ? InternetDate::read(m_session->expiresAt) : std::nullopt;
+    m_signInHelloFailed = false;
     m_vault->clear();
     setSession(std::nullopt);
     setFeatures({});

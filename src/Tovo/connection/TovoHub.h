@@ -55,6 +55,9 @@ public:
     KeshClient& client() const { return *m_client; }
     SessionStore& vault() const { return *m_vault; }
     bool peerCheck() const { return m_peerCheck; }
+    // The hello of the last sign-in got no answer: signed in, features unknown
+    // until a later hello answers.
+    bool signInHelloFailed() const { return m_signInHelloFailed; }
 
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
     std::function<void()> onSignedIn; // after each successful sign-in
@@ -123,4 +126,5 @@ private:
     std::optional<QString> m_formError;
     std::optional<QString> m_peerNote;
     QStringList m_features;
+    bool m_signInHelloFailed = false;
 };

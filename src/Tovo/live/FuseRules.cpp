@@ -1,36 +1,36 @@
 #include "Tovo/live/FuseRules.h"
 
+#include "Tovo/connection/InternetDate.h"
+
 #include <algorithm>
 
 namespace FuseRules {
-namespace {
-
-constexpr double kWindow = 86400; // s, the 24 h of a free reply window
-
-std::optional<QDateTime> read(const QString& text)
-{
-    for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {
-        const QDateTime t = QDateTime::fromString(text, format);
-        // without an offset Qt reads local time; the server always sends one
-        if (t.isValid() && t.timeSpec() != Qt::LocalTime)
-            return t.toUTC();
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 std::optional<Fuse> fuse(const std::optional<QString>& windowEndsAt, const QDateTime& now)
 {
     if (!windowEndsAt)
         return std::nullopt;
-    const std::optional<QDateTime> end = read(*windowEndsAt);
+    const std::optional<QDateTime> end = InternetDate::read(*windowEndsAt);
     if (!end)
         return std::nullopt;
     const double left = now.msecsTo(*end) / 1000.0;
     if (left <= 0)
         return std::nullopt;
-    return Fuse{.endsAt = *end, .fraction = std::min(left / kWindow, 1.0), .left = left};
+    return Fuse{.endsAt = *end, .fraction = std::min(left / window, 1.0), .left = left};
+}
+
+std::optional<std::pair<ReplyDTO, Fuse>> mostUrgent(const QList<ReplyDTO>& replies,
+                                                    const QDateTime& now)
+{
+    std::optional<std::pair<ReplyDTO, Fuse>> best;
+    for (const ReplyDTO& reply : replies) {
+        if (reply.done.value_or(false))
+            continue;
+        const std::optional<Fuse> f = fuse(reply.windowEndsAt, now);
+        if (f && (!best || f->left < best->second.left))
+            best = std::pair{reply, *f};
+    }
+    return best;
 }
 
 QString leftText(const Fuse& fuse)

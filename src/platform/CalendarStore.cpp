@@ -1,0 +1,277 @@
+#include "platform/CalendarStore.h"
+
+#include "base/Log.h"
+#include "base/Paths.h"
+#include "platform/ICalFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr char kTag[] = "[desk]";
+
+QString reason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Only a regular file is read: a FIFO or a device named like a calendar file
+// must not hold the program up, and a link is not followed.
+std::optional<QByteArray> readRegular(const QString& path, QString& why)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = reason();
+        return std::nullopt;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            why = reason();
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(chunk, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The first line of a small file, trimmed; none when absent or empty.
+std::optional<QString> firstLine(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QString why;
+    const std::optional<QByteArray> bytes = readRegular(path, why);
+    if (!bytes) {
+        Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, why));
+        return std::nullopt;
+    }
+    const QString line = QString::fromUtf8(bytes->left(bytes->indexOf('\n'))).trimmed();
+    if (line.isEmpty())
+        return std::nullopt;
+    return line;
+}
+
+QStringList subfolders(const QString& path)
+{
+    return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool canList(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), R_OK | X_OK) == 0;
+}
+
+class FolderStore final : public CalendarStore
+{
+    Q_OBJECT
+public:
+    FolderStore(const QString& root, std::function<bool(const QString&)> readable)
+        : m_root(QDir::cleanPath(root))
+        , m_readable(readable ? std::move(readable) : canList)
+    {
+        connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CalendarStore::changed);
+        connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CalendarStore::changed);
+    }
+
+    int status() const override
+    {
+        const QFileInfo root(m_root);
+        if (!root.exists() && !root.isSymLink())
+            return m_refused ? denied : notDetermined;
+        return root.isDir() && m_readable(m_root) ? fullAccess : denied;
+    }
+
+    bool requestAccess() override
+    {
+        if (status() != notDetermined)
+            return status() == fullAccess;
+        const QString calendar = m_root + QStringLiteral("/local/calendar");
+        QFile name(calendar + QStringLiteral("/displayname"));
+        const bool made = Paths::ensureDir(m_root) && Paths::ensureDir(m_root + "/local") &&
+                          Paths::ensureDir(calendar) && name.open(QIODevice::WriteOnly) &&
+                          name.write("Calendar\n") == 9;
+        name.close();
+        if (!made) {
+            Log::line(kTag, QStringLiteral("could not make %1").arg(m_root));
+            m_refused = true;
+        }
+        return made && status() == fullAccess;
+    }
+
+    QList<Calendar> calendars() override
+    {
+        QList<Calendar> list;
+        QStringList watched{m_root};
+        if (status() == fullAccess)
+            for (const QString& account : subfolders(m_root))
+                watched << m_root + u'/' + account;
+        for (const Folder& f : folders()) {
+            watched << f.path;
+            list.append(
+                {.id = f.id,
+                 .title = firstLine(f.path + QStringLiteral("/displayname")).value_or(f.calendar),
+                 .source = f.account,
+                 .color = firstLine(f.path + QStringLiteral("/color"))});
+        }
+        watch(watched, {});
+        return list;
+    }
+
+    QList<Event> events(const QStringList& calendarIDs, const QDateTime& from, const QDateTime& to,
+                        const QTimeZone& floating) override
+    {
+        const QSet<QString> wanted(calendarIDs.begin(), calendarIDs.end());
+        QList<Event> out;
+        QStringList files;
+        for (const Folder& f : folders()) {
+            if (!wanted.contains(f.id))
+                continue;
+            const QString title =
+                firstLine(f.path + QStringLiteral("/displayname")).value_or(f.calendar);
+            const std::optional<QString> color = firstLine(f.path + QStringLiteral("/color"));
+            const ICalFile::Span span{
+                .from = from, .to = to, .floating = floating, .user = f.account};
+            for (const QString& name : QDir(f.path).entryList(
+                     {QStringLiteral("*.ics")}, QDir::AllEntries | QDir::System, QDir::Name)) {
+                const QString path = f.path + u'/' + name;
+                files << path;
+                for (Event e : readFile(path, span)) {
+                    e.calendarID = f.id;
+                    e.calendarTitle = title;
+                    e.calendarColor = color;
+                    out.append(std::move(e));
+                }
+            }
+        }
+        watch({}, files);
+        return out;
+    }
+
+    std::optional<QUrl> location(const QString& calendarID) const override
+    {
+        // an id names a folder inside the store, never one outside it
+        const QString path =
+            calendarID.isEmpty() ? m_root : QDir::cleanPath(m_root + u'/' + calendarID);
+        if (path != m_root && !path.startsWith(m_root + u'/'))
+            return std::nullopt;
+        if (!QFileInfo(path).isDir())
+            return std::nullopt;
+        return QUrl::fromLocalFile(path);
+    }
+
+private:
+    struct Folder
+    {
+        QString id; // "<account>/<calendar>"
+        QString account;
+        QString calendar;
+        QString path;
+    };
+
+    QList<Folder> folders() const
+    {
+        QList<Folder> list;
+        if (status() != fullAccess)
+            return list;
+        for (const QString& account : subfolders(m_root)) {
+            const QString accountPath = m_root + u'/' + account;
+            if (!m_readable(accountPath))
+                continue;
+            for (const QString& calendar : subfolders(accountPath))
+                list.append({.id = account + u'/' + calendar,
+                             .account = account,
+                             .calendar = calendar,
+                             .path = accountPath + u'/' + calendar});
+        }
+        return list;
+    }
+
+    QList<Event> readFile(const QString& path, const ICalFile::Span& span) const
+    {
+        QString why;
+        const std::optional<QByteArray> bytes = readRegular(path, why);
+        if (!bytes) {
+            Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, why));
+            return {};
+        }
+        const QString stem = QFileInfo(path).completeBaseName();
+        ICalFile::Read read = ICalFile::read(*bytes, stem, span);
+        if (!read.ok) {
+            Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, read.error));
+            return {};
+        }
+        return std::move(read.events);
+    }
+
+    // A watch does not reach into subfolders, and a folder's watch misses an
+    // edit in place of a file it holds: every level and every file is
+    // watched, again after each read. Folders after a listing, files after a
+    // read of events.
+    void watch(const QStringList& dirs, const QStringList& files)
+    {
+        QStringList add;
+        const QStringList watchedDirs = m_watcher.directories();
+        const QStringList watchedFiles = m_watcher.files();
+        for (const QString& d : dirs)
+            if (!watchedDirs.contains(d) && QFileInfo(d).isDir())
+                add << d;
+        for (const QString& f : files)
+            if (!watchedFiles.contains(f))
+                add << f;
+        add.removeDuplicates();
+        if (!add.isEmpty())
+            m_watcher.addPaths(add);
+    }
+
+    QString m_root;
+    std::function<bool(const QString&)> m_readable;
+    bool m_refused = false; // creating the store failed: access stays denied
+    QFileSystemWatcher m_watcher;
+};
+
+} // namespace
+
+std::unique_ptr<CalendarStore> CalendarStore::createSystem()
+{
+    return openFolder(systemRoot());
+}
+
+QString CalendarStore::systemRoot()
+{
+    return Paths::dataDir() + QStringLiteral("/calendars");
+}
+
+std::unique_ptr<CalendarStore>
+CalendarStore::openFolder(const QString& root, std::function<bool(const QString&)> readable)
+{
+    return std::make_unique<FolderStore>(root, std::move(readable));
+}
+
+#include "CalendarStore.moc"

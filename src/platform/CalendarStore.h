@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The user's calendars and their events. The system store is a folder of
+// iCalendar files: one folder per account, one folder per calendar inside it.
+// It is read only, except by requestAccess(), which creates it.
+class CalendarStore : public QObject
+{
+    Q_OBJECT
+public:
+    // The authorisation values a store reports, as raw numbers.
+    enum Status : int {
+        notDetermined = 0,
+        restricted = 1,
+        denied = 2,
+        fullAccess = 3,
+        writeOnly = 4,
+    };
+
+    struct Calendar
+    {
+        QString id;    // "<account>/<calendar>"
+        QString title; // its display name, else its folder's name
+        QString source;
+        std::optional<QString> color; // the colour text as written, unchecked
+
+        bool operator==(const Calendar&) const = default;
+    };
+
+    struct Attendee
+    {
+        QString name;    // its common name; empty when it gives none
+        QString address; // the mailto address, scheme dropped
+        bool currentUser = false;
+
+        bool operator==(const Attendee&) const = default;
+    };
+
+    // One occurrence.
+    struct Event
+    {
+        QString eventID; // the same for every occurrence of one item
+        QString calendarID;
+        QString calendarTitle;
+        std::optional<QString> calendarColor;
+        QString title;
+        QDateTime start;
+        QDateTime end;
+        bool allDay = false;
+        std::optional<QString> url;
+        QString location;
+        QString notes;
+        QList<Attendee> attendees;
+
+        bool operator==(const Event&) const = default;
+    };
+
+    // The folder store rooted at `calendars/` of the data folder.
+    static std::unique_ptr<CalendarStore> createSystem();
+    static QString systemRoot();
+    // The folder store at `root`; `readable` decides whether a folder may be
+    // listed (the system's permission check unless given).
+    static std::unique_ptr<CalendarStore>
+    openFolder(const QString& root, std::function<bool(const QString&)> readable = {});
+
+    // A raw Status value.
+    virtual int status() const = 0;
+    // Asks for full access; true when it was granted.
+    virtual bool requestAccess() = 0;
+    // Every calendar, in the store's order.
+    virtual QList<Calendar> calendars() = 0;
+    // The occurrences of the given calendars that overlap [from, to), in the
+    // store's order; floating times are read in `floating`.
+    virtual QList<Event> events(const QStringList& calendarIDs, const QDateTime& from,
+                                const QDateTime& to, const QTimeZone& floating) = 0;
+    // Where a person finds that calendar (the whole store for an empty id);
+    // none when it is not there.
+    virtual std::optional<QUrl> location(const QString& calendarID) const = 0;
+
+signals:
+    // Something in the store may have changed.
+    void changed();
+
+protected:
+    explicit CalendarStore(QObject* parent = nullptr)
+        : QObject(parent)
+    {}
+};

@@ -1,0 +1,15 @@
+#include "selftest/CalendarStep.h"
+
+#include "Desk/calendar/CalendarSelfTest.h"
+#include "base/SelfTest.h"
+
+namespace SelfTest {
+
+void calendarStep()
+{
+    CalendarSelfTest::linkChecks(reporter());
+    CalendarSelfTest::clockChecks(reporter());
+    // the match and rule groups come with the meeting watch, then the Notion group
+}
+
+} // namespace SelfTest

@@ -1,0 +1,407 @@
+#include "CalendarFixture.h"
+#include "Desk/calendar/CalendarModel.h"
+#include "TestPrint.h"
+#include "base/Defaults.h"
+#include "base/Log.h"
+#include "fakes/FakeStrictTimer.h"
+#include "fakes/FakeWorkQueue.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kBound = 10'000; // ms: a loaded machine is slow, never this slow
+
+const QTimeZone kZone(QByteArrayLiteral("Europe/Istanbul"));
+const QString kUser = QStringLiteral("solario@example.com");
+const QString kWork = kUser + QStringLiteral("/work");
+
+QDateTime local(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 10, day), QTime(hour, minute), kZone).toUTC();
+}
+
+// Thursdays and Fridays at 09:00 from 1 October, eight times; the 16th is
+// left out and the 9th moved to 14:00.
+const QByteArray kWeekly = R"(BEGIN:VEVENT
+UID:weekly-1
+SUMMARY:  Standup
+DTSTART;TZID=Europe/Istanbul:20261001T090000
+DTEND;TZID=Europe/Istanbul:20261001T093000
+RRULE:FREQ=WEEKLY;BYDAY=TH,FR;COUNT=8
+EXDATE;TZID=Europe/Istanbul:20261016T090000
+DESCRIPTION:Agenda\nJoin: https://us06web.zoom.us/j/8312345678?pwd=Kv7q2\nThanks
+ATTENDEE;CN=Solario:mailto:SOLARIO@example.com
+ATTENDEE;CN=" Tarek Pseudo ":mailto:tarek@example.com
+ATTENDEE:mailto:anon@example.com
+ATTENDEE;CN=zirano@example.com:mailto:zirano@example.com
+END:VEVENT
+BEGIN:VEVENT
+UID:weekly-1
+RECURRENCE-ID;TZID=Europe/Istanbul:20261009T090000
+SUMMARY:Standup (moved)
+DTSTART;TZID=Europe/Istanbul:20261009T140000
+DTEND;TZID=Europe/Istanbul:20261009T143000
+END:VEVENT
+)";
+
+// +04:00 all year, a zone only this file names
+const QByteArray kGulf = R"(BEGIN:VTIMEZONE
+TZID:Gulf Time
+BEGIN:STANDARD
+DTSTART:19700101T000000
+TZOFFSETFROM:+0400
+TZOFFSETTO:+0400
+TZNAME:GST
+END:STANDARD
+END:VTIMEZONE
+BEGIN:VEVENT
+UID:gulf
+SUMMARY:Dubai call
+DTSTART;TZID=Gulf Time:20261008T160000
+DTEND;TZID=Gulf Time:20261008T163000
+LOCATION:meet.google.com/abc-defg-hij
+END:VEVENT
+)";
+
+const QByteArray kNewYork = R"(BEGIN:VEVENT
+UID:ny
+SUMMARY:New York sync
+DTSTART;TZID=America/New_York:20261008T090000
+DURATION:PT45M
+URL:https://teams.microsoft.com/l/meetup-join/19%3Ameeting
+DESCRIPTION:https://zoom.us/j/1
+END:VEVENT
+)";
+
+void writeFixture(StoreFolder& s)
+{
+    s.calendar(kWork, QStringLiteral("Work"), QStringLiteral("#3366CC"));
+    s.calendar(kUser + QStringLiteral("/old"), QStringLiteral("Archive"), QStringLiteral("blue"));
+    s.calendar(QStringLiteral("home/family"), QStringLiteral("Family"),
+               QStringLiteral("#FF000080"));
+    s.calendar(QStringLiteral("home/zeta"));
+    s.ics(kWork + QStringLiteral("/weekly.ics"), kWeekly);
+    s.ics(kWork + QStringLiteral("/gulf.ics"), kGulf);
+    s.ics(kWork + QStringLiteral("/ny.ics"), kNewYork);
+    s.ics(kWork + QStringLiteral("/night.ics"), "BEGIN:VEVENT\nUID:night\nSUMMARY:Night shift\n"
+                                                "DTSTART:20261007T190000Z\nDTEND:20261007T220000Z\n"
+                                                "END:VEVENT\n");
+    s.ics(kWork + QStringLiteral("/floating.ics"),
+          "BEGIN:VEVENT\nUID:desk\nSUMMARY:Desk hour\n"
+          "DTSTART:20261008T100000\nDTEND:20261008T110000\n"
+          "END:VEVENT\n");
+    s.ics(kWork + QStringLiteral("/holiday.ics"),
+          "BEGIN:VEVENT\nUID:holiday\nSUMMARY:Holiday\nDTSTART;VALUE=DATE:20261009\nEND:VEVENT\n");
+    s.ics(kWork + QStringLiteral("/review.ics"), "BEGIN:VEVENT\nSUMMARY:Early review\n"
+                                                 "DTSTART:20261009T060000Z\nEND:VEVENT\n");
+    s.ics(kWork + QStringLiteral("/later.ics"), "BEGIN:VEVENT\nUID:later\nSUMMARY:Later\n"
+                                                "DTSTART:20261011T060000Z\nEND:VEVENT\n");
+    s.ics(QStringLiteral("home/family/school.ics"),
+          "BEGIN:VEVENT\nUID:school\nSUMMARY:School run\n"
+          "DTSTART;TZID=Europe/Istanbul:20261008T080000\nDURATION:PT30M\nEND:VEVENT\n");
+    s.ics(kUser + QStringLiteral("/old/old.ics"),
+          "BEGIN:VEVENT\nUID:old\nSUMMARY:Old\nDTSTART:20261008T110000Z\nEND:VEVENT\n");
+}
+
+// The model over a real folder store, on 8 October 2026 at 12:00 in Istanbul.
+struct Rig
+{
+    explicit Rig(const QString& root, bool on = true,
+                 std::function<bool(const QString&)> canRead = {})
+        : readable(std::move(canRead))
+        , settings(Defaults::inMemory({{QStringLiteral("desk.calendar.on"), on}}))
+        , model({.openStore =
+                     [this, root] {
+                         ++opened;
+                         return CalendarStore::openFolder(root, readable);
+                     },
+                 .queue = queue,
+                 .timer = timer,
+                 .settings = *settings,
+                 .now = [] { return local(8, 12); },
+                 .zone = [] { return kZone; }})
+    {}
+
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const DeskEvent& e : model.events())
+            t << e.title;
+        return t;
+    }
+
+    int opened = 0;
+    std::function<bool(const QString&)> readable; // empty: the system's check
+    FakeWorkQueue queue;
+    FakeStrictTimer timer;
+    std::unique_ptr<Defaults> settings;
+    CalendarModel model;
+};
+
+std::optional<DeskEvent> titled(const CalendarModel& m, const QString& title)
+{
+    for (const DeskEvent& e : m.events())
+        if (e.title == title)
+            return e;
+    return std::nullopt;
+}
+
+TEST(CalendarStore, LoadsTodayAndTomorrowInAgendaOrder)
+{
+    StoreFolder store;
+    writeFixture(store);
+    Rig rig(store.root());
+    rig.model.start();
+
+    ASSERT_EQ(rig.model.access(), CalendarModel::Access::granted);
+    EXPECT_EQ(rig.titles(),
+              (QStringList{"Night shift", "School run", "Standup", "Desk hour", "Old", "Dubai call",
+                           "New York sync", "Holiday", "Early review", "Standup (moved)"}));
+
+    QStringList calendars;
+    for (const DeskCalendar& c : rig.model.calendars())
+        calendars << c.source + u'/' + c.title;
+    EXPECT_EQ(calendars,
+              (QStringList{"home/Family", "home/zeta", kUser + "/Archive", kUser + "/Work"}));
+    EXPECT_EQ(rig.model.calendars().first().color, (DeskRGB{1, 0, 0}));
+    EXPECT_EQ(rig.model.calendars().at(2).color, std::nullopt) << "\"blue\" is no colour";
+
+    const std::optional<DeskEvent> standup = titled(rig.model, "Standup");
+    ASSERT_TRUE(standup);
+    EXPECT_EQ(standup->ekID, "weekly-1");
+    EXPECT_EQ(standup->id, DeskEvent::occurrenceID("weekly-1", local(8, 9)));
+    EXPECT_EQ(standup->start, local(8, 9));
+    EXPECT_EQ(standup->end, local(8, 9, 30));
+    EXPECT_FALSE(standup->allDay);
+    EXPECT_EQ(standup->calendarID, kWork);
+    EXPECT_EQ(standup->calendarTitle, "Work");
+    EXPECT_EQ(standup->color, (DeskRGB{0.2, 0.4, 0.8}));
+    EXPECT_EQ(standup->attendees, QStringList{"Tarek Pseudo"})
+        << "not the user, not an address, not a participant without a name";
+    ASSERT_TRUE(standup->link);
+    EXPECT_EQ(standup->link->service, "Zoom") << "from the notes";
+    EXPECT_EQ(standup->notion, std::nullopt);
+
+    const std::optional<DeskEvent> moved = titled(rig.model, "Standup (moved)");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->ekID, "weekly-1");
+    EXPECT_EQ(moved->start, local(9, 14));
+    EXPECT_EQ(moved->link, std::nullopt) << "an override carries its own fields";
+
+    const std::optional<DeskEvent> gulf = titled(rig.model, "Dubai call");
+    ASSERT_TRUE(gulf);
+    EXPECT_EQ(gulf->start, QDateTime(QDate(2026, 10, 8), QTime(12, 0), QTimeZone::utc()))
+        << "read in the file's own VTIMEZONE";
+    EXPECT_EQ(gulf->link->service, "Google Meet") << "from the location";
+
+    const std::optional<DeskEvent> ny = titled(rig.model, "New York sync");
+    ASSERT_TRUE(ny);
+    EXPECT_EQ(ny->start, QDateTime(QDate(2026, 10, 8), QTime(13, 0), QTimeZone::utc()))
+        << "a zone only the system knows";
+    EXPECT_EQ(ny->end, ny->start.addSecs(45 * 60));
+    EXPECT_EQ(ny->link->service, "Teams") << "the event's own URL first";
+
+    EXPECT_EQ(titled(rig.model, "Desk hour")->start, local(8, 10)) << "floating: the model's zone";
+    const std::optional<DeskEvent> holiday = titled(rig.model, "Holiday");
+    ASSERT_TRUE(holiday);
+    EXPECT_TRUE(holiday->allDay);
+    EXPECT_EQ(holiday->start, local(9, 0));
+    EXPECT_EQ(holiday->end, local(10, 0)) << "a DATE without an end lasts one day";
+    const std::optional<DeskEvent> review = titled(rig.model, "Early review");
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->ekID, "review") << "no UID: the file's name";
+    EXPECT_EQ(review->end, review->start) << "a DATE-TIME without an end has no length";
+    EXPECT_EQ(titled(rig.model, "Night shift")->start, local(7, 22))
+        << "an occurrence crossing the window's start is kept";
+}
+
+TEST(CalendarStore, AHiddenCalendarStaysListedAndItsEventsAreNotRead)
+{
+    StoreFolder store;
+    writeFixture(store);
+    Rig rig(store.root());
+    rig.model.start();
+    rig.model.setShown(QStringLiteral("home/family"), false);
+    EXPECT_EQ(rig.model.calendars().size(), 4);
+    EXPECT_FALSE(titled(rig.model, "School run"));
+    EXPECT_TRUE(titled(rig.model, "Standup"));
+    EXPECT_EQ(rig.settings->array("desk.calendar.hidden"), QVariantList{"home/family"});
+
+    rig.model.setShown(QStringLiteral("home/family"), true);
+    EXPECT_TRUE(titled(rig.model, "School run"));
+    EXPECT_EQ(rig.settings->array("desk.calendar.hidden"), QVariantList{});
+}
+
+TEST(CalendarStore, AWeekOfOccurrencesLessTheExcludedOne)
+{
+    StoreFolder store;
+    writeFixture(store);
+    const std::unique_ptr<CalendarStore> s = CalendarStore::openFolder(store.root());
+    QList<QDateTime> starts;
+    for (const CalendarStore::Event& e : s->events({kWork}, local(12, 0), local(19, 0), kZone))
+        if (e.eventID == "weekly-1")
+            starts << e.start;
+    EXPECT_EQ(starts, QList<QDateTime>{local(15, 9)}) << "the 16th is an EXDATE";
+
+    starts.clear();
+    for (const CalendarStore::Event& e : s->events({kWork}, local(1, 0), local(12, 0), kZone))
+        if (e.eventID == "weekly-1")
+            starts << e.start;
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(starts, (QList<QDateTime>{local(1, 9), local(2, 9), local(8, 9), local(9, 14)}));
+
+    EXPECT_TRUE(
+        s->events({QStringLiteral("home/family")}, local(20, 0), local(27, 0), kZone).isEmpty());
+}
+
+TEST(CalendarStore, BadFilesAreLeftOutWithoutBlockingAndTheOthersLoad)
+{
+    ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
+    StoreFolder store;
+    writeFixture(store);
+    store.write(kWork + QStringLiteral("/broken.ics"), "this is not a calendar\n");
+    store.ics(kWork + QStringLiteral("/nostart.ics"),
+              "BEGIN:VEVENT\nUID:x\nSUMMARY:No start\nEND:VEVENT\n");
+    store.ics(kWork + QStringLiteral("/nowhere.ics"),
+              "BEGIN:VEVENT\nUID:y\nSUMMARY:Nowhere\nDTSTART;TZID=Mars/Olympus:20261008T100000\n"
+              "END:VEVENT\n");
+    ASSERT_TRUE(store.fifo(kWork + QStringLiteral("/pipe.ics")));
+    QFile::link(store.root() + u'/' + kWork + QStringLiteral("/night.ics"),
+                store.root() + u'/' + kWork + QStringLiteral("/link.ics"));
+
+    Rig rig(store.root());
+    testing::internal::CaptureStdout();
+    rig.model.start();
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    EXPECT_EQ(rig.model.events().size(), 10) << rig.titles().join(", ").toStdString();
+    for (const char* name : {"broken.ics", "nostart.ics", "nowhere.ics", "pipe.ics", "link.ics"})
+        EXPECT_EQ(out.count(QStringLiteral("[desk] left out ") + store.root() + u'/' + kWork +
+                            u'/' + QString::fromLatin1(name)),
+                  1)
+            << name << "\n"
+            << out.toStdString();
+}
+
+TEST(CalendarStore, AccessOfTheFolder)
+{
+    using A = CalendarModel::Access;
+    struct Raw
+    {
+        int raw;
+        A want;
+    };
+    for (const Raw& r :
+         {Raw{0, A::notAsked}, Raw{1, A::restricted}, Raw{2, A::denied}, Raw{3, A::granted},
+          Raw{4, A::writeOnly}, Raw{5, A::denied}, Raw{7, A::denied}, Raw{-1, A::denied}}) {
+        SCOPED_TRACE(r.raw);
+        EXPECT_EQ(CalendarModel::accessOf(r.raw), r.want);
+    }
+
+    {
+        SCOPED_TRACE("no_root_then_enable");
+        StoreFolder store;
+        Rig rig(store.root(), false);
+        rig.model.start();
+        EXPECT_EQ(rig.model.access(), A::notAsked);
+        rig.model.enable();
+        EXPECT_EQ(rig.model.access(), A::granted);
+        EXPECT_TRUE(rig.model.enabled());
+        EXPECT_EQ(rig.settings->boolValue("desk.calendar.on"), true);
+        EXPECT_EQ(rig.opened, 2) << "the store is opened again on the first grant";
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(store.root()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        QFile name(store.root() + QStringLiteral("/local/calendar/displayname"));
+        ASSERT_TRUE(name.open(QIODevice::ReadOnly));
+        EXPECT_EQ(name.readAll(), "Calendar\n");
+        ASSERT_EQ(rig.model.calendars().size(), 1);
+        EXPECT_EQ(rig.model.calendars().first(),
+                  (DeskCalendar{.id = "local/calendar", .title = "Calendar", .source = "local"}));
+    }
+    {
+        SCOPED_TRACE("root_is_a_file");
+        StoreFolder store;
+        QFile(store.root()).open(QIODevice::WriteOnly);
+        Rig rig(store.root(), false);
+        rig.model.start();
+        EXPECT_EQ(rig.model.access(), A::denied);
+        rig.model.enable();
+        EXPECT_FALSE(rig.model.enabled());
+        EXPECT_EQ(rig.settings->boolValue("desk.calendar.on"), false);
+        EXPECT_TRUE(QFileInfo(store.root()).isFile());
+    }
+    {
+        SCOPED_TRACE("creation_fails");
+        StoreFolder store;
+        QFile(store.base() + QStringLiteral("/plain")).open(QIODevice::WriteOnly);
+        Rig rig(store.base() + QStringLiteral("/plain/calendars"), false);
+        rig.model.start();
+        EXPECT_EQ(rig.model.access(), A::notAsked);
+        rig.model.enable();
+        EXPECT_EQ(rig.model.access(), A::denied);
+        EXPECT_FALSE(rig.model.enabled());
+        EXPECT_EQ(rig.opened, 1);
+    }
+    {
+        SCOPED_TRACE("root_not_readable");
+        StoreFolder store;
+        writeFixture(store);
+        Rig rig(store.root(), true, [](const QString&) { return false; });
+        rig.model.start();
+        EXPECT_EQ(rig.model.access(), A::denied);
+        EXPECT_TRUE(rig.model.events().isEmpty());
+    }
+}
+
+// A fresh store per step: its watch starts with its first read.
+TEST(CalendarStore, TheWatchSeesNewFilesEditsInPlaceAndNewCalendars)
+{
+    StoreFolder store;
+    writeFixture(store);
+    const auto watched = [&] {
+        std::unique_ptr<CalendarStore> s = CalendarStore::openFolder(store.root());
+        QStringList ids;
+        for (const CalendarStore::Calendar& c : s->calendars())
+            ids << c.id;
+        s->events(ids, local(8, 0), local(10, 0), kZone);
+        return s;
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a_new_file",
+         [&] {
+             store.ics(kWork + QStringLiteral("/new.ics"), "BEGIN:VEVENT\nUID:n\n"
+                                                           "DTSTART:20261008T100000Z\n"
+                                                           "END:VEVENT\n");
+         }},
+        {"a_file_rewritten_in_place",
+         [&] {
+             QFile f(store.root() + u'/' + kWork + QStringLiteral("/night.ics"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(f.size());
+             f.write("\r\n");
+         }},
+        {"a_new_calendar", [&] { QDir().mkpath(store.root() + QStringLiteral("/home/new")); }},
+        {"a_new_account", [&] { QDir().mkpath(store.root() + QStringLiteral("/work")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::unique_ptr<CalendarStore> s = watched();
+        QSignalSpy changed(s.get(), &CalendarStore::changed);
+        step.change();
+        EXPECT_TRUE(changed.count() > 0 || changed.wait(kBound));
+    }
+}
+
+} // namespace

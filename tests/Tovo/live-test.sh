@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The live feed end to end: the notch on a private X server with the Tovo
+# switch on and a session kept in a keyring of the test's own, against the
+# loopback stub of the Kesh server. At launch the loop sends the hello, the
+# pulse without If-None-Match and one replies request; a screen lock and
+# unlock from the screensaver's name owner then give exactly one pulse, at
+# once, with the ETag as the stub sent it, answered 304 and followed by no
+# replies request.
+# usage: live-test.sh ombry kesh_stub screensaver_stub scripts-folder
+set -uo pipefail
+exe=${1:?usage: live-test.sh ombry kesh_stub screensaver_stub scripts}
+stub=${2:?}
+saver=${3:?}
+scripts=${4:?}
+. "$scripts/x11-session"
+
+x11_start
+x11_settings '{"tovo.on": true}'
+
+mkfifo "$work/stub-in"
+"$stub" <"$work/stub-in" >"$work/stub.log" 2>&1 &
+pids+=($!)
+exec 3>"$work/stub-in" # the stub lives while this stays open
+wait_line "$work/stub.log" "port " || { echo "live-test: the stub did not start" >&2; exit 1; }
+port=$(sed -n 's/^port //p' "$work/stub.log" | head -n 1)
+export NOTCH_TOVO_BASE=http://127.0.0.1:$port
+
+cat >"$work/inside.sh" <<'INSIDE'
+set -uo pipefail
+fail() { echo "live-test: $*" >&2; exit 1; }
+stub_log=$WORK/stub.log
+app_log=$WORK/app.log
+
+# the session, kept in this run's keyring by the command line's sign-in
+env QT_QPA_PLATFORM=offscreen BRISEL_TOVO_CLI=signin TOVO_LOGIN=owner.test \
+    TOVO_PASSWORD=stub-pass-7Q TOVO_CODE=123456 "$EXE" >"$WORK/signin.out" 2>&1 ||
+    fail "the sign-in failed: $(cat "$WORK/signin.out")"
+grep -qx "status: Signed in" "$WORK/signin.out" || fail "not signed in: $(cat "$WORK/signin.out")"
+
+# the screensaver, owned on this session bus before the notch starts
+mkfifo "$WORK/saver-in"
+"$SAVER" <"$WORK/saver-in" >"$WORK/saver.log" 2>&1 &
+saver_pid=$!
+exec 4>"$WORK/saver-in"
+wait_line "$WORK/saver.log" "owned" || fail "the screensaver stub owns nothing: $(cat "$WORK/saver.log")"
+
+from=$(lines "$stub_log")
+BRISEL_LOG=1 "$EXE" >"$app_log" 2>&1 &
+app_pid=$!
+stop() { kill "$app_pid" "$saver_pid" 2>/dev/null; wait "$app_pid" "$saver_pid" 2>/dev/null; }
+trap stop EXIT
+
+# launch: the hello, the pulse with no condition, one replies request
+wait_line "$stub_log" "GET /api/_notch/replies" "$from" || fail "no replies request at launch"
+wait_line "$app_log" "[live] cycle done" || fail "the first cycle did not end"
+launch=$(tail -n +"$((from + 1))" "$stub_log")
+want=$'GET /api/_notch/hello\nGET /api/_notch/pulse\nGET /api/_notch/replies'
+[ "$launch" = "$want" ] || fail "launch requests:"$'\n'"$launch"
+
+# the lock, repeated until the notch has it (the name's owner may still be
+# looked up); a repeat of a lock in force changes nothing
+locked=
+for _ in $(seq 40); do
+    echo lock >&4
+    if WAIT=1 wait_line "$app_log" "[live] asleep"; then locked=1; break; fi
+done
+[ -n "$locked" ] || fail "the lock did not reach the live loop"
+grep -qF "[lock] locked" "$app_log" || fail "the lock did not come through the lock watch"
+
+from=$(lines "$stub_log")
+done_from=$(lines "$app_log")
+echo unlock >&4
+wait_line "$stub_log" "GET /api/_notch/pulse" "$from" || fail "no pulse after the unlock"
+wait_line "$app_log" "[live] cycle done" "$done_from" || fail "the cycle after the unlock did not end"
+after=$(tail -n +"$((from + 1))" "$stub_log")
+[ "$after" = 'GET /api/_notch/pulse if-none-match="p1.stub"' ] ||
+    fail "after the unlock, want one pulse with the kept ETag and nothing else:"$'\n'"$after"
+grep -qF "[tovo] GET /api/_notch/pulse → 304" "$app_log" || fail "the pulse was not answered 304"
+echo "live-test: launch and unlock requests as expected"
+INSIDE
+
+export -f wait_for wait_line lines
+EXE=$exe SAVER=$saver WORK=$work "$scripts/keyring-run" bash "$work/inside.sh"
+status=$?
+[ $status -eq 0 ] || { echo "--- stub log"; cat "$work/stub.log"; echo "--- app log"; tail -n 60 "$work/app.log"; } >&2
+exit $status
