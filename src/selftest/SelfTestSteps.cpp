@@ -1,6 +1,7 @@
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoSelfTest.h"
 #include "selftest/CalendarStep.h"
+#include "selftest/DropChecks.h"
 #include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
 #include "selftest/HoverChecks.h"
@@ -24,7 +25,7 @@ const std::array<Step, stepCount>& steps()
         {3, "hover", &hoverChecks},
         {4, "palette", nullptr},
         {5, "light", nullptr},
-        {6, "drop", nullptr},
+        {6, "drop", &dropChecks},
         {7, "arbiter", &arbiterChecks},
         {8, "rail", &railChecks},
         {9, "force", &forceChecks},

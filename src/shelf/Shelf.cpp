@@ -1,12 +1,217 @@
 #include "shelf/Shelf.h"
 
+#include "base/Defaults.h"
+#include "history/WeekLog.h"
+#include "ui/Porcelain.h"
+#include "ui/Symbols.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const QString kKey = QStringLiteral("shelf");
+
+// Without a desktop (offscreen, a bare X server) no icon theme is set: the
+// symbols' theme stands in.
+void ensureTheme()
+{
+    static const bool once = [] {
+        const QString name = QIcon::themeName();
+        if (name.isEmpty() || name == QLatin1String("hicolor"))
+            QIcon::setThemeName(Symbols::themeName());
+        return true;
+    }();
+    (void)once;
+}
+
+bool drawable(const QIcon& icon)
+{
+    return !icon.isNull() && !icon.availableSizes().isEmpty();
+}
+
+QString pathOf(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.path();
+}
+
+} // namespace
+
 Shelf::Shelf(std::optional<std::vector<QUrl>> demo, QObject* parent)
-    : QObject(parent)
-    , m_items(demo.value_or(std::vector<QUrl>{}))
-    , m_demo(demo.has_value())
+    : Shelf(std::move(demo), Backing{}, parent)
 {}
 
-DropFX::DropFX(Shelf* shelf, QObject* parent)
+Shelf::Shelf(std::optional<std::vector<QUrl>> demo, Backing backing, QObject* parent)
     : QObject(parent)
-    , m_shelf(shelf)
-{}
+    , m_persists(!demo.has_value())
+    , m_backing(std::move(backing))
+{
+    if (demo) {
+        m_items = std::move(*demo);
+        return;
+    }
+    std::vector<QUrl> kept;
+    const Defaults& d = m_backing.defaults ? *m_backing.defaults : Defaults::standard();
+    // a missing value, or one that is not a list of strings, counts as empty
+    if (const std::optional<QVariantList> list = d.array(kKey)) {
+        const bool strings = std::all_of(list->begin(), list->end(), [](const QVariant& v) {
+            return v.typeId() == QMetaType::QString;
+        });
+        if (strings) {
+            for (const QVariant& v : *list) {
+                const QString path = v.toString();
+                if (!path.isEmpty() && QFileInfo::exists(path))
+                    kept.push_back(QUrl::fromLocalFile(path));
+            }
+        }
+    }
+    setItems(kept);
+}
+
+void Shelf::setItems(const std::vector<QUrl>& items)
+{
+    const bool changed = items != m_items;
+    m_items = items;
+    store();
+    if (changed)
+        emit itemsChanged();
+}
+
+void Shelf::store()
+{
+    if (!m_persists)
+        return;
+    QStringList paths;
+    for (const QUrl& url : m_items)
+        paths << pathOf(url);
+    Defaults& d = m_backing.defaults ? *m_backing.defaults : Defaults::standard();
+    d.set(kKey, paths);
+}
+
+bool Shelf::insert(const QUrl& url, int index)
+{
+    if (std::find(m_items.begin(), m_items.end(), url) != m_items.end())
+        return false;
+    icon(url);
+    const int k = std::clamp(index, 0, int(m_items.size()));
+    m_items.insert(m_items.begin() + k, url);
+    emit itemsChanged();
+    store();
+    if (m_persists) {
+        if (m_backing.countFile)
+            m_backing.countFile();
+        else
+            WeekLog::shared().shelfFile();
+    }
+    return true;
+}
+
+void Shelf::remove(const QUrl& url)
+{
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), url), m_items.end());
+    store();
+    emit itemsChanged();
+    m_icons.remove(url);
+    if (m_selection.contains(url)) {
+        QSet<QUrl> s = m_selection;
+        s.remove(url);
+        setSelection(s);
+    }
+}
+
+void Shelf::replace(const QUrl& old, const QUrl& replacement)
+{
+    const auto at = std::find(m_items.begin(), m_items.end(), old);
+    if (at == m_items.end())
+        return;
+    if (std::find(m_items.begin(), m_items.end(), replacement) != m_items.end())
+        return;
+    *at = replacement;
+    store();
+    emit itemsChanged();
+    m_icons.remove(old);
+    if (m_selection.contains(old)) {
+        QSet<QUrl> s = m_selection;
+        s.remove(old);
+        s.insert(replacement);
+        setSelection(s);
+    }
+    if (m_anchor == old)
+        m_anchor = replacement;
+}
+
+void Shelf::select(const QUrl& url, bool command, bool shift)
+{
+    const ShelfRules::Selection next =
+        ShelfRules::select(m_items, {m_selection, m_anchor}, {url, command, shift});
+    setSelection(next.selected);
+    m_anchor = next.anchor;
+}
+
+void Shelf::setSelection(const QSet<QUrl>& selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    emit selectionChanged();
+}
+
+std::vector<QUrl> Shelf::targets(const QUrl& url) const
+{
+    if (!m_selection.contains(url) || m_selection.size() < 2)
+        return {url};
+    std::vector<QUrl> out;
+    for (const QUrl& item : m_items)
+        if (m_selection.contains(item))
+            out.push_back(item);
+    return out;
+}
+
+QIcon Shelf::icon(const QUrl& url)
+{
+    if (const auto it = m_icons.constFind(url); it != m_icons.constEnd())
+        return *it;
+    ensureTheme();
+    // by name, and by content when the file is there; a vanished path is
+    // looked up the same way
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(pathOf(url));
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (!drawable(icon))
+        icon = QIcon::fromTheme(type.genericIconName());
+    if (!drawable(icon))
+        icon = QIcon();
+    m_icons.insert(url, icon);
+    return icon;
+}
+
+QIcon Shelf::genericIcon()
+{
+    static const QIcon generic = [] {
+        ensureTheme();
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("application-octet-stream"));
+        return drawable(icon) ? icon : QIcon();
+    }();
+    return generic;
+}
+
+void Shelf::paintIcon(QPainter* painter, const QIcon& icon, const QRectF& rect, bool folder)
+{
+    if (drawable(icon)) {
+        const double scale = std::max(painter->deviceTransform().m11(), 1.0);
+        const int px = int(std::ceil(std::min(rect.width(), rect.height()) * scale));
+        const QPixmap pm = icon.pixmap(QSize(px, px));
+        if (!pm.isNull()) {
+            painter->save();
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawPixmap(rect, pm, pm.rect());
+            painter->restore();
+            return;
+        }
+    }
+    QColor ink = Color::onShell();
+    ink.setAlphaF(0.85f);
+    Symbols::paint(painter, folder ? QStringLiteral("folder") : QStringLiteral("doc"), rect, ink);
+}

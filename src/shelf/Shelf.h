@@ -1,49 +1,80 @@
 #pragma once
 
+#include "shelf/DropFX.h"
+#include "shelf/ShelfRules.h"
+
+#include <QHash>
+#include <QIcon>
 #include <QObject>
-#include <QPointF>
-#include <QSizeF>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-// The files kept on the shelf. Demo files are held and never stored.
+class Defaults;
+class QPainter;
+
+// The files and folders kept on the shelf, in shelf order, and which of them
+// are selected. A persisting shelf keeps its paths under "shelf" and counts
+// new files in the week's summary; a demo shelf holds its files and never
+// stores or counts anything.
 class Shelf : public QObject
 {
     Q_OBJECT
 public:
+    // Where a persisting shelf keeps and counts its files.
+    struct Backing
+    {
+        Defaults* defaults = nullptr;    // "shelf"; the standard domain when null
+        std::function<void()> countFile; // one more file this week; the week log when empty
+    };
+
+    // With a list, a demo shelf of exactly those files; without one, the
+    // persisting shelf restored from "shelf", minus paths that are gone.
     explicit Shelf(std::optional<std::vector<QUrl>> demo = std::nullopt, QObject* parent = nullptr);
+    Shelf(std::optional<std::vector<QUrl>> demo, Backing backing, QObject* parent = nullptr);
+
     const std::vector<QUrl>& items() const { return m_items; }
-    bool isDemo() const { return m_demo; }
+    // Every assignment is stored, an equal one too; only a change notifies.
+    void setItems(const std::vector<QUrl>& items);
+    const QSet<QUrl>& selection() const { return m_selection; }
+    std::optional<QUrl> anchor() const { return m_anchor; }
+    bool persists() const { return m_persists; }
+    bool isDemo() const { return !m_persists; }
+
+    // False, and nothing changes, when the file is already on the shelf.
+    bool insert(const QUrl& url, int index);
+    void remove(const QUrl& url);
+    // The same file under a new name, in place.
+    void replace(const QUrl& old, const QUrl& replacement);
+    void select(const QUrl& url, bool command, bool shift);
+    // What an action on the tile of `url` acts on: the selection in shelf
+    // order when `url` is one of several selected, else `url` alone.
+    std::vector<QUrl> targets(const QUrl& url) const;
+
+    // The file's icon by its type, cached; null when the icon theme has
+    // none, and then the tiles draw the symbol instead.
+    QIcon icon(const QUrl& url);
+    // The icon of a file not yet known.
+    static QIcon genericIcon();
+    // Draws an icon fitted into `rect`, or the document or folder symbol when
+    // it is null, so that a tile is never blank.
+    static void paintIcon(QPainter* painter, const QIcon& icon, const QRectF& rect, bool folder);
 
 signals:
     void itemsChanged();
+    void selectionChanged();
 
 private:
+    void store();
+    void setSelection(const QSet<QUrl>& selection);
+
     std::vector<QUrl> m_items;
-    bool m_demo = false;
-};
-
-// The effects of files dropped on the notch.
-class DropFX : public QObject
-{
-    Q_OBJECT
-public:
-    struct Geometry
-    {
-        QSizeF notch;
-        double offsetX = 0;
-    };
-
-    explicit DropFX(Shelf* shelf, QObject* parent = nullptr);
-
-    std::function<Geometry()> geometry;
-    std::function<void()> onPerform;
-    std::function<void()> onLand;
-    std::optional<QUrl> draggingURL;
-
-private:
-    Shelf* m_shelf = nullptr;
+    QHash<QUrl, QIcon> m_icons;
+    bool m_persists = true;
+    QSet<QUrl> m_selection;
+    std::optional<QUrl> m_anchor; // where a shift-click range is measured from
+    Backing m_backing;
 };

@@ -20,6 +20,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     QUrl url() const { return m_url; }
 
+    // The dock's magnification of a tile whose centre is d pt from the
+    // pointer: 1.14 under it, 1 from 90 pt on.
+    static double magnification(double d);
+
 private:
     QUrl m_url;
     QPointer<Shelf> m_shelf;

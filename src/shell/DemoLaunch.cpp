@@ -8,6 +8,8 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
+#include "shelf/DropFX.h"
+#include "shelf/Shelf.h"
 #include "shell/DemoDrivers.h"
 #include "shell/NotchController.h"
 #include "shell/RailDriver.h"
@@ -202,6 +204,12 @@ void DemoLaunch::contentDemos()
 
 void DemoLaunch::startDemos()
 {
+    if (const std::optional<double> d = envNumber(QStringLiteral("BRISEL_DEMO_DROP")))
+        after(*d, [this] { dropDemo(); });
+    if (const std::optional<double> x = envNumber(QStringLiteral("BRISEL_DEMO_HOVERX"))) {
+        m_c.dropFX().hoverLocked = true;
+        m_c.dropFX().setHoverX(*x);
+    }
     if (const std::optional<double> d = envNumber(QStringLiteral("BRISEL_DEMO_GULP")))
         after(*d, [this] {
             m_c.motion().kick(NotchMotion::Key::wobble, -3.7 * kTau / MT::wobble.response,
@@ -231,4 +239,24 @@ void DemoLaunch::startDemos()
                                        .fileDrag = true};
             m_c.apply(m_c.intent().feed(sample, t, *g), *g);
         });
+}
+
+void DemoLaunch::dropDemo()
+{
+    std::optional<QUrl> file;
+    if (env().value(QStringLiteral("BRISEL_DEMO_DUP")) == QLatin1String("1")) {
+        // the shelf's first file again: a duplicate
+        if (!m_c.shelf().items().empty())
+            file = m_c.shelf().items().front();
+    } else if (const std::vector<QUrl> made =
+                   DemoDrivers::makeDemoFiles(1, QStringLiteral("Dropped"));
+               !made.empty()) {
+        file = made.front();
+    }
+    if (!file)
+        return;
+    const QPointF at(420, 120);
+    m_c.dropFX().dragOver(at, m_c.state().tab() == NotchState::Tab::shelf);
+    after(0.35 * MT::slowmo(),
+          [this, at, url = *file] { m_c.dropFX().perform(at, {DropFX::Source::file(url)}); });
 }

@@ -39,6 +39,8 @@ private:
     // The content demos on a chosen state, then the drop-side ones.
     void contentDemos();
     void startDemos();
+    // A file dropped on the notch at (420, 120), as a drag would bring it.
+    void dropDemo();
     void after(double seconds, std::function<void()> body);
 
     NotchController& m_c;

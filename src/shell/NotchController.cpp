@@ -25,6 +25,7 @@
 #include "notch/PointerField.h"
 #include "notch/ShellGeometry.h"
 #include "pills/StageCenter.h"
+#include "platform/DragWatch.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "platform/TrackpadIntake.h"
@@ -32,8 +33,10 @@
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilLip.h"
 #include "settings/ModeRules.h"
+#include "shelf/DropFX.h"
 #include "shelf/Shelf.h"
 #include "shell/ActivityRules.h"
+#include "shell/DemoDrivers.h"
 #include "shell/DemoLaunch.h"
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
@@ -73,6 +76,8 @@ NotchServices NotchServices::system()
 {
     NotchServices s;
     s.pointer = PointerWatch::createSystem();
+    // after the pointer: a press is then taken before the drag it starts
+    s.drag = DragWatch::createSystem();
     s.session = &SessionEvents::shared();
     s.lock = &LockPresence::shared();
     s.stage = &StageCenter::shared();
@@ -98,6 +103,7 @@ NotchController::NotchController(NotchServices services)
     , m_systemVolume(new SystemVolume(this))
     , m_scene(new QGraphicsScene(kNotchFrame, this))
     , m_pointerWatch(std::move(services.pointer))
+    , m_dragWatch(std::move(services.drag))
     , m_windows(services.windows ? services.windows : &FullscreenScan::source())
     , m_queue(services.queue ? services.queue : &WorkQueue::main())
     , m_clock(std::move(services.clock))
@@ -128,8 +134,12 @@ NotchController::NotchController(NotchServices services)
         if (const std::optional<HoverGeometry> g = geometry())
             apply(m_intent.feed(std::nullopt, now(), *g), *g);
     });
-    m_shelf = new Shelf(std::nullopt, this);
-    m_dropFX = new DropFX(m_shelf, this);
+    // a demo shelf holds its files and never writes "shelf"
+    if (const std::optional<int> demo = DemoDrivers::switches().shelf)
+        m_shelf = new Shelf(DemoDrivers::makeDemoFiles(*demo), this);
+    else
+        m_shelf = new Shelf(std::nullopt, this);
+    m_dropFX = new DropFX(m_shelf, *m_queue, this);
 
     m_root = new NotchRootView({.state = m_state,
                                 .nowPlaying = m_nowPlaying,
@@ -177,6 +187,7 @@ void NotchController::start()
     NotchHostingView* host = m_panel->host();
     host->router = this;
     host->dispatch = [host](QEvent& e) { host->deliver(e); };
+    host->dragEntered = [this](const QStringList& formats) { dragEntered(formats); };
     TovoPills::shared().host = this;
     TovoPills::shared().hostReady();
     wireHub();
@@ -219,12 +230,7 @@ void NotchController::start()
     };
     connect(m_nowPlaying, &NowPlaying::isPlayingChanged, this, playback);
     connect(m_nowPlaying, &NowPlaying::sourceChanged, this, playback);
-    m_dropFX->geometry = [this] {
-        const ShellGeometry g = ShellGeometry::compute(*m_motion, m_state->notchSize(),
-                                                       m_state->hasPhysicalNotch(), false);
-        return DropFX::Geometry{m_state->notchSize(), g.offsetX};
-    };
-    m_dropFX->onLand = [this] { m_motion->impulseDrop(m_state->expanded()); };
+    wireDrop();
     connect(m_motion, &NotchMotion::changed, this, &NotchController::updateVisibleShape);
     connect(m_state, &NotchState::notchSizeChanged, this, &NotchController::updateVisibleShape);
     connect(m_root->veilLip(), &VeilLip::tabChanged, this, &NotchController::updateVisibleShape);
@@ -295,6 +301,23 @@ void NotchController::watchPointer()
                 e.time = now();
                 handlePointer(e, false, dy);
             });
+}
+
+void NotchController::wireDrop()
+{
+    // the controller owns the drop effects: the hooks need no guard
+    m_dropFX->geometry = [this] {
+        const ShellGeometry g = ShellGeometry::compute(*m_motion, m_state->notchSize(),
+                                                       m_state->hasPhysicalNotch(), false);
+        return DropFX::Geometry{m_state->notchSize(), g.offsetX};
+    };
+    m_dropFX->onPerform = [this] {
+        selectTab(NotchState::Tab::shelf, true);
+        m_prearmedFrom.reset();
+        if (m_motion->tall().target > 0)
+            m_motion->retarget(NotchMotion::Key::tall, 0, MT::live(MT::tallSpring));
+    };
+    m_dropFX->onLand = [this] { m_motion->impulseDrop(m_state->expanded()); };
 }
 
 void NotchController::modeChanged()

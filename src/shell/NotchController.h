@@ -6,6 +6,7 @@
 #include "notch/NotchState.h"
 #include "notch/ShortMoment.h"
 #include "pills/TovoPills.h"
+#include "platform/DragWatch.h"
 #include "shell/HoverCommit.h"
 #include "shell/HoverIntent.h"
 #include "shell/NotchPanel.h"
@@ -59,6 +60,7 @@ class SystemVolume;
 struct NotchServices
 {
     std::unique_ptr<PointerWatch> pointer; // the pointer over the whole desktop
+    std::unique_ptr<DragWatch> drag;       // the desktop's drag-and-drop selection
     WindowList* windows = nullptr;         // full-screen windows and menus
     WorkQueue* queue = nullptr;            // the delayed steps
     std::function<double()> clock;         // system uptime, seconds
@@ -126,7 +128,7 @@ public:
     void withdrawHoverOpen();
     // One pointer event of the global watch or the panel's own view; `dy` is
     // the raw vertical movement, negative upwards.
-    void feedPointer(const PointerEvent& event, double dy);
+    void feedPointer(const PointerEvent& event, double dy, bool fileDrag = false);
 
     // ---- open, close and pin ----
     void open(const OpenMotion& motion = {});
@@ -261,6 +263,8 @@ public:
     GestureLook& look() const { return *m_look; }
     AmbientConductor& conductor() const { return *m_conductor; }
     NowPlaying& nowPlaying() const override { return *m_nowPlaying; }
+    Shelf& shelf() const { return *m_shelf; }
+    DropFX& dropFX() const { return *m_dropFX; }
     bool warmPending() const { return m_coolWork.pending(); }
     bool peeking() const { return m_peekWork.pending(); }
     bool musicWings() const { return m_musicWings; }
@@ -303,6 +307,12 @@ private:
     void releaseCaughtRail();
     // The content gestures' hooks into the notch, the system volume and now playing.
     void wireHub();
+    // The drop effects' hooks: the notch's geometry, the shelf tab, the jolt.
+    void wireDrop();
+    // Whether the drag of this event carries a file, as far as is known.
+    bool fileDragOf(const PointerEvent& event);
+    // A drag entered the panel offering these types.
+    void dragEntered(const QStringList& formats);
 
     // models, in the order the views receive them
     NotchState* m_state;
@@ -330,6 +340,10 @@ private:
 
     // the desktop
     std::unique_ptr<PointerWatch> m_pointerWatch;
+    std::unique_ptr<DragWatch> m_dragWatch;
+    int m_dragCountAtDown = 0;        // its change count at the last left-button down
+    std::optional<bool> m_dragIsFile; // none until the present drag is known
+    bool m_loggedFileSample = false;  // the first sample of a file drag was logged
     WindowList* m_windows = nullptr;
     WorkQueue* m_queue = nullptr;
     std::function<double()> m_clock;

@@ -28,6 +28,7 @@
 #include "privacy/Battery.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeRules.h"
+#include "shelf/DropFX.h"
 #include "shelf/Shelf.h"
 #include "shell/ActivityRules.h"
 #include "shell/DemoLaunch.h"
@@ -66,7 +67,7 @@ constexpr double kTau = 2 * std::numbers::pi;
 
 } // namespace
 
-void NotchController::feedPointer(const PointerEvent& event, double dy)
+void NotchController::feedPointer(const PointerEvent& event, double dy, bool fileDrag)
 {
     if (event.kind == PointerEvent::Kind::leftDown)
         m_leftHeld = true;
@@ -87,8 +88,13 @@ void NotchController::feedPointer(const PointerEvent& event, double dy)
     const bool down = event.kind == PointerEvent::Kind::leftDown && m_takesMouse;
     const bool moving =
         event.kind == PointerEvent::Kind::moved || event.kind == PointerEvent::Kind::leftDragged;
-    const PointerSample sample{
-        event.global.x(), event.global.y(), event.time, moving ? dy : 0, m_leftHeld, false, down};
+    const PointerSample sample{event.global.x(), event.global.y(), event.time, moving ? dy : 0,
+                               m_leftHeld,       fileDrag,         down};
+    if (fileDrag && !m_loggedFileSample) {
+        m_loggedFileSample = true;
+        Log::line("[drag]", Format::str("a file drag reaches the hover %.0f pt below the notch",
+                                        event.global.y() - g->notch.bottom()));
+    }
     apply(m_intent.feed(sample, event.time, *g), *g);
 }
 
@@ -429,7 +435,7 @@ void NotchController::gulpWhenSettled()
 
 bool NotchController::inFlight() const
 {
-    return m_dropFX->draggingURL.has_value() || m_prearmedFrom.has_value() ||
+    return m_dropFX->draggingURL().has_value() || m_prearmedFrom.has_value() ||
            m_state->dropTargeted() || m_sent.any() || m_wakeWork.pending() ||
            m_hoverOpenAt.has_value() || m_mouseDownAt.has_value() || m_mouseOnShape ||
            !m_holdWork.empty() || m_talkWork.pending() || m_gestureBusy ||

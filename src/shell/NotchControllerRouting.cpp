@@ -22,12 +22,14 @@
 #include "notch/PointerField.h"
 #include "notch/ShellGeometry.h"
 #include "pills/StageCenter.h"
+#include "platform/DragWatch.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "platform/TrackpadIntake.h"
 #include "privacy/Battery.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeRules.h"
+#include "shelf/DropFX.h"
 #include "shelf/Shelf.h"
 #include "shell/ActivityRules.h"
 #include "shell/DemoLaunch.h"
@@ -95,8 +97,8 @@ void NotchController::handlePointer(const PointerEvent& event, bool local, doubl
         endPress();
     if (m_launch->holdsPointer())
         return;
-    if (released && m_dropFX->draggingURL)
-        m_dropFX->draggingURL.reset(); // a shelf item's drag out ended
+    if (released && m_dropFX->draggingURL())
+        m_dropFX->setDraggingURL(std::nullopt); // a shelf item's drag out ended
     if (m_hoverOpenAt) {
         const std::optional<HoverGeometry> g = geometry();
         if (g && !g->notch.adjusted(-12, -12, 12, 12).contains(event.global))
@@ -107,14 +109,50 @@ void NotchController::handlePointer(const PointerEvent& event, bool local, doubl
         if (!shape || !shape->contains(event.global))
             unpin(QStringLiteral("click outside"));
     }
+    const bool fileDrag = fileDragOf(event);
     // the global watch sees every move; the panel's own view only stands in
     // when the watch cannot
     if (local && m_pointerWatch && m_pointerWatch->backend() != QStringLiteral("unavailable"))
         updateHit(event.global);
     else
-        feedPointer(event, dy);
+        feedPointer(event, dy, fileDrag);
     m_farIdle = event.kind == PointerEvent::Kind::moved && !near && !inFlight() &&
                 !m_state->expanded() && released;
+}
+
+bool NotchController::fileDragOf(const PointerEvent& event)
+{
+    if (event.kind == PointerEvent::Kind::leftDown) {
+        m_dragCountAtDown = m_dragWatch ? m_dragWatch->changeCount() : 0;
+        m_dragIsFile.reset();
+        m_loggedFileSample = false;
+        return false;
+    }
+    if (event.kind != PointerEvent::Kind::leftDragged)
+        return false;
+    // a drag source took the selection since the press: its types decide,
+    // once they are known
+    if (!m_dragIsFile && m_dragWatch && m_dragWatch->changeCount() != m_dragCountAtDown) {
+        if (const std::optional<QStringList> types = m_dragWatch->types()) {
+            m_dragIsFile = types->contains(QStringLiteral("text/uri-list"));
+            Log::line("[drag]", QStringLiteral("file drag: ") +
+                                    (*m_dragIsFile ? QStringLiteral("yes") : QStringLiteral("no")) +
+                                    QStringLiteral(", from the drag's types"));
+        }
+    }
+    return m_dragIsFile.value_or(false);
+}
+
+void NotchController::dragEntered(const QStringList& formats)
+{
+    // a source that keeps its types from every window but its drop target
+    // shows them to the panel as the drag enters it
+    if (m_dragIsFile)
+        return;
+    m_dragIsFile = formats.contains(QStringLiteral("text/uri-list"));
+    Log::line("[drag]", QStringLiteral("file drag: ") +
+                            (*m_dragIsFile ? QStringLiteral("yes") : QStringLiteral("no")) +
+                            QStringLiteral(", from the panel's drag enter"));
 }
 
 Trackpad::Intake& NotchController::intake()

@@ -6,7 +6,9 @@
 #include "base/Log.h"
 #include "platform/PanelWindow.h"
 
+#include <QDragEnterEvent>
 #include <QGraphicsScene>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QVBoxLayout>
@@ -89,6 +91,9 @@ NotchHostingView::NotchHostingView(QGraphicsScene* scene, QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
     grabGesture(Qt::PinchGesture);
+    // files dropped on the notch reach the scene's content layer
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 NotchHostingView::~NotchHostingView() = default;
@@ -97,6 +102,12 @@ bool NotchHostingView::viewportEvent(QEvent* event)
 {
     if (!m_delivering) {
         switch (event->type()) {
+        case QEvent::DragEnter:
+            if (dragEntered) {
+                const QMimeData* data = static_cast<QDragEnterEvent*>(event)->mimeData();
+                dragEntered(data ? data->formats() : QStringList());
+            }
+            break;
         case QEvent::MouseMove:
         case QEvent::Enter:
         case QEvent::Leave:

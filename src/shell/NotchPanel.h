@@ -5,6 +5,7 @@
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,8 @@ public:
 
     GestureRouter* router = nullptr;       // set by the controller's start
     std::function<void(QEvent&)> dispatch; // delivers past the interception
+    // A drag entered the panel, offering these types.
+    std::function<void(const QStringList& formats)> dragEntered;
     // Set while a frame bench measures the panel: it runs each paint pass of
     // the viewport inside, to time it.
     std::function<void(const std::function<void()>& paint)> paintPass;

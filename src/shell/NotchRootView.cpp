@@ -6,6 +6,7 @@
 #include "pills/TovoPills.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilLip.h"
+#include "shelf/views/DropFXLayer.h"
 #include "shell/HoldRing.h"
 #include "shell/RimLight.h"
 #include "shell/ShellView.h"
@@ -46,6 +47,8 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
                              .tovoOn = TovoSwitch::on()},
                             this);
     m_veilLip->setZValue(++z);
+    // the drop's rings and ghosts fly over everything
+    (new DropFXLayer(models.dropFX, this))->setZValue(++z);
 }
 
 QRectF NotchRootView::boundingRect() const

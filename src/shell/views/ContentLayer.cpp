@@ -13,6 +13,8 @@
 #include "ui/Transitions.h"
 #include "ui/ViewKit.h"
 
+#include <QGraphicsSceneDragDropEvent>
+
 namespace {
 
 // Clips every layer to the outline of the same frame.
@@ -46,9 +48,11 @@ private:
 ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m(models)
+    , m_drop(models.state, models.dropFX)
 {
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptDrops(true);
     m_clip = new Clip(this);
     if (MouthGlow::wanted())
         m_mouth = new MouthGlow(models.motion, models.state, m_clip);
@@ -130,5 +134,44 @@ void ContentLayer::refresh()
         m_expanded->setOpacity(openOrOpening(ph, m.state->expanded()) ? 1 : 0);
         HitGate::set(m_expanded, panelTakesHits(m.motion->contentAsleep(),
                                                 m.state->shortCard().has_value(), c));
+    }
+}
+
+void ContentLayer::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const auto info = ShelfDropDelegate::Info::from(event->scenePos(), event->mimeData());
+    if (!m_drop.validateDrop(info)) {
+        event->ignore();
+        return;
+    }
+    m_drop.dropEntered(info);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ContentLayer::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const auto info = ShelfDropDelegate::Info::from(event->scenePos(), event->mimeData());
+    if (m_drop.dropUpdated(info) == ShelfDropDelegate::Proposal::copy) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void ContentLayer::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    m_drop.dropExited(ShelfDropDelegate::Info::from(event->scenePos(), event->mimeData()));
+}
+
+void ContentLayer::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    const auto info = ShelfDropDelegate::Info::from(event->scenePos(), event->mimeData());
+    if (m_drop.performDrop(info)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "notch/NotchModels.h"
 #include "notch/ShellGeometry.h"
+#include "shelf/ShelfDropDelegate.h"
 #include "shell/ShellView.h"
 
 #include <QGraphicsObject>
@@ -24,7 +25,8 @@ class Shelf;
 
 // Everything drawn inside the notch's outline, clipped to it and scaled with
 // it: the open panel (built only while open, opening, closing or warm), the
-// mouth glow and the peek band. The outline is its clickable shape.
+// mouth glow and the peek band. The outline is its clickable shape, and where
+// files are dropped.
 class ContentLayer : public QGraphicsObject
 {
     Q_OBJECT
@@ -51,6 +53,13 @@ public:
     HeroArtwork* hero() const { return m_hero; }
     const ShellGeometry& geometry() const { return m_g; }
 
+protected:
+    // Positions arrive in the 640 × 384 panel's points, as the drop effects use them.
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+
 private:
     void refresh();
 
@@ -61,4 +70,5 @@ private:
     MouthGlow* m_mouth = nullptr;
     PeekBand* m_peek = nullptr;
     HeroArtwork* m_hero = nullptr;
+    ShelfDropDelegate m_drop;
 };

@@ -1,0 +1,131 @@
+// A drag source of the tests' own, on the X server of scripts/drag-test.
+//
+//   drag-source drag KIND [URL...]   a window centred at (640, 700); a press in
+//                                    it starts one drag; the program runs until ended
+//       KIND file3  the URLs alone (three types on X11)
+//            file4  the URLs with a text and a type of its own (more than three)
+//            text   a text alone
+//   drag-source shelf SETTINGS PATH...   exit 0 when "shelf" in the settings
+//                                        file holds exactly these paths
+#include <QApplication>
+#include <QDrag>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("[source] %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+class Source final : public QWidget
+{
+public:
+    Source(QString kind, QList<QUrl> urls)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
+        , m_kind(std::move(kind))
+        , m_urls(std::move(urls))
+    {
+        setGeometry(640 - 80, 700 - 50, 160, 100);
+        setStyleSheet(QStringLiteral("background: #d0d0d0"));
+    }
+
+protected:
+    void showEvent(QShowEvent*) override
+    {
+        // ready once the server shows the window
+        QTimer::singleShot(0, this, [this] { waitExposed(); });
+    }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::LeftButton || m_started)
+            return;
+        m_started = true;
+        auto* data = new QMimeData;
+        if (m_kind == QLatin1String("text")) {
+            data->setText(QStringLiteral("just some words"));
+        } else {
+            data->setUrls(m_urls);
+            if (m_kind == QLatin1String("file4")) {
+                data->setText(QStringLiteral("files"));
+                data->setData(QStringLiteral("application/x-ombry-test"), "1");
+            }
+        }
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        say(QStringLiteral("drag started: ") + data->formats().join(QStringLiteral(", ")));
+        const Qt::DropAction action = drag->exec(Qt::CopyAction);
+        // the drop target still asks for the data after this: the program
+        // stays until the test ends it
+        say(QStringLiteral("drag ended: ") +
+            (action == Qt::CopyAction ? QStringLiteral("copied") : QStringLiteral("refused")));
+    }
+
+private:
+    void waitExposed()
+    {
+        if (windowHandle() && windowHandle()->isExposed()) {
+            say(QStringLiteral("ready"));
+            return;
+        }
+        QTimer::singleShot(20, this, [this] { waitExposed(); });
+    }
+
+    QString m_kind;
+    QList<QUrl> m_urls;
+    bool m_started = false;
+};
+
+int checkShelf(const QString& settings, const QStringList& want)
+{
+    QFile f(settings);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "drag-source: no settings file %s\n", qPrintable(settings));
+        return 1;
+    }
+    const QJsonValue shelf = QJsonDocument::fromJson(f.readAll()).object().value(u"shelf");
+    QStringList got;
+    for (const QJsonValue& v : shelf.toArray())
+        got << v.toString();
+    if (got != want) {
+        std::fprintf(stderr, "drag-source: \"shelf\" holds [%s], not [%s]\n",
+                     qPrintable(got.join(u", ")), qPrintable(want.join(u", ")));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("shelf"))
+        return checkShelf(args[2], args.mid(3));
+    if (args.size() < 3 || args[1] != QLatin1String("drag")) {
+        std::fprintf(stderr, "usage: drag-source drag file3|file4|text [URL...] | "
+                             "drag-source shelf SETTINGS PATH...\n");
+        return 2;
+    }
+    QList<QUrl> urls;
+    for (const QString& a : args.mid(3))
+        urls << (a.startsWith(u'/') ? QUrl::fromLocalFile(a) : QUrl(a));
+    Source source(args[2], urls);
+    source.show();
+    return app.exec();
+}
