@@ -37,12 +37,9 @@ class XFixesDragWatch final : public DragWatch
 public:
     static std::unique_ptr<XFixesDragWatch> open()
     {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (!c || xcb_connection_has_error(c)) {
-            if (c)
-                xcb_disconnect(c);
+        xcb_connection_t* c = X11::connectOwn();
+        if (!c)
             return nullptr;
-        }
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xfixes_id);
         const auto version =
             ext && ext->present ? X11::reply(xcb_xfixes_query_version_reply(

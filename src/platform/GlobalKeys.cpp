@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/WorkQueue.h"
+#include "platform/X11.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -46,12 +47,9 @@ class XGlobalKeys final : public GlobalKeys
 public:
     static std::unique_ptr<XGlobalKeys> open()
     {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (!c || xcb_connection_has_error(c)) {
-            if (c)
-                xcb_disconnect(c);
+        xcb_connection_t* c = X11::connectOwn();
+        if (!c)
             return nullptr;
-        }
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
         if (!symbols) {
             xcb_disconnect(c);

@@ -1,6 +1,7 @@
 #include "platform/PointerWatch.h"
 
 #include "base/Log.h"
+#include "platform/X11.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -60,12 +61,9 @@ class XInputPointerWatch final : public PointerWatch
 public:
     static std::unique_ptr<XInputPointerWatch> open()
     {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (!c || xcb_connection_has_error(c)) {
-            if (c)
-                xcb_disconnect(c);
+        xcb_connection_t* c = X11::connectOwn();
+        if (!c)
             return nullptr;
-        }
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
         if (!ext || !ext->present) {
             xcb_disconnect(c);

@@ -19,6 +19,17 @@ inline xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// A connection of a watcher's own to the default display; none when it fails.
+inline xcb_connection_t* connectOwn()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (c && xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    return c;
+}
+
 inline xcb_window_t root(xcb_connection_t* c)
 {
     const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
