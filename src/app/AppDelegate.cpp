@@ -17,6 +17,8 @@
 #include "platform/SessionEvents.h"
 #include "privacy/CaptureSensors.h"
 #include "privacy/MicMute.h"
+#include "privacy/PrivacyWatch.h"
+#include "privacy/Ririrad.h"
 #include "privacy/VeilCenter.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
@@ -62,16 +64,20 @@ void startStage()
     });
     stage.register_(QStringLiteral("lane"),
                     [] { return StageSources::lane(AILane::shared().sessions()); });
+    stage.register_(QStringLiteral("power"), [] { return Ririrad::shared().stageItems(); });
     stage.start();
 }
 
-// The capture sensors and the microphone mute, started in their least form.
-void startCapture()
+// The power-cut watcher: its pills and the stage's power item.
+void startRirirad()
 {
-    CaptureSensors& sensors = CaptureSensors::shared();
-    sensors.onChange = [] { MicMute::shared().sensorsChanged(); };
-    sensors.onFirstRead = [] { MicMute::shared().restore(); };
-    sensors.start();
+    Ririrad& watcher = Ririrad::shared();
+    watcher.onPill = [](const PowerPill& pill) {
+        const PillContent content(pill);
+        TovoPills::shared().offer(content, 12, StageCore::rank(content));
+    };
+    watcher.onStage = [] { StageCenter::shared().refresh(); };
+    watcher.start();
 }
 
 // The platform's part of the launch: the kept session, reply pills, the live
@@ -136,7 +142,8 @@ void AppDelegate::launched()
     // the calendar before the Notion model; the meeting watch sets its onChange
     CalendarModel::shared().start();
     startStage();
-    startCapture();
+    startRirirad();
+    PrivacyWatch::shared().start();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

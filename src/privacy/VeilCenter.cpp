@@ -2,7 +2,9 @@
 
 #include "base/Defaults.h"
 #include "base/Essentials.h"
+#include "privacy/CaptureSensors.h"
 #include "privacy/VeilHotkey.h"
+#include "privacy/VeilSensors.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -51,11 +53,24 @@ Defaults& VeilCenter::settings() const
 
 void VeilCenter::start()
 {
-    // the sensors join here with their issue; their existence then is the guard
     if (m_started)
         return;
     m_started = true;
     QPointer<VeilCenter> self(this);
+    m_sensors = new VeilSensors(
+        [self](const VeilReasons& reasons) {
+            if (self)
+                self->sensorsReported(reasons);
+        },
+        {.micBundleIDs =
+             [] {
+                 QStringList ids;
+                 for (const MicUser& user : CaptureSensors::shared().micUsers())
+                     ids.append(user.bundleID);
+                 return ids;
+             }},
+        this);
+    m_sensors->start();
     VeilHotkey::register_(kHotkeyId, kKeyV, [self] {
         if (self)
             self->hotkey();

@@ -1,7 +1,9 @@
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoSelfTest.h"
+#include "privacy/HangUpRules.h"
 #include "selftest/CalendarStep.h"
 #include "selftest/DropChecks.h"
+#include "selftest/ExtrasSelfTest.h"
 #include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
 #include "selftest/HoverChecks.h"
@@ -47,11 +49,11 @@ const std::array<Step, stepCount>& steps()
         {25, "Tovo connection", TovoSelfTest::connectionStep},
         {26, "Tovo features", TovoFeatureSelfTest::featuresStep},
         {27, "calendar", &calendarStep},
-        {28, "extras", nullptr},
+        {28, "extras", [] { ExtrasSelfTest::run(SelfTest::reporter()); }},
         {29, "stage", &stageStep},
         {30, "platform", PlatformSelfTest::runStep},
         {31, "Tovo actions", nullptr},
-        {32, "deck", nullptr},
+        {32, "deck", [] { HangUpRules::selfTest(SelfTest::reporter()); }},
         {33, "update", nullptr},
         {34, "ideas", nullptr},
         {35, "more ideas", nullptr},

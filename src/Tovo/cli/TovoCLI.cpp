@@ -5,7 +5,13 @@
 #include "Tovo/connection/TovoSpin.h"
 #include "base/Env.h"
 #include "base/Log.h"
+#include "platform/AudioSystem.h"
+#include "platform/SoundServer.h"
+#include "privacy/VeilRules.h"
+#include "privacy/VeilSensors.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstdio>
@@ -16,9 +22,9 @@ namespace {
 constexpr double kLimit = 40; // seconds for the whole command
 
 // Verbs of features that this build does not carry yet.
-const QStringList kLaterVerbs = {QStringLiteral("veil"),    QStringLiteral("pulse"),
-                                 QStringLiteral("replies"), QStringLiteral("lens"),
-                                 QStringLiteral("handled"), QStringLiteral("shots")};
+const QStringList kLaterVerbs = {QStringLiteral("pulse"), QStringLiteral("replies"),
+                                 QStringLiteral("lens"), QStringLiteral("handled"),
+                                 QStringLiteral("shots")};
 
 void say(const QString& line)
 {
@@ -110,6 +116,32 @@ QFuture<void> signOut(TovoHub& hub)
     });
 }
 
+// A throwaway sensor set, evaluated once; nothing of the veil center is read.
+QFuture<void> veil()
+{
+    // the sound server's state arrives after the connection; without a
+    // server the wait ends at its bound
+    AudioSystem& audio = SoundServer::shared();
+    QElapsedTimer waited;
+    waited.start();
+    while (!audio.reachable() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    VeilSensors sensors([](const VeilReasons& reasons) {
+        QStringList sentences;
+        for (const VeilReason& r : VeilRules::sorted(reasons))
+            sentences.append(r.sentence());
+        say(QStringLiteral("veil reasons now: ") +
+            (sentences.isEmpty() ? QStringLiteral("none") : sentences.join(QStringLiteral(" | "))));
+    });
+    sensors.evaluate();
+    say(QStringLiteral("screen-watcher SPI: %1 · cameras %2 · audio processes %3")
+            .arg(VeilSensors::screenWatcherEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+            .arg(VeilSensors::cameraDevices().size())
+            .arg(VeilSensors::audioProcesses()));
+    return QtFuture::makeReadyFuture();
+}
+
 } // namespace
 
 bool TovoCLI::run(const QString& command)
@@ -130,6 +162,8 @@ bool TovoCLI::run(const QString& command)
             return status(hub);
         if (command == QLatin1String("signout"))
             return signOut(hub);
+        if (command == QLatin1String("veil"))
+            return veil();
         if (kLaterVerbs.contains(command))
             say(command + QStringLiteral(": not available in this build"));
         else

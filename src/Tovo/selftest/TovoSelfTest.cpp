@@ -11,6 +11,7 @@
 #include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/VeilRules.h"
+#include "privacy/VeilSenseRules.h"
 
 #include <QFuture>
 #include <QStringDecoder>
@@ -544,6 +545,14 @@ void formatChecks(const SelfTest::Reporter& check)
     const QString b = row ? row->b.display() : QStringLiteral("?");
     check(QStringLiteral("money: decoded as the server sent it (null → —)"),
           row && a == QLatin1String("$12,500") && b == dash, a + QStringLiteral(" / ") + b);
+
+    using VeilSenseRules::meetingApp;
+    const bool meeting =
+        meetingApp(QStringLiteral("us.zoom.xos")) == QStringLiteral("Zoom") &&
+        meetingApp(QStringLiteral("com.google.Chrome.helper")) == QStringLiteral("Chrome") &&
+        !meetingApp(QStringLiteral("com.apple.Music")) && !meetingApp(QStringLiteral("us.zoomer"));
+    check(QStringLiteral("mic: meeting apps by bundle id"), meeting,
+          QStringLiteral("zoom, chrome helper yes; Music, us.zoomer no"));
 }
 
 void connectionStep()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QDBusConnection;
+
+// The machine's own power: UPower on the system bus, else the kernel's
+// power_supply folder. Readings arrive asynchronously; `readingChanged` fires
+// after every fresh read (equal readings included), so callers compare.
+class PowerSource : public QObject
+{
+    Q_OBJECT
+public:
+    struct Reading
+    {
+        bool available = false;   // false until a source answered, or with none at all
+        std::optional<int> level; // percent; none without a system battery
+        bool charging = false;
+        bool onAC = false;
+        bool operator==(const Reading&) const = default;
+    };
+
+    // One UPower device as the level rule sees it.
+    struct Device
+    {
+        unsigned type = 0; // 2 is a battery
+        bool powerSupply = false;
+        std::optional<double> energy; // Wh
+        std::optional<double> energyFull;
+        std::optional<double> percentage;
+        unsigned state = 0; // 1 is charging
+    };
+
+    // UPower when it is on (or can be started on) the system bus, else sysfs.
+    static std::unique_ptr<PowerSource> createSystem();
+    // UPower on a bus of the caller's choosing (a private bus in tests).
+    static std::unique_ptr<PowerSource> createUPower(const QDBusConnection& bus);
+    // A power_supply folder (a fixture tree in tests); `watch` follows the
+    // kernel's uevents and polls while on battery.
+    static std::unique_ptr<PowerSource> createSysfs(const QString& folder, bool watch);
+
+    // The level rule over UPower's devices, in the order UPower lists them.
+    static Reading fromUPower(bool onBattery, const std::vector<Device>& devices);
+    // One read of a power_supply folder.
+    static Reading fromSysfs(const QString& folder);
+
+    virtual Reading reading() const = 0;
+    // Asks for a fresh read; `readingChanged` follows.
+    virtual void refresh() = 0;
+
+signals:
+    void readingChanged();
+
+protected:
+    explicit PowerSource(QObject* parent = nullptr)
+        : QObject(parent)
+    {}
+};

@@ -1,0 +1,39 @@
+// The real call bar: its services on the desktop's window list, identity
+// table, accessibility switch and pill queue.
+#include "pills/PillContent.h"
+#include "pills/TovoPills.h"
+#include "platform/A11yBus.h"
+#include "platform/AppIdentity.h"
+#include "platform/WindowList.h"
+#include "privacy/CallBar.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+CallBar& CallBar::shared()
+{
+    static WindowList* windows = [] {
+        std::unique_ptr<WindowList> list = WindowList::createSystem();
+        list->setParent(QCoreApplication::instance());
+        return list.release();
+    }();
+    static CallBar* bar = new CallBar(
+        {
+            .windows = windows,
+            .identity =
+                [](qint64 pid) {
+                    return AppIdentity::identifier(AppIdentity::ofProcess(qint32(pid)));
+                },
+            .trusted = [] { return A11yBus::enabled(); },
+            .walk = {}, // the accessibility walk joins here when it lands
+            .activate = {},
+            .offer = [](const NotePill& pill,
+                        double seconds) { TovoPills::shared().offer(PillContent{pill}, seconds); },
+            .weekLog = {},
+            .queue = nullptr,
+            .now = {},
+        },
+        QCoreApplication::instance());
+    return *bar;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/PowerSource.h"
+
+// A power source whose reading the test sets; push() delivers it.
+class FakePowerSource final : public PowerSource
+{
+public:
+    Reading now{.available = true};
+    int refreshes = 0;
+
+    Reading reading() const override { return now; }
+    void refresh() override { ++refreshes; }
+    void push(const Reading& r)
+    {
+        now = r;
+        emit readingChanged();
+    }
+};

@@ -1,0 +1,150 @@
+#include "privacy/Ririrad.h"
+
+#include "fakes/FakePowerSource.h"
+#include "fakes/FakeWorkQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1791450000, QTimeZone::utc());
+
+// The watcher on a charger, links and clocks the test moves.
+struct Rig
+{
+    explicit Rig(bool onAC = true, bool available = true)
+    {
+        power.now = {.available = available, .level = 80, .onAC = onAC};
+        watcher.onPill = [this](const PowerPill& p) { pills.push_back(p); };
+        watcher.onNetwork = [this](bool up) { network.push_back(up); };
+        watcher.onStage = [this] { ++stages; };
+        watcher.onWeekCut = [this] { ++cuts; };
+        watcher.onWeekCutEnded = [this](double s) { ended.push_back(s); };
+        watcher.start();
+        watcher.netChanged(Ririrad::Link::wifi, true);
+        watcher.netChanged(Ririrad::Link::wired, true);
+    }
+    void charger(bool on) { power.push({.available = true, .level = 80, .onAC = on}); }
+    void later(double s) { queue.advance(s); }
+
+    FakePowerSource power;
+    FakeWorkQueue queue;
+    double wallShift = 0; // s the wall clock jumped
+    Ririrad watcher{RiriradServices{
+        .power = power,
+        .queue = queue,
+        .wall = [this] { return kStart.addMSecs(qint64((queue.now + wallShift) * 1000)); },
+        .boot = [this] { return 1000 + queue.now; },
+        .zone = [] { return QTimeZone("Asia/Kolkata"); },
+    }};
+    std::vector<PowerPill> pills;
+    std::vector<bool> network;
+    std::vector<double> ended;
+    int stages = 0;
+    int cuts = 0;
+};
+
+TEST(Ririrad, CutThenGeneratorAfter40s)
+{
+    Rig rig;
+    rig.charger(false);
+    rig.later(12);
+    rig.watcher.netChanged(Ririrad::Link::wifi, false);
+    rig.watcher.netChanged(Ririrad::Link::wired, false);
+    ASSERT_EQ(rig.pills.size(), 1u);
+    EXPECT_EQ(rig.pills[0].title, QStringLiteral("Power cut"));
+    EXPECT_EQ(rig.pills[0].line, QStringLiteral("since 14:30 · on battery"));
+    EXPECT_EQ(rig.cuts, 1);
+    EXPECT_EQ(rig.network, (std::vector<bool>{true, false}));
+    ASSERT_EQ(rig.watcher.stageItems().size(), 1);
+    EXPECT_EQ(rig.watcher.stageItems()[0].id, QStringLiteral("cut"));
+    EXPECT_EQ(rig.watcher.stageItems()[0].tint, NotePill::Tint::amber);
+
+    // The 45 s re-judgement finds the cut already judged.
+    rig.later(40);
+    rig.wallShift = -3600; // a wall-clock jump changes no length
+    rig.charger(true);
+    ASSERT_EQ(rig.pills.size(), 2u);
+    EXPECT_EQ(rig.pills[1].title, QStringLiteral("Generator took over"));
+    EXPECT_EQ(rig.pills[1].line, QStringLiteral("52 s without power"));
+    EXPECT_EQ(rig.ended, (std::vector<double>{52}));
+    EXPECT_TRUE(rig.watcher.stageItems().isEmpty());
+    EXPECT_EQ(rig.cuts, 1);
+}
+
+TEST(Ririrad, NetworkDownJustBeforeTheLossIsACut)
+{
+    Rig rig;
+    rig.watcher.netChanged(Ririrad::Link::wifi, false);
+    rig.watcher.netChanged(Ririrad::Link::wired, false);
+    rig.later(5);
+    rig.charger(false);
+    EXPECT_EQ(rig.cuts, 1);
+}
+
+TEST(Ririrad, LateRejudgementFindsANetworkThatFellAt45s)
+{
+    Rig rig;
+    rig.charger(false);
+    rig.watcher.netChanged(Ririrad::Link::wifi, false);
+    rig.later(45);
+    rig.watcher.netChanged(Ririrad::Link::wired, false);
+    EXPECT_EQ(rig.cuts, 1);
+}
+
+TEST(Ririrad, NotACut)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Rig&)> run;
+    };
+    const Case cases[] = {
+        {"wifi_drop_while_wired_up",
+         [](Rig& r) {
+             r.charger(false);
+             r.watcher.netChanged(Ririrad::Link::wifi, false);
+             r.later(60);
+         }},
+        {"network_down_after_120s",
+         [](Rig& r) {
+             r.charger(false);
+             r.later(120);
+             r.watcher.netChanged(Ririrad::Link::wifi, false);
+             r.watcher.netChanged(Ririrad::Link::wired, false);
+         }},
+        {"charger_back_after_30s",
+         [](Rig& r) {
+             r.charger(false);
+             r.later(30);
+             r.charger(true);
+             r.watcher.netChanged(Ririrad::Link::wifi, false);
+             r.watcher.netChanged(Ririrad::Link::wired, false);
+             r.later(60);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        c.run(rig);
+        EXPECT_TRUE(rig.pills.empty());
+        EXPECT_EQ(rig.cuts, 0);
+        EXPECT_TRUE(rig.watcher.stageItems().isEmpty());
+    }
+}
+
+TEST(Ririrad, FirstReadingAfterAFailedStartOnlyRecords)
+{
+    Rig rig(false, false);
+    rig.watcher.netChanged(Ririrad::Link::wifi, false);
+    rig.watcher.netChanged(Ririrad::Link::wired, false);
+    rig.charger(false);
+    EXPECT_EQ(rig.cuts, 0);
+    rig.charger(true);
+    rig.charger(false);
+    EXPECT_EQ(rig.cuts, 1);
+}
+
+} // namespace
