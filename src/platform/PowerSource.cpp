@@ -337,6 +337,12 @@ PowerSource::Reading PowerSource::fromSysfs(const QString& folder)
     return r;
 }
 
+PowerSource& PowerSource::shared()
+{
+    static PowerSource* source = createSystem().release();
+    return *source;
+}
+
 std::unique_ptr<PowerSource> PowerSource::createSystem()
 {
     QDBusConnection bus = QDBusConnection::systemBus();

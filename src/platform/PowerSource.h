@@ -38,6 +38,8 @@ public:
 
     // UPower when it is on (or can be started on) the system bus, else sysfs.
     static std::unique_ptr<PowerSource> createSystem();
+    // The one system source of the process, made on first use and kept.
+    static PowerSource& shared();
     // UPower on a bus of the caller's choosing (a private bus in tests).
     static std::unique_ptr<PowerSource> createUPower(const QDBusConnection& bus);
     // A power_supply folder (a fixture tree in tests); `watch` follows the

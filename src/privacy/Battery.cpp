@@ -9,15 +9,21 @@
 #include <cmath>
 
 Battery::Battery(QObject* parent)
-    : Battery(PowerSource::createSystem(), parent)
+    : Battery(PowerSource::shared(), parent)
 {}
 
 Battery::Battery(std::unique_ptr<PowerSource> source, QObject* parent)
+    : Battery(*source, parent)
+{
+    m_owned = std::move(source);
+}
+
+Battery::Battery(PowerSource& source, QObject* parent)
     : QObject(parent)
-    , m_source(std::move(source))
+    , m_source(&source)
 {
     // Every read counts, not only the charger's switches: a discharge must reach the low moments.
-    connect(m_source.get(), &PowerSource::readingChanged, this, &Battery::refresh);
+    connect(m_source, &PowerSource::readingChanged, this, &Battery::refresh);
     refresh();
     armDemos();
 }

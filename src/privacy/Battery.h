@@ -33,6 +33,8 @@ public:
     // The system's power source.
     explicit Battery(QObject* parent = nullptr);
     explicit Battery(std::unique_ptr<PowerSource> source, QObject* parent = nullptr);
+    // On a source that outlives it (the process's system source).
+    explicit Battery(PowerSource& source, QObject* parent = nullptr);
     ~Battery() override;
 
     // What the change from `prev` to `now` fires.
@@ -67,7 +69,8 @@ private:
     void fireLow(int threshold);
     void armDemos();
 
-    std::unique_ptr<PowerSource> m_source;
+    PowerSource* m_source;
+    std::unique_ptr<PowerSource> m_owned; // when the battery was given its own
     std::optional<int> m_level;
     bool m_charging = false;
     bool m_onAC = false;

@@ -29,7 +29,7 @@ double bootSeconds()
 
 Ririrad& Ririrad::shared()
 {
-    static PowerSource* power = PowerSource::createSystem().release();
+    static PowerSource* power = &PowerSource::shared();
     static NetworkLinks* links = NetworkLinks::createSystem().release();
     static Ririrad* instance = [] {
         auto* r = new Ririrad(RiriradServices{
