@@ -5,17 +5,6 @@
 #include <QGraphicsObject>
 #include <QPointer>
 
-class AmbientConductor;
-class Ambience;
-class Battery;
-class DropFX;
-class GestureBridge;
-class GestureLook;
-class NotchMotion;
-class NotchState;
-class NowPlaying;
-class PointerField;
-class Shelf;
 class ShellView;
 class VeilLip;
 
