@@ -11,7 +11,10 @@ const QString kKey = QStringLiteral("week.stats");
 QVariantMap WeekStats::toMap() const
 {
     return {{QStringLiteral("weekStart"), weekStart.toString(Qt::ISODate)},
-            {QStringLiteral("shelfFiles"), qint64(shelfFiles)}};
+            {QStringLiteral("shelfFiles"), qint64(shelfFiles)},
+            {QStringLiteral("callSeconds"), callSeconds},
+            {QStringLiteral("powerCuts"), qint64(powerCuts)},
+            {QStringLiteral("cutSeconds"), cutSeconds}};
 }
 
 std::optional<WeekStats> WeekStats::fromMap(const QVariantMap& map)
@@ -23,6 +26,9 @@ std::optional<WeekStats> WeekStats::fromMap(const QVariantMap& map)
     WeekStats s;
     s.weekStart = start;
     s.shelfFiles = map.value(QStringLiteral("shelfFiles")).toInt();
+    s.callSeconds = map.value(QStringLiteral("callSeconds")).toDouble();
+    s.powerCuts = map.value(QStringLiteral("powerCuts")).toInt();
+    s.cutSeconds = map.value(QStringLiteral("cutSeconds")).toDouble();
     return s;
 }
 
@@ -47,9 +53,21 @@ Defaults& WeekLog::store() const
     return m_defaults ? *m_defaults : Defaults::standard();
 }
 
+QDateTime WeekLog::now() const
+{
+    return m_now ? m_now() : QDateTime::currentDateTime();
+}
+
 QDate WeekLog::today() const
 {
-    return (m_now ? m_now() : QDateTime::currentDateTime()).toLocalTime().date();
+    return now().toLocalTime().date();
+}
+
+template <typename Change> void WeekLog::count(Change change)
+{
+    WeekStats s = stats();
+    change(s);
+    store().set(kKey, s.toMap());
 }
 
 WeekStats WeekLog::stats() const
@@ -64,7 +82,31 @@ WeekStats WeekLog::stats() const
 
 void WeekLog::shelfFile()
 {
-    WeekStats s = stats();
-    ++s.shelfFiles;
-    store().set(kKey, s.toMap());
+    count([](WeekStats& s) { ++s.shelfFiles; });
+}
+
+void WeekLog::callChanged(bool on)
+{
+    if (on) {
+        if (!m_callStart)
+            m_callStart = now();
+        return;
+    }
+    if (!m_callStart)
+        return;
+    const double seconds = double(m_callStart->msecsTo(now())) / 1000;
+    m_callStart.reset();
+    if (seconds >= 20)
+        count([seconds](WeekStats& s) { s.callSeconds += seconds; });
+}
+
+void WeekLog::cut()
+{
+    count([](WeekStats& s) { ++s.powerCuts; });
+}
+
+void WeekLog::cutEnded(double seconds)
+{
+    if (seconds > 0)
+        count([seconds](WeekStats& s) { s.cutSeconds += seconds; });
 }

@@ -13,7 +13,10 @@ class Defaults;
 struct WeekStats
 {
     QDate weekStart;
-    int shelfFiles = 0; // files put on the shelf
+    int shelfFiles = 0;     // files put on the shelf
+    double callSeconds = 0; // time in calls of at least 20 s
+    int powerCuts = 0;      // power cuts begun
+    double cutSeconds = 0;  // length of the power cuts that ended
 
     QVariantMap toMap() const;
     static std::optional<WeekStats> fromMap(const QVariantMap& map);
@@ -32,6 +35,13 @@ public:
 
     // One more file put on the shelf this week.
     void shelfFile();
+    // A call began (its start is kept unless one is) or ended (a call of at
+    // least 20 s adds its length to this week's call time).
+    void callChanged(bool on);
+    // One more power cut this week.
+    void cut();
+    // A finished power cut's length; nothing for a length that is not positive.
+    void cutEnded(double seconds);
     // The stored summary; a fresh one for this week when none is stored.
     WeekStats stats() const;
 
@@ -40,8 +50,11 @@ public:
 
 private:
     Defaults& store() const;
+    QDateTime now() const;
     QDate today() const;
+    template <typename Change> void count(Change change);
 
     Defaults* m_defaults = nullptr;
     std::function<QDateTime()> m_now;
+    std::optional<QDateTime> m_callStart;
 };
