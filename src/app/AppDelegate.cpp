@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "Desk/DeskSources.h"
+#include "Desk/DeskTimers.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
 #include "Tovo/connection/TovoHub.h"
@@ -15,6 +16,8 @@
 #include "pills/StageRim.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
+#include "privacy/BluetoothWatch.h"
+#include "privacy/CameraMirror.h"
 #include "privacy/CaptureSensors.h"
 #include "privacy/MicMute.h"
 #include "privacy/PrivacyWatch.h"
@@ -22,6 +25,7 @@
 #include "privacy/VeilCenter.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
+#include "shelf/ShelfOut.h"
 #include "shell/AgentVeil.h"
 #include "shell/Displays.h"
 #include "shell/LockPresence.h"
@@ -144,6 +148,15 @@ void AppDelegate::launched()
     startStage();
     startRirirad();
     PrivacyWatch::shared().start();
+    CameraMirror::shared().anchor = [controller] {
+        return controller ? MirrorAnchor::of(Displays::notchScreen(),
+                                             controller->state().notchSize().height(),
+                                             &controller->panel())
+                          : std::nullopt;
+    };
+    BluetoothWatch::shared().start();
+    ShelfOut::purge(QDateTime::currentDateTime());
+    DeskTimers::shared().start(StageCenter::shared());
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "deck/DeckCard.h"
+
 #include <QGraphicsObject>
+#include <QPointer>
+
+#include <map>
 
 class Ambience;
 class AmbientConductor;
+class DeckModel;
 class HomeView;
 class NotchMotion;
 class NowPlaying;
 
-// The open deck's current card on the home page. The deck's choice of card
-// arrives with the deck; until then the music card shows: the home view of
-// the open player, moved up by 2 pt.
+// The open deck's home page: the card DeckModel chose. Music is the home view
+// of the open player, moved up by 2 pt; the call and All cards come with the
+// cards of the open notch, and until then nothing shows for them.
 class DeckView : public QGraphicsObject
 {
     Q_OBJECT
@@ -22,8 +28,18 @@ public:
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
     HomeView* home() const { return m_home; }
+    // The item that shows `card`; none for the cards not built yet.
+    QGraphicsObject* cardItem(DeckCard card) const;
+    // What shows now, by the mode in force and the model's card.
+    std::optional<DeckCard> shown() const { return m_shown; }
 
 private:
+    void follow(bool animated);
+    QGraphicsObject* make(DeckCard card);
+    void veil();
+
     QSizeF m_page;
     HomeView* m_home = nullptr;
+    std::map<DeckCard, QGraphicsObject*> m_cards;
+    std::optional<DeckCard> m_shown;
 };

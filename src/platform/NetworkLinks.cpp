@@ -1,16 +1,42 @@
 #include "platform/NetworkLinks.h"
 
+#include "platform/BusNameOwner.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSocketNotifier>
+#include <QtConcurrent>
 
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
+#include <optional>
+
 namespace {
+
+constexpr int kTimeoutMs = 2000;
+constexpr char kNM[] = "org.freedesktop.NetworkManager";
+constexpr char kNMPath[] = "/org/freedesktop/NetworkManager";
+constexpr char kNMDevice[] = "org.freedesktop.NetworkManager.Device";
+constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+constexpr unsigned kEthernet = 1;
+constexpr unsigned kWifi = 2;
+constexpr unsigned kActivated = 100;
+
+QString s(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 QString readText(const QString& path)
 {
@@ -69,6 +95,130 @@ private:
     int m_socket = -1;
 };
 
+// --- NetworkManager ------------------------------------------------------
+
+struct NMDevice
+{
+    unsigned type = 0;
+    unsigned state = 0;
+};
+using NMDevices = std::map<QString, NMDevice>; // by object path
+
+// Blocking, with a deadline per call: runs off the GUI thread. None when
+// NetworkManager did not answer the listing.
+std::optional<NMDevices> readNetworkManager(QDBusConnection bus)
+{
+    const QDBusMessage listed = bus.call(
+        QDBusMessage::createMethodCall(s(kNM), s(kNMPath), s(kNM), QStringLiteral("GetDevices")),
+        QDBus::Block, kTimeoutMs);
+    if (listed.type() != QDBusMessage::ReplyMessage || listed.arguments().isEmpty())
+        return std::nullopt;
+    NMDevices out;
+    for (const QDBusObjectPath& path :
+         qdbus_cast<QList<QDBusObjectPath>>(listed.arguments().at(0))) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(s(kNM), path.path(), s(kProperties),
+                                                          QStringLiteral("GetAll"));
+        ask << s(kNMDevice);
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, kTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            continue;
+        const auto p = qdbus_cast<QVariantMap>(reply.arguments().at(0));
+        out[path.path()] = {.type = p.value(QStringLiteral("DeviceType")).toUInt(),
+                            .state = p.value(QStringLiteral("State")).toUInt()};
+    }
+    return out;
+}
+
+class NetworkManagerLinks final : public NetworkLinks
+{
+    Q_OBJECT
+public:
+    explicit NetworkManagerLinks(const QDBusConnection& bus)
+        : m_bus(bus)
+    {
+        m_owner = new BusNameOwner(m_bus, s(kNM), this);
+        // Any path: the handler checks the sender and the path.
+        m_bus.connect(QString(), QString(), s(kProperties), QStringLiteral("PropertiesChanged"),
+                      this, SLOT(onProperties(QDBusMessage)));
+        for (const char* member : {"DeviceAdded", "DeviceRemoved"})
+            m_bus.connect(QString(), s(kNMPath), s(kNM), QLatin1String(member), this,
+                          SLOT(onDevices(QDBusMessage)));
+        refresh();
+    }
+
+    State state() const override { return m_state; }
+
+private slots:
+    void onProperties(const QDBusMessage& m)
+    {
+        if (!m_owner->owns(m.service()) || m.arguments().size() < 2)
+            return;
+        const auto it = m_devices.find(m.path());
+        if (it == m_devices.end() || m.arguments().at(0).toString() != s(kNMDevice))
+            return;
+        const auto changed = qdbus_cast<QVariantMap>(m.arguments().at(1));
+        const auto state = changed.constFind(QStringLiteral("State"));
+        if (state == changed.constEnd())
+            return;
+        it->second.state = state->toUInt();
+        publish();
+    }
+
+    void onDevices(const QDBusMessage& m)
+    {
+        if (m_owner->owns(m.service()))
+            refresh();
+    }
+
+private:
+    void refresh()
+    {
+        // One read at a time; a change during it asks for one more.
+        if (m_busy) {
+            m_again = true;
+            return;
+        }
+        m_busy = true;
+        auto* watcher = new QFutureWatcher<std::optional<NMDevices>>(this);
+        connect(watcher, &QFutureWatcher<std::optional<NMDevices>>::finished, this,
+                [this, watcher] {
+                    const std::optional<NMDevices> devices = watcher->result();
+                    watcher->deleteLater();
+                    m_busy = false;
+                    if (devices) {
+                        m_devices = *devices;
+                        publish();
+                    }
+                    if (m_again) {
+                        m_again = false;
+                        refresh();
+                    }
+                });
+        watcher->setFuture(QtConcurrent::run(readNetworkManager, m_bus));
+    }
+
+    void publish()
+    {
+        State next;
+        for (const auto& [path, d] : m_devices) {
+            const bool up = d.state == kActivated;
+            if (d.type == kWifi)
+                next.wifi = next.wifi || up;
+            else if (d.type == kEthernet)
+                next.wired = next.wired || up;
+        }
+        m_state = next;
+        emit changed();
+    }
+
+    QDBusConnection m_bus;
+    BusNameOwner* m_owner = nullptr; // owner of org.freedesktop.NetworkManager; child
+    NMDevices m_devices;             // of the last read, states kept current by the signals
+    State m_state;
+    bool m_busy = false;  // a read is running
+    bool m_again = false; // a change arrived during it
+};
+
 } // namespace
 
 NetworkLinks::State NetworkLinks::fromSysfs(const QString& folder)
@@ -94,7 +244,19 @@ NetworkLinks::State NetworkLinks::fromSysfs(const QString& folder)
 
 std::unique_ptr<NetworkLinks> NetworkLinks::createSystem()
 {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected()) {
+        QDBusConnectionInterface* names = bus.interface();
+        if (names->isServiceRegistered(s(kNM)).value() ||
+            names->activatableServiceNames().value().contains(s(kNM)))
+            return createNetworkManager(bus);
+    }
     return createSysfs(QStringLiteral("/sys/class/net"), true);
+}
+
+std::unique_ptr<NetworkLinks> NetworkLinks::createNetworkManager(const QDBusConnection& bus)
+{
+    return std::make_unique<NetworkManagerLinks>(bus);
 }
 
 std::unique_ptr<NetworkLinks> NetworkLinks::createSysfs(const QString& folder, bool watch)

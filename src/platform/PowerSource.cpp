@@ -73,6 +73,7 @@ struct Snapshot
 {
     bool ok = false;
     PowerSource::Reading reading;
+    std::vector<PowerSource::Accessory> accessories;
     QStringList counted; // device paths whose changes matter
 };
 
@@ -114,6 +115,7 @@ Snapshot readUPower(QDBusConnection bus)
             .energyFull = number(p->value(s("EnergyFull"))),
             .percentage = number(p->value(s("Percentage"))),
             .state = p->value(s("State")).toUInt(),
+            .model = p->value(s("Model")).toString(),
         };
         if (d.type == 2 && d.powerSupply)
             out.counted << path.path();
@@ -121,6 +123,7 @@ Snapshot readUPower(QDBusConnection bus)
     }
     out.ok = true;
     out.reading = PowerSource::fromUPower(manager->value(s("OnBattery")).toBool(), devices);
+    out.accessories = PowerSource::accessoriesOf(devices);
     return out;
 }
 
@@ -143,6 +146,7 @@ public:
     }
 
     Reading reading() const override { return m_reading; }
+    std::vector<Accessory> accessories() const override { return m_accessories; }
 
     void refresh() override
     {
@@ -159,6 +163,7 @@ public:
             m_busy = false;
             if (snap.ok) {
                 m_reading = snap.reading;
+                m_accessories = snap.accessories;
                 m_counted = snap.counted;
                 emit readingChanged();
             }
@@ -189,6 +194,7 @@ private:
     QDBusConnection m_bus;
     BusNameOwner* m_owner = nullptr; // owner of org.freedesktop.UPower; child
     Reading m_reading;
+    std::vector<Accessory> m_accessories;
     QStringList m_counted; // paths of the counted batteries of the last read
     bool m_busy = false;   // a read is running
     bool m_again = false;  // a change arrived during it
@@ -296,6 +302,20 @@ PowerSource::Reading PowerSource::fromUPower(bool onBattery, const std::vector<D
         r.charging = d.state == 1;
     }
     return r;
+}
+
+std::vector<PowerSource::Accessory> PowerSource::accessoriesOf(const std::vector<Device>& devices)
+{
+    std::vector<Accessory> out;
+    for (const Device& d : devices) {
+        const bool kind = d.type == 5 || d.type == 6 || d.type == 14; // mouse, keyboard, touchpad
+        if (!kind || d.powerSupply || !d.percentage || d.model.isEmpty())
+            continue;
+        const long long percent = std::llround(*d.percentage);
+        if (percent >= 1 && percent <= 100)
+            out.push_back({.product = d.model, .percent = int(percent)});
+    }
+    return out;
 }
 
 PowerSource::Reading PowerSource::fromSysfs(const QString& folder)

@@ -34,6 +34,15 @@ public:
         std::optional<double> energyFull;
         std::optional<double> percentage;
         unsigned state = 0; // 1 is charging
+        QString model;      // the product's name
+    };
+
+    // A wireless mouse, keyboard or touchpad and its own battery.
+    struct Accessory
+    {
+        QString product;
+        int percent = 0; // 1...100
+        bool operator==(const Accessory&) const = default;
     };
 
     // UPower when it is on (or can be started on) the system bus, else sysfs.
@@ -48,10 +57,15 @@ public:
 
     // The level rule over UPower's devices, in the order UPower lists them.
     static Reading fromUPower(bool onBattery, const std::vector<Device>& devices);
+    // The accessories among UPower's devices (types 5, 6 and 14 that power
+    // nothing), in UPower's order, each with a name and a level in 1...100.
+    static std::vector<Accessory> accessoriesOf(const std::vector<Device>& devices);
     // One read of a power_supply folder.
     static Reading fromSysfs(const QString& folder);
 
     virtual Reading reading() const = 0;
+    // As of the last read; the kernel's folder names none.
+    virtual std::vector<Accessory> accessories() const { return {}; }
     // Asks for a fresh read; `readingChanged` follows.
     virtual void refresh() = 0;
 

@@ -84,6 +84,26 @@ AudioClient clientOf(const pa_client_info& i)
     return {.index = i.index, .props = propsOf(i.proplist)};
 }
 
+qint32 pidOf(const AudioProps& props)
+{
+    bool ok = false;
+    const qint32 pid = props.value(QStringLiteral(PA_PROP_APPLICATION_PROCESS_ID)).toInt(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+// One playing stream (a sink input), kept only to count who plays.
+struct Playing
+{
+    quint32 index = 0;
+    quint32 client = PA_INVALID_INDEX;
+    qint32 pid = 0; // its own; 0 when the stream does not say
+};
+
+Playing playingOf(const pa_sink_input_info& i)
+{
+    return {.index = i.index, .client = i.client, .pid = pidOf(propsOf(i.proplist))};
+}
+
 class PulseAudioSystem;
 
 // One context and the way its callbacks find the adapter. It is freed only
@@ -150,6 +170,20 @@ public:
         return m_server;
     }
 
+    QList<qint32> playingProcesses() const
+    {
+        const std::lock_guard lock(m_mutex);
+        QList<qint32> pids;
+        for (const auto& [index, p] : m_playing) {
+            qint32 pid = p.pid;
+            if (const auto c = m_clients.find(p.client); pid == 0 && c != m_clients.end())
+                pid = pidOf(c->second.props);
+            if (pid > 0 && !pids.contains(pid))
+                pids.append(pid);
+        }
+        return pids;
+    }
+
     bool setSourceMute(quint32 index, bool mute, Wait wait) override
     {
         SetWait w{.self = this, .index = index, .mute = mute};
@@ -207,6 +241,7 @@ public:
     bool store(const pa_source_info& i) { return put(m_sources, sourceOf(i)); }
     bool store(const pa_source_output_info& i) { return put(m_outputs, outputOf(i)); }
     bool store(const pa_client_info& i) { return put(m_clients, clientOf(i)); }
+    bool store(const pa_sink_input_info& i) { return put(m_playing, playingOf(i)); }
     void store(const pa_server_info& i)
     {
         const std::lock_guard lock(m_mutex);
@@ -371,17 +406,18 @@ private:
     void readAll(Connection* c)
     {
         pa_context_set_subscribe_callback(c->context, subscribed, c);
-        constexpr auto mask =
-            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                                   PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT |
-                                   PA_SUBSCRIPTION_MASK_CLIENT | PA_SUBSCRIPTION_MASK_SERVER);
+        constexpr auto mask = pa_subscription_mask_t(
+            PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
+            PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SINK_INPUT |
+            PA_SUBSCRIPTION_MASK_CLIENT | PA_SUBSCRIPTION_MASK_SERVER);
         release(pa_context_subscribe(c->context, mask, nullptr, nullptr));
-        c->lists = 5;
+        c->lists = 6;
         release(pa_context_get_sink_info_list(c->context, listItem<pa_sink_info>, c));
         release(pa_context_get_source_info_list(c->context, listItem<pa_source_info>, c));
         release(
             pa_context_get_source_output_info_list(c->context, listItem<pa_source_output_info>, c));
         release(pa_context_get_client_info_list(c->context, listItem<pa_client_info>, c));
+        release(pa_context_get_sink_input_info_list(c->context, listItem<pa_sink_input_info>, c));
         release(pa_context_get_server_info(c->context, serverListed, c));
     }
 
@@ -429,6 +465,15 @@ private:
                          .index = info->index});
     }
 
+    // Playing streams are only counted: they send no change notice.
+    static void readPlaying(pa_context*, const pa_sink_input_info* info, int eol, void* data)
+    {
+        auto* c = static_cast<Connection*>(data);
+        if (eol || !info || !c->self->current(c))
+            return;
+        c->self->store(*info);
+    }
+
     static void subscribed(pa_context* context, pa_subscription_event_type_t t, uint32_t index,
                            void* data)
     {
@@ -460,6 +505,13 @@ private:
                 return self->forget(self->m_clients, F::client, index);
             return release(
                 pa_context_get_client_info(context, index, readOne<pa_client_info, F::client>, c));
+        case PA_SUBSCRIPTION_EVENT_SINK_INPUT:
+            if (removed) {
+                const std::lock_guard lock(self->m_mutex);
+                self->m_playing.erase(index);
+                return;
+            }
+            return release(pa_context_get_sink_input_info(context, index, readPlaying, c));
         case PA_SUBSCRIPTION_EVENT_SERVER:
             return release(pa_context_get_server_info(context, serverRead, c));
         default:
@@ -490,6 +542,7 @@ private:
             m_sources.clear();
             m_outputs.clear();
             m_clients.clear();
+            m_playing.clear();
             m_server = {};
         }
         if (was)
@@ -541,6 +594,7 @@ private:
     std::map<quint32, AudioSource> m_sources;
     std::map<quint32, SourceOutput> m_outputs;
     std::map<quint32, AudioClient> m_clients;
+    std::map<quint32, Playing> m_playing;
     AudioServerInfo m_server;
 };
 
@@ -559,6 +613,12 @@ AudioSystem& shared()
 std::unique_ptr<AudioSystem> connect()
 {
     return std::make_unique<PulseAudioSystem>(nullptr);
+}
+
+QList<qint32> playingProcesses(const AudioSystem& audio)
+{
+    const auto* pulse = dynamic_cast<const PulseAudioSystem*>(&audio);
+    return pulse && pulse->reachable() ? pulse->playingProcesses() : QList<qint32>();
 }
 
 } // namespace SoundServer

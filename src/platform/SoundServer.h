@@ -14,5 +14,9 @@ namespace SoundServer {
 AudioSystem& shared();
 // A connection of its own, for tests against a private server.
 std::unique_ptr<AudioSystem> connect();
+// The processes that play sound on `audio` now (its sink inputs' process ids,
+// else their clients'), each once; empty for a server out of reach or another
+// backend.
+QList<qint32> playingProcesses(const AudioSystem& audio);
 
 } // namespace SoundServer

@@ -1,11 +1,14 @@
 // The real call bar: its services on the desktop's window list, identity
-// table, accessibility switch and pill queue.
+// table, accessibility switch and bus, pill queue and week log.
+#include "history/WeekLog.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
 #include "platform/A11yBus.h"
 #include "platform/AppIdentity.h"
+#include "platform/ClientWindows.h"
 #include "platform/WindowList.h"
 #include "privacy/CallBar.h"
+#include "privacy/HangUpAX.h"
 
 #include <QCoreApplication>
 
@@ -26,11 +29,14 @@ CallBar& CallBar::shared()
                     return AppIdentity::identifier(AppIdentity::ofProcess(qint32(pid)));
                 },
             .trusted = [] { return A11yBus::enabled(); },
-            .walk = {}, // the accessibility walk joins here when it lands
-            .activate = {},
+            .walk =
+                [](const Call& call, bool wakeWeb) {
+                    return HangUpAX::run(call.pid, call.bundle, wakeWeb, call.name);
+                },
+            .activate = [](qint32 pid) { ClientWindows::activate(pid); },
             .offer = [](const NotePill& pill,
                         double seconds) { TovoPills::shared().offer(PillContent{pill}, seconds); },
-            .weekLog = {},
+            .weekLog = [](bool on) { WeekLog::shared().callChanged(on); },
             .queue = nullptr,
             .now = {},
         },

@@ -1,9 +1,17 @@
 #include "privacy/HangUpAX.h"
 
+#include "base/Clock.h"
+#include "base/Paths.h"
+#include "platform/A11yBus.h"
+#include "platform/AtSpiTree.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include <chrono>
+#include <thread>
 
 namespace HangUpAX {
 
@@ -212,6 +220,17 @@ HangUpRules::Outcome walk(A11yTree& tree, const Walk& walk, const Time& time)
                      QStringLiteral(" to press:")} +
          asked);
     return Outcome::asks;
+}
+
+HangUpRules::Outcome run(qint32 pid, const QString& bundle, bool wakeWeb, const QString& name)
+{
+    const std::unique_ptr<A11yTree> tree = AtSpiTree::open(A11yBus::address(), pid);
+    const Time time{.now = &Clock::now, .sleep = [](double seconds) {
+                        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                    }};
+    return walk(*tree,
+                {.bundle = bundle, .wakeWeb = wakeWeb, .name = name, .reportDir = Paths::logsDir()},
+                time);
 }
 
 } // namespace HangUpAX

@@ -47,6 +47,10 @@ struct Walk
 };
 // One whole hang-up on an open tree.
 HangUpRules::Outcome walk(A11yTree& tree, const Walk& walk, const Time& time);
+// One whole hang-up of the app with that pid over the desktop's accessibility
+// bus, on the monotonic clock; a failure's report goes to the logs folder.
+// Blocks for seconds: never on the GUI thread.
+HangUpRules::Outcome run(qint32 pid, const QString& bundle, bool wakeWeb, const QString& name);
 
 // The report file's path in `dir`.
 QString reportPath(const QString& dir);

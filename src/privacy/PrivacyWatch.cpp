@@ -2,12 +2,14 @@
 
 #include "base/Essentials.h"
 #include "base/Format.h"
+#include "history/FilWatch.h"
 #include "pills/StageCenter.h"
 #include "pills/TovoPills.h"
 #include "platform/AppIdentity.h"
 #include "platform/Cameras.h"
 #include "platform/WindowList.h"
 #include "privacy/CallBar.h"
+#include "privacy/CameraMirror.h"
 #include "privacy/CaptureSensors.h"
 #include "privacy/MicMute.h"
 #include "privacy/PrivacyRules.h"
@@ -72,11 +74,11 @@ PrivacyWatchServices systemServices()
         .muteChanged = [&mute] { mute.sensorsChanged(); },
         .callsOn = [] { return Essentials::flag(QStringLiteral("calls.on")); },
         .callBar = [](const QList<MicUser>& users) { CallBar::shared().update(users); },
-        .callState = {},
+        .callState = [](bool active) { FilWatch::shared().callState(active); },
         .offer = [](const NotePill& pill,
                     double seconds) { TovoPills::shared().offer(PillContent{pill}, seconds); },
-        .mirrorRunning = [] { return false; },
-        .mirrorStop = {},
+        .mirrorRunning = [] { return CameraMirror::shared().running(); },
+        .mirrorStop = [](const QString& reason) { CameraMirror::shared().stop(reason); },
         .frontmost = frontApp,
         .cameraHolder = cameraHolder,
         .veilSoon =

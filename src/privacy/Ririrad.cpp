@@ -1,5 +1,7 @@
 #include "privacy/Ririrad.h"
 
+#include "history/FilWatch.h"
+#include "history/WeekLog.h"
 #include "platform/NetworkLinks.h"
 #include "platform/PowerSource.h"
 #include "privacy/RiriradRules.h"
@@ -41,6 +43,9 @@ Ririrad& Ririrad::shared()
                                   .zone = [] { return QTimeZone::systemTimeZone(); },
                               },
                               QCoreApplication::instance());
+        r->onWeekCut = [] { WeekLog::shared().cut(); };
+        r->onWeekCutEnded = [](double seconds) { WeekLog::shared().cutEnded(seconds); };
+        r->onNetwork = [](bool up) { FilWatch::shared().network(up); };
         // the services go with the watcher, before the application object
         power->setParent(r);
         links->setParent(r);

@@ -401,5 +401,7 @@ int VeilSensors::audioProcesses()
         if (pid > 0)
             pids.insert(pid);
     }
+    for (const qint32 pid : SoundServer::playingProcesses(audio))
+        pids.insert(pid);
     return int(pids.size());
 }

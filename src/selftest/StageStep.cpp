@@ -2,6 +2,7 @@
 
 #include "base/SelfTest.h"
 #include "pills/StageSelfTest.h"
+#include "privacy/BluetoothSelfTest.h"
 #include "privacy/PrivacySelfTest.h"
 #include "shell/gestures/GestureArbiter.h"
 
@@ -41,6 +42,7 @@ void stageStep()
     // the Bluetooth group comes after privacy and the journal group last,
     // each with its own feature
     StageSelfTest::privacy(reporter(), now);
+    StageSelfTest::bluetooth(reporter(), now);
     StageSelfTest::stage(reporter(), now, swipeOwner);
 }
 

@@ -14,6 +14,7 @@
 #include "cards/AlertRules.h"
 #include "cards/FullscreenScan.h"
 #include "cards/ShortRules.h"
+#include "deck/DeckModel.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
@@ -169,6 +170,9 @@ NotchController::NotchController(NotchServices services)
 
 NotchController::~NotchController()
 {
+    // the pill queue outlives the controller: it must not show on a gone host
+    if (TovoPills::shared().host == this)
+        TovoPills::shared().host = nullptr;
     // the scene's items read the models: take the window down first
     m_panel.reset();
 }
@@ -322,7 +326,12 @@ void NotchController::wireDrop()
 
 void NotchController::modeChanged()
 {
-    // the tabs, the talk and the simple card come with the open notch
+    // the tabs and the talk come with the open notch
+    if (!m_state->expanded())
+        return;
+    if (OmbryModes::current() == OmbryMode::simple)
+        DeckModel::shared().simpleCard();
+    syncWide(true);
 }
 
 GestureHub& NotchController::hub()

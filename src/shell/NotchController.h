@@ -192,6 +192,8 @@ public:
 
     // ---- GestureRouter ----
     void handle(const PointerEvent& event, bool local) override;
+    // The open band's deck words take their own clicks (panel coordinates).
+    bool onDeckWord(const QPointF& at) const;
     Disposition routeScroll(const QWheelEvent& event, const QPointF& at) override;
     Disposition routePinch(const QNativeGestureEvent& event, PinchKind kind,
                            const QPointF& at) override;

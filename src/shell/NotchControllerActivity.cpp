@@ -11,6 +11,8 @@
 #include "cards/AlertRules.h"
 #include "cards/FullscreenScan.h"
 #include "cards/ShortRules.h"
+#include "deck/DeckEarsMath.h"
+#include "deck/DeckModel.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
@@ -283,6 +285,8 @@ void NotchController::momentChanged()
 {
     if (!m_state->expanded())
         return;
+    if (OmbryModes::current() == OmbryMode::simple)
+        DeckModel::shared().simpleCard();
     const std::optional<ShortMoment> next = m_state->shortCard() ? m_state->moment() : std::nullopt;
     if (next == m_state->shortCard())
         syncWide(true);
@@ -292,9 +296,17 @@ void NotchController::momentChanged()
 
 void NotchController::syncWide(bool animated)
 {
-    // The deck's ear words arrive with the deck; until then the open panel
-    // never needs to be wider for them.
-    const double target = 0;
+    // how much wider the open panel grows so that a Call or Timer word fits
+    // in front of the left ear's words
+    std::optional<DeckWord> fifth;
+    if (m_state->shortCard() || m_state->moment())
+        fifth = m_state->moment() == ShortMoment::timer ? DeckWord::timer : DeckWord::call;
+    double target = 0;
+    if (fifth && OmbryModes::current() == OmbryMode::full) {
+        const double notchW = m_state->notchSize().width();
+        const double need = DeckEarsMath::need(DeckEarsMath::left(TovoSwitch::on(), notchW, fifth));
+        target = std::max(std::ceil(need - DeckEarsMath::room(notchW)), 0.0);
+    }
     if (target == m_motion->wide().target)
         return;
     if (animated)

@@ -12,6 +12,7 @@
 #include "cards/AlertRules.h"
 #include "cards/FullscreenScan.h"
 #include "cards/ShortRules.h"
+#include "deck/DeckModel.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
@@ -334,7 +335,7 @@ void NotchController::setExpanded(bool expanded, const OpenMotion& open, const C
     }
     double t1 = t0;
     if (expanded) {
-        // the deck chooses its card here once the deck exists
+        DeckModel::shared().opened(m_nowPlaying->source().has_value(), m_nowPlaying->isPlaying());
         warmUp();
         t1 = Clock::now();
         // opening takes a showing pill down

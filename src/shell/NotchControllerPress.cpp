@@ -11,6 +11,7 @@
 #include "cards/AlertRules.h"
 #include "cards/FullscreenScan.h"
 #include "cards/ShortRules.h"
+#include "deck/DeckModel.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
@@ -325,6 +326,7 @@ void NotchController::showDeck()
     if (!m_state->expanded() || !m_state->shortCard())
         return;
     m_hoverOpenAt.reset();
+    DeckModel::shared().cards();
     setShort(std::nullopt);
     updateHit(pointerLocation());
     Log::line("[short]", QStringLiteral("Cards → the deck"));

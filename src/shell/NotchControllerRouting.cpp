@@ -11,6 +11,7 @@
 #include "cards/AlertRules.h"
 #include "cards/FullscreenScan.h"
 #include "cards/ShortRules.h"
+#include "deck/DeckEarsMath.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
@@ -322,6 +323,25 @@ Disposition NotchController::routePressure(const QEvent&)
     return Disposition::pass;
 }
 
+bool NotchController::onDeckWord(const QPointF& at) const
+{
+    if (OmbryModes::current() != OmbryMode::full)
+        return false;
+    const QSizeF notch = m_state->notchSize();
+    if (at.y() < 0 || at.y() > notch.height())
+        return false;
+    std::optional<DeckWord> fifth;
+    if (m_state->moment() && !m_state->shortCard())
+        fifth = *m_state->moment() == ShortMoment::timer ? DeckWord::timer : DeckWord::call;
+    const ShellGeometry g =
+        ShellGeometry::compute(*m_motion, notch, m_state->hasPhysicalNotch(), false);
+    for (const DeckEarsMath::Box& b :
+         DeckEarsMath::boxes(notch.width(), 320 + g.offsetX, TovoSwitch::on(), fifth))
+        if (at.x() >= b.minX && at.x() <= b.maxX)
+            return true;
+    return false;
+}
+
 void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
 {
     const QPointF p = event.globalPosition();
@@ -348,6 +368,9 @@ void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
             if (!shape || !shape->contains(p))
                 return;
             const bool open = m_state->expanded();
+            // a click on a deck word is the word's, never a press on the notch
+            if (open && onDeckWord(at))
+                return;
             if (m_alertOut && !open && at.y() > m_state->notchSize().height()) {
                 m_pressOnAlert = true;
                 return;

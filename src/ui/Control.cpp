@@ -17,6 +17,7 @@ Control::Control(const QString& icon, double size, Wiggle wiggle, bool morph,
     , m_kind(wiggle)
     , m_morph(morph)
     , m_action(std::move(action))
+    , m_press(this)
     , m_ink(Color::onShell())
 {
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -77,16 +78,44 @@ void Control::setTaps(int taps)
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+PressStyle::PressStyle(QGraphicsObject* owner)
+    : m_owner(owner)
+{}
+
+double PressStyle::target(bool pressed, bool reduceMotion)
+{
+    return reduceMotion || !pressed ? 1 : 0.84;
+}
+
+void PressStyle::press(bool down)
+{
+    m_pressed = down;
+    const double from = m_scale;
+    const double to = target(down, MT::reduceMotion());
+    if (m_anim)
+        m_anim->stop();
+    if (from == to)
+        return;
+    auto* anim = new TokenAnimation(MT::anim(down ? MT::pressDown : MT::pressUp), 0, m_owner);
+    QObject::connect(anim, &TokenAnimation::valueChanged, m_owner, [this, from, to](double v) {
+        m_scale = from + (to - from) * v;
+        m_owner->update();
+    });
+    m_anim = anim;
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PressStyle::apply(QPainter* painter, const QRectF& rect) const
+{
+    const QPointF c = rect.center();
+    painter->translate(c);
+    painter->scale(m_scale, m_scale);
+    painter->translate(-c);
+}
+
 void Control::press(bool down)
 {
-    const double from = m_pressScale;
-    const double to = down ? 0.86 : 1;
-    auto* anim = new TokenAnimation(MT::anim(down ? MT::pressDown : MT::pressUp), 0, this);
-    connect(anim, &TokenAnimation::valueChanged, this, [this, from, to](double v) {
-        m_pressScale = from + (to - from) * v;
-        update();
-    });
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    m_press.press(down);
 }
 
 void Control::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -110,8 +139,8 @@ void Control::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
 {
     const QPointF c(15, 15);
     painter->save();
+    m_press.apply(painter, boundingRect());
     painter->translate(c);
-    painter->scale(m_pressScale, m_pressScale);
     painter->rotate(m_wiggle);
     painter->translate(-c);
     const auto symbolAt = [&](const QString& icon, double scale, double opacity) {

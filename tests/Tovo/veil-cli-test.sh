@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line's veil verb: with no sound server, with the screen-watcher
 # switch off, and under a private sound server while a copy of pacat named
-# zoom records from one of its inputs.
+# zoom records from one of its inputs, then while another program plays too.
 set -uo pipefail
 exe=${1:?usage: veil-cli-test.sh ombry pulse-run}
 pulse_run=${2:?}
@@ -41,10 +41,21 @@ for _ in \$(seq 100); do
     pactl list short source-outputs | grep -q . && break
     sleep 0.1
 done
-HOME="$work/c" XDG_CONFIG_HOME="$work/c/config" XDG_DATA_HOME="$work/c/data" \
-    XDG_CACHE_HOME="$work/c/cache" XDG_STATE_HOME="$work/c/state" \
-    BRISEL_TOVO_CLI=veil env -u DISPLAY "$exe" >"$work/pulse.out" 2>&1
-kill \$rec
+veil() {
+    HOME="$work/c" XDG_CONFIG_HOME="$work/c/config" XDG_DATA_HOME="$work/c/data" \
+        XDG_CACHE_HOME="$work/c/cache" XDG_STATE_HOME="$work/c/state" \
+        BRISEL_TOVO_CLI=veil env -u DISPLAY "$exe" >"\$1" 2>&1
+}
+veil "$work/pulse.out"
+# a player counts as well: a sink input of a third process
+pacat --playback -d ombry_out </dev/zero &
+play=\$!
+for _ in \$(seq 100); do
+    pactl list short sink-inputs | grep -q . && break
+    sleep 0.1
+done
+veil "$work/play.out"
+kill \$rec \$play
 INNER
 chmod +x "$work/inner.sh"
 "$pulse_run" "$work/inner.sh"
@@ -53,4 +64,7 @@ rc=$?
 out=$(cat "$work/pulse.out")
 expect "$out" "veil reasons now: Zoom is using the microphone"
 expect "$out" "screen-watcher SPI: on · cameras 0 · audio processes 1"
+out=$(cat "$work/play.out")
+expect "$out" "veil reasons now: Zoom is using the microphone"
+expect "$out" "screen-watcher SPI: on · cameras 0 · audio processes 2"
 exit $status

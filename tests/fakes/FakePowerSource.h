@@ -7,9 +7,11 @@ class FakePowerSource final : public PowerSource
 {
 public:
     Reading now{.available = true};
+    std::vector<Accessory> devices;
     int refreshes = 0;
 
     Reading reading() const override { return now; }
+    std::vector<Accessory> accessories() const override { return devices; }
     void refresh() override { ++refreshes; }
     void push(const Reading& r)
     {

@@ -8,6 +8,7 @@
 #include <QDBusVirtualObject>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 
 // UPower on a private bus: the manager and its devices, answered by hand.
@@ -33,6 +34,7 @@ public:
 
     bool ok() const { return m_ok; }
     Peer& peer() { return m_peer; }
+    std::function<void(const QString& path)> onRead; // each device's properties served
 
     static QString path(const QString& name) { return kPath + QStringLiteral("/devices/") + name; }
 
@@ -83,7 +85,10 @@ public:
             const auto it = m_devices.find(m.path());
             if (it == m_devices.end())
                 return c.send(m.createErrorReply(QDBusError::UnknownObject, m.path()));
-            return c.send(m.createReply(QVariant::fromValue(it->second)));
+            const bool sent = c.send(m.createReply(QVariant::fromValue(it->second)));
+            if (onRead)
+                onRead(m.path());
+            return sent;
         }
         return false;
     }

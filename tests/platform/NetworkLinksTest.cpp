@@ -1,8 +1,11 @@
 #include "platform/NetworkLinks.h"
 
+#include "fakes/FakeNetworkManager.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,46 @@ TEST_F(NetworkLinksSysfs, LoopbackAndVirtualDoNotCount)
     write("br0/operstate", "up");
     link("sit0", "776", "up");
     EXPECT_EQ(read(), NetworkLinks::State{});
+}
+
+// NetworkManager on a private bus: the device kinds, their state 100, and
+// only NetworkManager's own signals count.
+TEST(NetworkLinksNM, FollowsDevicesOfTheRealOwner)
+{
+    PrivateBusDaemon daemon;
+    if (!daemon.start())
+        GTEST_SKIP() << "dbus-daemon could not be started";
+    using NM = FakeNetworkManager;
+    NM nm(daemon.address());
+    ASSERT_TRUE(nm.ok());
+    nm.setDevice(1, NM::wifi, NM::activated);
+    nm.setDevice(2, NM::ethernet, NM::disconnected);
+    nm.setDevice(3, 14, NM::activated); // a generic device (loopback) never counts
+    Peer client(daemon.address(), QStringLiteral("links"));
+    const auto links = NetworkLinks::createNetworkManager(client.connection());
+    const auto until = [&](NetworkLinks::State want) {
+        return QTest::qWaitFor([&] { return links->state() == want; }, 10000);
+    };
+    ASSERT_TRUE(until({.wifi = true}));
+
+    nm.setDevice(2, NM::ethernet, NM::activated);
+    ASSERT_TRUE(until({.wifi = true, .wired = true}));
+    nm.setDevice(1, NM::wifi, 70); // connecting again is not up
+    ASSERT_TRUE(until({.wired = true}));
+
+    // a forged state change from another connection is ignored
+    Peer forger(daemon.address(), QStringLiteral("forger"));
+    forger.signal(NM::path(2), QStringLiteral("org.freedesktop.DBus.Properties"),
+                  QStringLiteral("PropertiesChanged"),
+                  {NM::kDevice, QVariant::fromValue(QVariantMap{{QStringLiteral("State"), 30u}}),
+                   QStringList()});
+    forger.flush();
+    // a later change of another device, read from its signal alone, finds Ethernet still up
+    nm.setDevice(1, NM::wifi, NM::activated);
+    ASSERT_TRUE(until({.wifi = true, .wired = true}));
+
+    nm.removeDevice(2);
+    ASSERT_TRUE(until({.wifi = true}));
 }
 
 } // namespace

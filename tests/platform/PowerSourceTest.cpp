@@ -74,6 +74,26 @@ TEST(PowerSourceUPower, LevelRule)
     }
 }
 
+TEST(PowerSourceUPower, AccessoriesAreMiceKeyboardsAndTouchpadsOnly)
+{
+    using D = PowerSource::Device;
+    const auto dev = [](unsigned type, double percentage, const char* model, bool supply = false) {
+        return D{.type = type,
+                 .powerSupply = supply,
+                 .percentage = percentage,
+                 .model = QString::fromLatin1(model)};
+    };
+    const std::vector<D> devices = {
+        dev(2, 50, "Laptop", true),   dev(5, 8.6, "Mouse"), dev(6, 14.4, "Keyboard"),
+        dev(14, 60, "Touchpad"),      dev(9, 5, "Phone"),   dev(17, 5, "Headset"),
+        dev(6, 0.2, "Dead Keyboard"), dev(5, 50, ""),       dev(6, 30, "Dock", true),
+    };
+    EXPECT_EQ(PowerSource::accessoriesOf(devices),
+              (std::vector<PowerSource::Accessory>{{QStringLiteral("Mouse"), 9},
+                                                   {QStringLiteral("Keyboard"), 14},
+                                                   {QStringLiteral("Touchpad"), 60}}));
+}
+
 class PowerSourceSysfs : public testing::Test
 {
 protected:

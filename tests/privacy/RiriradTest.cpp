@@ -1,7 +1,12 @@
 #include "privacy/Ririrad.h"
 
+#include "fakes/FakeNetworkManager.h"
 #include "fakes/FakePowerSource.h"
+#include "fakes/FakeUPower.h"
 #include "fakes/FakeWorkQueue.h"
+#include "platform/NetworkLinks.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,98 @@ TEST(Ririrad, FirstReadingAfterAFailedStartOnlyRecords)
     rig.charger(true);
     rig.charger(false);
     EXPECT_EQ(rig.cuts, 1);
+}
+
+// The watcher on UPower and NetworkManager over a private bus, its clocks on the test's queue.
+class RiriradOnBus : public testing::Test
+{
+protected:
+    using NM = FakeNetworkManager;
+    static constexpr int kWifi = 1;
+    static constexpr int kEthernet = 2;
+
+    void SetUp() override
+    {
+        if (!m_daemon.start())
+            GTEST_SKIP() << "dbus-daemon could not be started";
+        upower = std::make_unique<FakeUPower>(m_daemon.address());
+        nm = std::make_unique<NM>(m_daemon.address());
+        ASSERT_TRUE(upower->ok() && nm->ok());
+        client = std::make_unique<Peer>(m_daemon.address(), QStringLiteral("ririrad"));
+    }
+
+    // Starts on mains, with Wi-Fi and Ethernet in these states.
+    void launch(unsigned wifi, unsigned ethernet)
+    {
+        upower->setOnBattery(false);
+        upower->setDevice(QStringLiteral("battery_BAT0"), FakeUPower::battery(80));
+        nm->setDevice(kWifi, NM::wifi, wifi);
+        nm->setDevice(kEthernet, NM::ethernet, ethernet);
+        power = PowerSource::createUPower(client->connection());
+        links = NetworkLinks::createNetworkManager(client->connection());
+        watcher = std::make_unique<Ririrad>(RiriradServices{
+            .power = *power,
+            .links = links.get(),
+            .queue = queue,
+            .wall = [this] { return kStart.addMSecs(qint64(queue.now * 1000)); },
+            .boot = [this] { return 1000 + queue.now; },
+            .zone = [] { return QTimeZone("Asia/Kolkata"); },
+        });
+        watcher->onPill = [this](const PowerPill& p) { pills.push_back(p); };
+        watcher->start();
+        ASSERT_TRUE(until([&] { return power->reading().available; }));
+        ASSERT_TRUE(until([&] {
+            return watcher->wifiUp() == (wifi == NM::activated) &&
+                   watcher->wiredUp() == (ethernet == NM::activated);
+        }));
+    }
+    void charger(bool on)
+    {
+        upower->setOnBattery(!on);
+        ASSERT_TRUE(until([&] { return power->reading().onAC == on; }));
+    }
+    static bool until(const std::function<bool()>& want) { return QTest::qWaitFor(want, 10000); }
+
+    PrivateBusDaemon m_daemon;
+    std::unique_ptr<FakeUPower> upower;
+    std::unique_ptr<NM> nm;
+    std::unique_ptr<Peer> client;
+    FakeWorkQueue queue;
+    std::unique_ptr<PowerSource> power;
+    std::unique_ptr<NetworkLinks> links;
+    std::unique_ptr<Ririrad> watcher;
+    std::vector<PowerPill> pills;
+};
+
+TEST_F(RiriradOnBus, EthernetDownTwelveSecondsAfterTheChargerIsACut)
+{
+    launch(NM::disconnected, NM::activated);
+    charger(false);
+    queue.advance(12);
+    nm->setDevice(kEthernet, NM::ethernet, NM::disconnected);
+    ASSERT_TRUE(until([&] { return !pills.empty(); }));
+    EXPECT_EQ(pills[0].title, QStringLiteral("Power cut"));
+    ASSERT_EQ(watcher->stageItems().size(), 1);
+    EXPECT_EQ(watcher->stageItems()[0].id, QStringLiteral("cut"));
+
+    queue.advance(28);
+    charger(true);
+    ASSERT_TRUE(until([&] { return pills.size() == 2; }));
+    EXPECT_EQ(pills[1].title, QStringLiteral("Generator took over"));
+    EXPECT_EQ(pills[1].line, QStringLiteral("40 s without power"));
+    EXPECT_TRUE(watcher->stageItems().isEmpty());
+}
+
+TEST_F(RiriradOnBus, WifiDropWhileEthernetStaysUpIsNoCut)
+{
+    launch(NM::activated, NM::activated);
+    charger(false);
+    queue.advance(12);
+    nm->setDevice(kWifi, NM::wifi, NM::disconnected);
+    ASSERT_TRUE(until([&] { return !watcher->wifiUp(); }));
+    queue.advance(45);
+    EXPECT_TRUE(pills.empty());
+    EXPECT_TRUE(watcher->stageItems().isEmpty());
 }
 
 } // namespace

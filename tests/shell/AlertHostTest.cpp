@@ -46,6 +46,18 @@ NotePill note(const QString& title,
     return p;
 }
 
+TEST(AlertHost, AGoneControllerIsNoLongerThePillsHost)
+{
+    {
+        ControllerRig rig;
+        ASSERT_EQ(TovoPills::shared().host, rig.c.get());
+    }
+    EXPECT_EQ(TovoPills::shared().host, nullptr);
+    // a pill offered afterwards waits instead of reaching the gone host
+    TovoPills::shared().offer(PillContent(note(QStringLiteral("Kettle boiled"))), 4);
+    TovoPills::shared().clearForTest();
+}
+
 TEST(AlertHost, APillSlidesOutStaysItsSecondsAndSlidesBack)
 {
     Host h;

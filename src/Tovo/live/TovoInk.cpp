@@ -16,4 +16,9 @@ QColor ripe()
     return ink;
 }
 
+QColor terracotta()
+{
+    return QColor::fromRgbF(0.69f, 0.33f, 0.18f, 1);
+}
+
 } // namespace TovoInk

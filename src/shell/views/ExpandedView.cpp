@@ -1,6 +1,7 @@
 #include "shell/views/ExpandedView.h"
 
 #include "base/Clock.h"
+#include "deck/DeckEars.h"
 #include "deck/DeckView.h"
 #include "media/PageSlot.h"
 #include "media/PanelGlow.h"
@@ -10,6 +11,7 @@
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
 #include "shelf/ShelfView.h"
+#include "shell/gestures/GestureLook.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
 #include "ui/ViewKit.h"
@@ -146,6 +148,24 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
                               models.state ? models.state->notchSize().width() : 190, models.motion,
                               models.ambience, models.conductor, pages.size(), m_homePage);
         m_deck->setPos(pages.topLeft());
+    }
+    // the deck's words beside the camera, over the band as tall as the notch
+    m_ears = new DeckEars({.state = models.state,
+                           .shelf = models.shelf,
+                           .bridge = models.bridge,
+                           .motion = models.motion,
+                           .ambience = models.ambience,
+                           .mid = 520 / 2.0},
+                          this);
+    m_ears->setZValue(1);
+    if (GestureLook* look = models.look) {
+        const auto volume = [ears = m_ears, look = QPointer<GestureLook>(look)] {
+            if (look)
+                ears->setVolume(look->sysLevel(), look->volRoute());
+        };
+        connect(look, &GestureLook::sysLevelChanged, m_ears, volume);
+        connect(look, &GestureLook::volRouteChanged, m_ears, volume);
+        volume();
     }
     m_shelfPage = new Page(pages, this);
     auto* shelfView = new ShelfView(models.shelf, pages.size(), m_shelfPage);

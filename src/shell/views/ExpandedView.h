@@ -7,6 +7,7 @@
 
 class Ambience;
 class AmbientConductor;
+class DeckEars;
 class DeckView;
 class GestureBridge;
 class NotchMotion;
@@ -39,6 +40,7 @@ public:
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
     DeckView* deck() const { return m_deck; }
+    DeckEars* ears() const { return m_ears; }
     TallLayer* tall() const { return m_tall; }
     QGraphicsObject* homePage() const { return m_homePage; }
     QGraphicsObject* shelfPage() const { return m_shelfPage; }
@@ -51,5 +53,6 @@ private:
     QGraphicsObject* m_homePage = nullptr;
     QGraphicsObject* m_shelfPage = nullptr;
     DeckView* m_deck = nullptr;
+    DeckEars* m_ears = nullptr;
     TallLayer* m_tall = nullptr;
 };

@@ -1,0 +1,33 @@
+#include "Tovo/connection/NameIndexDTO.h"
+
+#include "Tovo/connection/JsonDecode.h"
+
+using namespace JsonDecode;
+
+NameIndexDTO::Project NameIndexDTO::Project::read(const Json& o)
+{
+    return {required<QString>(o, "id"), optional<QString>(o, "name")};
+}
+
+NameIndexDTO::Unit NameIndexDTO::Unit::read(const Json& o)
+{
+    return {required<QString>(o, "id"), optional<QString>(o, "name"), optional<QString>(o, "ref"),
+            optional<QString>(o, "projectId")};
+}
+
+NameIndexDTO::Sale NameIndexDTO::Sale::read(const Json& o)
+{
+    return {required<QString>(o, "id"), optional<QString>(o, "clientId"),
+            optional<QString>(o, "unitId"), optional<QString>(o, "projectId")};
+}
+
+NameIndexDTO NameIndexDTO::read(const Json& o)
+{
+    return {optional<QList<Project>>(o, "projects"), optional<QList<Unit>>(o, "units"),
+            optional<QList<Client>>(o, "clients"), optional<QList<Sale>>(o, "sales")};
+}
+
+std::optional<NameIndexDTO> NameIndexDTO::fromJson(const Json& value)
+{
+    return decode<NameIndexDTO>(value);
+}

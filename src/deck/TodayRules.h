@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Desk/DeskEvent.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+// The text rules of the Today card; pure, the time and zone passed in.
+namespace TodayRules {
+
+struct Figure
+{
+    QString big;
+    QString small;
+    bool operator==(const Figure&) const = default;
+};
+
+// The ring's figure: minutes to go, whole hours beyond, what is left once on.
+Figure figure(const DeskEvent& event, const QDateTime& now);
+// "09:05" in the zone.
+QString hm(const QDateTime& date, const QTimeZone& zone);
+// "09:00–09:30", then " · " and the meeting service when there is a link.
+QString span(const DeskEvent& event, const QTimeZone& zone);
+// Empty an hour or more before the start, full once it has begun.
+double ringFill(const DeskEvent& event, const QDateTime& now);
+// The title, "(no title)" when empty; under the veil "Meeting" or "Notion".
+QString title(const DeskEvent& event, bool veiled);
+
+} // namespace TodayRules

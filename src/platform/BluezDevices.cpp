@@ -1,0 +1,117 @@
+#include "platform/BluezDevices.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QPointer>
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+constexpr char kBluez[] = "org.bluez";
+
+using Interfaces = QMap<QString, QVariantMap>;
+
+// a{oa{sa{sv}}}: every object with its interfaces and their properties.
+QList<BluezDevices::Device> devicesOf(const QDBusArgument& arg)
+{
+    QList<BluezDevices::Device> out;
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        Interfaces interfaces;
+        arg.beginMapEntry();
+        arg >> path >> interfaces;
+        arg.endMapEntry();
+        const auto device = interfaces.constFind(QStringLiteral("org.bluez.Device1"));
+        if (device == interfaces.constEnd())
+            continue;
+        BluezDevices::Device d{
+            .path = path.path(),
+            .address = device->value(QStringLiteral("Address")).toString().toUpper(),
+            .alias = device->value(QStringLiteral("Alias")).toString(),
+            .connected = device->value(QStringLiteral("Connected")).toBool(),
+        };
+        const auto battery = interfaces.constFind(QStringLiteral("org.bluez.Battery1"));
+        if (battery != interfaces.constEnd()) {
+            bool ok = false;
+            const int p = battery->value(QStringLiteral("Percentage")).toInt(&ok);
+            if (ok)
+                d.percentage = p;
+        }
+        out << d;
+    }
+    arg.endMap();
+    return out;
+}
+
+class SystemBluez final : public BluezDevices
+{
+    Q_OBJECT
+public:
+    explicit SystemBluez(const QDBusConnection& bus)
+        : m_bus(bus)
+        , m_watcher(QString::fromLatin1(kBluez), bus, QDBusServiceWatcher::WatchForOwnerChange)
+    {
+        connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner) {
+                    setPresent(!owner.isEmpty());
+                });
+        if (m_bus.isConnected())
+            m_present = m_bus.interface()->isServiceRegistered(QString::fromLatin1(kBluez)).value();
+    }
+
+    bool present() const override { return m_present; }
+
+    void read(QObject* context, Done done) override
+    {
+        const QDBusMessage ask =
+            QDBusMessage::createMethodCall(QString::fromLatin1(kBluez), QStringLiteral("/"),
+                                           QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                           QStringLiteral("GetManagedObjects"));
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [watcher, guard = QPointer<QObject>(context), done = std::move(done)] {
+                    watcher->deleteLater();
+                    if (!guard)
+                        return;
+                    const QDBusMessage reply = watcher->reply();
+                    if (reply.type() != QDBusMessage::ReplyMessage ||
+                        reply.signature() != QStringLiteral("a{oa{sa{sv}}}"))
+                        return done(std::nullopt);
+                    done(devicesOf(reply.arguments().at(0).value<QDBusArgument>()));
+                });
+    }
+
+private:
+    void setPresent(bool present)
+    {
+        if (m_present == present)
+            return;
+        m_present = present;
+        emit presentChanged();
+    }
+
+    QDBusConnection m_bus;
+    QDBusServiceWatcher m_watcher;
+    bool m_present = false;
+};
+
+} // namespace
+
+std::unique_ptr<BluezDevices> BluezDevices::createSystem()
+{
+    return create(QDBusConnection::systemBus());
+}
+
+std::unique_ptr<BluezDevices> BluezDevices::create(const QDBusConnection& bus)
+{
+    return std::make_unique<SystemBluez>(bus);
+}
+
+#include "BluezDevices.moc"

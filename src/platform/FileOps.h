@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// File moves that never replace what is already there, and folder zips that
+// keep symbolic links as links. Errors are errno values; 0 is success.
+namespace FileOps {
+
+// Moves `from` to `to` only when nothing is at `to` (EEXIST otherwise). Where
+// the file system refuses renameat2's no-replace flag, a regular file moves by
+// link and unlink, which never replaces either; anything else fails.
+int moveNoReplace(const QString& from, const QString& to);
+
+// Where a move ended: the final path, or the errno that stopped it.
+struct Placed
+{
+    QString path;
+    int error = 0;
+};
+
+// Moves `from` to the first candidate that is free at the moment of the move:
+// candidate(1), candidate(2), ... A taken name (EEXIST) tries the next one.
+Placed placeNoReplace(const QString& from, const std::function<QString(int)>& candidate);
+
+// Writes a zip archive of `item` to `output` (created or truncated), the item
+// itself the top entry. Folders are walked without following links, and a
+// symbolic link is stored as a link entry. 0, or the errno of the failure
+// (EIO when the archive library gives none).
+int zip(const QString& item, const QString& output);
+
+// A fresh folder "<prefix>XXXXXX" in the temporary folder (TMPDIR), mode 0700;
+// empty when it cannot be made.
+QString makeTempDir(const QString& prefix);
+
+// Test seam: the no-replace rename call (renameat2 with RENAME_NOREPLACE).
+using RenameCall = std::function<int(const char* from, const char* to)>;
+void setRenameCall(RenameCall call); // empty: the system call
+
+} // namespace FileOps

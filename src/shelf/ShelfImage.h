@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// The first image of a picture file with its orientation applied: Qt's
+// readers, and libheif for HEIF and HEIC, which Qt does not read.
+namespace ShelfImage {
+std::optional<QImage> load(const QString& path);
+} // namespace ShelfImage

@@ -1,0 +1,123 @@
+#include "shelf/ShelfVerbs.h"
+
+#include "history/ClipboardModel.h"
+#include "pills/TovoPills.h"
+#include "platform/TextRecognition.h"
+#include "shelf/Shelf.h"
+#include "shelf/ShelfText.h"
+#include "shelf/ShelfWork.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <QtConcurrent>
+
+#include <functional>
+
+namespace ShelfVerbs {
+namespace {
+
+constexpr double kPillSeconds = 6;
+const QString kFailed = QStringLiteral("exclamationmark.triangle");
+
+QStringList pathsOf(const std::vector<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths.append(url.toLocalFile());
+    return paths;
+}
+
+void finish(const ShelfOutcome& outcome, const QPointer<Shelf>& shelf, const QString& title,
+            const QString& symbol)
+{
+    if (const auto* error = std::get_if<ShelfError>(&outcome)) {
+        notice(title, QStringLiteral("Failed: ") + error->description(), kFailed);
+        return;
+    }
+    const QString& path = std::get<QString>(outcome);
+    if (shelf)
+        shelf->insert(QUrl::fromLocalFile(path), int(shelf->items().size()));
+    notice(title, QFileInfo(path).fileName() + QStringLiteral(" · on the shelf"), symbol);
+}
+
+// The common frame: the work off the GUI thread, its outcome back on it.
+void run(std::function<ShelfOutcome()> work, Shelf* shelf, const QString& title,
+         const QString& symbol)
+{
+    QPointer<Shelf> target(shelf);
+    QtConcurrent::run(std::move(work))
+        .then(QCoreApplication::instance(), [target, title, symbol](const ShelfOutcome& outcome) {
+            finish(outcome, target, title, symbol);
+        });
+}
+
+// Characters as the user counts them: grapheme clusters.
+qsizetype characters(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+void compress(const std::vector<QUrl>& urls, Shelf* shelf)
+{
+    run([paths = pathsOf(urls)] { return ShelfWork::compress(paths); }, shelf,
+        QStringLiteral("Compressed"), QStringLiteral("doc.zipper"));
+}
+
+void compressPDF(const QUrl& url, Shelf* shelf)
+{
+    run([path = url.toLocalFile()] { return ShelfWork::compressPDF(path); }, shelf,
+        QStringLiteral("Smaller PDF"), QStringLiteral("doc.richtext"));
+}
+
+void mergePDFs(const std::vector<QUrl>& urls, Shelf* shelf)
+{
+    run([paths = pathsOf(urls)] { return ShelfWork::mergePDFs(paths); }, shelf,
+        QStringLiteral("Merged %1 PDFs").arg(urls.size()), QStringLiteral("doc.on.doc"));
+}
+
+void whatsappImage(const QUrl& url, Shelf* shelf)
+{
+    run([path = url.toLocalFile()] { return ShelfWork::whatsappImage(path); }, shelf,
+        QStringLiteral("WhatsApp-size, no location"), QStringLiteral("photo"));
+}
+
+void copyText(const QUrl& url)
+{
+    QtConcurrent::run([path = url.toLocalFile()] {
+        return ShelfText::read(path, TextRecognition());
+    }).then(QCoreApplication::instance(), [](const ShelfText::Reading& reading) {
+        const QString symbol = QStringLiteral("text.viewfinder");
+        if (reading.text && !reading.text->isEmpty()) {
+            ClipboardModel::shared().copy(*reading.text);
+            QString line =
+                QString::number(characters(*reading.text)) + QStringLiteral(" characters");
+            if (reading.note)
+                line += QStringLiteral(" · ") + *reading.note;
+            notice(QStringLiteral("Text copied"), line, symbol);
+            return;
+        }
+        notice(QStringLiteral("Copy text"), reading.note.value_or(QStringLiteral("No text found")),
+               symbol);
+    });
+}
+
+void airDrop(const std::vector<QUrl>&)
+{
+    notice(QStringLiteral("AirDrop"), QStringLiteral("Not available on this computer right now"),
+           kFailed);
+}
+
+void notice(const QString& title, const QString& line, const QString& symbol)
+{
+    TovoPills::shared().offer(PowerPill{title, line, symbol}, kPillSeconds);
+}
+
+} // namespace ShelfVerbs
