@@ -49,10 +49,15 @@ TodayCard::TodayCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent
     , m(in)
     , m_size(size)
 {
-    if (!m.chip)
+    // the shared sources redraw the card when they change; injected ones are the caller's
+    if (!m.chip) {
         m.chip = [](const QDateTime& at) { return CalendarModel::shared().chipEvent(at); };
-    if (!m.timers)
+        connect(&CalendarModel::shared(), &CalendarModel::eventsChanged, this, &TodayCard::rebuild);
+    }
+    if (!m.timers) {
         m.timers = [] { return DeskTimers::shared().timers(); };
+        connect(&DeskTimers::shared(), &DeskTimers::timersChanged, this, &TodayCard::rebuild);
+    }
     if (!m.now)
         m.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m.zone)

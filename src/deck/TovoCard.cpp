@@ -89,10 +89,13 @@ TovoCard::TovoCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent)
     , m(in)
     , m_size(size)
 {
-    if (!m.block)
+    if (!m.block) {
         m.block = [](bool veiled, const QDateTime& at) {
             return TovoLive::shared().block(veiled, at);
         };
+        // the live feed's answers redraw the card; an injected block is the caller's
+        connect(&TovoLive::shared(), &TovoLive::pulseChanged, this, &TovoCard::rebuild);
+    }
     if (!m.now)
         m.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m.open)

@@ -1,6 +1,7 @@
 // Renders the deck's ears and cards offscreen into PNG files beside the test
 // binary (renders/), for a look by eye, and checks the pixels that matter.
 #include "Desk/DeskTimers.h"
+#include "Desk/TimerViews.h"
 #include "deck/DeckEars.h"
 #include "deck/DeckEarsMath.h"
 #include "deck/DeckModel.h"
@@ -247,6 +248,35 @@ TEST(DeckRender, TodayQuiet)
     const QImage image = s.shot(card, QStringLiteral("today-quiet"));
     EXPECT_GT(brightIn(image, QRectF(0, 0, 200, 100)), 100);           // the clock
     EXPECT_GT(brightIn(image, QRectF(300, 60, 164, 40), {}, 40), 100); // the calendar button
+}
+
+// Visible timer chips below `item`.
+int timerChips(const QGraphicsItem* item)
+{
+    int count = 0;
+    for (const QGraphicsItem* child : item->childItems()) {
+        if (dynamic_cast<const TimerChip*>(child) && child->isVisible())
+            ++count;
+        if (child->isVisible())
+            count += timerChips(child);
+    }
+    return count;
+}
+
+TEST(DeckRender, TodayFollowsTheDeskTimers)
+{
+    CardScene s;
+    auto* card = new TodayCard({.chip = [](const QDateTime&) { return std::optional<DeskEvent>(); },
+                                .now = [] { return QDateTime::currentDateTimeUtc(); },
+                                .zone = [] { return QTimeZone::utc(); }},
+                               kPage);
+    s.scene.addItem(card);
+    EXPECT_EQ(timerChips(card), 0);
+    DeskTimers::shared().add(5, QStringLiteral("Tea"));
+    EXPECT_EQ(timerChips(card), 1) << "a timer added while the card shows appears at once";
+    for (const DeskTimer& t : DeskTimers::shared().timers())
+        DeskTimers::shared().cancel(t.id);
+    EXPECT_EQ(timerChips(card), 0);
 }
 
 TEST(DeckRender, TimerFaces)
