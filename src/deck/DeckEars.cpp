@@ -14,6 +14,7 @@
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/TokenAnimation.h"
+#include "ui/Transitions.h"
 #include "ui/ViewKit.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -245,9 +246,9 @@ void DeckEars::fade()
     const double tall = m.motion ? m.motion->tall().x : 0;
     // the words give way to the volume and to the tall detent
     const double s = VolumeShown::level(vol);
-    const double tallOpacity = 1 - VolumeShown::smoothstep(tall / 0.6590909090909091);
-    m_row->setOpacity((1 - s) * tallOpacity);
-    HitGate::set(m_row, s < 0.5 && tallOpacity > 0.5);
+    const TallFade tallFade{0, 0.6590909090909091, true};
+    m_row->setOpacity((1 - s) * tallFade.opacity(tall));
+    HitGate::set(m_row, s < 0.5 && tallFade.takesHits(tall));
     const double ears = VolumeShown::ears(vol, open);
     m_volume->setVisible(ears > 0.002);
     m_volume->setOpacity(ears);
