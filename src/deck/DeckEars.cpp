@@ -7,6 +7,7 @@
 #include "deck/OpenVolumeEars.h"
 #include "media/VolumeShown.h"
 #include "notch/GestureBridge.h"
+#include "notch/MotionItems.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "settings/ModeModel.h"
@@ -148,6 +149,13 @@ DeckEars::DeckEars(const Inputs& in, QGraphicsItem* parent)
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     m_row = new Row(this);
+    // each ear is revealed from its edge beside the camera
+    Reveal left(0, Reveal::Axis::c);
+    left.anchor = {1, 0};
+    Reveal right(0, Reveal::Axis::c);
+    right.anchor = {0, 0};
+    m_leftEar = new RevealItem(m.motion, left, {}, m_row);
+    m_rightEar = new RevealItem(m.motion, right, {}, m_row);
     m_volume = new OpenVolumeEars(m.motion, m.ambience, this);
     m_volume->setZValue(1);
     const auto again = [this] { rebuild(); };
@@ -215,16 +223,27 @@ void DeckEars::rebuild()
         Log::line("[deck]", QStringLiteral("words ") + line);
     }
 
+    QRectF leftEar;
+    QRectF rightEar;
+    for (const DeckEarsMath::Box& b : boxes) {
+        QRectF& ear = b.maxX <= m.mid ? leftEar : rightEar;
+        ear = ear.united(QRectF(b.minX, 0, b.maxX - b.minX, notch.height()));
+    }
+    m_leftEar->setRect(leftEar);
+    m_rightEar->setRect(rightEar);
+
     std::vector<DeckWordItem*> kept;
     for (const DeckEarsMath::Box& b : boxes) {
+        RevealItem* ear = b.maxX <= m.mid ? m_leftEar : m_rightEar;
         auto it = std::find_if(m_words.begin(), m_words.end(),
                                [&](DeckWordItem* item) { return item->word() == b.word; });
         DeckWordItem* item = nullptr;
         if (it != m_words.end()) {
             item = *it;
             m_words.erase(it);
+            item->setParentItem(ear);
         } else {
-            item = new DeckWordItem(b.word, m_row);
+            item = new DeckWordItem(b.word, ear);
             item->onTap = [this](DeckWord word) { tap(word); };
         }
         item->setBox(b.maxX - b.minX, notch.height());

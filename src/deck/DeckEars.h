@@ -17,6 +17,7 @@ class GestureBridge;
 class NotchMotion;
 class NotchState;
 class OpenVolumeEars;
+class RevealItem;
 class Shelf;
 
 // One word of the ears: a button over the band's whole height, its title on
@@ -88,6 +89,8 @@ private:
     Inputs m;
     QRectF m_band;
     QGraphicsObject* m_row = nullptr;
+    RevealItem* m_leftEar = nullptr; // each ear comes in with the content
+    RevealItem* m_rightEar = nullptr;
     std::vector<DeckWordItem*> m_words;
     OpenVolumeEars* m_volume = nullptr;
     QString m_logged; // the word boxes last logged

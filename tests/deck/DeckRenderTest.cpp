@@ -95,6 +95,9 @@ struct Ears
     {
         state.setNotchSize({200, 32});
         motion.jump(NotchMotion::Key::ph, 1);
+        motion.jump(NotchMotion::Key::pw, 1);
+        motion.jump(NotchMotion::Key::pwNear, 1);
+        motion.jump(NotchMotion::Key::c, 1);
         ears = new DeckEars(
             {.state = &state, .motion = &motion, .ambience = &ambience, .deck = &deck, .mid = 320});
         scene.addItem(ears);
@@ -135,6 +138,9 @@ TEST(DeckRender, FifthWordStandsOutermost)
     e.state.setMoment(ShortMoment::timer);
     e.deck.choose(DeckCard::timer);
     ASSERT_EQ(e.ears->fifth(), DeckWord::timer);
+    // the open panel grows as the controller makes it, so the fifth word is inside it
+    const double need = DeckEarsMath::need(DeckEarsMath::left(false, 200, DeckWord::timer));
+    e.motion.jump(NotchMotion::Key::wide, std::max(std::ceil(need - DeckEarsMath::room(200)), 0.0));
     const QImage image = render(e.scene, QRectF(0, 0, 640, 40), QStringLiteral("ears-fifth"));
     const QRectF timer = e.box(DeckWord::timer);
     EXPECT_LT(timer.left(), e.box(DeckWord::music).left());
