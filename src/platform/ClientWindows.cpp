@@ -10,31 +10,16 @@
 
 namespace {
 
-// A pager's request: window managers obey it without weighing user time.
-constexpr uint32_t kSourcePager = 2;
-
 struct Disconnect
 {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
-QByteArray property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
-{
-    if (name == XCB_ATOM_NONE)
-        return {};
-    const auto r = X11::reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 65536), nullptr));
-    if (!r || r->type != type)
-        return {};
-    const int length = xcb_get_property_value_length(r.get());
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), length);
-}
-
 std::vector<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
                                 xcb_atom_t type)
 {
-    const QByteArray raw = property(c, w, name, type);
+    const QByteArray raw = X11::property(c, w, name, type);
     std::vector<uint32_t> out(size_t(raw.size()) / sizeof(uint32_t));
     if (!out.empty())
         std::memcpy(out.data(), raw.constData(), out.size() * sizeof(uint32_t));
@@ -55,7 +40,7 @@ std::optional<xcb_window_t> findOn(xcb_connection_t* c, qint64 pid,
         const std::vector<uint32_t> owner = cardinals(c, *it, pidAtom, XCB_ATOM_CARDINAL);
         if (owner.empty() || qint64(owner.front()) != pid)
             continue;
-        if (title && QString::fromUtf8(property(c, *it, nameAtom, utf8)) != *title)
+        if (title && QString::fromUtf8(X11::property(c, *it, nameAtom, utf8)) != *title)
             continue;
         return xcb_window_t(*it);
     }
@@ -64,20 +49,8 @@ std::optional<xcb_window_t> findOn(xcb_connection_t* c, qint64 pid,
 
 bool request(xcb_connection_t* c, xcb_window_t w, const char* type, uint32_t first, uint32_t second)
 {
-    const xcb_atom_t atom = X11::atom(c, type);
-    if (atom == XCB_ATOM_NONE)
+    if (!X11::rootMessage(c, w, type, first, second))
         return false;
-    xcb_client_message_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = w;
-    e.type = atom;
-    e.data.data32[0] = first;
-    e.data.data32[1] = second;
-    xcb_send_event(c, 0, X11::root(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&e));
     // a round trip, so the request has left before the connection closes
     return X11::reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) != nullptr;
 }
@@ -102,7 +75,7 @@ bool close(qint64 pid, const QString& title)
         return false;
     const std::optional<xcb_window_t> w = findOn(c.get(), pid, title);
     // timestamp, then the source
-    return w && request(c.get(), *w, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, kSourcePager);
+    return w && request(c.get(), *w, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, X11::kSourcePager);
 }
 
 bool activate(qint64 pid)
@@ -112,7 +85,7 @@ bool activate(qint64 pid)
         return false;
     const std::optional<xcb_window_t> w = findOn(c.get(), pid, std::nullopt);
     // the source, then the timestamp
-    return w && request(c.get(), *w, "_NET_ACTIVE_WINDOW", kSourcePager, XCB_CURRENT_TIME);
+    return w && request(c.get(), *w, "_NET_ACTIVE_WINDOW", X11::kSourcePager, XCB_CURRENT_TIME);
 }
 
 } // namespace ClientWindows

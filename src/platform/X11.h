@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -49,6 +50,46 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
     const auto r = reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// A property's raw value, when it has that type; empty otherwise.
+inline QByteArray property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
+{
+    if (name == XCB_ATOM_NONE)
+        return {};
+    const auto r =
+        reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 65536), nullptr));
+    if (!r || r->type != type)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                      xcb_get_property_value_length(r.get()));
+}
+
+// An EWMH request's source: a pager, which window managers obey without
+// weighing the application's last user time.
+constexpr uint32_t kSourcePager = 2;
+
+// An EWMH request about `window`, sent to the root window where the window
+// manager listens; false when the request's atom is unknown.
+inline bool rootMessage(xcb_connection_t* c, xcb_window_t window, const char* type, uint32_t first,
+                        uint32_t second, uint32_t third = XCB_NONE)
+{
+    const xcb_atom_t a = atom(c, type);
+    if (a == XCB_ATOM_NONE)
+        return false;
+    xcb_client_message_event_t e;
+    std::memset(&e, 0, sizeof e);
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = a;
+    e.data.data32[0] = first;
+    e.data.data32[1] = second;
+    e.data.data32[2] = third;
+    xcb_send_event(c, 0, root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    return true;
 }
 
 } // namespace X11
