@@ -1,5 +1,6 @@
 #include "media/VolumeShown.h"
 
+#include "base/Math.h"
 #include "media/VolumeRoute.h"
 
 #include <algorithm>
@@ -7,25 +8,19 @@
 
 namespace VolumeShown {
 
-double smoothstep(double x)
-{
-    const double t = std::clamp(x, 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
 double level(double vol)
 {
-    return smoothstep(std::min(vol, 1.0) / 0.4);
+    return Math::smoothstep(std::min(vol, 1.0) / 0.4);
 }
 
 double ears(double vol, double open)
 {
-    return smoothstep(open / 0.2) * level(vol);
+    return Math::smoothstep(open / 0.2) * level(vol);
 }
 
 double vial(double vol, double open)
 {
-    return (1 - smoothstep(open / 0.2)) * level(vol);
+    return (1 - Math::smoothstep(open / 0.2)) * level(vol);
 }
 
 } // namespace VolumeShown

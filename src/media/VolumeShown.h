@@ -4,8 +4,6 @@
 // vial, so that only one shows at a time and the two cross-fade between.
 namespace VolumeShown {
 
-// x²(3 − 2x) on x limited to 0…1.
-double smoothstep(double x);
 // The level's own factor: how far the volume display is up.
 double level(double vol);
 double ears(double vol, double open);
