@@ -2,6 +2,7 @@
 
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
+#include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
 #include "Tovo/connection/TovoHub.h"
@@ -10,13 +11,22 @@
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "cards/Dov2Hooks.h"
+#include "cards/ToolsCard.h"
+#include "cards/Welcome.h"
+#include "cards/views/AllCard.h"
+#include "history/ClipboardModel.h"
+#include "media/VolumeKeys.h"
 #include "notch/NotchState.h"
+#include "pills/LensWindow.h"
 #include "pills/StageCenter.h"
 #include "pills/StageCore.h"
 #include "pills/StageRim.h"
 #include "pills/TovoPills.h"
+#include "platform/ClientWindows.h"
+#include "platform/FileManager.h"
 #include "platform/SessionEvents.h"
 #include "privacy/BluetoothWatch.h"
+#include "privacy/CallBar.h"
 #include "privacy/CameraMirror.h"
 #include "privacy/CaptureSensors.h"
 #include "privacy/MicMute.h"
@@ -35,6 +45,8 @@
 #include "ui/Font.h"
 #include "ui/MT.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -102,6 +114,89 @@ void startTovo()
     live.start();
 }
 
+// What a tapped pill reaches. Targets whose windows and services are not
+// built yet keep an empty hook and do nothing.
+void fillPillActions()
+{
+    PillActions& a = TovoPills::shared().actions;
+    a.event = [](const QString& id) -> std::optional<PillActions::Event> {
+        const std::optional<DeskEvent> event = CalendarModel::shared().event(id);
+        if (!event)
+            return std::nullopt;
+        return PillActions::Event{event->link ? std::optional(event->link->url) : std::nullopt};
+    };
+    a.copy = [](const QString& text) { ClipboardModel::shared().copy(text); };
+    a.front = [](qint32 pid) { ClientWindows::activate(pid); };
+    a.reveal = [](const QString& path) { FileManager::reveal(path); };
+    a.showLens = [] { LensWindow::show(); };
+    a.micMute = [] { MicMute::shared().mute(); };
+    a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
+    // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
+    a.openCalendar = [] { CalendarModel::shared().start(); };
+    a.holdStop = [] {
+        if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
+            ClientWindows::activate(call->pid);
+    };
+    a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
+    a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
+    a.beep = [] { QApplication::beep(); };
+}
+
+// The welcome's way to the controller, and what the tools and tiles of the
+// cards reach; tools whose features are not here yet stay without a hook.
+void wireCards(const QPointer<NotchController>& controller)
+{
+    struct Door final : NotchDoor
+    {
+        QPointer<NotchController> c;
+        bool welcomeAllowed() const override { return c && c->welcomeAllowed(); }
+        void warmUp() override
+        {
+            if (c)
+                c->warmUp();
+        }
+        void coolDown() override
+        {
+            if (c)
+                c->coolDown();
+        }
+        // held while the welcome runs, so a resting pointer's hover cannot close it
+        void openNotch() override
+        {
+            if (c)
+                c->pinOpen(QStringLiteral("welcome"));
+        }
+        void closeNotch() override
+        {
+            if (!c)
+                return;
+            c->unpin(QStringLiteral("welcome"));
+            c->close();
+        }
+    };
+    static Door door;
+    door.c = controller;
+    Dov2Hooks::setDoor(&door, controller.data());
+    ToolsCard::setAction(QStringLiteral("Mirror"), [] {
+        CameraMirror& mirror = CameraMirror::shared();
+        if (mirror.running())
+            mirror.stop(std::nullopt);
+        else
+            mirror.start();
+    });
+    AllCard::Hooks& tiles = AllCard::hooks();
+    tiles.stepAside = [controller] {
+        if (controller)
+            controller->stepAside();
+    };
+    tiles.mirrorRunning = [] { return CameraMirror::shared().running(); };
+    tiles.own = [](const QString& item) {
+        if (item == QLatin1String("Veil"))
+            VeilCenter::shared().hotkey();
+    };
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -133,12 +228,24 @@ void AppDelegate::launched()
         if (controller)
             controller->modeChanged();
     });
+    VolumeKeys::shared().onKey = [controller](VolumeKey key, bool fine) {
+        using K = NotchController::VolumeKey;
+        if (controller)
+            controller->volumeKey(key == VolumeKey::up     ? K::up
+                                  : key == VolumeKey::down ? K::down
+                                                           : K::mute,
+                                  fine);
+    };
+    VolumeKeys::shared().start();
     // the welcome comes here; the veil right after it
+    wireCards(controller);
+    Welcome::shared().launched();
     VeilCenter::shared().start();
 
     TovoPills::shared().notchOpen = [controller] {
         return controller && controller->state().expanded();
     };
+    fillPillActions();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();

@@ -18,6 +18,18 @@ Registered& registered()
     return value;
 }
 
+struct RegisteredDoor
+{
+    NotchDoor* door = nullptr;
+    QPointer<QObject> lifetime;
+};
+
+RegisteredDoor& registeredDoor()
+{
+    static RegisteredDoor value;
+    return value;
+}
+
 } // namespace
 
 NotchHandle* controller()
@@ -29,6 +41,17 @@ NotchHandle* controller()
 void setController(NotchHandle* handle, QObject* lifetime)
 {
     registered() = {handle, lifetime};
+}
+
+NotchDoor* door()
+{
+    const RegisteredDoor& r = registeredDoor();
+    return r.lifetime ? r.door : nullptr;
+}
+
+void setDoor(NotchDoor* door, QObject* lifetime)
+{
+    registeredDoor() = {door, lifetime};
 }
 
 } // namespace Dov2Hooks

@@ -1,20 +1,26 @@
 #include "deck/DeckView.h"
 
+#include "Tovo/connection/TovoStatus.h"
+#include "cards/views/AllCard.h"
+#include "cards/views/CallCard.h"
+#include "deck/DeckEarsMath.h"
 #include "deck/DeckModel.h"
 #include "deck/TimerCard.h"
 #include "deck/TodayCard.h"
 #include "deck/TovoCard.h"
 #include "media/views/HomeView.h"
+#include "privacy/CallBar.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeModel.h"
 #include "ui/MT.h"
 #include "ui/TokenAnimation.h"
 #include "ui/ViewKit.h"
 
-DeckView::DeckView(NowPlaying* nowPlaying, double, NotchMotion* motion, Ambience* ambience,
+DeckView::DeckView(NowPlaying* nowPlaying, double notchW, NotchMotion* motion, Ambience* ambience,
                    AmbientConductor* conductor, const QSizeF& page, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_page(page)
+    , m_notchW(notchW)
 {
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -24,6 +30,12 @@ DeckView::DeckView(NowPlaying* nowPlaying, double, NotchMotion* motion, Ambience
     connect(&DeckModel::shared(), &DeckModel::cardChanged, this, [this] { follow(true); });
     connect(&ModeModel::shared(), &ModeModel::modeChanged, this, [this] { follow(true); });
     connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, this, &DeckView::veil);
+    connect(&CallBar::shared(), &CallBar::callChanged, this, &DeckView::callChanged);
+    // a tile of All that opens a card picks it, as a word does
+    AllCard::hooks().choose = [](const QString& raw) {
+        if (const std::optional<DeckCard> card = deckCardFromRaw(raw))
+            DeckModel::shared().choose(*card);
+    };
     follow(false);
 }
 
@@ -53,9 +65,22 @@ QGraphicsObject* DeckView::make(DeckCard card)
     case DeckCard::timer:
         item = new TimerCard({}, m_page, this);
         break;
-    case DeckCard::music:
     case DeckCard::call:
-    case DeckCard::all:
+        item = new CallCard({}, m_page, this);
+        break;
+    case DeckCard::all: {
+        const double notchW = m_notchW;
+        item = new AllCard(
+            {.callLive = [] { return CallBar::shared().call().has_value(); },
+             .tovoOn = [] { return TovoSwitch::on(); },
+             .tovoRow =
+                 [notchW] { return TovoSwitch::on() && !DeckEarsMath::tovoWordFits(notchW); },
+             // Claude Code's presence comes with the AI lane's hooks
+             .claudeCode = [] { return false; }},
+            m_page, this);
+        break;
+    }
+    case DeckCard::music:
         return nullptr;
     }
     item->setOpacity(0);
@@ -76,6 +101,14 @@ void DeckView::veil()
         else if (auto* c = qobject_cast<TimerCard*>(item))
             c->setVeiled(veiled);
     }
+}
+
+void DeckView::callChanged()
+{
+    if (auto* c = qobject_cast<CallCard*>(cardItem(DeckCard::call)))
+        c->refresh();
+    if (auto* a = qobject_cast<AllCard*>(cardItem(DeckCard::all)))
+        a->refresh();
 }
 
 void DeckView::follow(bool animated)

@@ -15,8 +15,7 @@ class NotchMotion;
 class NowPlaying;
 
 // The open deck's home page: the card DeckModel chose. Music is the home view
-// of the open player, moved up by 2 pt; the call and All cards come with the
-// cards of the open notch, and until then nothing shows for them.
+// of the open player, moved up by 2 pt.
 class DeckView : public QGraphicsObject
 {
     Q_OBJECT
@@ -37,8 +36,10 @@ private:
     void follow(bool animated);
     QGraphicsObject* make(DeckCard card);
     void veil();
+    void callChanged();
 
     QSizeF m_page;
+    double m_notchW = 190;
     HomeView* m_home = nullptr;
     std::map<DeckCard, QGraphicsObject*> m_cards;
     std::optional<DeckCard> m_shown;

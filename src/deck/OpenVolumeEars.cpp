@@ -1,6 +1,7 @@
 #include "deck/OpenVolumeEars.h"
 
 #include "light/Ambience.h"
+#include "light/Palette.h"
 #include "notch/NotchMotion.h"
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
@@ -14,11 +15,6 @@
 #include <cmath>
 
 namespace {
-
-struct Lab
-{
-    double L, a, b;
-};
 
 double toLinear(double c)
 {

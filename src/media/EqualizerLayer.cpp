@@ -77,14 +77,51 @@ std::array<double, EqualizerLayer::barCount> EqualizerLayer::levels(const QStrin
             out[i] = MT::Eq::stillFallback[i] * 0.35;
         return out;
     }
-    const size_t seed = qHash(key);
+    const SpectrumSim::Baked loop = bakeScales(key);
+    const int last = int(SpectrumSim::samples) - 1;
+    const double at = std::fmod(std::max(t, 0.0), loop.duration) / loop.duration * last;
+    const int j = std::min(int(at), last - 1);
+    const double f = at - j;
     for (int i = 0; i < barCount; ++i) {
-        const double speed = 5.5 + double((seed >> (i * 5)) % 23) / 5; // radians a second
-        const double phase = double((seed >> (i * 3 + 7)) % 628) / 100;
-        out[i] =
-            0.3 + 0.7 * std::abs(std::sin(t * speed + phase)) * MT::Eq::stillFallback[i] / 0.92;
+        const std::vector<double>& row = loop.values[std::size_t(i)];
+        out[i] = row[std::size_t(j)] + (row[std::size_t(j + 1)] - row[std::size_t(j)]) * f;
     }
     return out;
+}
+
+SpectrumSim::Baked EqualizerLayer::bakeScales(const QString& key)
+{
+    SpectrumSim::Baked b = SpectrumSim::bakeAll(key, barCount);
+    for (std::vector<double>& row : b.values)
+        for (double& v : row)
+            v = 0.16 + 0.84 * std::clamp(v, 0.0, 1.0);
+    return b;
+}
+
+std::vector<double> EqualizerLayer::stillHeights(const std::vector<std::vector<double>>& values)
+{
+    const std::vector<double> fallback(MT::Eq::stillFallback.begin(), MT::Eq::stillFallback.end());
+    if (values.empty())
+        return fallback;
+    std::size_t frames = values.front().size();
+    for (const std::vector<double>& row : values)
+        frames = std::min(frames, row.size());
+    double best = -1;
+    std::vector<double> frame;
+    for (std::size_t j = 0; j < frames; ++j) {
+        double lo = 1e9, hi = -1e9;
+        for (const std::vector<double>& row : values) {
+            lo = std::min(lo, row[j]);
+            hi = std::max(hi, row[j]);
+        }
+        if (hi - lo <= best)
+            continue;
+        best = hi - lo;
+        frame.clear();
+        for (const std::vector<double>& row : values)
+            frame.push_back(row[j]);
+    }
+    return best < 0.15 ? fallback : frame;
 }
 
 void EqualizerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -92,7 +129,11 @@ void EqualizerLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
     const double grow = std::clamp(m_entrance, 0.0, 1.0);
     if (grow <= 0 || m_size.isEmpty())
         return;
-    const auto lv = levels(m_key, m_playing && !MT::reduceMotion(), Clock::now());
+    std::array<double, barCount> lv = levels(m_key, m_playing && !MT::reduceMotion(), Clock::now());
+    if (m_playing && MT::reduceMotion()) {
+        const std::vector<double> still = stillHeights(bakeScales(m_key).values);
+        std::copy_n(still.begin(), std::min<std::size_t>(still.size(), barCount), lv.begin());
+    }
     const double gap = 2;
     const double bar = (m_size.width() - gap * (barCount - 1)) / barCount;
     painter->setRenderHint(QPainter::Antialiasing);

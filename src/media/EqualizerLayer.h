@@ -1,10 +1,13 @@
 #pragma once
 
+#include "media/SpectrumSim.h"
+
 #include <QColor>
 #include <QGraphicsObject>
 #include <QTimer>
 
 #include <array>
+#include <vector>
 
 // The small equalizer bars of the music wing. The bars' groove is made from
 // the track key; they dance while playing and stand at a still shape when
@@ -25,6 +28,11 @@ public:
 
     // Bar heights as fractions of the height at a time (seconds); pure.
     static std::array<double, barCount> levels(const QString& key, bool playing, double t);
+    // The track's four-bar loop as bar scales within 0.16…1.
+    static SpectrumSim::Baked bakeScales(const QString& key);
+    // The still bars under reduced motion: the loop's frame whose bars differ
+    // most, or a fixed shape when even that one is nearly flat.
+    static std::vector<double> stillHeights(const std::vector<std::vector<double>>& values);
 
     QRectF boundingRect() const override { return {QPointF(0, 0), m_size}; }
     QPainterPath shape() const override { return {}; }

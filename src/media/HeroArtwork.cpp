@@ -13,7 +13,7 @@
 
 namespace {
 
-QRectF lerp(const QRectF& a, const QRectF& b, double t)
+QRectF blendRect(const QRectF& a, const QRectF& b, double t)
 {
     const auto l = [t](double x, double y) { return x + (y - x) * t; };
     return {l(a.x(), b.x()), l(a.y(), b.y()), l(a.width(), b.width()), l(a.height(), b.height())};
@@ -31,7 +31,7 @@ Slot home(double notch, double offsetX, double tall)
         return s;
     const double t = std::min(tall, 1.0);
     const QRectF big(offsetX + 88, notch + 8, 136, 136);
-    return {lerp(s.rect, big, t), s.radius + (16 - s.radius) * t};
+    return {blendRect(s.rect, big, t), s.radius + (16 - s.radius) * t};
 }
 
 Slot wing(const ShellGeometry& g, const QSizeF& notch)
@@ -44,6 +44,40 @@ Slot wing(const ShellGeometry& g, const QSizeF& notch)
 Slot peek(const QSizeF& notch, double wings, double pkText)
 {
     return {PeekBand::layout(notch, wings, pkText).art, 8};
+}
+
+Slot lerp(const Slot& a, const Slot& b, double t)
+{
+    return {blendRect(a.rect, b.rect, t), a.radius + (b.radius - a.radius) * t};
+}
+
+Slot flight(const Slot& from, const Slot& to, double pa)
+{
+    const QPointF p0 = from.rect.center();
+    const QPointF p2 = to.rect.center();
+    const QPointF p1(p2.x(), p0.y()); // sideways first, down into the card last
+    const double u = 1 - pa;
+    const QPointF c = u * u * p0 + 2 * u * pa * p1 + pa * pa * p2;
+    const QSizeF size(from.rect.width() + (to.rect.width() - from.rect.width()) * pa,
+                      from.rect.height() + (to.rect.height() - from.rect.height()) * pa);
+    return {
+        QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height()),
+        from.radius + (to.radius - from.radius) * pa};
+}
+
+double haze(bool wing, double pa, double collapsedVis)
+{
+    if (wing) // a wing half out is still soft; fully out, sharp
+        return 4 * (1 - std::clamp(collapsedVis, 0.0, 1.0));
+    // soft as it leaves, sharp by the time it lands
+    const double x = std::clamp(pa / 0.8, 0.0, 1.0);
+    return 6 * (1 - x * x * (3 - 2 * x));
+}
+
+double collapsedBlend(double wingOut)
+{
+    const double x = std::clamp(wingOut / 0.45, 0.0, 1.0);
+    return x * x;
 }
 
 } // namespace HeroPath
@@ -95,13 +129,12 @@ void HeroArtwork::refresh()
     HeroPath::Slot closed = HeroPath::wing(g, notch);
     if (pk > 0) {
         const HeroPath::Slot band = HeroPath::peek(notch, a, m_motion->pkText().x);
-        closed = {lerp(closed.rect, band.rect, pk),
+        closed = {blendRect(closed.rect, band.rect, pk),
                   closed.radius + (band.radius - closed.radius) * pk};
     }
     const HeroPath::Slot open =
         HeroPath::home(notch.height(), g.offsetX, std::clamp(m_motion->tall().x, 0.0, 1.0));
-    HeroPath::Slot s{lerp(closed.rect, open.rect, ph),
-                     closed.radius + (open.radius - closed.radius) * ph};
+    const HeroPath::Slot s = HeroPath::flight(closed, open, ph);
     if (s == m_slot)
         return;
     m_slot = s;

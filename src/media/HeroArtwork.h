@@ -28,6 +28,18 @@ Slot home(double notch, double offsetX, double tall);
 Slot wing(const ShellGeometry& g, const QSizeF& notch);
 // The cover in the peek band.
 Slot peek(const QSizeF& notch, double wings, double pkText);
+// The linear blend of two slots (t 0 gives a, 1 gives b).
+Slot lerp(const Slot& a, const Slot& b, double t);
+// The cover in flight at progress pa (up to 1.08 for the overshoot): size and
+// radius blended, the centre on a curve that moves sideways first and drops last.
+Slot flight(const Slot& from, const Slot& to, double pa);
+// The blur radius (points) of the flying cover: on the flight between the
+// closed notch and the card by pa, or (`wing`) in the closed notch by how far
+// the wing is out.
+double haze(bool wing, double pa, double collapsedVis);
+// How far the closed cover has grown from a speck toward its wing slot at a
+// wing out-ness.
+double collapsedBlend(double wingOut);
 } // namespace HeroPath
 
 // The one album-artwork view: it rests in the left wing of the closed notch,

@@ -13,7 +13,7 @@ SpectrumBars::SpectrumBars(int bars, const QSizeF& size, bool peakHold, QGraphic
     , m_bars(std::max(bars, 1))
     , m_size(size)
     , m_peakHold(peakHold)
-    , m_peaks(size_t(m_bars), 0.0)
+    , m_sim(m_bars, QString(), peakHold)
 {
     setAcceptedMouseButtons(Qt::NoButton);
     m_frame.setInterval(int(1000 / MT::Eq::fps.preferred));
@@ -22,7 +22,8 @@ SpectrumBars::SpectrumBars(int bars, const QSizeF& size, bool peakHold, QGraphic
 
 void SpectrumBars::follow()
 {
-    const bool run = m_playing && !m_hidden && !MT::reduceMotion();
+    // paused bars tick on until they rest
+    const bool run = (m_playing || !m_sim.settled) && !m_hidden && !MT::reduceMotion();
     if (run && !m_frame.isActive())
         m_frame.start();
     else if (!run)
@@ -36,6 +37,7 @@ void SpectrumBars::setPlaying(bool playing)
     if (m_playing == playing)
         return;
     m_playing = playing;
+    m_sim.setPlaying(playing, Clock::now());
     follow();
 }
 
@@ -44,7 +46,14 @@ void SpectrumBars::setKey(const QString& key)
     if (m_key == key)
         return;
     m_key = key;
-    update();
+    const SpectrumSim was = m_sim;
+    m_sim = SpectrumSim(m_bars, key, m_peakHold);
+    m_sim.x = was.x; // the bars carry on from where they stand
+    m_sim.caps = was.caps;
+    m_sim.last = was.last;
+    m_sim.settled = false;
+    m_sim.setPlaying(m_playing, Clock::now());
+    follow();
 }
 
 void SpectrumBars::setHidden(bool hidden)
@@ -63,30 +72,13 @@ void SpectrumBars::setTint(const QColor& tint)
     update();
 }
 
-std::vector<double> SpectrumBars::levels(int bars, const QString& key, bool playing, double t)
-{
-    std::vector<double> out(size_t(std::max(bars, 1)));
-    const size_t seed = qHash(key);
-    for (size_t i = 0; i < out.size(); ++i) {
-        // a gentle slope from the bass down, with a seeded wobble per bar
-        const double shape = 0.85 - 0.45 * double(i) / double(out.size());
-        if (!playing) {
-            out[i] = 0.12;
-            continue;
-        }
-        const double speed = 4 + double((seed >> (i % 13)) % 31) / 6;
-        const double phase = double((seed >> (i % 11 + 3)) % 628) / 100;
-        out[i] =
-            std::clamp(shape * (0.35 + 0.65 * std::abs(std::sin(t * speed + phase))), 0.08, 1.0);
-    }
-    return out;
-}
-
 void SpectrumBars::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (m_hidden || m_size.isEmpty())
         return;
-    const auto lv = levels(m_bars, m_key, m_playing && !MT::reduceMotion(), Clock::now());
+    if (!MT::reduceMotion() && m_sim.step(Clock::now()) && !m_playing)
+        m_frame.stop();
+    const std::vector<double>& lv = m_sim.x;
     const double gap = m_bars > 8 ? 2 : 1;
     const double bar = (m_size.width() - gap * (m_bars - 1)) / m_bars;
     painter->setRenderHint(QPainter::Antialiasing);
@@ -99,8 +91,7 @@ void SpectrumBars::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
         const QRectF r(i * (bar + gap), m_size.height() - h, bar, h);
         painter->drawRoundedRect(r, std::min(bar / 2, 1.5), std::min(bar / 2, 1.5));
         if (m_peakHold) {
-            double& peak = m_peaks[size_t(i)];
-            peak = std::max(lv[size_t(i)], peak - 0.02);
+            const double peak = m_sim.caps[size_t(i)];
             painter->drawRect(QRectF(r.left(), m_size.height() * (1 - peak) - 2, bar, 1.5));
         }
     }

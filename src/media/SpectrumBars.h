@@ -1,10 +1,10 @@
 #pragma once
 
+#include "media/SpectrumSim.h"
+
 #include <QColor>
 #include <QGraphicsObject>
 #include <QTimer>
-
-#include <vector>
 
 // The simulated spectrum: `bars` bars laid out at `size`, seeded by the track
 // key, dancing while playing and resting low when not; with `peakHold` a
@@ -22,8 +22,7 @@ public:
     bool hidden() const { return m_hidden; }
     bool ticking() const { return m_frame.isActive(); }
 
-    // Bar levels 0…1 at a time (seconds); pure.
-    static std::vector<double> levels(int bars, const QString& key, bool playing, double t);
+    const SpectrumSim& sim() const { return m_sim; }
 
     QRectF boundingRect() const override { return {QPointF(0, 0), m_size}; }
     QPainterPath shape() const override { return {}; }
@@ -39,6 +38,6 @@ private:
     bool m_hidden = false;
     QString m_key;
     QColor m_tint = Qt::white;
-    std::vector<double> m_peaks;
+    SpectrumSim m_sim;
     QTimer m_frame;
 };

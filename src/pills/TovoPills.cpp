@@ -164,9 +164,11 @@ void TovoPills::tapCurrent()
 
 void TovoPills::tapped(const PillContent& content)
 {
-    (void)content;
+    // the band goes in whatever the action then does; a copy, since the
+    // dismiss lets go of the current pill
+    const PillContent tappedPill = content;
     dismiss();
-    // what each kind does once tapped arrives with the windows and services it opens
+    actions.run(tappedPill);
 }
 
 void TovoPills::clearForTest()

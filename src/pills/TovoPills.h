@@ -2,6 +2,7 @@
 
 #include "base/WorkQueue.h"
 #include "pills/AlertHost.h"
+#include "pills/PillActions.h"
 #include "pills/PillContent.h"
 #include "pills/PillModel.h"
 // the stage was declared here once; its callers still find it through this header
@@ -44,6 +45,7 @@ public:
     PillModel band;                                 // what the alert band draws
     std::function<void(const PillContent&)> onShow; // every recorded offer
     std::function<void(bool)> onActionable;         // whether the pill that shows is actionable
+    PillActions actions;                            // what a tapped pill reaches
 
     // The one way to raise a pill. Without a rank the pill's own rank is used;
     // record false keeps the offer from onShow.

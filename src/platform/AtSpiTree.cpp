@@ -1,12 +1,11 @@
 #include "platform/AtSpiTree.h"
 
+#include "platform/AtSpiBus.h"
 #include "platform/ClientWindows.h"
 
-#include <QAtomicInt>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QMap>
 
@@ -19,10 +18,10 @@ using Role = A11yTree::Role;
 
 constexpr int kTimeoutMs = 600; // an app that stops answering costs this much per call
 
-const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
-const QString kAction = QStringLiteral("org.a11y.atspi.Action");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
+using AtSpiBus::kAccessible;
+using AtSpiBus::kAction;
+using AtSpiBus::kProperties;
+using AtSpiBus::typed;
 
 // The roles of at-spi2-core's AtspiRole that the walk looks at.
 namespace AtspiRole {
@@ -72,40 +71,6 @@ bool isWindow(uint atspi)
     return atspi == AtspiRole::frame || atspi == AtspiRole::window || atspi == AtspiRole::dialog;
 }
 
-// Demarshalling a value of another signature would read garbage.
-bool typed(const QDBusArgument& arg, const char* signature)
-{
-    return arg.currentSignature() == QLatin1String(signature);
-}
-
-std::optional<Element> reference(const QDBusArgument& arg)
-{
-    if (!typed(arg, "(so)"))
-        return std::nullopt;
-    QString bus;
-    QDBusObjectPath path;
-    arg.beginStructure();
-    arg >> bus >> path;
-    arg.endStructure();
-    if (bus.isEmpty() || path.path().isEmpty() || path.path() == kNullPath)
-        return std::nullopt;
-    return Element{bus, path.path()};
-}
-
-std::vector<Element> references(const QDBusArgument& arg)
-{
-    std::vector<Element> out;
-    if (!typed(arg, "a(so)"))
-        return out;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        if (std::optional<Element> e = reference(arg))
-            out.push_back(*e);
-    }
-    arg.endArray();
-    return out;
-}
-
 QMap<QString, QString> attributes(const QDBusArgument& arg)
 {
     QMap<QString, QString> out;
@@ -144,23 +109,13 @@ QStringList actionNames(const QDBusArgument& arg)
     return out;
 }
 
-QString connectionName()
-{
-    static QAtomicInt serial;
-    return QStringLiteral("ombry-a11y-%1").arg(serial.fetchAndAddRelaxed(1));
-}
-
 class DBusTree final : public A11yTree
 {
 public:
     DBusTree(const QString& address, qint32 pid)
-        : m_name(connectionName())
-        , m_bus(address.isEmpty() ? QDBusConnection(m_name)
-                                  : QDBusConnection::connectToBus(address, m_name))
+        : m_bus(address, kTimeoutMs)
         , m_pid(pid)
     {}
-
-    ~DBusTree() override { QDBusConnection::disconnectFromBus(m_name); }
 
     std::vector<Window> windows() override
     {
@@ -208,14 +163,13 @@ public:
 
     std::vector<Element> children(const Element& element) override
     {
-        const QDBusMessage reply = call(element, kAccessible, QStringLiteral("GetChildren"));
-        return ok(reply) ? references(first(reply).value<QDBusArgument>()) : std::vector<Element>{};
+        return m_bus.children(element);
     }
 
     std::optional<Element> parent(const Element& element) override
     {
         const QVariant value = property(element, kAccessible, QStringLiteral("Parent"));
-        return value.canConvert<QDBusArgument>() ? reference(value.value<QDBusArgument>())
+        return value.canConvert<QDBusArgument>() ? AtSpiBus::reference(value.value<QDBusArgument>())
                                                  : std::nullopt;
     }
 
@@ -246,70 +200,33 @@ public:
     }
 
 private:
-    static bool ok(const QDBusMessage& reply)
-    {
-        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-    }
-    static QVariant first(const QDBusMessage& reply) { return reply.arguments().constFirst(); }
+    static bool ok(const QDBusMessage& reply) { return AtSpiBus::Connection::ok(reply); }
+    static QVariant first(const QDBusMessage& reply) { return AtSpiBus::Connection::first(reply); }
 
     QDBusMessage call(const Element& element, const QString& interface, const QString& method,
                       const QVariantList& args = {}) const
     {
-        if (!m_bus.isConnected())
-            return {};
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(element.bus, element.path, interface, method);
-        message.setArguments(args);
-        return m_bus.call(message, QDBus::Block, kTimeoutMs);
+        return m_bus.call(element, interface, method, args);
     }
-
     QVariant property(const Element& element, const QString& interface, const QString& name) const
     {
-        const QDBusMessage reply =
-            call(element, kProperties, QStringLiteral("Get"), {interface, name});
-        return ok(reply) ? first(reply).value<QDBusVariant>().variant() : QVariant();
+        return m_bus.property(element, interface, name);
     }
-
     QString string(const Element& element, const QString& name) const
     {
-        const QVariant value = property(element, kAccessible, name);
-        return value.typeId() == QMetaType::QString ? value.toString() : QString();
+        return m_bus.string(element, name);
     }
-
-    uint atspiRole(const Element& element) const
-    {
-        const QDBusMessage reply = call(element, kAccessible, QStringLiteral("GetRole"));
-        return ok(reply) && first(reply).typeId() == QMetaType::UInt ? first(reply).toUInt() : 0;
-    }
+    uint atspiRole(const Element& element) const { return m_bus.role(element); }
 
     // The registry's child whose connection belongs to the pid; kept once found.
     std::optional<Element> application()
     {
-        if (m_app)
-            return m_app;
-        const Element root{QStringLiteral("org.a11y.atspi.Registry"),
-                           QStringLiteral("/org/a11y/atspi/accessible/root")};
-        for (const Element& app : children(root)) {
-            if (processOf(app.bus) == m_pid) {
-                m_app = app;
-                break;
-            }
-        }
+        if (!m_app)
+            m_app = m_bus.application(m_pid);
         return m_app;
     }
 
-    qint64 processOf(const QString& bus) const
-    {
-        const Element daemon{QStringLiteral("org.freedesktop.DBus"),
-                             QStringLiteral("/org/freedesktop/DBus")};
-        const QDBusMessage reply = call(daemon, QStringLiteral("org.freedesktop.DBus"),
-                                        QStringLiteral("GetConnectionUnixProcessID"), {bus});
-        return ok(reply) && first(reply).typeId() == QMetaType::UInt ? qint64(first(reply).toUInt())
-                                                                     : -1;
-    }
-
-    QString m_name;        // the connection's own name, for closing it
-    QDBusConnection m_bus; // not connected when the bus cannot be reached
+    AtSpiBus::Connection m_bus; // not connected when the bus cannot be reached
     qint32 m_pid = 0;
     std::optional<Element> m_app;
     bool m_askId = true; // the app answers AccessibleId

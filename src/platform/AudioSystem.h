@@ -37,6 +37,8 @@ struct AudioSink
     bool mute = false;
     QList<quint32> volume;
     AudioProps props;
+    QString activePort;         // may be empty
+    bool headphonePort = false; // the active port is a headphone jack
 
     bool operator==(const AudioSink&) const = default;
 };
@@ -109,6 +111,23 @@ public:
     // `volume` holds one value per channel of the source.
     virtual bool setSourceVolume(quint32 index, const QList<quint32>& volume,
                                  Wait wait = Wait::answer) = 0;
+
+    // An output's mute and volume by its name. True once the request went
+    // out; the change arrives with the server's own notice. False when the
+    // server is out of reach or has no such sink.
+    virtual bool setSinkMute(const QString& name, bool mute)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(mute);
+        return false;
+    }
+    // `volume` holds one value per channel of the sink.
+    virtual bool setSinkVolume(const QString& name, const QList<quint32>& volume)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(volume);
+        return false;
+    }
 
     // A device built into the computer, by the properties of a sink or source.
     static bool builtIn(const AudioProps& props)

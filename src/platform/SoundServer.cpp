@@ -49,12 +49,18 @@ QString text(const char* s)
 
 AudioSink sinkOf(const pa_sink_info& i)
 {
+    const pa_sink_port_info* port = i.active_port;
+    const QString portName = port ? text(port->name) : QString();
     return {.index = i.index,
             .name = text(i.name),
             .description = text(i.description),
             .mute = i.mute != 0,
             .volume = volumeOf(i.volume),
-            .props = propsOf(i.proplist)};
+            .props = propsOf(i.proplist),
+            .activePort = portName,
+            .headphonePort =
+                port && (port->type == PA_DEVICE_PORT_TYPE_HEADPHONES ||
+                         portName.contains(QLatin1String("headphones"), Qt::CaseInsensitive))};
 }
 
 AudioSource sourceOf(const pa_source_info& i)
@@ -225,6 +231,36 @@ public:
         });
     }
 
+    bool setSinkMute(const QString& name, bool mute) override
+    {
+        const QByteArray n = name.toUtf8();
+        pa_threaded_mainloop_lock(m_loop);
+        pa_operation* op = nullptr;
+        if (m_reachable && m_connection && hasSink(name))
+            op = pa_context_set_sink_mute_by_name(m_connection->context, n.constData(), mute,
+                                                  nullptr, nullptr);
+        const bool sent = op != nullptr;
+        release(op);
+        pa_threaded_mainloop_unlock(m_loop);
+        return sent;
+    }
+
+    bool setSinkVolume(const QString& name, const QList<quint32>& volume) override
+    {
+        const QByteArray n = name.toUtf8();
+        pa_threaded_mainloop_lock(m_loop);
+        pa_operation* op = nullptr;
+        if (m_reachable && m_connection && !volume.isEmpty() && hasSink(name)) {
+            const pa_cvolume v = cvolume(volume);
+            op = pa_context_set_sink_volume_by_name(m_connection->context, n.constData(), &v,
+                                                    nullptr, nullptr);
+        }
+        const bool sent = op != nullptr;
+        release(op);
+        pa_threaded_mainloop_unlock(m_loop);
+        return sent;
+    }
+
     // ---- the mainloop thread, its lock held ----
 
     void listed(Connection* c)
@@ -294,6 +330,15 @@ private:
         if (it == m_sources.end())
             return std::nullopt;
         return field(it->second);
+    }
+
+    bool hasSink(const QString& name) const
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto& [index, sink] : m_sinks)
+            if (sink.name == name)
+                return true;
+        return false;
     }
 
     static pa_cvolume cvolume(const QList<quint32>& volume)

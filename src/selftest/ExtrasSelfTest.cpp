@@ -1,25 +1,176 @@
 #include "selftest/ExtrasSelfTest.h"
 
 #include "Desk/calendar/CalendarSelfTest.h"
+#include "base/Format.h"
+#include "media/NowPlaying.h"
+#include "media/VolumeKeyRules.h"
+#include "media/VolumeRoute.h"
+#include "platform/SystemMotion.h"
 #include "privacy/RiriradRules.h"
+#include "shell/NotchController.h"
+#include "ui/MT.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTimeZone>
+
+#include <vector>
 
 namespace ExtrasSelfTest {
 
 namespace {
 
-// What every section shares: one clock and one calendar.
+// What every section shares: one clock, the time-stamp form and one calendar.
 struct Shared
 {
     QDateTime now = QDateTime::fromSecsSinceEpoch(1791450000, QTimeZone::utc());
     QTimeZone calendar = CalendarSelfTest::fixtureCalendar();
+    // internet date and time in UTC, no fractional seconds
+    QString iso(const QDateTime& at) const { return at.toUTC().toString(Qt::ISODate); }
 };
 
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString listOf(const QStringList& items)
+{
+    return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString textList(const QStringList& texts)
+{
+    QStringList q;
+    for (const QString& t : texts)
+        q << quoted(t);
+    return listOf(q);
+}
+
+QString realList(const std::vector<double>& values)
+{
+    QStringList q;
+    for (const double v : values)
+        q << Format::shortest(v);
+    return listOf(q);
+}
+
+void musicClick(const SelfTest::Reporter& report)
+{
+    using Source = NowPlaying::Source;
+    QStringList ids;
+    for (const std::optional<Source> s :
+         {std::optional(Source::spotify), std::optional(Source::music), std::optional(Source::demo),
+          std::optional<Source>()})
+        ids << NowPlaying::playerBundle(s);
+    const QStringList want{QStringLiteral("com.spotify.client"), QStringLiteral("com.apple.Music"),
+                           QStringLiteral("com.apple.Music"), QStringLiteral("com.apple.Music")};
+    report(QStringLiteral("music click: Spotify playing opens Spotify, anything else (or nothing) "
+                          "opens Apple Music"),
+           ids == want, textList(ids));
+}
+
+// The level a key starts from: the one the previous key asked for when it came
+// less than 2 s before, else what the system reads back.
+double startLevel(std::optional<std::pair<double, double>> asked, double readBack, double now)
+{
+    return asked && now - asked->second < 2 ? asked->first : readBack;
+}
+
+void volumeKeys(const SelfTest::Reporter& report)
+{
+    using VolumeKeyRules::decode;
+    using VolumeKeyRules::Press;
+    const std::optional<Press> up = decode(8, 0x0A00);
+    const std::optional<Press> mute = decode(8, 0x70B01);
+    report(QStringLiteral("volume keys: up and mute decode; brightness and other subtypes pass "
+                          "through"),
+           up == Press{.key = VolumeKey::up, .down = true} &&
+               mute == Press{.key = VolumeKey::mute, .down = false} && !decode(8, 0x20A00) &&
+               !decode(7, 0x0A00),
+           QString());
+
+    const auto step = [](double v, bool up, bool fine = false) {
+        return NotchController::keyLevel(v, {.up = up, .fine = fine});
+    };
+    const std::vector<double> steps{step(0.5, true), step(0.53, true), step(0.53, false),
+                                    step(1.0, true), step(0.0, false), step(0.5, true, true)};
+    report(QStringLiteral("volume keys: the system's 16 steps (64 with ⌥⇧), between two steps to "
+                          "the next, walls at 0 and 1"),
+           steps == std::vector<double>{0.5625, 0.5625, 0.5, 1.0, 0.0, 0.515625}, realList(steps));
+
+    // asked 0.3125 at 10 s, the system reads 0.31 back
+    const double first = step(startLevel(std::pair(0.3125, 10.0), 0.31, 10.5), true);
+    const double apart = step(startLevel(std::pair(first, 10.5), 0.31, 13.0), true);
+    const double back = step(startLevel(std::pair(0.375, 13.0), 0.31, 13.4), false);
+    const std::vector<double> row{first, apart, back};
+    report(QStringLiteral("volume keys: a press in a row steps from the last asked level, not a "
+                          "rounded read-back (stuck at 31 %)"),
+           row == std::vector<double>{0.375, 0.3125, 0.3125}, realList(row));
+}
+
+void volumeEars(const SelfTest::Reporter& report)
+{
+    using R = VolumeRoute;
+    const std::vector<R> routes{
+        R::make(QStringLiteral("MacBook Pro Speakers"), R::code("bltn"), R::code("ispk")),
+        R::make(QStringLiteral("MacBook Pro Speakers"), R::code("bltn"), R::code("hdpn")),
+        R::make(QStringLiteral("Lena's AirPods Pro"), R::code("blue"), 0),
+        R::make(QStringLiteral("EarPods"), R::code("usb "), 0),
+        R::make(QStringLiteral("LG UltraFine"), R::code("dprt"), 0),
+        R::make(QStringLiteral(" "), 0, 0)};
+    QStringList names;
+    std::vector<bool> phones;
+    for (const R& r : routes) {
+        names << r.name;
+        phones.push_back(r.headphones);
+    }
+    const QStringList wantNames{QStringLiteral("Speakers"),           QStringLiteral("Headphones"),
+                                QStringLiteral("Lena's AirPods Pro"), QStringLiteral("EarPods"),
+                                QStringLiteral("LG UltraFine"),       QStringLiteral("Output")};
+    report(QStringLiteral("volume: the left ear names the output — Speakers, Headphones, AirPods, "
+                          "EarPods, a display, never blank"),
+           names == wantNames && phones == std::vector<bool>{false, true, true, true, false, false},
+           textList(names));
+
+    QStringList percents;
+    for (const double level : {0.5625, 0.0, 1.0, 1.2})
+        percents << VolumeRoute::percent(level);
+    report(QStringLiteral("volume: the right ear is a whole number, 0…100"),
+           percents == QStringList{QStringLiteral("56"), QStringLiteral("0"), QStringLiteral("100"),
+                                   QStringLiteral("100")},
+           textList(percents));
+}
+
+// A desktop whose reduce-motion switch the check sets.
+class FixedMotion final : public SystemMotion
+{
+public:
+    Reading fixed;
+    Reading reading() override { return fixed; }
+    void startObserving() override {}
+};
+
+void motion(const SelfTest::Reporter& report)
+{
+    const MT::Temperament was = MT::temperament();
+    const bool wasReduced = MT::reduceMotion();
+    FixedMotion desktop;
+    MT::setSystemSource(&desktop);
+    bool holds = true;
+    for (const MT::Temperament t : MT::allTemperaments)
+        for (const bool system : {false, true}) {
+            desktop.fixed.reduceMotion = system;
+            MT::setTemperament(t);
+            const bool want = t != MT::Temperament::lively || system || MT::forceReduce();
+            holds = holds && MT::reduceMotion() == want;
+        }
+    MT::setTemperament(was);
+    MT::setSystemSource(nullptr);
+    MT::resetForSelfTest(was, wasReduced);
+    report(QStringLiteral("motion: Calm and Still calm the springs even without Reduce Motion; "
+                          "Lively follows macOS"),
+           holds, QString());
 }
 
 QString describe(const PowerPill& p)
@@ -61,8 +212,12 @@ void powerCut(const Shared& f, const SelfTest::Reporter& report)
 void run(const SelfTest::Reporter& report)
 {
     const Shared shared;
-    // the sections before this one come with their features
+    musicClick(report);
+    volumeKeys(report);
+    volumeEars(report);
+    // the sections between come with their features
     powerCut(shared, report);
+    motion(report);
 }
 
 } // namespace ExtrasSelfTest

@@ -1,19 +1,25 @@
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoSelfTest.h"
-#include "privacy/HangUpRules.h"
+#include "deck/DeckSelfTest.h"
 #include "selftest/CalendarStep.h"
+#include "selftest/Dov2SelfTest.h"
 #include "selftest/DropChecks.h"
 #include "selftest/ExtrasSelfTest.h"
 #include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
 #include "selftest/HoverChecks.h"
 #include "selftest/IntentChecks.h"
+#include "selftest/LightChecks.h"
 #include "selftest/MotionChecks.h"
+#include "selftest/MusicLookChecks.h"
+#include "selftest/PaletteChecks.h"
 #include "selftest/PlatformSelfTest.h"
 #include "selftest/PorcelainSelfTest.h"
 #include "selftest/RailChecks.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/StageStep.h"
+#include "shell/views/ContentLayer.h"
+#include "shell/views/ExpandedView.h"
 
 // The run order of the self-test. A row's function runs its groups in order;
 // rows whose groups are not built yet hold nullptr.
@@ -25,8 +31,8 @@ const std::array<Step, stepCount>& steps()
         {1, "motion", &motionChecks},
         {2, "choreography", nullptr},
         {3, "hover", &hoverChecks},
-        {4, "palette", nullptr},
-        {5, "light", nullptr},
+        {4, "palette", &paletteChecks},
+        {5, "light", &lightChecks},
         {6, "drop", &dropChecks},
         {7, "arbiter", &arbiterChecks},
         {8, "rail", &railChecks},
@@ -53,16 +59,22 @@ const std::array<Step, stepCount>& steps()
         {29, "stage", &stageStep},
         {30, "platform", PlatformSelfTest::runStep},
         {31, "Tovo actions", nullptr},
-        {32, "deck", [] { HangUpRules::selfTest(SelfTest::reporter()); }},
+        {32, "deck",
+         [] {
+             DeckSelfTest::run(SelfTest::reporter(), {.panelPresent = &ContentLayer::panelPresent,
+                                                      .openOrOpening = &ContentLayer::openOrOpening,
+                                                      .pageRect = &ExpandedView::pageRect,
+                                                      .cardRect = &ExpandedView::cardRect});
+         }},
         {33, "update", nullptr},
         {34, "ideas", nullptr},
         {35, "more ideas", nullptr},
         {36, "design", nullptr},
         {37, "porcelain", PorcelainSelfTest::runStep},
         {38, "photo events", nullptr},
-        {39, "dov 2", nullptr},
-        {40, "full screen", nullptr},
-        {41, "music look", nullptr},
+        {39, "dov 2", Dov2SelfTest::runStep},
+        {40, "full screen", Dov2SelfTest::fullscreenStep},
+        {41, "music look", &musicLookChecks},
         {42, "repos", nullptr},
         {43, "phone", nullptr},
         {44, "rest A", nullptr},

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr double kGap = 10;
-constexpr double kRowTop = 32; // under the page's top band, where the tall grid starts
 
 } // namespace
 
@@ -37,7 +36,7 @@ void ShelfView::rebuild()
         if (x + ShelfItem::width > m_page.width())
             break; // the rest shows in the tall grid
         auto* tile = new ShelfItem(url, m_shelf, this);
-        tile->setPos(x, kRowTop + (m_page.height() - kRowTop - ShelfItem::height) / 2);
+        tile->setPos(x, rowTop + (m_page.height() - rowTop - ShelfItem::height) / 2);
         m_tiles.push_back(tile);
         x += ShelfItem::width + kGap;
     }

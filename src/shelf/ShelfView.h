@@ -17,6 +17,9 @@ class ShelfView : public QGraphicsObject
 public:
     ShelfView(Shelf* shelf, const QSizeF& page, QGraphicsItem* parent = nullptr);
 
+    // The page's top band above the row of tiles, where the tall grid starts, pt.
+    static constexpr double rowTop = 32;
+
     QRectF boundingRect() const override { return {QPointF(0, 0), m_page}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}

@@ -368,6 +368,32 @@ void NotchController::wireHub()
         return self ? self->m_nowPlaying->position(Clock::now()) : std::optional<double>();
     };
     h.duration = [self] { return self ? self->m_nowPlaying->duration() : std::optional<double>(); };
+    const auto skip = [self](NowPlaying::Intent intent, const QString& command) {
+        if (!self)
+            return;
+        self->m_nowPlaying->setIntent(intent);
+        self->m_nowPlaying->send(command, 0.25);
+    };
+    h.next = [skip] { skip(NowPlaying::Intent::next, QStringLiteral("next track")); };
+    h.previous = [skip] { skip(NowPlaying::Intent::previous, QStringLiteral("previous track")); };
+    h.scrub = [self](double t) {
+        if (self)
+            self->m_nowPlaying->scrub(t);
+    };
+    h.seek = [self](double t) {
+        if (self)
+            self->m_nowPlaying->seek(t);
+    };
+    // the output's own changes show in the vial; the look names the output
+    m_look->setVolRoute(m_systemVolume->route());
+    m_systemVolume->onChange = [self](double level) {
+        if (self)
+            self->hub().volumeChanged(level, Clock::now(), false);
+    };
+    m_systemVolume->onRoute = [self](const VolumeRoute& route) {
+        if (self)
+            self->m_look->setVolRoute(route);
+    };
 }
 
 double NotchController::now() const

@@ -358,7 +358,7 @@ void NotchController::selectTab(NotchState::Tab tab, bool animated)
 
 bool NotchController::setVolume(double level)
 {
-    if (m_systemVolume->setDevice(level))
+    if (m_systemVolume->setCoreAudio(level))
         return true;
     Log::line("[volume]", Format::str("the sound server refused %.4f — the level stays %.4f", level,
                                       m_systemVolume->rawLevel()));
@@ -378,7 +378,8 @@ void NotchController::volumeKey(VolumeKey key, bool fine)
 {
     const double t = Clock::now();
     if (key == VolumeKey::mute) {
-        // muting is the sound server's; without one the vial only shows the level
+        // the next key starts from what the system reads back
+        m_systemVolume->toggleMute();
         m_keyTarget.reset();
     } else {
         const bool up = key == VolumeKey::up;
@@ -394,7 +395,7 @@ void NotchController::volumeKey(VolumeKey key, bool fine)
             m_keyTarget.reset();
         }
     }
-    const double shown = m_systemVolume->readDevice(false).value_or(
+    const double shown = m_systemVolume->readCoreAudio(false).value_or(
         m_keyTarget ? m_keyTarget->first : m_systemVolume->cached());
     hub().volumeChanged(shown, Clock::now(), true);
 }

@@ -1,6 +1,7 @@
 #include "shell/NotchRootView.h"
 
 #include "Tovo/connection/TovoStatus.h"
+#include "cards/views/LiveWings.h"
 #include "light/PorcelainDrop.h"
 #include "media/NowPlaying.h"
 #include "pills/TovoPills.h"
@@ -36,6 +37,8 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     if (!Porcelain::on())
         (new EqualizerWing(models.motion, models.ambience, models.state, models.nowPlaying, this))
             ->setZValue(++z);
+    if (Porcelain::noir())
+        (new LiveWings(models.state, models.motion, this))->setZValue(++z);
     (new ContentLayer(models, this))->setZValue(++z);
     // the layers lie back to front in the order they are made
     if (RimLight::wanted())

@@ -39,6 +39,10 @@ QColor ring()
 {
     return coral();
 }
+QColor onCoral()
+{
+    return Qt::black;
+}
 } // namespace Noir
 
 namespace NoirActions {
@@ -104,7 +108,7 @@ void NoirButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    const QColor ink = coral ? QColor(Qt::black) : Color::onShell();
+    const QColor ink = coral ? Noir::onCoral() : Color::onShell();
     double x = 12;
     if (m_spec.symbol) {
         Symbols::paint(painter, *m_spec.symbol, QRectF(x, (32 - kSymbol) / 2, kSymbol, kSymbol),
@@ -168,5 +172,36 @@ void TimerRing::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->setPen(QPen(arc, m_line, Qt::SolidLine, Qt::RoundCap));
     // from the top, clockwise: Qt's angles run anticlockwise from 3 o'clock
     painter->drawArc(r, 90 * 16, -int(std::lround(m_fill * 360 * 16)));
+    painter->restore();
+}
+
+IconTile::IconTile(const QString& symbol, const QColor& color, double size, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_symbol(symbol)
+    , m_color(color)
+    , m_size(size)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void IconTile::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    draw(painter, {0, 0}, m_symbol, m_color, m_size);
+}
+
+void IconTile::draw(QPainter* painter, const QPointF& at, const QString& symbol,
+                    const QColor& color, double size)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF r(at, QSizeF(size, size));
+    const double radius = 0.27 * size;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawRoundedRect(r, radius, radius);
+    // the symbol stands in for a glyph of the interface font at 0.46 × size
+    const double glyph = 0.46 * size;
+    const QRectF box(r.center().x() - glyph / 2, r.center().y() - glyph / 2, glyph, glyph);
+    Symbols::paint(painter, symbol, box, Qt::white);
     painter->restore();
 }

@@ -28,8 +28,9 @@ QColor graphite();
 } // namespace IOS
 
 namespace Noir {
-QColor coral(); // the noir look's accent: the looks' coral
-QColor ring();  // a desk timer's ring: the coral
+QColor coral();   // the noir look's accent: the looks' coral
+QColor ring();    // a desk timer's ring: the coral
+QColor onCoral(); // what is drawn on coral: black
 } // namespace Noir
 
 // What a notch button does, which chooses its look.
@@ -94,4 +95,26 @@ private:
     double m_line;
     double m_fill = 0;
     bool m_running = true;
+};
+
+// A square tile of side `size` with continuous corners of 0.27 × size in
+// `color`, its symbol centred in white at 0.46 × size.
+class IconTile : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    IconTile(const QString& symbol, const QColor& color, double size,
+             QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override { return {0, 0, m_size, m_size}; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+    // The same drawing on any painter, at `rect`'s top left.
+    static void draw(QPainter* painter, const QPointF& at, const QString& symbol,
+                     const QColor& color, double size);
+
+private:
+    QString m_symbol;
+    QColor m_color;
+    double m_size;
 };

@@ -101,9 +101,11 @@ TEST(TallScrubber, TicksAboutHalfAPointWithinItsBounds)
     EXPECT_FALSE(TallScrubber::live(true, true, true));
     // the schedule hands in its last step, never a date before its start
     const PacedSchedule s{10, 0.5, false};
-    EXPECT_DOUBLE_EQ(s.date(9), 10);
-    EXPECT_DOUBLE_EQ(s.date(11.74), 11.5);
-    EXPECT_DOUBLE_EQ(s.next(11.74), 12);
+    EXPECT_DOUBLE_EQ(s.tick(9), 10);
+    EXPECT_DOUBLE_EQ(s.tick(11.74), 11.5);
+    auto ticks = s.entries(11.74);
+    ticks.next();
+    EXPECT_DOUBLE_EQ(*ticks.next(), 12);
 }
 
 TEST(TallScrubber, FillAndKnobAtTheEdges)

@@ -281,10 +281,23 @@ void HomeView::refresh()
     refreshSpectrum();
 }
 
+double SkipTitle::offset(double swipeX, double share, bool reduceMotion)
+{
+    if (reduceMotion)
+        return 0;
+    return std::clamp(swipeX * share, -24.0, 24.0);
+}
+
 void HomeView::refreshSpectrum()
 {
     if (!m_nowPlaying)
         return;
+    const double swipe = m_motion ? m_motion->swipeX().x : 0;
+    const bool rm = MT::reduceMotion();
+    m_title->setTransform(
+        QTransform::fromTranslate(SkipTitle::offset(swipe, SkipTitle::titleShare, rm), 0));
+    m_artist->setTransform(
+        QTransform::fromTranslate(SkipTitle::offset(swipe, SkipTitle::artistShare, rm), 0));
     if (m_halo) {
         auto* halo = static_cast<Halo*>(m_halo);
         const QColor accent = m_ambience ? m_ambience->palette().accent : QColor(Qt::white);

@@ -57,6 +57,15 @@ namespace ClockView {
 int minuteStamp(const QDateTime& date, const QTimeZone& zone);
 } // namespace ClockView
 
+// The title and artist follow the skip swipe a little, the title more, so
+// that the words lean with the cover they belong to.
+namespace SkipTitle {
+// Points of sideways offset for a swipe of `swipeX` points; none under reduced motion.
+double offset(double swipeX, double share, bool reduceMotion);
+inline constexpr double titleShare = 0.35;
+inline constexpr double artistShare = 0.22;
+} // namespace SkipTitle
+
 // The music card of the open notch: the artwork's slot, a column of title,
 // artist with a small spectrum and the scrubber, and the transport row.
 // Laid out in the page's rectangle (origin at the page's top-left).

@@ -56,20 +56,6 @@ void drawTabular(QPainter* painter, QPointF at, const QString& text, const QFont
 
 } // namespace
 
-// ---- PacedSchedule ----
-
-double PacedSchedule::date(double now) const
-{
-    if (interval <= 0 || now <= start)
-        return start;
-    return start + interval * std::floor((now - start) / interval);
-}
-
-double PacedSchedule::next(double now) const
-{
-    return date(now) + interval;
-}
-
 // ---- TallScrubber ----
 
 TallScrubber::TallScrubber(NowPlaying* nowPlaying, double width, bool draggable, Ambience* ambience,
@@ -193,8 +179,8 @@ void TallScrubber::schedule()
         return;
     }
     const PacedSchedule paced{m_epoch, tickInterval(), false};
-    m_shownDate = paced.date(now);
-    m_tick.start(std::max(1, int(std::ceil((paced.next(now) - now) * 1000))));
+    m_shownDate = paced.tick(now);
+    m_tick.start(std::max(1, int(std::ceil((paced.tick(now) + paced.interval - now) * 1000))));
     update();
 }
 

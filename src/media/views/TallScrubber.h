@@ -1,5 +1,7 @@
 #pragma once
 
+#include "light/PacedTimeline.h"
+
 #include <QGraphicsObject>
 #include <QPointer>
 #include <QTimer>
@@ -9,17 +11,6 @@
 class Ambience;
 class AmbientConductor;
 class NowPlaying;
-
-// A timeline's schedule: with an interval above 0 it steps at start + k ×
-// interval; the date it hands in is the last step, never before start.
-struct PacedSchedule
-{
-    double start = 0;    // media-clock seconds
-    double interval = 0; // seconds
-    bool paused = false;
-    double date(double now) const;
-    double next(double now) const; // the step after `now`
-};
 
 // The time bar of the open player: a capsule filled to the play position with
 // a knob at its end and the elapsed and remaining times under it. Dragging it

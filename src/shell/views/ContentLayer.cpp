@@ -1,13 +1,18 @@
 #include "shell/views/ContentLayer.h"
 
 #include "base/Math.h"
+#include "light/Ambience.h"
 #include "media/HeroArtwork.h"
 #include "media/views/PeekBand.h"
+#include "media/views/TurntableRing.h"
+#include "media/views/VialLiquid.h"
 #include "notch/LiquidNotch.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "shell/MouthGlow.h"
+#include "shell/gestures/GestureLook.h"
 #include "shell/views/ExpandedView.h"
+#include "shell/views/TimeRim.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
 #include "ui/Transitions.h"
@@ -61,6 +66,31 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
         m_hero = new HeroArtwork(models.motion, models.state, models.nowPlaying, m_clip);
         m_hero->setZValue(7);
     }
+    auto* vial = new VialLiquid(models.motion, models.state, m_clip);
+    vial->setZValue(8);
+    TurntableRing* ring = nullptr;
+    if (!MT::hidden(QStringLiteral("turn"))) {
+        ring = new TurntableRing(models.motion, models.state, models.nowPlaying, m_clip);
+        ring->setZValue(9);
+    }
+    const auto look = [vial, ring, models] {
+        const QColor tint = models.ambience ? models.ambience->palette().accent : QColor(Qt::white);
+        vial->setTint(tint.isValid() ? tint : QColor(Qt::white));
+        if (ring)
+            ring->setTint(tint.isValid() ? tint : QColor(Qt::white));
+        if (!models.look)
+            return;
+        vial->setTilt(models.look->sloshTilt());
+        if (ring)
+            ring->setHeld(models.look->ringOn());
+    };
+    if (models.look)
+        connect(models.look, &GestureLook::changed, vial, look);
+    if (models.ambience)
+        connect(models.ambience, &Ambience::paletteChanged, vial, look);
+    look();
+    if (TimeRim::wanted())
+        (new TimeRim(models, m_clip))->setZValue(10);
     if (m_mouth)
         m_mouth->setZValue(4);
     m_peek->setZValue(5);

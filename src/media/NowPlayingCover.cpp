@@ -1,0 +1,164 @@
+// NowPlaying: the covers (a local file, an https address, else the catalogue
+// search) and opening the player application.
+#include "base/Defaults.h"
+#include "base/Log.h"
+#include "media/CoverLookup.h"
+#include "media/NowPlaying.h"
+#include "platform/HttpClient.h"
+#include "platform/MediaPlayers.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr qint64 kMaxCover = 10 * 1024 * 1024; // bytes
+constexpr int kCoverSide = 600;                // points, the largest slot's need
+constexpr double kLookupTimeout = 5;           // seconds
+
+// Decodes at most a 600 px cover; a null image for anything else.
+QImage decode(QIODevice* device)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kCoverSide || size.height() > kCoverSide))
+        reader.setScaledSize(size.scaled(kCoverSide, kCoverSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (!image.isNull() && (image.width() > kCoverSide || image.height() > kCoverSide))
+        image = image.scaled(kCoverSide, kCoverSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage readLocal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxCover)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decode(&file);
+}
+
+QUrl searchBase()
+{
+    const QString base = Defaults::standard()
+                             .string(QStringLiteral("music.coverSearch"))
+                             .value_or(QStringLiteral("https://itunes.apple.com/search"));
+    return QUrl(base);
+}
+
+} // namespace
+
+void NowPlaying::fetchCover(const PlayerTrack& track)
+{
+    const QString key = m_trackKey;
+    const QUrl art(track.artUrl);
+    if (art.isLocalFile()) {
+        QtConcurrent::run(readLocal, art.toLocalFile())
+            .then(this, [this, key](const QImage& image) { setCover(image, key); });
+        return;
+    }
+    if (art.scheme() == QLatin1String("https")) {
+        fetchImage(art, key);
+        return;
+    }
+    if (track.artUrl.isEmpty() && !track.title.isEmpty())
+        lookUp(track, key); // any other scheme is ignored
+}
+
+void NowPlaying::fetchImage(const QUrl& url, const QString& key)
+{
+    HttpClient& client = http ? *http : HttpClient::shared();
+    client.get({.url = url, .maxBytes = kMaxCover},
+               [self = QPointer<NowPlaying>(this), key](const HttpReply& r) {
+                   if (!self || !r.ok())
+                       return;
+                   QtConcurrent::run([body = r.body] {
+                       QBuffer buffer;
+                       buffer.setData(body);
+                       buffer.open(QIODevice::ReadOnly);
+                       return decode(&buffer);
+                   }).then(self.get(), [self, key](const QImage& image) {
+                       if (self)
+                           self->setCover(image, key);
+                   });
+               });
+}
+
+void NowPlaying::lookUp(const PlayerTrack& track, const QString& key)
+{
+    const QUrl base = searchBase();
+    if (base.scheme() != QLatin1String("https"))
+        return;
+    HttpClient& client = http ? *http : HttpClient::shared();
+    const QString title = track.title;
+    const QString artist = track.artist;
+    client.get({.url = CoverLookup::searchUrl(base, title, artist),
+                .timeout = kLookupTimeout,
+                .maxBytes = 1024 * 1024},
+               [self = QPointer<NowPlaying>(this), key, title, artist](const HttpReply& r) {
+                   if (!self || !r.ok() || key != self->m_trackKey)
+                       return;
+                   const std::optional<QUrl> cover =
+                       CoverLookup::choose(CoverLookup::decode(r.body), title, artist);
+                   if (cover && cover->scheme() == QLatin1String("https"))
+                       self->fetchImage(*cover, key);
+               });
+}
+
+namespace {
+
+// The program a desktop entry starts, without its field codes.
+bool launchEntry(const QString& entry)
+{
+    const QString file =
+        entry.endsWith(QLatin1String(".desktop")) ? entry : entry + QStringLiteral(".desktop");
+    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, file);
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QString exec;
+    bool main = false;
+    while (!f.atEnd() && exec.isEmpty()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            main = line == QLatin1String("[Desktop Entry]");
+        else if (main && line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5);
+    }
+    QStringList args = QProcess::splitCommand(exec);
+    args.erase(std::remove_if(args.begin(), args.end(),
+                              [](const QString& a) { return a.size() == 2 && a.startsWith('%'); }),
+               args.end());
+    if (args.isEmpty())
+        return false;
+    const QString program = args.takeFirst();
+    return QProcess::startDetached(program, args);
+}
+
+} // namespace
+
+void NowPlaying::raiseOrLaunch(const QString& player)
+{
+    const auto launch = [player](const QString& entry) {
+        if (launchEntry(entry.isEmpty() ? player : entry))
+            return;
+        Log::line("[media]", QStringLiteral("open player: no application for ") + player);
+    };
+    if (!m_players || !m_players->players().contains(player)) {
+        launch(player);
+        return;
+    }
+    m_players->raise(player, [launch](bool raised, const QString& entry) {
+        if (!raised)
+            launch(entry);
+    });
+}

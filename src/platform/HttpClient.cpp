@@ -1,0 +1,95 @@
+#include "platform/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace {
+
+// A jar that keeps nothing and sends nothing.
+class NoCookies final : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+void finish(QNetworkReply* reply, const std::function<void(const HttpReply&)>& done,
+            const QString& failure)
+{
+    HttpReply r;
+    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!failure.isEmpty())
+        r.error = failure;
+    else if (reply->error() != QNetworkReply::NoError)
+        r.error = reply->errorString();
+    else
+        r.body = reply->readAll();
+    if (r.error.isEmpty() && !r.ok())
+        r.error = QStringLiteral("HTTP status %1").arg(r.status);
+    reply->deleteLater();
+    if (done)
+        done(r);
+}
+
+} // namespace
+
+HttpClient& HttpClient::shared()
+{
+    static HttpClient* client = new HttpClient(std::nullopt, QCoreApplication::instance());
+    return *client;
+}
+
+HttpClient::HttpClient(const std::optional<QSslConfiguration>& tls, QObject* parent)
+    : QObject(parent)
+    , m_net(new QNetworkAccessManager(this))
+    , m_tls(tls)
+{
+    m_net->setCookieJar(new NoCookies(m_net));
+    m_net->setCache(nullptr);
+    m_net->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::get(const Request& request, std::function<void(const HttpReply&)> done)
+{
+    QNetworkRequest q(request.url);
+    q.setTransferTimeout(int(request.timeout * 1000));
+    q.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    q.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    q.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    q.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    q.setMaximumRedirectsAllowed(5);
+    for (const auto& [name, value] : request.headers)
+        q.setRawHeader(name, value);
+    if (m_tls)
+        q.setSslConfiguration(*m_tls);
+
+    QNetworkReply* reply = m_net->get(q);
+    // the reason a request was cut off, kept for the answer
+    auto failure = std::make_shared<QString>();
+    connect(reply, &QNetworkReply::redirected, reply, [reply, failure](const QUrl& to) {
+        if (to.scheme() == QLatin1String("https")) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        *failure = QStringLiteral("a redirect to %1 was refused").arg(to.scheme());
+        reply->abort();
+    });
+    const qint64 cap = request.maxBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, failure, cap](qint64 got, qint64) {
+                if (got <= cap || !failure->isEmpty())
+                    return;
+                *failure = QStringLiteral("the answer passed %1 bytes").arg(cap);
+                reply->abort();
+            });
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, failure, done = std::move(done)] { finish(reply, done, *failure); });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// What one request brought back. `ok` only for a 2xx answer read whole.
+struct HttpReply
+{
+    int status = 0; // 0 when no answer came
+    QByteArray body;
+    QString error; // empty when ok
+    bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
+};
+
+// The one HTTP client of the program: no cookies, no cache, a deadline on
+// every request, a cap on what is read, and redirects followed only to https.
+// Answers come on the main queue.
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QUrl url;
+        double timeout = 10;                // seconds
+        qint64 maxBytes = 10 * 1024 * 1024; // a longer body fails the request
+        QList<std::pair<QByteArray, QByteArray>> headers;
+    };
+
+    // The system's trusted certificates.
+    static HttpClient& shared();
+    // `tls` replaces the system's TLS settings (a test's own authority).
+    explicit HttpClient(const std::optional<QSslConfiguration>& tls = std::nullopt,
+                        QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    void get(const Request& request, std::function<void(const HttpReply&)> done);
+
+private:
+    QNetworkAccessManager* m_net;
+    std::optional<QSslConfiguration> m_tls;
+};

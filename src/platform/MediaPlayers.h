@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDBusConnection;
+
+// What one player reports of its track. Times are seconds; `positionAt` is
+// the media clock (base/Clock) of the moment the position was read.
+struct PlayerTrack
+{
+    QString player; // the bus name after "org.mpris.MediaPlayer2."
+    QString title;
+    QString artist; // the first artist
+    bool playing = false;
+    std::optional<double> length;
+    std::optional<double> position;
+    double positionAt = 0;
+    QString trackId; // an object path; empty when the player gives none
+    QString artUrl;
+
+    bool operator==(const PlayerTrack&) const = default;
+};
+
+// The media players of the session (MPRIS on the session bus). Every call
+// answers later on the main queue and never blocks; a player that does not
+// answer in time, answers with wrong types or leaves gives no track.
+class MediaPlayers : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Command { next, previous, playPause };
+
+    // The session bus; a service without players when it is out of reach.
+    static std::unique_ptr<MediaPlayers> createSystem();
+    // The same on a bus of the caller's choosing (a private bus in tests).
+    static std::unique_ptr<MediaPlayers> createOnBus(const QDBusConnection& bus);
+
+    // The players running now, in name order.
+    virtual QStringList players() const = 0;
+    // The track of each player asked for that answered, in the order asked.
+    virtual void query(const QStringList& players,
+                       std::function<void(const QList<PlayerTrack>&)> done) = 0;
+    virtual void command(const QString& player, Command command) = 0;
+    // Moves to `seconds` into the track; `done` gets whether the player took it.
+    virtual void setPosition(const PlayerTrack& track, double seconds,
+                             std::function<void(bool)> done) = 0;
+    // Brings the player's window forward; `done` gets false when it cannot,
+    // with the desktop entry it names (may be empty).
+    virtual void raise(const QString& player,
+                       std::function<void(bool raised, const QString& desktopEntry)> done) = 0;
+
+signals:
+    void playersChanged();
+    // A player's track, state or position changed (its own notice).
+    void playerChanged(const QString& player);
+
+protected:
+    explicit MediaPlayers(QObject* parent = nullptr)
+        : QObject(parent)
+    {}
+};

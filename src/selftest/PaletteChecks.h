@@ -1,0 +1,6 @@
+#pragma once
+
+// Row "palette" of the run order: the palettes taken from the demo covers.
+namespace SelfTest {
+void paletteChecks();
+} // namespace SelfTest

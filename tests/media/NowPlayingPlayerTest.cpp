@@ -1,0 +1,203 @@
+// Now playing against small media players of the test's own on a private
+// session bus, and covers from a loopback https server.
+#include "TestPrint.h"
+#include "base/Defaults.h"
+#include "fakes/FakeMprisPlayer.h"
+#include "fakes/PrivateBus.h"
+#include "media/NowPlaying.h"
+#include "platform/HttpClient.h"
+#include "platform/MediaPlayers.h"
+#include "support/TlsServer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename F> bool waitFor(F done)
+{
+    const QDeadlineTimer deadline(30000); // a bound only
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QByteArray png(const QColor& colour)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class NowPlayingPlayers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_daemon.start()) << "dbus-daemon";
+        m_bus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(m_daemon.address(), QStringLiteral("model")));
+        ASSERT_TRUE(m_bus->isConnected());
+    }
+    void TearDown() override
+    {
+        model.reset();
+        players.clear();
+        m_bus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("model"));
+    }
+    FakeMprisPlayer& add(const QString& name, const FakeMprisPlayer::Track& t)
+    {
+        players.push_back(std::make_unique<FakeMprisPlayer>(m_daemon.address(), name, t));
+        return *players.back();
+    }
+    NowPlaying& watch()
+    {
+        model = std::make_unique<NowPlaying>(MediaPlayers::createOnBus(*m_bus));
+        return *model;
+    }
+
+    PrivateBusDaemon m_daemon;
+    std::unique_ptr<QDBusConnection> m_bus;
+    std::vector<std::unique_ptr<FakeMprisPlayer>> players;
+    std::unique_ptr<NowPlaying> model;
+};
+
+TEST_F(NowPlayingPlayers, APlayersTrackReachesTheModelAndItsCommandsReachThePlayer)
+{
+    FakeMprisPlayer& vlc = add(QStringLiteral("vlc"), {.title = QStringLiteral("Night Drive"),
+                                                       .artist = QStringLiteral("Lumen Coast"),
+                                                       .lengthUs = 200'000'000,
+                                                       .positionUs = 42'000'000});
+    NowPlaying& np = watch();
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Night Drive"); }));
+    EXPECT_EQ(np.source(), NowPlaying::Source::music);
+    EXPECT_EQ(np.artist(), QStringLiteral("Lumen Coast")) << "the first artist only";
+    EXPECT_TRUE(np.isPlaying());
+    EXPECT_EQ(np.duration(), 200.0);
+    EXPECT_EQ(np.position(), 42.0);
+    EXPECT_EQ(np.trackKey(), QStringLiteral("Music|Night Drive|Lumen Coast"));
+
+    np.playPause();
+    np.send(QStringLiteral("next track"), 0.25);
+    np.seek(50);
+    ASSERT_TRUE(waitFor([&] { return vlc.calls().size() >= 3; }));
+    EXPECT_EQ(vlc.calls().mid(0, 3),
+              (QStringList{QStringLiteral("PlayPause"), QStringLiteral("Next"),
+                           QStringLiteral("SetPosition /org/ombry/track/1 50000000")}));
+    np.seek(900); // past the end: the track's length
+    EXPECT_EQ(np.position(), 200.0);
+    ASSERT_TRUE(waitFor([&] { return vlc.calls().size() >= 4; }));
+    EXPECT_EQ(vlc.calls().at(3), QStringLiteral("SetPosition /org/ombry/track/1 200000000"));
+
+    vlc.change([](FakeMprisPlayer::Track& t) {
+        t.playing = false;
+        t.title = QStringLiteral("Paper Satellites");
+    });
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Paper Satellites"); }))
+        << "a change notice reads the player again";
+    EXPECT_FALSE(np.isPlaying());
+}
+
+TEST_F(NowPlayingPlayers, SpotifyIsItsOwnSourceAndALeavingPlayerLeavesNothing)
+{
+    add(QStringLiteral("amberol"),
+        {.title = QStringLiteral("Local"), .artist = QStringLiteral("A")});
+    NowPlaying& np = watch();
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Local"); }));
+    FakeMprisPlayer& spotify = add(QStringLiteral("spotify"), {.title = QStringLiteral("Streamed"),
+                                                               .artist = QStringLiteral("B")});
+    ASSERT_TRUE(waitFor([&] { return np.source() == NowPlaying::Source::spotify; }));
+    EXPECT_EQ(np.title(), QStringLiteral("Streamed"));
+
+    players.front()->leave();
+    spotify.leave();
+    ASSERT_TRUE(waitFor([&] { return !np.source(); }));
+    EXPECT_TRUE(np.trackKey().isEmpty());
+    EXPECT_FALSE(np.isPlaying());
+}
+
+TEST_F(NowPlayingPlayers, AnAnswerOfWrongTypesIsIgnored)
+{
+    add(QStringLiteral("broken"), {.title = QStringLiteral("X"), .wrongTypes = true});
+    add(QStringLiteral("zz"),
+        {.title = QStringLiteral("Fine"), .artist = QStringLiteral("C"), .playing = false});
+    NowPlaying& np = watch();
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Fine"); }));
+    EXPECT_EQ(np.source(), NowPlaying::Source::music);
+    EXPECT_FALSE(np.isPlaying());
+}
+
+TEST_F(NowPlayingPlayers, CoversFromAFileAnHttpsAddressAndTheSearch)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cover.png"));
+    QImage(700, 700, QImage::Format_RGB32).save(file);
+    TlsServer server;
+    HttpClient client(server.identity().clientTrust());
+    server.answer("/art.png", {.body = png(Qt::red)});
+    server.answer("/big/600x600bb.png", {.body = png(Qt::blue)});
+    server.fallback = [&server](const QByteArray& path) -> TlsServer::Answer {
+        if (!path.startsWith("/search?"))
+            return {.status = 404};
+        const QByteArray art = server.url(QStringLiteral("/big/100x100bb.png")).toEncoded();
+        const QByteArray other =
+            R"js({"trackName":"Other","artistName":"D","artworkUrl100":"x"})js";
+        const QByteArray hit =
+            R"js({"trackName":"Searched (Live)","artistName":"D","artworkUrl100":")js" + art +
+            "\"}";
+        return {.body = "{\"results\":[" + other + "," + hit + "]}"};
+    };
+    Defaults::standard().set(QStringLiteral("music.coverSearch"),
+                             server.url(QStringLiteral("/search")).toString());
+
+    FakeMprisPlayer& p =
+        add(QStringLiteral("vlc"), {.title = QStringLiteral("Local"),
+                                    .artist = QStringLiteral("D"),
+                                    .artUrl = QUrl::fromLocalFile(file).toString()});
+    NowPlaying& np = watch();
+    np.http = &client;
+    ASSERT_TRUE(waitFor([&] { return !np.artwork().isNull(); }));
+    EXPECT_EQ(np.artwork().width(), 600) << "covers are scaled to 600 px at most";
+    const QUuid first = np.artworkID();
+
+    p.change([&server](FakeMprisPlayer::Track& t) {
+        t.title = QStringLiteral("Remote");
+        t.artUrl = server.url(QStringLiteral("/art.png")).toString();
+    });
+    ASSERT_TRUE(waitFor([&] {
+        return !np.artwork().isNull() && np.artworkID() != first &&
+               np.title() == QStringLiteral("Remote");
+    }));
+    EXPECT_EQ(np.artwork().pixelColor(5, 5), QColor(Qt::red));
+
+    const QUuid second = np.artworkID();
+    p.change([](FakeMprisPlayer::Track& t) {
+        t.title = QStringLiteral("Searched");
+        t.artUrl.clear();
+    });
+    ASSERT_TRUE(waitFor([&] {
+        return np.artworkID() != second && !np.artwork().isNull() &&
+               np.title() == QStringLiteral("Searched");
+    }));
+    EXPECT_EQ(np.artwork().pixelColor(5, 5), QColor(Qt::blue));
+
+    p.change([](FakeMprisPlayer::Track& t) {
+        t.title = QStringLiteral("Plain");
+        t.artUrl = QStringLiteral("ftp://127.0.0.1/a.png");
+    });
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Plain"); }));
+    EXPECT_TRUE(np.artwork().isNull()) << "another scheme is not fetched";
+}
+
+} // namespace

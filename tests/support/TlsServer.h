@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QUrl>
+
+#include <functional>
+
+// A key and a certificate for 127.0.0.1 made at test time, which is its own
+// authority: a client trusts the server once the certificate is handed to it.
+struct LoopbackIdentity
+{
+    QSslKey key;
+    QSslCertificate certificate;
+
+    static LoopbackIdentity make();
+    // What a client needs to trust this identity, and nothing else.
+    QSslConfiguration clientTrust() const;
+};
+
+// An https server on 127.0.0.1 answering each request from a table of paths.
+// One request a connection, then the connection closes.
+class TlsServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+    };
+    // Answers a path (with its query) that the table does not hold.
+    std::function<Answer(const QByteArray& path)> fallback;
+
+    explicit TlsServer(const LoopbackIdentity& identity = LoopbackIdentity::make(),
+                       QObject* parent = nullptr);
+
+    bool listening() const { return m_server.isListening(); }
+    QUrl url(const QString& path) const;
+    void answer(const QByteArray& path, const Answer& a) { m_routes.insert(path, a); }
+    // The request lines (method and path) received so far.
+    QList<QByteArray> requests;
+    const LoopbackIdentity& identity() const { return m_identity; }
+
+private:
+    void serve(QSslSocket* socket);
+
+    LoopbackIdentity m_identity;
+    QSslServer m_server;
+    QHash<QByteArray, Answer> m_routes;
+};
