@@ -5,11 +5,14 @@
 #include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
+#include "Tovo/ask/AskBar.h"
+#include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/live/ReplySources.h"
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
+#include "Tovo/replies/ReplyWindow.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
@@ -24,6 +27,7 @@
 #include "pills/TovoPills.h"
 #include "platform/ClientWindows.h"
 #include "platform/FileManager.h"
+#include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
@@ -33,9 +37,12 @@
 #include "privacy/PrivacyWatch.h"
 #include "privacy/Ririrad.h"
 #include "privacy/VeilCenter.h"
+#include "privacy/VeilHotkey.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
+#include "settingswindow/SettingsWindow.h"
 #include "shelf/ShelfOut.h"
+#include "shelf/WindowStash.h"
 #include "shell/AgentVeil.h"
 #include "shell/Displays.h"
 #include "shell/LockPresence.h"
@@ -96,6 +103,25 @@ void startRirirad()
     watcher.start();
 }
 
+// The ask bar: the screen it sits under, its hot keys (nothing in the simple
+// mode) and the tools that open it.
+void startAskBar()
+{
+    AskLinks::notchScreen() = [] { return Displays::notchScreen(); };
+    const auto open = [](AskModel::Mode mode) {
+        return [mode] {
+            if (OmbryModes::current() == OmbryMode::full)
+                AskBar::shared().toggle(mode);
+        };
+    };
+    VeilHotkey::register_(3, 40, open(AskModel::Mode::ask));
+    VeilHotkey::register_(4, 45, open(AskModel::Mode::capture));
+    ToolsCard::setAction(QStringLiteral("Ask TOVO"),
+                         [] { AskBar::shared().toggle(AskModel::Mode::ask); });
+    ToolsCard::setAction(QStringLiteral("Capture"),
+                         [] { AskBar::shared().toggle(AskModel::Mode::capture); });
+}
+
 // The platform's part of the launch: the kept session, reply pills, the live
 // loop's mode, sleep and lock hooks, and the loop last.
 void startTovo()
@@ -107,10 +133,16 @@ void startTovo()
         TovoPills::shared().offer(content, 10, StageCore::rank(content));
     };
     const auto modeChanged = [] { TovoLive::shared().modeChanged(); };
-    ModeHooks::install(ModeRules::Extra::tovo, modeChanged, modeChanged);
+    const auto stopTools = [modeChanged] {
+        modeChanged();
+        if (AskBar::shared().shown())
+            AskBar::shared().close();
+    };
+    ModeHooks::install(ModeRules::Extra::tovo, modeChanged, stopTools);
     live.locked = [] { return LockPresence::shared().locked(); };
     LockPresence::shared().pauseLive = [] { TovoLive::shared().sleep(); };
     LockPresence::shared().wakeLive = [] { TovoLive::shared().wake(); };
+    startAskBar();
     live.start();
 }
 
@@ -126,9 +158,11 @@ void fillPillActions()
         return PillActions::Event{event->link ? std::optional(event->link->url) : std::nullopt};
     };
     a.copy = [](const QString& text) { ClipboardModel::shared().copy(text); };
+    a.unstash = [](const QString& id) { WindowStash::shared().restore(id); };
     a.front = [](qint32 pid) { ClientWindows::activate(pid); };
     a.reveal = [](const QString& path) { FileManager::reveal(path); };
     a.showLens = [] { LensWindow::show(); };
+    a.showReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
@@ -197,6 +231,26 @@ void wireCards(const QPointer<NotchController>& controller)
     };
 }
 
+// The window stash on the notch's own pointer watch and screen, with its
+// tool and its place among the mode's extras.
+void startStash(PointerWatch* pointer)
+{
+    WindowStash& stash = WindowStash::shared();
+    stash.screen = []() -> std::optional<WindowStashRules::Screen> {
+        const QScreen* s = Displays::notchScreen();
+        if (!s)
+            return std::nullopt;
+        return WindowStashRules::Screen{
+            s->geometry(), WindowStashRules::barHeight(s->geometry(), s->availableGeometry())};
+    };
+    stash.setPointer(pointer);
+    ModeHooks::install(
+        ModeRules::Extra::windowStash, [] { WindowStash::shared().start(); },
+        [] { WindowStash::shared().stop(); });
+    ToolsCard::setAction(QStringLiteral("Windows"), [] { WindowStash::shared().toolTapped(); });
+    stash.start();
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -220,7 +274,10 @@ void AppDelegate::launched()
         bench->run(cycles);
         return std::unique_ptr<QObject>(std::move(bench));
     };
-    m_controller = std::make_unique<NotchController>();
+    // the stash shares the controller's pointer watch
+    NotchServices services = NotchServices::system();
+    PointerWatch* pointer = services.pointer.get();
+    m_controller = std::make_unique<NotchController>(std::move(services));
     m_controller->start();
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
@@ -262,6 +319,7 @@ void AppDelegate::launched()
                           : std::nullopt;
     };
     BluetoothWatch::shared().start();
+    startStash(pointer);
     ShelfOut::purge(QDateTime::currentDateTime());
     DeskTimers::shared().start(StageCenter::shared());
 
@@ -285,7 +343,7 @@ void AppDelegate::launched()
 
 void AppDelegate::reopen()
 {
-    // the settings window arrives with the settings pages
+    SettingsWindow::shared().show();
 }
 
 void AppDelegate::watchScreens()

@@ -9,6 +9,7 @@
 #include "base/Identity.h"
 #include "base/Log.h"
 #include "selftest/SelfTestRun.h"
+#include "selftest/TovoSnapshots.h"
 #include "ui/MT.h"
 
 #include <QApplication>
@@ -80,8 +81,10 @@ int runDiagnostic(const ModeChoice& choice, int argc, char** argv)
         ok = TovoCLI::run(choice.value);
         break;
     case RunMode::snapshots:
-    case RunMode::tovoSnapshots:
         ok = notBuilt(choice.mode);
+        break;
+    case RunMode::tovoSnapshots:
+        ok = TovoSnapshots::run(choice.value);
         break;
     case RunMode::application:
         break;

@@ -24,25 +24,6 @@
 
 #include <cmath>
 
-namespace {
-
-// An empty item that only carries opacity and the hit gate of its children.
-class Row : public QGraphicsObject
-{
-public:
-    explicit Row(QGraphicsItem* parent)
-        : QGraphicsObject(parent)
-    {
-        setFlag(ItemHasNoContents);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    QRectF boundingRect() const override { return {}; }
-    QPainterPath shape() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-};
-
-} // namespace
-
 DeckWordItem::DeckWordItem(DeckWord word, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_word(word)
@@ -148,7 +129,7 @@ DeckEars::DeckEars(const Inputs& in, QGraphicsItem* parent)
         m.deck = &DeckModel::shared();
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
-    m_row = new Row(this);
+    m_row = new GroupItem(this);
     // each ear is revealed from its edge beside the camera
     Reveal left(0, Reveal::Axis::c);
     left.anchor = {1, 0};

@@ -1,6 +1,7 @@
 #include "deck/TovoCard.h"
 
 #include "Tovo/account/TovoWindow.h"
+#include "Tovo/ask/AskBar.h"
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "deck/CardKit.h"
@@ -102,6 +103,8 @@ TovoCard::TovoCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent)
         m.open = &TovoCard::openAnchor;
     if (!m.window)
         m.window = [] { TovoWindow::show(); };
+    if (!m.ask)
+        m.ask = [] { AskBar::shared().toggle(AskModel::Mode::ask); };
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     m_clock = new QTimer(this);

@@ -14,7 +14,8 @@ QVariantMap WeekStats::toMap() const
             {QStringLiteral("shelfFiles"), qint64(shelfFiles)},
             {QStringLiteral("callSeconds"), callSeconds},
             {QStringLiteral("powerCuts"), qint64(powerCuts)},
-            {QStringLiteral("cutSeconds"), cutSeconds}};
+            {QStringLiteral("cutSeconds"), cutSeconds},
+            {QStringLiteral("stashed"), qint64(stashed)}};
 }
 
 std::optional<WeekStats> WeekStats::fromMap(const QVariantMap& map)
@@ -29,6 +30,7 @@ std::optional<WeekStats> WeekStats::fromMap(const QVariantMap& map)
     s.callSeconds = map.value(QStringLiteral("callSeconds")).toDouble();
     s.powerCuts = map.value(QStringLiteral("powerCuts")).toInt();
     s.cutSeconds = map.value(QStringLiteral("cutSeconds")).toDouble();
+    s.stashed = map.value(QStringLiteral("stashed")).toInt();
     return s;
 }
 
@@ -98,6 +100,11 @@ void WeekLog::callChanged(bool on)
     m_callStart.reset();
     if (seconds >= 20)
         count([seconds](WeekStats& s) { s.callSeconds += seconds; });
+}
+
+void WeekLog::stashed()
+{
+    count([](WeekStats& s) { ++s.stashed; });
 }
 
 void WeekLog::cut()

@@ -17,6 +17,7 @@ struct WeekStats
     double callSeconds = 0; // time in calls of at least 20 s
     int powerCuts = 0;      // power cuts begun
     double cutSeconds = 0;  // length of the power cuts that ended
+    int stashed = 0;        // windows kept in the notch
 
     QVariantMap toMap() const;
     static std::optional<WeekStats> fromMap(const QVariantMap& map);
@@ -38,6 +39,8 @@ public:
     // A call began (its start is kept unless one is) or ended (a call of at
     // least 20 s adds its length to this week's call time).
     void callChanged(bool on);
+    // One more window kept in the notch this week.
+    void stashed();
     // One more power cut this week.
     void cut();
     // A finished power cut's length; nothing for a length that is not positive.

@@ -22,7 +22,9 @@ namespace {
 constexpr double kRiseK = 1024, kRiseC = 38.4; // chasing up: quick and firm
 constexpr double kFallK = 121, kFallC = 19.8;  // falling: slow and soft
 constexpr double kMaxDt = 1.0 / 240;           // seconds per integration step
-constexpr double kRestEps = 0.002;
+constexpr double kLand = 0.02;          // a breathed-out bar this close to its rest lands on it
+constexpr double kLandV = 0.5;          // … unless it still moves faster than this
+constexpr double kKickV = 5;            // the spark's push on the bass, heights a second
 constexpr double kExhaleStagger = 0.03; // seconds between bars breathing out
 
 double seeded(std::uint64_t seed, int i, int salt) // 0…1
@@ -74,6 +76,13 @@ void SpectrumSim::kick(double t)
 {
     kicks.push_back(t / timeScale);
     settled = false;
+    // the spark pushes the bass at once and leaves the treble alone
+    if (v.size() != std::size_t(n))
+        return;
+    for (int i = 0; i < n; ++i) {
+        const double share = n > 1 ? double(i) / (n - 1) : 0;
+        v[std::size_t(i)] += kKickV * dna.energy * (1 - share) * (1 - share);
+    }
 }
 
 void SpectrumSim::setPlaying(bool on, double t)
@@ -125,6 +134,12 @@ bool SpectrumSim::step(double t)
                 x[i] = minHeight;
                 v[i] = std::max(v[i], 0.0);
             }
+            // a bar that has breathed out stops dead on its rest
+            if (!playing && s >= exhaleAt[i] && std::abs(x[i] - rests[i]) < kLand &&
+                std::abs(v[i]) < kLandV) {
+                x[i] = rests[i];
+                v[i] = 0;
+            }
             caps[i] = peakHold ? std::max(x[i], caps[i] - 0.6 * dt) : x[i];
         }
     }
@@ -133,7 +148,7 @@ bool SpectrumSim::step(double t)
         return settled = false;
     bool rest = true;
     for (std::size_t i = 0; i < std::size_t(n); ++i)
-        rest = rest && std::abs(x[i] - rests[i]) < kRestEps && std::abs(v[i]) < kRestEps * 10;
+        rest = rest && x[i] == rests[i] && v[i] == 0;
     settled = rest;
     return rest;
 }

@@ -25,11 +25,18 @@ bool available()
 
 bool requestActive(QWindow* window)
 {
+    if (!window || !window->handle())
+        return false;
+    return requestActive(quint32(window->winId()));
+}
+
+bool requestActive(quint32 window)
+{
     xcb_connection_t* c = connection();
-    if (!c || !window || !window->handle())
+    if (!c || window == XCB_NONE)
         return false;
     // the source, the timestamp, and the window we believe is active: none known
-    if (!X11::rootMessage(c, xcb_window_t(window->winId()), "_NET_ACTIVE_WINDOW", X11::kSourcePager,
+    if (!X11::rootMessage(c, xcb_window_t(window), "_NET_ACTIVE_WINDOW", X11::kSourcePager,
                           XCB_CURRENT_TIME, XCB_NONE))
         return false;
     xcb_flush(c);

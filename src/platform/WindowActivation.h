@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QWindow;
 
 // Asking the window manager to give a window the focus. Raising and
@@ -10,4 +12,6 @@ namespace WindowActivation {
 bool available();
 // Sends the request for the window; false when unavailable or the window has no native handle.
 bool requestActive(QWindow* window);
+// The same for any X window, another application's too (un-minimising it).
+bool requestActive(quint32 window);
 } // namespace WindowActivation

@@ -1,6 +1,8 @@
 #include "platform/WindowList.h"
 
+#include "platform/EwmhRead.h"
 #include "platform/RootWatch.h"
+#include "platform/X11.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -86,11 +87,7 @@ public:
         for (const xcb_window_t w : cardinals<xcb_window_t>(m_root, m_stacking, XCB_ATOM_WINDOW))
             candidates.push_back(w);
         for (const xcb_window_t w : candidates) {
-            xcb_get_window_attributes_reply_t* a =
-                xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, w), nullptr);
-            const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(a);
-            if (!viewable)
+            if (!EwmhRead::viewable(m_c, w))
                 continue;
             for (const xcb_atom_t t : cardinals<xcb_atom_t>(w, m_type, XCB_ATOM_ATOM))
                 if (std::find(m_menuTypes.begin(), m_menuTypes.end(), t) != m_menuTypes.end())
@@ -100,55 +97,18 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name) const
-    {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(r);
-        return a;
-    }
+    xcb_atom_t atom(const char* name) const { return X11::atom(m_c, name); }
 
     template <typename T>
     std::vector<T> cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const
     {
-        std::vector<T> out;
-        if (property == XCB_ATOM_NONE)
-            return out;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, w, property, type, 0, 4096), nullptr);
-        if (r && r->format == 32 && r->type == type) {
-            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r));
-            const int n = xcb_get_property_value_length(r) / 4;
-            for (int i = 0; i < n; ++i)
-                out.push_back(T(data[i]));
-        }
-        std::free(r);
-        return out;
-    }
-
-    QString windowClass(xcb_window_t w) const
-    {
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
-        QString out;
-        if (r && r->format == 8) {
-            // instance NUL class NUL: the class names the program
-            const QByteArray raw(static_cast<const char*>(xcb_get_property_value(r)),
-                                 xcb_get_property_value_length(r));
-            const QList<QByteArray> parts = raw.split('\0');
-            out = QString::fromUtf8(parts.size() > 1 ? parts.at(1) : parts.value(0));
-        }
-        std::free(r);
-        return out;
+        const std::vector<uint32_t> raw = EwmhRead::cardinals(m_c, w, property, type);
+        return std::vector<T>(raw.begin(), raw.end());
     }
 
     std::optional<Window> describe(xcb_window_t w) const
     {
-        xcb_get_window_attributes_reply_t* a =
-            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, w), nullptr);
-        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(a);
+        const bool viewable = EwmhRead::viewable(m_c, w);
         const std::vector<xcb_atom_t> states = cardinals<xcb_atom_t>(w, m_state, XCB_ATOM_ATOM);
         const auto has = [&states](xcb_atom_t s) {
             return s != XCB_ATOM_NONE && std::find(states.begin(), states.end(), s) != states.end();
@@ -162,28 +122,21 @@ private:
         if (typed(m_typeDesktop))
             return std::nullopt;
 
-        xcb_get_geometry_reply_t* g =
-            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
-        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-            m_c, xcb_translate_coordinates(m_c, w, m_root, 0, 0), nullptr);
-        if (!g || !t) {
-            std::free(g);
-            std::free(t);
+        const std::optional<QRect> inside = EwmhRead::rootGeometry(m_c, w, m_root);
+        if (!inside)
             return std::nullopt;
-        }
         const QScreen* screen = QGuiApplication::primaryScreen();
         const double dpr = screen ? screen->devicePixelRatio() : 1;
         Window out;
-        out.bounds = QRectF(t->dst_x / dpr, t->dst_y / dpr, g->width / dpr, g->height / dpr);
-        std::free(g);
-        std::free(t);
+        out.bounds = QRectF(inside->x() / dpr, inside->y() / dpr, inside->width() / dpr,
+                            inside->height() / dpr);
         out.fullscreen = has(m_fullscreen);
         out.layer = typed(m_typeDock)                   ? dockLayer
                     : (has(m_above) && !out.fullscreen) ? aboveLayer
                                                         : normalLayer;
         const auto pid = cardinals<uint32_t>(w, m_pid, XCB_ATOM_CARDINAL);
         out.ownerPID = pid.empty() ? 0 : qint64(pid.front());
-        out.ownerName = windowClass(w);
+        out.ownerName = EwmhRead::windowClass(m_c, w);
         const auto opacity = cardinals<uint32_t>(w, m_opacity, XCB_ATOM_CARDINAL);
         out.alpha = opacity.empty() ? 1.0 : double(opacity.front()) / 4294967295.0;
         return out;

@@ -16,6 +16,7 @@
 #include "shell/Displays.h"
 #include "shell/PanelVisibility.h"
 #include "ui/Font.h"
+#include "ui/ViewKit.h"
 
 #include <QFontMetricsF>
 
@@ -98,14 +99,6 @@ public:
 };
 
 const QRectF kScreen(0, 0, 1512, 982);
-
-// An empty layer whose opacity and visibility the fade drives.
-class Layer final : public QGraphicsObject
-{
-public:
-    QRectF boundingRect() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-};
 
 QString yesNo(bool b)
 {
@@ -291,8 +284,8 @@ void shortCard()
               primaries(ShortMoment::call, true) == QStringList{"End"},
           primaries(ShortMoment::call, true).join(QStringLiteral(", ")));
 
-    Layer card;
-    Layer panel;
+    GroupItem card;
+    GroupItem panel;
     ShortFader fader(&card, &panel);
     const bool startsOnPanel = !card.isVisible() && panel.isVisible() && panel.opacity() == 1;
     fader.setCard(true, false);

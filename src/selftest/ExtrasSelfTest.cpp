@@ -7,12 +7,21 @@
 #include "media/VolumeRoute.h"
 #include "platform/SystemMotion.h"
 #include "privacy/RiriradRules.h"
+#include "shelf/ShelfKinds.h"
+#include "shelf/ShelfNames.h"
+#include "shelf/ShelfOut.h"
+#include "shelf/ShelfRules.h"
+#include "shelf/ShelfSendWindow.h"
 #include "shell/NotchController.h"
 #include "ui/MT.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <vector>
 
@@ -207,6 +216,64 @@ void powerCut(const Shared& f, const SelfTest::Reporter& report)
            onset.line == QStringLiteral("since 14:02 · on battery"), onset.line);
 }
 
+void shelfOut(const SelfTest::Reporter& report)
+{
+    // a failure to make or remove the folder is ignored: the check fails on its own
+    const QString folder = QDir::temp().filePath(
+        QStringLiteral("tamrish-selftest-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QDir().mkpath(folder);
+    QFile(QDir(folder).filePath(QStringLiteral("plan.zip"))).open(QIODevice::WriteOnly);
+    const QString taken = QFileInfo(ShelfOut::free(QStringLiteral("plan.zip"), folder)).fileName();
+    const QString fresh = QFileInfo(ShelfOut::free(QStringLiteral("new.zip"), folder)).fileName();
+    QDir(folder).removeRecursively();
+    report(QStringLiteral("shelf: a verb never overwrites — “plan 2.zip” after “plan.zip”"),
+           taken == QStringLiteral("plan 2.zip") && fresh == QStringLiteral("new.zip"), QString());
+}
+
+void shelfRules(const SelfTest::Reporter& report)
+{
+    report(QStringLiteral("shelf: PDFs and images are told apart by type"),
+           ShelfKinds::isPDF(QStringLiteral("/x/contrat.PDF")) &&
+               ShelfKinds::isImage(QStringLiteral("/x/slip.heic")) &&
+               !ShelfKinds::isImage(QStringLiteral("/x/plan.zip")),
+           QString());
+
+    // the rank as the mission follow writes it after "Queued · "
+    const QString queued = ShelfSendWindow::waitingText(1);
+    const qsizetype head = queued.indexOf(QLatin1Char('1'));
+    QStringList ranks;
+    for (const qint64 n : {1, 2, 3, 4, 11})
+        ranks << ShelfSendWindow::waitingText(n).mid(head);
+    report(QStringLiteral("shelf: the queue rank reads 1st, 2nd, 3rd, 4th, 11th"),
+           ranks == QStringList{QStringLiteral("1st"), QStringLiteral("2nd"), QStringLiteral("3rd"),
+                                QStringLiteral("4th"), QStringLiteral("11th")},
+           QString());
+
+    const auto file = [](const char* name) {
+        return QUrl::fromLocalFile(QStringLiteral("/tmp/") + QLatin1String(name));
+    };
+    const std::vector<QUrl> items{file("a.pdf"), file("b.pdf"), file("c.pdf"), file("d.pdf")};
+    const ShelfRules::Selection plain = ShelfRules::select(items, {}, {.tapped = items[1]});
+    const ShelfRules::Selection range =
+        ShelfRules::select(items, plain, {.tapped = items[3], .shift = true});
+    const ShelfRules::Selection toggled =
+        ShelfRules::select(items, range, {.tapped = items[2], .command = true});
+    report(QStringLiteral("shelf: click, ⇧-click a range, ⌘-click toggles one"),
+           range.selected == QSet<QUrl>{items[1], items[2], items[3]} &&
+               toggled.selected == QSet<QUrl>{items[1], items[3]},
+           QString::number(range.selected.size()) + QStringLiteral(" then ") +
+               QString::number(toggled.selected.size()));
+
+    const QStringList names{QStringLiteral("Contrat KVT.pdf"), QStringLiteral("a/b.pdf"),
+                            QStringLiteral(".hidden"), QStringLiteral("  ")};
+    QStringList valid;
+    for (const QString& name : names)
+        if (ShelfNames::valid(name))
+            valid << name;
+    report(QStringLiteral("shelf: a file name is one name — no slash, no colon, no dot file"),
+           valid == QStringList{names.front()}, QString());
+}
+
 } // namespace
 
 void run(const SelfTest::Reporter& report)
@@ -217,6 +284,8 @@ void run(const SelfTest::Reporter& report)
     volumeEars(report);
     // the sections between come with their features
     powerCut(shared, report);
+    shelfOut(report);
+    shelfRules(report);
     motion(report);
 }
 

@@ -1,21 +1,28 @@
+#include "Tovo/selftest/TovoActionsSelfTest.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoSelfTest.h"
+#include "Tovo/selftest/TovoViewChecks.h"
 #include "deck/DeckSelfTest.h"
+#include "selftest/AuraChecks.h"
 #include "selftest/CalendarStep.h"
 #include "selftest/Dov2SelfTest.h"
 #include "selftest/DropChecks.h"
 #include "selftest/ExtrasSelfTest.h"
 #include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
+#include "selftest/HeroGapChecks.h"
 #include "selftest/HoverChecks.h"
+#include "selftest/IdeasSelfTest.h"
 #include "selftest/IntentChecks.h"
 #include "selftest/LightChecks.h"
+#include "selftest/LivingChecks.h"
 #include "selftest/MotionChecks.h"
 #include "selftest/MusicLookChecks.h"
 #include "selftest/PaletteChecks.h"
 #include "selftest/PlatformSelfTest.h"
 #include "selftest/PorcelainSelfTest.h"
 #include "selftest/RailChecks.h"
+#include "selftest/RestCSelfTest.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/StageStep.h"
 #include "shell/views/ContentLayer.h"
@@ -44,21 +51,29 @@ const std::array<Step, stepCount>& steps()
         {14, "volume", &volumeChecks},
         {15, "turntable", &turntableChecks},
         {16, "hub", &hubChecks},
-        {17, "living", nullptr},
-        {18, "spectrum", nullptr},
-        {19, "aura", nullptr},
-        {20, "shader", nullptr},
-        {21, "gap", nullptr},
+        {17, "living", &livingChecks},
+        {18, "spectrum", &spectrumChecks},
+        {19, "aura", &auraChecks},
+        {20, "shader", &shaderChecks},
+        {21, "gap", &heroGapChecks},
         {22, "round two", nullptr},
         {23, "round three", nullptr},
         {24, "rename", nullptr},
         {25, "Tovo connection", TovoSelfTest::connectionStep},
-        {26, "Tovo features", TovoFeatureSelfTest::featuresStep},
+        {26, "Tovo features",
+         [] {
+             // pulse and ears come before live; fuse, lens and hot keys after it
+             const SelfTest::Reporter check = SelfTest::reporter();
+             TovoFeatureSelfTest::pulseChecks(check);
+             TovoFeatureSelfTest::earsChecks(check);
+             TovoFeatureSelfTest::featuresStep();
+             TovoFeatureSelfTest::fuseChecks(check);
+         }},
         {27, "calendar", &calendarStep},
         {28, "extras", [] { ExtrasSelfTest::run(SelfTest::reporter()); }},
         {29, "stage", &stageStep},
         {30, "platform", PlatformSelfTest::runStep},
-        {31, "Tovo actions", nullptr},
+        {31, "Tovo actions", TovoActionsSelfTest::actionsStep},
         {32, "deck",
          [] {
              DeckSelfTest::run(SelfTest::reporter(), {.panelPresent = &ContentLayer::panelPresent,
@@ -67,7 +82,7 @@ const std::array<Step, stepCount>& steps()
                                                       .cardRect = &ExpandedView::cardRect});
          }},
         {33, "update", nullptr},
-        {34, "ideas", nullptr},
+        {34, "ideas", [] { IdeasSelfTest::run(SelfTest::reporter()); }},
         {35, "more ideas", nullptr},
         {36, "design", nullptr},
         {37, "porcelain", PorcelainSelfTest::runStep},
@@ -80,7 +95,7 @@ const std::array<Step, stepCount>& steps()
         {44, "rest A", nullptr},
         {45, "rest B", nullptr},
         {46, "lens", nullptr},
-        {47, "rest C", nullptr},
+        {47, "rest C", [] { RestCSelfTest::run(SelfTest::reporter()); }},
         {48, "promises", nullptr},
         {49, "mode", nullptr},
     }};

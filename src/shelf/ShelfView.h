@@ -1,37 +1,135 @@
 #pragma once
 
+#include "base/WorkQueue.h"
+#include "shelf/views/Glide.h"
+
 #include <QGraphicsObject>
 #include <QPointer>
+#include <QUrl>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
+class ClearButton;
+class DropFX;
+class DropZone;
+class GestureBridge;
+class MoreChip;
+class NotchMotion;
+class PointerField;
 class Shelf;
 class ShelfItem;
 
-// The shelf page of the open notch: the shelf's files in one row of tiles,
-// where the tall grid's first row also sits. The shelf's actions and the drop
-// highlight arrive with the shelf's own views.
+// The shelf page of the open notch: the pane's tab bar over the clipboard
+// pane, the dashed drop zone of an empty shelf, or one row of up to five
+// tiles (four and a "+N" chip when six or more files wait) beside "Clear
+// shelf". The row parts for a drag and swells under the pointer as the drop
+// effects say.
 class ShelfView : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    ShelfView(Shelf* shelf, const QSizeF& page, QGraphicsItem* parent = nullptr);
+    // The shelf pane's parts that the cards own, made by the page's host:
+    // the tab bar above the content and the clipboard pane in its place.
+    struct Pane
+    {
+        std::function<QGraphicsObject*(QGraphicsItem* parent, double width, bool hasFiles)> bar;
+        std::function<void(QGraphicsObject* bar, bool hasFiles)> hasFiles;
+        std::function<QGraphicsObject*(QGraphicsItem* parent, const QSizeF& size)> clip;
+        std::function<bool()> clipboard; // the clipboard tab is chosen; never when empty
+    };
 
-    // The page's top band above the row of tiles, where the tall grid starts, pt.
-    static constexpr double rowTop = 32;
+    struct Models
+    {
+        Shelf* shelf = nullptr;
+        DropFX* fx = nullptr;
+        PointerField* pointer = nullptr;
+        GestureBridge* bridge = nullptr; // the chip unfurls through it
+        NotchMotion* motion = nullptr;   // the staged reveals and the tall fade
+        Pane pane;
+        WorkQueue* queue = nullptr; // the sweep's pauses; the main queue when none
+    };
+
+    ShelfView(const Models& models, const QSizeF& page, QGraphicsItem* parent = nullptr);
+    ~ShelfView() override;
+
+    // The page's top band above the row of tiles, where the tall grid starts:
+    // the pane's 28 pt tab bar and 4 pt, pt.
+    static constexpr double barHeight = 28;
+    static constexpr double rowTop = barHeight + 4;
+    static constexpr double stripWidth = 434;
+
+    enum class Content { clipboard, dropZone, row };
+    // The clipboard only while no file drag is over the notch and nothing flies.
+    static bool showsClipboard(bool clipboardTab, bool targeted, bool flying);
+    struct Plan
+    {
+        int shown = 0;
+        int more = 0;
+        bool operator==(const Plan&) const = default;
+    };
+    static Plan plan(int count);
+    // The strip's mask, in the strip's own ("shelf") coordinates.
+    static QRectF mask(double stripHeight);
 
     QRectF boundingRect() const override { return {QPointF(0, 0), m_page}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
-    void setTargeted(bool targeted) { m_targeted = targeted; }
-    int tileCount() const { return int(m_tiles.size()); }
+    void setTargeted(bool targeted);
+    Content content() const;
+    int tileCount() const;
+    std::vector<ShelfItem*> tiles() const;
+    MoreChip* chip() const { return m_chip; }
+    DropZone* zone() const { return m_zone; }
+    QGraphicsObject* strip() const;
+    // "Clear shelf": removes what is on the shelf now, one file every 0.03 s.
+    void sweep();
+    // The pointer over the strip at x, in its own space; none when it left.
+    void hoverStrip(std::optional<double> x);
+    // The pane's tab changed.
+    void paneChanged();
 
 private:
-    void rebuild();
+    struct Slot;
+    // What is left of one "Clear shelf", in reverse order.
+    struct Sweep
+    {
+        QPointer<Shelf> shelf;
+        QPointer<ShelfView> view;
+        std::vector<QUrl> left;
+        WorkQueue* queue = nullptr;
+        WorkItem next;
+    };
+    static void sweepStep(const std::shared_ptr<Sweep>& walk);
+    class Strip;
 
-    QPointer<Shelf> m_shelf;
+    void rebuild();
+    void relayout();
+    void refreshContent();
+    bool clipboardTab() const;
+    void refreshGlow();
+    void placeChip(int shown, int more);
+    Slot* makeSlot(const QUrl& url, int index, bool fadeIn);
+    void leave(std::unique_ptr<Slot> slot);
+
+    Models m;
     QSizeF m_page;
     bool m_targeted = false;
-    std::vector<ShelfItem*> m_tiles;
+    QGraphicsObject* m_bar = nullptr;
+    QGraphicsObject* m_clipLayer = nullptr; // the clipboard pane's fade
+    QGraphicsObject* m_zoneLayer = nullptr;
+    QGraphicsObject* m_rowLayer = nullptr; // the row's tall fade
+    DropZone* m_zone = nullptr;
+    Strip* m_strip = nullptr;
+    ClearButton* m_clear = nullptr;
+    MoreChip* m_chip = nullptr;
+    QGraphicsObject* m_chipSlot = nullptr;
+    std::vector<std::unique_ptr<Slot>> m_slots; // the row's tiles in shelf order
+    Glide m_clipShown;                          // 0 the shelf, 1 the clipboard
+    Glide m_glow;                               // the drop zone's, 0…1
+    bool m_built = false;                       // tiles made after the first build fade in
+    bool m_sweeping = false;
 };

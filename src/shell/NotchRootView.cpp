@@ -1,12 +1,18 @@
 #include "shell/NotchRootView.h"
 
 #include "Tovo/connection/TovoStatus.h"
+#include "Tovo/live/TovoLive.h"
+#include "Tovo/views/TovoEars.h"
 #include "cards/views/LiveWings.h"
+#include "light/Appearance.h"
+#include "light/AuraView.h"
 #include "light/PorcelainDrop.h"
 #include "media/NowPlaying.h"
+#include "media/SongDNA.h"
 #include "pills/TovoPills.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilLip.h"
+#include "settings/ModeModel.h"
 #include "shelf/views/DropFXLayer.h"
 #include "shell/HoldRing.h"
 #include "shell/RimLight.h"
@@ -21,6 +27,30 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
 {
     setFlag(QGraphicsItem::ItemHasNoContents);
     int z = 0;
+    // the glow behind the shell, in the looks that have one
+    if (AuraView::wanted()) {
+        auto* aura = new AuraView({.motion = models.motion,
+                                   .state = models.state,
+                                   .ambience = models.ambience,
+                                   .conductor = models.conductor,
+                                   .appearance = &Appearance::shared()},
+                                  this);
+        aura->setZValue(++z);
+        if (NowPlaying* music = models.nowPlaying) {
+            const auto track = [aura, music = QPointer<NowPlaying>(music)] {
+                if (!music)
+                    return;
+                const SongDNA dna = SongDNA::of(music->trackKey());
+                aura->setTrack({.key = music->trackKey(),
+                                .playing = music->isPlaying(),
+                                .bpm = dna.bpm,
+                                .energy = dna.energy});
+            };
+            connect(music, &NowPlaying::trackKeyChanged, aura, track);
+            connect(music, &NowPlaying::isPlayingChanged, aura, track);
+            track();
+        }
+    }
     m_shell = new ShellView(models.motion, models.state, models.conductor, this);
     m_shell->setZValue(++z);
     if (Porcelain::on()) {
@@ -50,6 +80,15 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
                              .tovoOn = TovoSwitch::on()},
                             this);
     m_veilLip->setZValue(++z);
+    // the ears follow the mode themselves: drawn in the full mode only
+    if (TovoSwitch::on())
+        (new TovoEars({.motion = models.motion,
+                       .state = models.state,
+                       .live = &TovoLive::shared(),
+                       .veil = &VeilCenter::shared(),
+                       .mode = &ModeModel::shared()},
+                      this))
+            ->setZValue(++z);
     // the drop's rings and ghosts fly over everything
     (new DropFXLayer(models.dropFX, this))->setZValue(++z);
 }

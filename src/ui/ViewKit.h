@@ -21,6 +21,22 @@ void set(QGraphicsItem* item, bool open);
 bool open(const QGraphicsItem* item);
 } // namespace HitGate
 
+// An empty item that only carries position, opacity and the hit gate of its
+// children; it draws nothing and is never hit itself.
+class GroupItem : public QGraphicsObject
+{
+public:
+    explicit GroupItem(QGraphicsItem* parent = nullptr)
+        : QGraphicsObject(parent)
+    {
+        setFlag(ItemHasNoContents);
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+    QRectF boundingRect() const override { return {}; }
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
 // One line of text at its natural width, drawn slice by slice while its
 // glyphs rise. The item's origin is the top-left of the line.
 class TextLine : public QGraphicsObject

@@ -2,8 +2,8 @@
 #include "Tovo/assist/Inserter.h"
 #include "platform/ClientWindows.h"
 #include "platform/FocusText.h"
+#include "support/ChildApp.h"
 
-#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
@@ -14,43 +14,18 @@
 // written into is tests/Tovo/GrabWindow.cpp, found through GRAB_WINDOW.
 namespace {
 
-// Only a fault makes these run out; a slow machine merely takes longer.
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = ChildApp::waitMs;
 
-class App
+class App : public ChildApp
 {
 public:
     explicit App(const QStringList& args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(qEnvironmentVariable("GRAB_WINDOW"), args);
-    }
-    ~App()
-    {
-        m_process.closeWriteChannel(); // the app quits when its input closes
-        if (!m_process.waitForFinished(kWaitMs))
-            m_process.kill();
-        m_process.waitForFinished(kWaitMs);
-    }
+        : ChildApp(qEnvironmentVariable("GRAB_WINDOW"), args)
+    {}
 
-    qint32 pid() const { return qint32(m_process.processId()); }
-
-    bool said(const QString& line)
-    {
-        return QTest::qWaitFor([&] { return output().contains(line + QLatin1Char('\n')); },
-                               kWaitMs);
-    }
-    QString output()
-    {
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        return m_output;
-    }
     bool run(const QString& command)
     {
-        m_process.write((command + QLatin1Char('\n')).toUtf8());
+        send(command);
         return said(QStringLiteral("done ") + command);
     }
     // The value the app printed after `key ` for the last `show-<key>`.
@@ -60,7 +35,7 @@ public:
         if (!run(QStringLiteral("show-") + key))
             return QStringLiteral("(no answer)");
         const QString prefix = key + QLatin1Char(' ');
-        for (const QString& line : m_output.mid(from).split(QLatin1Char('\n'))) {
+        for (const QString& line : output().mid(from).split(QLatin1Char('\n'))) {
             if (line.startsWith(prefix))
                 return QUrl::fromPercentEncoding(line.mid(prefix.size()).toUtf8());
         }
@@ -83,10 +58,6 @@ public:
             },
             kWaitMs);
     }
-
-private:
-    QProcess m_process;
-    QString m_output;
 };
 
 class GrabBus : public testing::Test

@@ -3,10 +3,10 @@
 #include "platform/AtSpiTree.h"
 #include "platform/ClientWindows.h"
 #include "privacy/HangUpAX.h"
+#include "support/ChildApp.h"
 
 #include <QFile>
 #include <QFuture>
-#include <QProcess>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -24,50 +24,15 @@ namespace {
 
 using Outcome = HangUpRules::Outcome;
 
-// Only a fault makes these run out; a slow machine merely takes longer.
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = ChildApp::waitMs;
 
 // The test's own call app, a process of its own on the test's X server.
-class CallApp
+class CallApp : public ChildApp
 {
 public:
     explicit CallApp(const QString& mode)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(qEnvironmentVariable("HANGUP_WINDOW"), {mode});
-    }
-    ~CallApp()
-    {
-        m_process.closeWriteChannel(); // the app quits when its input closes
-        if (!m_process.waitForFinished(kWaitMs))
-            m_process.kill();
-        m_process.waitForFinished(kWaitMs);
-    }
-
-    qint32 pid() const { return qint32(m_process.processId()); }
-
-    // Waits for a line the app printed.
-    bool said(const QString& line)
-    {
-        return QTest::qWaitFor([&] { return output().contains(line + QLatin1Char('\n')); },
-                               kWaitMs);
-    }
-    QString output()
-    {
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        return m_output;
-    }
-    // Waits until the app has said all it will.
-    bool quit()
-    {
-        m_process.closeWriteChannel();
-        const bool done = m_process.waitForFinished(kWaitMs);
-        output();
-        return done;
-    }
+        : ChildApp(qEnvironmentVariable("HANGUP_WINDOW"), {mode})
+    {}
 
     // Waits until its window is on the accessibility bus and managed on screen.
     bool ready(const QString& title)
@@ -87,10 +52,6 @@ public:
         return onBus && QTest::qWaitFor(
                             [&] { return ClientWindows::find(pid(), title).has_value(); }, kWaitMs);
     }
-
-private:
-    QProcess m_process;
-    QString m_output;
 };
 
 // The window the window manager says is active.

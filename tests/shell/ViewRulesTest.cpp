@@ -1,5 +1,6 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "cards/views/ShortCard.h"
 #include "fakes/SceneMouse.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
@@ -24,6 +25,7 @@
 #include "ui/Symbols.h"
 #include "ui/ViewKit.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -110,6 +112,57 @@ TEST(ContentLayer, OpenPanelExistsOnlyWhileOpenOpeningOrWarm)
     state.setExpanded(false);
     state.setWarm(false);
     EXPECT_FALSE(layer.expanded());
+}
+
+TEST(ContentLayer, ShortCardComesWithTheStateLeavesWithItsSpringAndFadesThePanel)
+{
+    NotchMotion motion;
+    NotchState state;
+    NowPlaying np;
+    Shelf shelf;
+    GestureBridge bridge;
+    ContentLayer layer({.state = &state,
+                        .nowPlaying = &np,
+                        .shelf = &shelf,
+                        .motion = &motion,
+                        .bridge = &bridge});
+    state.setMoment(ShortMoment::timer);
+    state.setShortCard(ShortMoment::timer);
+    EXPECT_FALSE(layer.shortCard()); // closed: no card
+    state.setExpanded(true);
+    ASSERT_TRUE(layer.shortCard());
+    EXPECT_EQ(layer.shortCard()->moment(), ShortMoment::timer);
+    EXPECT_TRUE(HitGate::open(layer.shortCard()));
+    ASSERT_TRUE(layer.expanded());
+    QGraphicsItem* panel = layer.expanded()->parentItem();
+    QGraphicsItem* card = layer.shortCard()->parentItem()->parentItem();
+    const auto settled = [&] {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && panel->isVisible())
+            QTest::qWait(10);
+        return !panel->isVisible();
+    };
+    EXPECT_TRUE(settled()); // the card fades in as the panel goes
+    EXPECT_DOUBLE_EQ(card->opacity(), 1);
+    EXPECT_FALSE(HitGate::open(layer.expanded()));
+
+    // cleared while the short spring still runs: the card stays, without hits
+    motion.jump(Key::short_, 0.5);
+    state.setShortCard(std::nullopt);
+    ASSERT_TRUE(layer.shortCard());
+    EXPECT_FALSE(HitGate::open(layer.shortCard()));
+    motion.jump(Key::short_, 0.002);
+    EXPECT_FALSE(layer.shortCard());
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && !panel->isVisible())
+        QTest::qWait(10);
+    EXPECT_TRUE(panel->isVisible());
+
+    // a new moment builds a new card
+    state.setMoment(ShortMoment::call);
+    state.setShortCard(ShortMoment::call);
+    ASSERT_TRUE(layer.shortCard());
+    EXPECT_EQ(layer.shortCard()->moment(), ShortMoment::call);
 }
 
 TEST(ContentLayer, ClicksOutsideTheOutlineMissTheContent)

@@ -2,6 +2,8 @@
 
 #include "Tovo/connection/SessionStore.h"
 #include "Tovo/connection/TovoHub.h"
+#include "Tovo/live/TovoLive.h"
+#include "Tovo/replies/TovoRepliesSection.h"
 #include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
 #include "ui/OmbryFront.h"
@@ -110,7 +112,8 @@ void TovoWindow::show()
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new TovoSheet(TovoHub::shared(), VeilCenter::shared(), window));
+        layout->addWidget(
+            new TovoSheet(TovoHub::shared(), VeilCenter::shared(), &TovoLive::shared(), window));
         layout->addStretch();
         window->setFixedSize(400, 420);
         if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -123,6 +126,10 @@ void TovoWindow::show()
 }
 
 TovoSheet::TovoSheet(TovoHub& hub, VeilCenter& veil, QWidget* parent)
+    : TovoSheet(hub, veil, nullptr, parent)
+{}
+
+TovoSheet::TovoSheet(TovoHub& hub, VeilCenter& veil, TovoLive* live, QWidget* parent)
     : QWidget(parent)
     , m_hub(hub)
     , m_veil(veil)
@@ -136,6 +143,16 @@ TovoSheet::TovoSheet(TovoHub& hub, VeilCenter& veil, QWidget* parent)
     layout->addWidget(divider());
     layout->addWidget(buildAccount());
     layout->addWidget(buildForm());
+    if (live) {
+        // the open buyer messages, only while the feed is signed in
+        m_repliesDivider = divider();
+        m_replies = new TovoRepliesSection(*live, veil);
+        layout->addWidget(m_repliesDivider);
+        layout->addWidget(m_replies);
+        m_repliesDivider->setVisible(m_replies->shown());
+        connect(m_replies, &TovoRepliesSection::shownChanged, this,
+                [this] { m_repliesDivider->setVisible(m_replies->shown()); });
+    }
     layout->addWidget(divider());
     layout->addWidget(buildVeil());
 

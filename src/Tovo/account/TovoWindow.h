@@ -12,6 +12,8 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class TovoHub;
+class TovoLive;
+class TovoRepliesSection;
 class VeilCenter;
 
 // The account window "TOVO": which server, how the connection stands, the
@@ -30,6 +32,8 @@ class TovoSheet : public QWidget
     Q_OBJECT
 public:
     TovoSheet(TovoHub& hub, VeilCenter& veil, QWidget* parent = nullptr);
+    // With the open buyer messages of `live`, shown while it is signed in.
+    TovoSheet(TovoHub& hub, VeilCenter& veil, TovoLive* live, QWidget* parent = nullptr);
 
     // "7 Mar 2026, 09:05" in the system's time zone; none gives "—".
     static QString day(const std::optional<QDateTime>& date);
@@ -51,6 +55,7 @@ public:
     QPushButton* veilButton() const { return m_veilButton; }
     QLabel* veilReasonsLines() const { return m_veilReasons; } // one "· " line a reason
     QLabel* veilRefusalLine() const { return m_veilRefusal; }
+    TovoRepliesSection* repliesSection() const { return m_replies; } // none without a feed
 
 private:
     QWidget* buildServer();
@@ -93,4 +98,7 @@ private:
     QLabel* m_veilReasons = nullptr;
     QLabel* m_veilRefusal = nullptr; // the last refusal, orange
     QLabel* m_veilCaption = nullptr;
+
+    QFrame* m_repliesDivider = nullptr;
+    TovoRepliesSection* m_replies = nullptr;
 };

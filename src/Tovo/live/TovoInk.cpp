@@ -18,7 +18,8 @@ QColor ripe()
 
 QColor terracotta()
 {
-    return QColor::fromRgbF(0.69f, 0.33f, 0.18f, 1);
+    static const QColor ink = QColor::fromRgbF(0.69f, 0.33f, 0.18f, 1);
+    return ink;
 }
 
 } // namespace TovoInk

@@ -1,6 +1,11 @@
 #include "cards/views/ShortCard.h"
 
+#include "Desk/DeskTimers.h"
+#include "Desk/TimerRules.h"
+#include "cards/views/CallCard.h"
 #include "notch/GestureBridge.h"
+#include "privacy/CallBar.h"
+#include "privacy/MicMute.h"
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
@@ -9,6 +14,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace {
 
@@ -100,7 +106,62 @@ ShortCard::ShortCard(ShortMoment moment, const QSizeF& notch, GestureBridge* bri
     , m_s(std::move(sources))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
+    // the call's time and the timer's count-down move every second
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &ShortCard::refresh);
+    m_clock->start();
     refresh();
+}
+
+ShortCard::Sources ShortCard::live(ShortMoment moment)
+{
+    Sources s;
+    if (moment == ShortMoment::call) {
+        s.face = [] {
+            const auto& call = CallBar::shared().call();
+            return Face{.title = call ? call->name : QString(),
+                        .line = CallCard::elapsed(CallBar::shared().since(),
+                                                  QDateTime::currentDateTimeUtc()),
+                        .held = MicMute::shared().holding()};
+        };
+        s.act = [](NoirAction action) {
+            if (action == NoirAction::mute)
+                MicMute::shared().mute();
+            else if (action == NoirAction::unmute)
+                MicMute::shared().unmute(QStringLiteral("tap"));
+            else if (action == NoirAction::end)
+                CallBar::shared().hangUp();
+        };
+        return s;
+    }
+    const auto first = [] {
+        const QList<DeskTimer> live =
+            TimerRules::running(DeskTimers::shared().timers(), QDateTime::currentDateTimeUtc());
+        return live.isEmpty() ? std::optional<DeskTimer>() : live.front();
+    };
+    s.face = [first] {
+        const std::optional<DeskTimer> t = first();
+        if (!t)
+            return Face{.title = QStringLiteral("Timer")};
+        return Face{.title = t->label.isEmpty() ? QStringLiteral("Timer") : t->label,
+                    .line =
+                        TimerRules::leftText(TimerRules::left(*t, QDateTime::currentDateTimeUtc())),
+                    .held = t->pausedLeft.has_value()};
+    };
+    s.act = [first](NoirAction action) {
+        const std::optional<DeskTimer> t = first();
+        if (!t)
+            return;
+        DeskTimers& timers = DeskTimers::shared();
+        if (action == NoirAction::pause || action == NoirAction::resume)
+            timers.togglePause(t->id);
+        else if (action == NoirAction::stop)
+            timers.cancel(t->id);
+        else if (action == NoirAction::more5)
+            timers.extend(t->id, 5);
+    };
+    return s;
 }
 
 void ShortCard::refresh()

@@ -11,6 +11,7 @@
 #include <vector>
 
 class GestureBridge;
+class QTimer;
 
 // One button of a short card: symbol and title, filled or outlined, coral
 // for End.
@@ -53,12 +54,16 @@ public:
     };
     ShortCard(ShortMoment moment, const QSizeF& notch, GestureBridge* bridge, Sources sources,
               QGraphicsItem* parent = nullptr);
+    // The running call (the call bar and the microphone mute) or the first
+    // running desk timer.
+    static Sources live(ShortMoment moment);
 
     QRectF boundingRect() const override { return {QPointF(0, 0), m_size}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     // Reads the face again; the buttons follow a change of `held`.
     void refresh();
     const std::vector<ShortButton*>& buttons() const { return m_buttons; }
+    ShortMoment moment() const { return m_moment; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -66,6 +71,7 @@ protected:
 
 private:
     void rebuild();
+    void tick();
 
     ShortMoment m_moment;
     QSizeF m_notch;
@@ -74,4 +80,5 @@ private:
     Sources m_s;
     Face m_face;
     std::vector<ShortButton*> m_buttons;
+    QTimer* m_clock = nullptr;
 };

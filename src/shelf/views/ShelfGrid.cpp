@@ -24,19 +24,6 @@ int rows(int count)
     return (count + kColumns - 1) / kColumns;
 }
 
-// The grid's own content, clipped by the viewport.
-class Content : public QGraphicsObject
-{
-public:
-    explicit Content(QGraphicsItem* parent)
-        : QGraphicsObject(parent)
-    {
-        setFlag(ItemHasNoContents);
-    }
-    QRectF boundingRect() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-};
-
 } // namespace
 
 ShelfGrid::ShelfGrid(Shelf* shelf, NotchState* state, QGraphicsItem* parent)
@@ -46,7 +33,7 @@ ShelfGrid::ShelfGrid(Shelf* shelf, NotchState* state, QGraphicsItem* parent)
 {
     setFlag(ItemClipsChildrenToShape);
     setAcceptedMouseButtons(Qt::NoButton);
-    m_content = new Content(this);
+    m_content = new GroupItem(this); // the grid's own content, clipped by the viewport
     if (shelf)
         connect(shelf, &Shelf::itemsChanged, this, &ShelfGrid::rebuild);
     rebuild();

@@ -1,14 +1,21 @@
 #include "shell/views/ContentLayer.h"
 
 #include "base/Math.h"
+#include "cards/ShortFade.h"
+#include "cards/views/AlertBand.h"
+#include "cards/views/ShortCard.h"
 #include "light/Ambience.h"
+#include "light/SweepLight.h"
 #include "media/HeroArtwork.h"
+#include "media/NowPlaying.h"
 #include "media/views/PeekBand.h"
 #include "media/views/TurntableRing.h"
 #include "media/views/VialLiquid.h"
 #include "notch/LiquidNotch.h"
+#include "notch/MotionItems.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "shell/MenuItems.h"
 #include "shell/MouthGlow.h"
 #include "shell/gestures/GestureLook.h"
 #include "shell/views/ExpandedView.h"
@@ -18,6 +25,7 @@
 #include "ui/Transitions.h"
 #include "ui/ViewKit.h"
 
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 
 namespace {
@@ -59,6 +67,15 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptDrops(true);
     m_clip = new Clip(this);
+    // the open panel and the short card cross-fade; each keeps its own opacity
+    m_panelBox = new GroupItem(m_clip);
+    m_panelBox->setZValue(2);
+    m_shortBox = new GroupItem(m_clip);
+    m_shortBox->setZValue(3);
+    Reveal reveal(0.14, Reveal::Axis::c);
+    reveal.guards = false;
+    m_shortReveal = new RevealItem(models.motion, reveal, kNotchFrame, m_shortBox);
+    m_fader = new ShortFader(m_shortBox, m_panelBox, this);
     if (MouthGlow::wanted())
         m_mouth = new MouthGlow(models.motion, models.state, m_clip);
     m_peek = new PeekBand(models.motion, models.state, models.nowPlaying, models.band, m_clip);
@@ -91,9 +108,26 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
     look();
     if (TimeRim::wanted())
         (new TimeRim(models, m_clip))->setZValue(10);
+    // the sheen over everything inside the outline
+    if (SweepLight::wanted()) {
+        auto* sweep = new SweepLight({.motion = models.motion,
+                                      .state = models.state,
+                                      .ambience = models.ambience,
+                                      .conductor = models.conductor},
+                                     m_clip);
+        sweep->setZValue(100);
+        if (NowPlaying* music = models.nowPlaying) {
+            sweep->setArtwork(music->artworkID());
+            connect(music, &NowPlaying::artworkIDChanged, sweep,
+                    [sweep, music] { sweep->setArtwork(music->artworkID()); });
+        }
+    }
     if (m_mouth)
         m_mouth->setZValue(4);
     m_peek->setZValue(5);
+    m_alert = new AlertBand({.motion = models.motion, .state = models.state, .band = models.band},
+                            m_clip);
+    m_alert->setZValue(6);
     connect(models.motion, &NotchMotion::changed, this, &ContentLayer::refresh);
     connect(models.motion, &NotchMotion::contentAsleepChanged, this, &ContentLayer::refresh);
     // the open panel lays itself out for one notch: a new notch builds it again
@@ -104,9 +138,9 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
             m_expanded = nullptr;
         }
     });
-    for (auto signal :
-         {&NotchState::expandedChanged, &NotchState::warmChanged, &NotchState::notchSizeChanged,
-          &NotchState::shortCardChanged, &NotchState::hasPhysicalNotchChanged})
+    for (auto signal : {&NotchState::expandedChanged, &NotchState::warmChanged,
+                        &NotchState::notchSizeChanged, &NotchState::shortCardChanged,
+                        &NotchState::momentChanged, &NotchState::hasPhysicalNotchChanged})
         connect(models.state, signal, this, &ContentLayer::refresh);
     refresh();
 }
@@ -152,8 +186,7 @@ void ContentLayer::refresh()
     const bool want = panelPresent(ph, c, m.state->expanded(), m.state->warm()) &&
                       !MT::hidden(QStringLiteral("expanded"));
     if (want && !m_expanded) {
-        m_expanded = new ExpandedView(m, m_clip);
-        m_expanded->setZValue(2);
+        m_expanded = new ExpandedView(m, m_panelBox);
     } else if (!want && m_expanded) {
         m_expanded->hide();
         m_expanded->deleteLater();
@@ -165,6 +198,34 @@ void ContentLayer::refresh()
         HitGate::set(m_expanded, panelTakesHits(m.motion->contentAsleep(),
                                                 m.state->shortCard().has_value(), c));
     }
+    refreshShort(ph, g);
+}
+
+void ContentLayer::refreshShort(double ph, const ShellGeometry& g)
+{
+    const std::optional<ShortMoment> card = m.state->shortCard();
+    const double leaving = m.motion->axis(NotchMotion::Key::short_).x;
+    // a leaving card keeps the moment's content until it has shrunk away
+    const std::optional<ShortMoment> moment = card ? card : m.state->moment();
+    const bool want =
+        moment && !MT::hidden(QStringLiteral("short")) &&
+        ((card && openOrOpening(ph, m.state->expanded())) || (m_short && leaving > 0.002));
+    const QSizeF notch = m.state->notchSize();
+    if (m_short && (!want || m_shortFor != std::pair(*moment, notch))) {
+        m_short->hide();
+        m_short->deleteLater();
+        m_short = nullptr;
+        m_shortFor.reset();
+    }
+    if (want && !m_short) {
+        m_short = new ShortCard(*moment, notch, m.bridge, ShortCard::live(*moment), m_shortReveal);
+        m_shortFor = std::pair(*moment, notch);
+    }
+    m_fader->setCard(card.has_value() && m_short);
+    if (!m_short)
+        return;
+    m_short->setPos((kNotchFrame.width() - m_short->boundingRect().width()) / 2 + g.offsetX, 0);
+    HitGate::set(m_short, card.has_value() && !m.motion->contentAsleep());
 }
 
 void ContentLayer::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
@@ -204,4 +265,14 @@ void ContentLayer::dropEvent(QGraphicsSceneDragDropEvent* event)
     } else {
         event->ignore();
     }
+}
+
+void ContentLayer::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (!HitGate::open(this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    MenuItems::popup(event->screenPos());
 }

@@ -2,12 +2,17 @@
 
 #include "notch/NotchModels.h"
 #include "notch/ShellGeometry.h"
+#include "notch/ShortMoment.h"
 #include "shelf/ShelfDropDelegate.h"
 #include "shell/ShellView.h"
 
 #include <QGraphicsObject>
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
+class AlertBand;
 class Ambience;
 class AmbientConductor;
 class DropFX;
@@ -21,7 +26,10 @@ class NowPlaying;
 class PeekBand;
 class PillModel;
 class PointerField;
+class RevealItem;
 class Shelf;
+class ShortCard;
+class ShortFader;
 
 // Everything drawn inside the notch's outline, clipped to it and scaled with
 // it: the open panel (built only while open, opening, closing or warm), the
@@ -50,7 +58,9 @@ public:
 
     ExpandedView* expanded() const { return m_expanded; }
     PeekBand* peek() const { return m_peek; }
+    AlertBand* alert() const { return m_alert; }
     HeroArtwork* hero() const { return m_hero; }
+    ShortCard* shortCard() const { return m_short; }
     const ShellGeometry& geometry() const { return m_g; }
 
 protected:
@@ -59,16 +69,26 @@ protected:
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+    // The notch's menu, for a right click no item above took.
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private:
     void refresh();
+    void refreshShort(double ph, const ShellGeometry& g);
 
     Models m;
     ShellGeometry m_g;
     QGraphicsObject* m_clip = nullptr;
+    QGraphicsObject* m_panelBox = nullptr; // the open panel's share of the short fade
     ExpandedView* m_expanded = nullptr;
+    QGraphicsObject* m_shortBox = nullptr; // the card's share of the short fade
+    RevealItem* m_shortReveal = nullptr;
+    ShortCard* m_short = nullptr;
+    ShortFader* m_fader = nullptr;
+    std::optional<std::pair<ShortMoment, QSizeF>> m_shortFor; // what the card was built for
     MouthGlow* m_mouth = nullptr;
     PeekBand* m_peek = nullptr;
+    AlertBand* m_alert = nullptr;
     HeroArtwork* m_hero = nullptr;
     ShelfDropDelegate m_drop;
 };

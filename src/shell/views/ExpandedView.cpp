@@ -1,15 +1,19 @@
 #include "shell/views/ExpandedView.h"
 
 #include "base/Clock.h"
+#include "cards/views/ClipPane.h"
+#include "cards/views/ShelfPane.h"
 #include "deck/DeckEars.h"
 #include "deck/DeckView.h"
 #include "media/PageSlot.h"
 #include "media/PanelGlow.h"
+#include "media/TileTilt.h"
 #include "media/views/TallLayer.h"
 #include "notch/GestureBridge.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
+#include "shelf/ShelfItem.h"
 #include "shelf/ShelfView.h"
 #include "shell/gestures/GestureLook.h"
 #include "ui/MT.h"
@@ -168,7 +172,35 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
         volume();
     }
     m_shelfPage = new Page(pages, this);
-    auto* shelfView = new ShelfView(models.shelf, pages.size(), m_shelfPage);
+    // the shelf's tiles lean and lift as the media views' tiles do
+    ShelfItem::lean = {.scale = TileTilt::scale,
+                       .angles = [](const QPointF& p, const QRectF& tile) {
+                           const TileTilt::Angles a = TileTilt::tile(p, tile);
+                           return QPointF(a.yaw, a.pitch);
+                       }};
+    // the pane's tab bar and clipboard pane are the cards'
+    const ShelfView::Pane pane{
+        .bar = [](QGraphicsItem* parent, double width, bool hasFiles) -> QGraphicsObject* {
+            return new ShelfPaneBar(hasFiles, width, &ShelfPane::shared(), parent);
+        },
+        .hasFiles =
+            [](QGraphicsObject* bar, bool hasFiles) {
+                if (auto* b = qobject_cast<ShelfPaneBar*>(bar))
+                    b->setHasFiles(hasFiles);
+            },
+        .clip = [](QGraphicsItem* parent, const QSizeF& size) -> QGraphicsObject* {
+            return new ClipPane({}, size, parent);
+        },
+        .clipboard = [] { return ShelfPane::shared().clipboard(); },
+    };
+    auto* shelfView = new ShelfView({.shelf = models.shelf,
+                                     .fx = models.dropFX,
+                                     .pointer = models.pointer,
+                                     .bridge = models.bridge,
+                                     .motion = models.motion,
+                                     .pane = pane},
+                                    pages.size(), m_shelfPage);
+    connect(&ShelfPane::shared(), &ShelfPane::clipboardChanged, shelfView, &ShelfView::paneChanged);
     shelfView->setPos(pages.topLeft());
     if (models.state) {
         shelfView->setTargeted(models.state->dropTargeted());

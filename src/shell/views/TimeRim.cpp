@@ -9,29 +9,12 @@
 #include "notch/NotchState.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
-
-namespace {
-
-class Group : public QGraphicsObject
-{
-public:
-    explicit Group(QGraphicsItem* parent)
-        : QGraphicsObject(parent)
-    {
-        setFlag(ItemHasNoContents);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    QRectF boundingRect() const override { return {}; }
-    QPainterPath shape() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-};
-
-} // namespace
+#include "ui/ViewKit.h"
 
 TimeRim::TimeRim(const NotchModels& models, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m(models)
-    , m_collapsedGate(new Group(this))
+    , m_collapsedGate(new GroupItem(this))
 {
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
