@@ -2,6 +2,7 @@
 // "Handled" do with each answer, and the buttons while a call runs.
 #include "Tovo/replies/ReplySheet.h"
 
+#include "../support/Until.h"
 #include "HubRig.h"
 #include "TestPrint.h"
 #include "Tovo/live/TovoLive.h"
@@ -9,11 +10,8 @@
 #include "privacy/VeilCenter.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,20 +28,6 @@ ReplyDTO message()
     r.text = QStringLiteral("Is the unit still free?");
     r.client = QStringLiteral("Nadia Kerr");
     return r;
-}
-
-// Turns the event loop until `done` holds; false after 10 s.
-bool until(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop slice;
-        QTimer::singleShot(5, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return true;
 }
 
 struct SheetRig

@@ -1,6 +1,7 @@
 #include "Tovo/live/TovoLive.h"
 
 #include "../fakes/FakeWorkQueue.h"
+#include "../support/Until.h"
 #include "HubRig.h"
 #include "TestPrint.h"
 #include "TovoPrint.h"
@@ -9,9 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,20 +28,6 @@ const char* const kRepliesBody =
 TovoSession session(const char* expiresAt = "2099-01-01T00:00:00.000Z")
 {
     return TovoSession{"ZEP", "owner.test", "Test Owner", expiresAt, QStringLiteral("S1"), "b"};
-}
-
-// Turns the event loop until `done` holds; false once 10 s have gone by.
-bool until(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop slice;
-        QTimer::singleShot(5, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    return true;
 }
 
 // Runs what is already posted. The transport here answers on this thread, so

@@ -36,6 +36,7 @@ wait_line() {
     done
     return 1
 }
+. "$(dirname "$0")/stub-session.sh"
 
 mkdir -p "$XDG_CONFIG_HOME/com.pendrel.tamrish"
 echo '{"tovo.on": true}' >"$XDG_CONFIG_HOME/com.pendrel.tamrish/settings.json"
@@ -55,13 +56,7 @@ wait_line "$work/win.log" "done select-words" || fail "the words were not select
 xdotool search --name "Ask source" windowactivate --sync >/dev/null 2>&1 ||
     fail "the test window could not be activated"
 
-# the grab may land a moment after the notch is up: press until the bar opens
-opened=
-for _ in $(seq 20); do
-    xdotool key --clearmodifiers ctrl+alt+k
-    if WAIT=2 wait_line "$work/app.log" "[ask] open ask"; then opened=1; break; fi
-done
-[ -n "$opened" ] || fail "control+alt+K did not open the bar"
+open_ask_bar "$work/app.log" || fail "control+alt+K did not open the bar"
 grep -qF "[ask] open ask · selection 9" "$work/app.log" ||
     fail "the selected words were not offered: $(grep -F '[ask] open' "$work/app.log")"
 bar=$(xdotool search --name "^Ask TOVO$" | head -n 1)

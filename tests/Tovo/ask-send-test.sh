@@ -10,17 +10,12 @@ exe=${1:?usage: ask-send-test.sh ombry ask_stub scripts}
 stub=${2:?}
 scripts=${3:?}
 . "$scripts/x11-session"
+. "$(dirname "$0")/stub-session.sh"
 
 x11_start
 x11_settings '{"tovo.on": true}'
 
-mkfifo "$work/stub-in"
-"$stub" <"$work/stub-in" >"$work/stub.log" 2>&1 &
-pids+=($!)
-exec 3>"$work/stub-in" # the stub lives while this stays open
-wait_line "$work/stub.log" "port " || { echo "ask-send-test: the stub did not start" >&2; exit 1; }
-port=$(sed -n 's/^port //p' "$work/stub.log" | head -n 1)
-export NOTCH_TOVO_BASE=http://127.0.0.1:$port
+stub_start "$stub" || { echo "ask-send-test: the stub did not start" >&2; exit 1; }
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail
@@ -28,10 +23,7 @@ fail() { echo "ask-send-test: $*" >&2; exit 1; }
 stub_log=$WORK/stub.log
 app_log=$WORK/app.log
 
-env QT_QPA_PLATFORM=offscreen BRISEL_TOVO_CLI=signin TOVO_LOGIN=owner.test \
-    TOVO_PASSWORD=stub-pass-7Q TOVO_CODE=123456 "$EXE" >"$WORK/signin.out" 2>&1 ||
-    fail "the sign-in failed: $(cat "$WORK/signin.out")"
-grep -qx "status: Signed in" "$WORK/signin.out" || fail "not signed in: $(cat "$WORK/signin.out")"
+stub_signin
 
 # a French desktop
 LANGUAGE=fr_FR:fr LANG=fr_FR.UTF-8 BRISEL_LOG=1 "$EXE" >"$app_log" 2>&1 &
@@ -40,12 +32,7 @@ trap 'kill $app_pid 2>/dev/null; wait $app_pid 2>/dev/null' EXIT
 wait_line "$app_log" "[hover] pointer watch" || fail "the notch did not come up"
 wait_line "$stub_log" "GET /api/_notch/hello" || fail "no hello"
 
-opened=
-for _ in $(seq 20); do
-    xdotool key --clearmodifiers ctrl+alt+k
-    if WAIT=2 wait_line "$app_log" "[ask] open ask"; then opened=1; break; fi
-done
-[ -n "$opened" ] || fail "control+alt+K did not open the bar"
+open_ask_bar "$app_log" || fail "control+alt+K did not open the bar"
 sleep 0.5
 ask() {
     local from
@@ -64,7 +51,7 @@ want2='{"question":"And before her?","historique":[{"role":"user","content":"Who
 echo "ask-send-test: both questions posted as expected"
 INSIDE
 
-export -f wait_for wait_line lines
+export -f wait_for wait_line lines stub_signin open_ask_bar
 EXE=$exe WORK=$work "$scripts/keyring-run" bash "$work/inside.sh"
 status=$?
 [ $status -eq 0 ] || { echo "--- stub log"; cat "$work/stub.log"; echo "--- app log"; tail -n 40 "$work/app.log"; } >&2

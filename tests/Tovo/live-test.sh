@@ -13,17 +13,12 @@ stub=${2:?}
 saver=${3:?}
 scripts=${4:?}
 . "$scripts/x11-session"
+. "$(dirname "$0")/stub-session.sh"
 
 x11_start
 x11_settings '{"tovo.on": true}'
 
-mkfifo "$work/stub-in"
-"$stub" <"$work/stub-in" >"$work/stub.log" 2>&1 &
-pids+=($!)
-exec 3>"$work/stub-in" # the stub lives while this stays open
-wait_line "$work/stub.log" "port " || { echo "live-test: the stub did not start" >&2; exit 1; }
-port=$(sed -n 's/^port //p' "$work/stub.log" | head -n 1)
-export NOTCH_TOVO_BASE=http://127.0.0.1:$port
+stub_start "$stub" || { echo "live-test: the stub did not start" >&2; exit 1; }
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail
@@ -32,10 +27,7 @@ stub_log=$WORK/stub.log
 app_log=$WORK/app.log
 
 # the session, kept in this run's keyring by the command line's sign-in
-env QT_QPA_PLATFORM=offscreen BRISEL_TOVO_CLI=signin TOVO_LOGIN=owner.test \
-    TOVO_PASSWORD=stub-pass-7Q TOVO_CODE=123456 "$EXE" >"$WORK/signin.out" 2>&1 ||
-    fail "the sign-in failed: $(cat "$WORK/signin.out")"
-grep -qx "status: Signed in" "$WORK/signin.out" || fail "not signed in: $(cat "$WORK/signin.out")"
+stub_signin
 
 # the screensaver, owned on this session bus before the notch starts
 mkfifo "$WORK/saver-in"
@@ -79,7 +71,7 @@ grep -qF "[tovo] GET /api/_notch/pulse → 304" "$app_log" || fail "the pulse wa
 echo "live-test: launch and unlock requests as expected"
 INSIDE
 
-export -f wait_for wait_line lines
+export -f wait_for wait_line lines stub_signin
 EXE=$exe SAVER=$saver WORK=$work "$scripts/keyring-run" bash "$work/inside.sh"
 status=$?
 [ $status -eq 0 ] || { echo "--- stub log"; cat "$work/stub.log"; echo "--- app log"; tail -n 60 "$work/app.log"; } >&2

@@ -7,6 +7,8 @@
 //            text   a text alone
 //   drag-source shelf SETTINGS PATH...   exit 0 when "shelf" in the settings
 //                                        file holds exactly these paths
+#include "../support/ReadyWindow.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QFile>
@@ -15,40 +17,22 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QUrl>
-#include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
 
 namespace {
 
-void say(const QString& line)
-{
-    std::printf("[source] %s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-class Source final : public QWidget
+class Source final : public ReadyWindow
 {
 public:
     Source(QString kind, QList<QUrl> urls)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
+        : ReadyWindow("source", QRect(640 - 80, 700 - 50, 160, 100), QStringLiteral("#d0d0d0"))
         , m_kind(std::move(kind))
         , m_urls(std::move(urls))
-    {
-        setGeometry(640 - 80, 700 - 50, 160, 100);
-        setStyleSheet(QStringLiteral("background: #d0d0d0"));
-    }
+    {}
 
 protected:
-    void showEvent(QShowEvent*) override
-    {
-        // ready once the server shows the window
-        QTimer::singleShot(0, this, [this] { waitExposed(); });
-    }
-
     void mousePressEvent(QMouseEvent* e) override
     {
         if (e->button() != Qt::LeftButton || m_started)
@@ -75,15 +59,6 @@ protected:
     }
 
 private:
-    void waitExposed()
-    {
-        if (windowHandle() && windowHandle()->isExposed()) {
-            say(QStringLiteral("ready"));
-            return;
-        }
-        QTimer::singleShot(20, this, [this] { waitExposed(); });
-    }
-
     QString m_kind;
     QList<QUrl> m_urls;
     bool m_started = false;

@@ -3,24 +3,15 @@
 //
 //   drop-target     prints "[target] ready", then for a drop
 //                   "[target] dropped <each URL encoded, a blank between> as <copy|move|link>"
+#include "../support/ReadyWindow.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
-#include <QWidget>
-#include <QWindow>
-
-#include <cstdio>
 
 namespace {
-
-void say(const QString& line)
-{
-    std::printf("[target] %s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 
 QString actionName(Qt::DropAction action)
 {
@@ -36,22 +27,16 @@ QString actionName(Qt::DropAction action)
     }
 }
 
-class Target final : public QWidget
+class Target final : public ReadyWindow
 {
 public:
     Target()
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
+        : ReadyWindow("target", QRect(640 - 150, 560 - 100, 300, 200), QStringLiteral("#c0c0c0"))
     {
         setAcceptDrops(true);
-        setGeometry(640 - 150, 560 - 100, 300, 200);
-        setStyleSheet(QStringLiteral("background: #c0c0c0"));
     }
 
 protected:
-    void showEvent(QShowEvent*) override
-    {
-        QTimer::singleShot(0, this, [this] { waitExposed(); });
-    }
     void dragEnterEvent(QDragEnterEvent* e) override
     {
         if (!e->mimeData()->hasUrls())
@@ -69,16 +54,6 @@ protected:
         e->acceptProposedAction();
         say(QStringLiteral("dropped ") + urls.join(u' ') + QStringLiteral(" as ") +
             actionName(e->dropAction()));
-    }
-
-private:
-    void waitExposed()
-    {
-        if (windowHandle() && windowHandle()->isExposed()) {
-            say(QStringLiteral("ready"));
-            return;
-        }
-        QTimer::singleShot(20, this, [this] { waitExposed(); });
     }
 };
 

@@ -9,14 +9,12 @@
 #include "platform/WindowSystem.h"
 #include "shelf/WindowStash.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 namespace {
 
@@ -152,12 +150,3 @@ TEST(StashX11, ADraggedWindowIsKeptAndGivenBack)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -55,7 +55,8 @@ QLabel* secondary(QLabel* label)
 
 QLabel* caption(const QString& content, const QColor& color)
 {
-    QLabel* label = tinted(text(content, 11), color);
+    // no colour: the label keeps the ink of wherever it is shown
+    QLabel* label = color.isValid() ? tinted(text(content, 11), color) : text(content, 11);
     label->setWordWrap(true); // a long line wraps rather than being cut
     return label;
 }
