@@ -9,14 +9,19 @@
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
+#include "Tovo/lens/LensCard.h"
+#include "Tovo/lens/TovoLens.h"
 #include "Tovo/live/ReplySources.h"
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyWindow.h"
+#include "Tovo/talk/Talk.h"
+#include "Tovo/talk/views/TalkStrip.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
 #include "cards/views/AllCard.h"
+#include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
 #include "media/VolumeKeys.h"
 #include "notch/NotchState.h"
@@ -108,6 +113,11 @@ void startRirirad()
 void startAskBar()
 {
     AskLinks::notchScreen() = [] { return Displays::notchScreen(); };
+    AskLinks::setTalk(&Talk::shared());
+    AskLinks::talkStrip() = [](AskModel& model, QWidget* parent) -> QWidget* {
+        return new TalkStrip(
+            model, Talk::shared(), [] { AskBar::shared().resize(); }, parent);
+    };
     const auto open = [](AskModel::Mode mode) {
         return [mode] {
             if (OmbryModes::current() == OmbryMode::full)
@@ -120,6 +130,27 @@ void startAskBar()
                          [] { AskBar::shared().toggle(AskModel::Mode::ask); });
     ToolsCard::setAction(QStringLiteral("Capture"),
                          [] { AskBar::shared().toggle(AskModel::Mode::capture); });
+}
+
+// The lens: its hot key (nothing in the simple mode), its pill for 6 s with
+// the peek line, and its card in the lens window while it holds an answer.
+void startLens()
+{
+    TovoLens& lens = TovoLens::shared();
+    lens.onPeek = [] {
+        const PillContent content(LensPill{});
+        TovoPills::shared().offer(content, 6, StageCore::rank(content));
+    };
+    VeilHotkey::register_(2, 37, [] {
+        if (OmbryModes::current() == OmbryMode::full)
+            TovoLens::shared().trigger();
+    });
+    TovoPillRow::texts().lensLine = [](bool veiled) { return TovoLens::shared().peekLine(veiled); };
+    PillActions& actions = TovoPills::shared().actions;
+    actions.lensAnswering = [] {
+        return std::holds_alternative<TovoLens::Answer>(TovoLens::shared().phase());
+    };
+    LensWindow::card() = [](QWidget* parent) { return new LensCard(parent); };
 }
 
 // The platform's part of the launch: the kept session, reply pills, the live
@@ -143,6 +174,7 @@ void startTovo()
     LockPresence::shared().pauseLive = [] { TovoLive::shared().sleep(); };
     LockPresence::shared().wakeLive = [] { TovoLive::shared().wake(); };
     startAskBar();
+    startLens();
     live.start();
 }
 
@@ -279,6 +311,7 @@ void AppDelegate::launched()
     PointerWatch* pointer = services.pointer.get();
     m_controller = std::make_unique<NotchController>(std::move(services));
     m_controller->start();
+    m_controller->talkHook = [] { AskBar::shared().talk(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {

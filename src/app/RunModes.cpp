@@ -9,6 +9,7 @@
 #include "base/Identity.h"
 #include "base/Log.h"
 #include "selftest/SelfTestRun.h"
+#include "selftest/Snapshots.h"
 #include "selftest/TovoSnapshots.h"
 #include "ui/MT.h"
 
@@ -58,12 +59,6 @@ bool runSelfTest()
     return SelfTest::run();
 }
 
-bool notBuilt(RunMode mode)
-{
-    Log::print(name(mode) + QStringLiteral(": not built yet"));
-    return false;
-}
-
 int runDiagnostic(const ModeChoice& choice, int argc, char** argv)
 {
     // diagnostic modes never write the user's settings
@@ -81,7 +76,7 @@ int runDiagnostic(const ModeChoice& choice, int argc, char** argv)
         ok = TovoCLI::run(choice.value);
         break;
     case RunMode::snapshots:
-        ok = notBuilt(choice.mode);
+        ok = Snapshots::run(choice.value);
         break;
     case RunMode::tovoSnapshots:
         ok = TovoSnapshots::run(choice.value);

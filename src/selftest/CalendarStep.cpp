@@ -9,7 +9,8 @@ void calendarStep()
 {
     CalendarSelfTest::linkChecks(reporter());
     CalendarSelfTest::clockChecks(reporter());
-    // the match and rule groups come with the meeting watch, then the Notion group
+    // the match and rule groups come with the meeting watch, before the Notion group
+    CalendarSelfTest::notionChecks(reporter());
 }
 
 } // namespace SelfTest

@@ -1,7 +1,10 @@
+#include "Desk/notion/NotionStaleChecks.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
+#include "Tovo/selftest/TovoLensChecks.h"
 #include "Tovo/selftest/TovoSelfTest.h"
 #include "Tovo/selftest/TovoViewChecks.h"
+#include "Tovo/talk/TalkSelfTest.h"
 #include "deck/DeckSelfTest.h"
 #include "selftest/AuraChecks.h"
 #include "selftest/CalendarStep.h"
@@ -68,12 +71,14 @@ const std::array<Step, stepCount>& steps()
              TovoFeatureSelfTest::earsChecks(check);
              TovoFeatureSelfTest::featuresStep();
              TovoFeatureSelfTest::fuseChecks(check);
+             TovoFeatureSelfTest::lensChecks(check);
+             TovoFeatureSelfTest::hotkeyChecks(check);
          }},
         {27, "calendar", &calendarStep},
         {28, "extras", [] { ExtrasSelfTest::run(SelfTest::reporter()); }},
         {29, "stage", &stageStep},
         {30, "platform", PlatformSelfTest::runStep},
-        {31, "Tovo actions", TovoActionsSelfTest::actionsStep},
+        {31, "Tovo actions", TovoActionsSelfTest::actionsStepWithTalk},
         {32, "deck",
          [] {
              DeckSelfTest::run(SelfTest::reporter(), {.panelPresent = &ContentLayer::panelPresent,
@@ -92,7 +97,11 @@ const std::array<Step, stepCount>& steps()
         {41, "music look", &musicLookChecks},
         {42, "repos", nullptr},
         {43, "phone", nullptr},
-        {44, "rest A", nullptr},
+        {44, "rest A",
+         [] {
+             // beside farMoves, which runs first
+             RestASelfTest::notion(SelfTest::reporter());
+         }},
         {45, "rest B", nullptr},
         {46, "lens", nullptr},
         {47, "rest C", [] { RestCSelfTest::run(SelfTest::reporter()); }},

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <optional>
+
 // The calendar's check groups and the fixtures they share: times on 8 and 9
 // October 2026 in a named zone three hours ahead of UTC.
 namespace CalendarSelfTest {
@@ -23,5 +25,21 @@ DeskEvent fixtureEvent(const QString& id, const QString& title, const QDateTime&
 void linkChecks(const SelfTest::Reporter& report);
 // Phases, wakes, the App Nap guard, the chip's event and its words: six checks.
 void clockChecks(const SelfTest::Reporter& report);
+
+// What differs between the pages of the Notion query fixture.
+struct NotionPageOptions
+{
+    QString status = QStringLiteral("o1"); // a status option id
+    bool done = false;                     // the "Fait" box
+    std::optional<QString> link;           // the url property
+    bool trash = false;
+    std::optional<QString> created; // a day "yyyy-MM-dd" in "Created on"
+};
+// One page of a Notion query answer; `due` is the JSON text of a date object.
+QString notionPage(const QString& id, const QString& title, const std::optional<QString>& due,
+                   const NotionPageOptions& options = {});
+// Notion sources, search, dates, pages, the query, app links, veiled titles
+// and done words: eleven checks.
+void notionChecks(const SelfTest::Reporter& report);
 
 } // namespace CalendarSelfTest

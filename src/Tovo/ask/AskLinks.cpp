@@ -34,4 +34,10 @@ DraftReply& draftReply()
     return value;
 }
 
+TalkStrip& talkStrip()
+{
+    static TalkStrip value;
+    return value;
+}
+
 } // namespace AskLinks

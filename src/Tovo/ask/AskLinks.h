@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 
+class AskModel;
 class QScreen;
+class QWidget;
 
 // The voice talk as the ask bar drives it. The base does nothing: the bar
 // works without a voice until one is installed.
@@ -35,5 +37,9 @@ std::function<QScreen*()>& notchScreen();
 // Opens the reply drafts on a selected text; empty: nothing happens.
 using DraftReply = std::function<void(const QString& source, const std::optional<Grab::Target>&)>;
 DraftReply& draftReply();
+
+// Makes the voice row of the bar, shown in talk mode; empty: no row.
+using TalkStrip = std::function<QWidget*(AskModel& model, QWidget* parent)>;
+TalkStrip& talkStrip();
 
 } // namespace AskLinks

@@ -107,6 +107,13 @@ AskView::AskView(AskModel& model, Services services, QWidget* parent)
     m_layout->setContentsMargins(12, 12, 12, 12);
     m_layout->setSpacing(8);
     m_layout->addWidget(header());
+    if (const AskLinks::TalkStrip& makeStrip = AskLinks::talkStrip()) {
+        QWidget* strip = makeStrip(m_model, this);
+        m_layout->addWidget(strip);
+        const auto shown = [this, strip] { strip->setVisible(m_model.talk()); };
+        connect(&m_model, &AskModel::talkChanged, strip, shown);
+        shown();
+    }
     m_layout->addWidget(m_contextRow = contextRow());
     m_layout->addWidget(questionRow());
     m_problem = label(QString(), 10, kOrange, this);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The one case- and diacritic-insensitive text fold: decomposed, case folded,
+// combining marks dropped. No locale takes part.
+namespace TextFold {
+
+enum class Form {
+    canonical,     // NFD: "É" -> "e", but "ﬁ" and "Ａ" stay themselves
+    compatibility, // NFKD: ligatures and full-width letters fold too
+};
+
+QString fold(const QString& text, Form form = Form::canonical);
+
+} // namespace TextFold
