@@ -80,7 +80,7 @@ public:
     // the bake has finished; never when the bake fails.
     void request(const Palette& palette, Done done = {});
     std::optional<QImage> image(const PaletteSpec& spec) const;
-    // Whether a bake of the spec is under way.
+    // Whether a bake of this palette is under way.
     bool baking(const PaletteSpec& spec) const;
     // Grows by one each time an image is stored.
     int version() const { return m_version; }
