@@ -1,5 +1,6 @@
 #include "deck/TodayCard.h"
 
+#include "Desk/DeskText.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/TimerRules.h"
 #include "Desk/TimerViews.h"
@@ -136,9 +137,9 @@ void TodayCard::rebuild()
         }
         const TodayRules::Figure figure = TodayRules::figure(event, now);
         const double fill = TodayRules::ringFill(event, now);
-        const QString title = TodayRules::title(event, veiled);
+        const QString title = DeskText::title(event, veiled);
         const QString span = TodayRules::span(event, zone);
-        const QString then = next ? TodayRules::title(*next, veiled) + QStringLiteral(" · ") +
+        const QString then = next ? DeskText::title(*next, veiled) + QStringLiteral(" · ") +
                                         TodayRules::hm(next->start, zone)
                                   : QString();
         face->setToolTip(event.notion ? QStringLiteral("Open in Notion")

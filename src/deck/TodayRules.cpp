@@ -40,11 +40,4 @@ double ringFill(const DeskEvent& event, const QDateTime& now)
     return std::clamp(1 - m / 60, 0.0, 1.0);
 }
 
-QString title(const DeskEvent& event, bool veiled)
-{
-    if (veiled)
-        return event.notion ? QStringLiteral("Notion") : QStringLiteral("Meeting");
-    return event.title.isEmpty() ? QStringLiteral("(no title)") : event.title;
-}
-
 } // namespace TodayRules

@@ -24,7 +24,5 @@ QString hm(const QDateTime& date, const QTimeZone& zone);
 QString span(const DeskEvent& event, const QTimeZone& zone);
 // Empty an hour or more before the start, full once it has begun.
 double ringFill(const DeskEvent& event, const QDateTime& now);
-// The title, "(no title)" when empty; under the veil "Meeting" or "Notion".
-QString title(const DeskEvent& event, bool veiled);
 
 } // namespace TodayRules

@@ -1,5 +1,7 @@
 #include "light/ChargeRules.h"
 
+#include "base/Math.h"
+
 #include <QPolygonF>
 
 #include <algorithm>
@@ -9,10 +11,7 @@ namespace ChargeRules {
 
 double wingVis(double a, double ph)
 {
-    const double u = std::clamp((std::clamp(a, 0.0, 1.0) - 0.1) / 0.45, 0.0, 1.0);
-    const double x = std::clamp(ph / 0.2, 0.0, 1.0);
-    const double s = x * x * (3 - 2 * x);
-    return u * (1 - s);
+    return Math::clamp01((Math::clamp01(a) - 0.1) / 0.45) * (1 - Math::smoothstep(ph / 0.2));
 }
 
 QRectF boltBox(const BoltInput& in)

@@ -1,6 +1,7 @@
 #include "light/RimRules.h"
 
 #include "base/Math.h"
+#include "light/ChargeRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,9 +74,8 @@ double expandedInterval(double shellWidth, double topRadius, double duration)
 
 double collapsedVisibility(const Axes& axes)
 {
-    const double a = Math::clamp01(axes.a);
-    const double pk = Math::clamp01(axes.pk);
-    return (1 - pk) * Math::clamp01((a - 0.1) / 0.45) * (1 - Math::smoothstep(axes.ph / 0.2));
+    // the charging wing's visibility, which the peek band also pushes away
+    return (1 - Math::clamp01(axes.pk)) * ChargeRules::wingVis(axes.a, axes.ph);
 }
 
 bool collapsedExists(const Axes& axes)
