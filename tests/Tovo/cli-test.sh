@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Tovo command line end to end: the loopback stub of the Kesh server, a
 # keyring of the test's own in a private D-Bus session, then no keyring at all.
+# The feature verbs run against three stubs: the self-test's figures, other
+# figures, ids and ETag (--second), and no replies (--no-replies).
 # usage: cli-test.sh path/to/ombry path/to/kesh_stub path/to/keyring-run
 set -uo pipefail
 ombry=${1:?ombry}
