@@ -1,14 +1,21 @@
 // A loopback stand-in for the Kesh server, for the command line's and the live
 // feed's tests: the routes the sign-in uses and the pulse (with its ETag) and
-// the replies, on 127.0.0.1, one request per connection.
+// the replies, on 127.0.0.1, one request per connection. While the file named
+// by KESH_STUB_LEADS exists, the hello lists "leads" too and the stub serves
+// one web enquiry received four minutes before the request, whose WhatsApp
+// link is a local file.
 // Prints "port <n>" first, then one line per request, with " if-none-match=<value>"
 // when the request carried one; stops when its standard input closes or after
 // two minutes, whichever comes first.
 #include "../support/HttpStub.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -17,6 +24,14 @@ constexpr char kPassword[] = "stub-pass-7Q"; // the stub's own test account
 constexpr char kCode[] = "123456";
 constexpr char kExpiry[] = "2099-01-01T00:00:00.000Z";
 constexpr char kPulseTag[] = "\"p1.stub\""; // the quotes belong to the ETag
+constexpr qint64 kLead = 41;
+
+// "leads" is served while the test's flag file exists.
+bool servesLeads()
+{
+    const QByteArray flag = qgetenv("KESH_STUB_LEADS");
+    return !flag.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(flag));
+}
 
 class Stub final : public HttpStub
 {
@@ -39,15 +54,21 @@ private:
         if (r.method == "GET" && r.path == "/api/_notch/hello") {
             if (!m_tokens.contains(token))
                 return {401, {{"error", "Not authorised: invalid or expired session."}}};
+            Json features = {{"hello", true}, {"pulse", true}, {"replies", true}};
+            if (servesLeads())
+                features["leads"] = true;
             return {200,
                     {{"me", {{"name", "Test Owner"}, {"login", kLogin}}},
-                     {"features", {{"hello", true}, {"pulse", true}, {"replies", true}}},
+                     {"features", features},
                      {"session", {{"id", "S1"}, {"expiresAt", kExpiry}}}}};
         }
-        if (r.method == "GET" &&
-            (r.path == "/api/_notch/pulse" || r.path == "/api/_notch/replies") &&
-            !m_tokens.contains(token))
+        const bool fed = r.path == "/api/_notch/pulse" || r.path == "/api/_notch/replies" ||
+                         r.path.startsWith("/api/_notch/leads");
+        if (fed && !m_tokens.contains(token))
             return {401, {{"error", "Not authorised: invalid or expired session."}}};
+        if (servesLeads())
+            if (const std::optional<Answer> answer = leads(r))
+                return *answer;
         if (r.method == "GET" && r.path == "/api/_notch/pulse") {
             if (r.headers.value("if-none-match") == kPulseTag)
                 return {304, {}, kPulseTag};
@@ -69,6 +90,30 @@ private:
             return {200, {{"ok", true}}};
         }
         return {404, {{"error", "Not found"}}};
+    }
+
+    std::optional<Answer> leads(const Request& r) const
+    {
+        const QByteArray one = "/api/_notch/leads/" + QByteArray::number(kLead);
+        if (r.method == "GET" && r.path == "/api/_notch/leads") {
+            const QDateTime received = QDateTime::currentDateTimeUtc().addSecs(-240);
+            return Answer{
+                200,
+                {{"intake", true},
+                 {"rows",
+                  Json::array({{{"id", kLead},
+                                {"name", "Nadia Kerr"},
+                                {"project", "Cedar Court"},
+                                {"message", "Is floor 12 still free?"},
+                                {"source", "site"},
+                                {"receivedAt", received.toString(Qt::ISODate).toStdString()},
+                                {"hasPhone", true}}})}}};
+        }
+        if (r.method == "GET" && r.path == one + "/link")
+            return Answer{200, {{"waLink", "file:///usr/bin/xterm"}}};
+        if (r.method == "POST" && (r.path == one + "/opened" || r.path == one + "/contacted"))
+            return Answer{200, {{"ok", true}}};
+        return std::nullopt;
     }
 
     Answer login(const QByteArray& body)
