@@ -10,6 +10,7 @@
 #include "Tovo/sales/LeadWindow.h"
 #include "Tovo/sales/StockModel.h"
 #include "Tovo/sales/StockRules.h"
+#include "Tovo/sales/StockWindow.h"
 #include "Tovo/sales/views/LeadCard.h"
 #include "Tovo/sales/views/StockSheet.h"
 #include "history/ClipboardModel.h"
@@ -346,4 +347,25 @@ TEST(StockSheetView, ClickCopiesWhatIsForSaleAndBeepsOtherwise)
     }
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("A3 · reserved · 96.5 m² · $250,000"));
+}
+
+TEST(StockWindowShow, OneKeptWindowThatReloadsOnEveryShow)
+{
+    StockModel& shared = StockModel::shared();
+    StockWindow::show();
+    QWidget* first = StockWindow::window();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Units"));
+    EXPECT_EQ(first->size(), QSize(520, 520));
+    EXPECT_TRUE(first->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // the shared hub holds no session here: each load says so and sends nothing
+    EXPECT_EQ(shared.note(), QStringLiteral("Not checked yet"));
+    shared.setNote(std::nullopt);
+    first->close();
+    StockWindow::show();
+    EXPECT_EQ(StockWindow::window(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(shared.note(), QStringLiteral("Not checked yet"));
+    first->close();
 }
