@@ -11,6 +11,8 @@
 //   screen-probe compositor  a compositing manager owns its selection
 //   screen-probe tab         the veil's tab hangs under the middle of the closed notch
 //   screen-probe notab       the closed notch ends at the same depth in its middle and beside it
+//   screen-probe coral       a coral disc (the talk circle listening) shows under the notch
+//   screen-probe nocoral     no coral shows under the notch
 //   screen-probe shot F      saves the panel's area at the top centre as a PNG
 
 #include <QImage>
@@ -283,6 +285,28 @@ int compositor(const Screen& x)
     });
 }
 
+// Pixels of the top centre's 640 x 384 within a small distance of the coral.
+bool coralShows(const Screen& x, bool want, std::string& seen)
+{
+    const int w = 640, h = 384;
+    const int left = x.width() / 2 - w / 2;
+    xcb_get_image_reply_t* img = xcb_get_image_reply(
+        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), 0, w, h, ~0u),
+        nullptr);
+    if (!img)
+        return false;
+    const uint8_t* data = xcb_get_image_data(img);
+    const int length = xcb_get_image_data_length(img);
+    const Colour coral{242, 144, 107};
+    int n = 0;
+    for (int i = 0; i + 3 < length; i += 4)
+        n += Colour{double(data[i + 2]), double(data[i + 1]), double(data[i])}.distance(coral) < 20;
+    std::free(img);
+    seen = std::to_string(n) + " coral pixels under the notch";
+    // the disc is 40 pt across; a few stray pixels of other art do not count
+    return want ? n >= 400 : n < 40;
+}
+
 int shot(const Screen& x, const char* file)
 {
     const int w = 640, h = 384;
@@ -313,6 +337,9 @@ int main(int argc, char** argv)
         return shot(x, argv[2]);
     if (what == "compositor")
         return compositor(x);
+    if (what == "coral" || what == "nocoral")
+        return until(what.c_str(),
+                     [&](std::string& seen) { return coralShows(x, what == "coral", seen); });
     if (what == "tab" || what == "notab")
         return until(what.c_str(),
                      [&](std::string& seen) { return tabHangs(x, what == "tab", seen); });
@@ -324,6 +351,7 @@ int main(int argc, char** argv)
                          [&](std::string& seen) { return panelShows(x, panels[i], seen); });
     std::fprintf(
         stderr,
-        "usage: screen-probe notch|click|open|covered|closed|compositor|tab|notab|shot FILE\n");
+        "usage: screen-probe notch|click|open|covered|closed|compositor|tab|notab|coral|nocoral|"
+        "shot FILE\n");
     return 2;
 }
