@@ -285,8 +285,8 @@ int compositor(const Screen& x)
     });
 }
 
-// Pixels of the top centre's 640 x 384 within a small distance of the coral.
-bool coralShows(const Screen& x, bool want, std::string& seen)
+// The panel's area at the top centre, 640 x 384; null when the screen gives nothing.
+QImage topCentre(const Screen& x)
 {
     const int w = 640, h = 384;
     const int left = x.width() / 2 - w / 2;
@@ -294,14 +294,25 @@ bool coralShows(const Screen& x, bool want, std::string& seen)
         x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), 0, w, h, ~0u),
         nullptr);
     if (!img)
+        return {};
+    const QImage out = QImage(xcb_get_image_data(img), w, h, w * 4, QImage::Format_RGB32).copy();
+    std::free(img);
+    return out;
+}
+
+// Pixels under the notch within a small distance of the coral.
+bool coralShows(const Screen& x, bool want, std::string& seen)
+{
+    const QImage image = topCentre(x);
+    if (image.isNull())
         return false;
-    const uint8_t* data = xcb_get_image_data(img);
-    const int length = xcb_get_image_data_length(img);
     const Colour coral{242, 144, 107};
     int n = 0;
-    for (int i = 0; i + 3 < length; i += 4)
-        n += Colour{double(data[i + 2]), double(data[i + 1]), double(data[i])}.distance(coral) < 20;
-    std::free(img);
+    for (int y = 0; y < image.height(); ++y)
+        for (int i = 0; i < image.width(); ++i) {
+            const QRgb p = image.pixel(i, y);
+            n += Colour{double(qRed(p)), double(qGreen(p)), double(qBlue(p))}.distance(coral) < 20;
+        }
     seen = std::to_string(n) + " coral pixels under the notch";
     // the disc is 40 pt across; a few stray pixels of other art do not count
     return want ? n >= 400 : n < 40;
@@ -309,16 +320,8 @@ bool coralShows(const Screen& x, bool want, std::string& seen)
 
 int shot(const Screen& x, const char* file)
 {
-    const int w = 640, h = 384;
-    const int left = x.width() / 2 - w / 2;
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), 0, w, h, ~0u),
-        nullptr);
-    if (!img)
-        return 1;
-    QImage out(xcb_get_image_data(img), w, h, w * 4, QImage::Format_RGB32);
-    const bool ok = out.copy().save(QString::fromLocal8Bit(file), "PNG");
-    std::free(img);
+    const QImage image = topCentre(x);
+    const bool ok = !image.isNull() && image.save(QString::fromLocal8Bit(file), "PNG");
     std::printf("screen-probe shot: %s %s\n", file, ok ? "written" : "NOT WRITTEN");
     return ok ? 0 : 1;
 }
