@@ -29,6 +29,9 @@ public:
             return;
         }
         chooseVoice(language);
+        Log::line("[talk]", QStringLiteral("speaking %1 characters in %2")
+                                .arg(text.size())
+                                .arg(m_synth->locale().name()));
         m_done = std::move(then);
         m_spoke = false;
         m_synth->say(text);
@@ -39,8 +42,10 @@ public:
     void silence() override
     {
         m_done = {};
-        if (m_synth && m_synth->state() == QTextToSpeech::Speaking)
+        if (m_synth && m_synth->state() == QTextToSpeech::Speaking) {
             m_synth->stop(QTextToSpeech::BoundaryHint::Immediate);
+            Log::line("[talk]", QStringLiteral("voice stopped"));
+        }
     }
 
     bool available() const override
