@@ -362,6 +362,15 @@ TEST(ReplyDraftsView, ArabicIsRightToLeft)
     EXPECT_EQ(view.editor()->layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(view.insertButton()->isVisibleTo(&view));
     render(view, "ready-ar");
+    // Control+Return types the draft, from within the editor too
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.editor()->setFocus();
+    QTest::keyClick(view.editor(), Qt::Key_Return, Qt::ControlModifier);
+    // the shortcut clicks the button the way a press shows it, a moment later
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.typed.isEmpty(); }, 5000));
+    EXPECT_EQ(rig.typed, QStringList({m.text()}));
+    EXPECT_EQ(rig.closes, 1);
     view.languagePicker()->button(1)->click();
     EXPECT_EQ(m.lang(), QStringLiteral("en"));
     EXPECT_EQ(view.editor()->layoutDirection(), Qt::LeftToRight);
