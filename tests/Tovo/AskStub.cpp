@@ -3,7 +3,7 @@
 // question with "Answer <n>" (or with ASK_STUB_ANSWER when it is set, for a
 // longer answer to hear). Prints "port <n>" first, then one line per
 // request, and "body <json>" after each ask; stops when its standard input
-// closes or after two minutes.
+// closes or after ten minutes.
 #include "../support/HttpStub.h"
 
 #include <QCoreApplication>
