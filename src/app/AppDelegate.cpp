@@ -9,6 +9,7 @@
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
+#include "Tovo/drafts/ReplyDrafts.h"
 #include "Tovo/lens/LensCard.h"
 #include "Tovo/lens/TovoLens.h"
 #include "Tovo/live/ReplySources.h"
@@ -19,8 +20,6 @@
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
 #include "Tovo/sales/StockWindow.h"
-#include "Tovo/talk/Talk.h"
-#include "Tovo/talk/views/TalkStrip.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
@@ -112,16 +111,16 @@ void startRirirad()
     watcher.start();
 }
 
-// The ask bar: the screen it sits under, its hot keys (nothing in the simple
-// mode) and the tools that open it.
+// The ask bar: the screen it sits under, the reply drafts that it and the
+// reply window open, its hot keys (nothing in the simple mode) and the tools
+// that open it.
 void startAskBar()
 {
     AskLinks::notchScreen() = [] { return Displays::notchScreen(); };
-    AskLinks::setTalk(&Talk::shared());
-    AskLinks::talkStrip() = [](AskModel& model, QWidget* parent) -> QWidget* {
-        return new TalkStrip(
-            model, Talk::shared(), [] { AskBar::shared().resize(); }, parent);
+    AskLinks::draftReply() = [](const QString& source, const std::optional<Grab::Target>& target) {
+        ReplyDrafts::show(source, target);
     };
+    ReplyWindow::drafts() = [](const ReplyDTO& reply) { ReplyDrafts::show(reply); };
     const auto open = [](AskModel::Mode mode) {
         return [mode] {
             if (OmbryModes::current() == OmbryMode::full)

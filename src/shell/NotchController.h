@@ -5,6 +5,7 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/ShortMoment.h"
+#include "notch/TalkPress.h"
 #include "pills/TovoPills.h"
 #include "platform/DragWatch.h"
 #include "shell/HoverCommit.h"
@@ -231,6 +232,8 @@ public:
     void cancelHold();
     void endPress();
     void armTalk();
+    // Where the press now stands, as the talk's gate reads it.
+    TalkPress::Where talkPlace() const;
     void beginRail();
     void endRail(double velocity, std::optional<Rail::Detent> forced);
     void unfurl();
