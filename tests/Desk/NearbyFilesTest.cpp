@@ -163,6 +163,12 @@ TEST_F(NearbyFilesTest, OnlyFilesOfOneByteUpAreSent)
     EXPECT_FALSE(plain->temporary);
     EXPECT_FALSE(NearbyFiles::prepare(m_dir.path() + "/empty", folders()));
     EXPECT_FALSE(NearbyFiles::prepare(m_dir.path() + "/missing", folders()));
+    // sparse files: the limit is 2,000,000,000 bytes exactly
+    QFile big(write(m_dir.path() + "/big", ""));
+    ASSERT_TRUE(big.resize(NearbyRules::maxFile));
+    EXPECT_TRUE(NearbyFiles::prepare(big.fileName(), folders()));
+    ASSERT_TRUE(big.resize(NearbyRules::maxFile + 1));
+    EXPECT_FALSE(NearbyFiles::prepare(big.fileName(), folders()));
 }
 
 TEST_F(NearbyFilesTest, PartFilesOfAnEarlierRunGo)

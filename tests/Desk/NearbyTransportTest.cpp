@@ -50,8 +50,9 @@ protected:
         setup->trust = trust;
         setup->folders = {.inbox = m_dir.path() + "/inbox", .clips = m_dir.path() + "/clips"};
         setup->limits = {.connect = 10, .header = 0.3};
-        setup->received = [this](const Header&, const QString& location) {
-            QMetaObject::invokeMethod(qApp, [this, location] { stored << location; });
+        // receivers may still finish after the test: the relay is cut first
+        setup->received = [relay = m_relay, this](const Header&, const QString& location) {
+            relay->post([this, location] { stored << location; });
         };
         m_listener = NearbyListener::start(QHostAddress::LocalHost, setup, {});
         ASSERT_TRUE(m_listener);
@@ -59,6 +60,7 @@ protected:
     }
     void TearDown() override
     {
+        m_relay->cut();
         FileOps::setRenameCall({});
         NearbyListener::stop(m_listener);
     }
@@ -88,6 +90,8 @@ protected:
         return QDir(m_dir.path() + "/inbox").entryList(QDir::Files | QDir::Hidden);
     }
 
+    QObject m_context; // the relay's target on the test's thread
+    std::shared_ptr<NearbyRelay> m_relay = std::make_shared<NearbyRelay>(&m_context);
     QTemporaryDir m_dir;
     QPointer<NearbyListener> m_listener;
     NearbyEndpoint to;
@@ -181,7 +185,8 @@ TEST_F(NearbyTransport, ASenderHearsOnlyATakenMessage)
     });
     EXPECT_FALSE(NearbySender::sendAndWait(trustedFile(f.size()), file, to));
     EXPECT_FALSE(NearbySender::sendAndWait(trustedFile(f.size()), m_dir.path() + "/missing", to));
-    EXPECT_EQ(inbox(), QStringList({"report.txt"}));
+    // the receivers of the cut bodies drop their part files once they see the end
+    EXPECT_TRUE(until([&] { return inbox() == QStringList({"report.txt"}); }));
 }
 
 TEST(NearbySend, TheCompletionRunsOnceWhateverEndsTheConnection)
