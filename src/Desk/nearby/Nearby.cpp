@@ -166,7 +166,7 @@ void Nearby::startRadio()
     if (!settings().boolOr(QStringLiteral("nearby.on"), false) ||
         !ModeRules::allows(ModeRules::Extra::nearby))
         return;
-    // the Bluetooth LE radio is not built yet: no sighting, so no computer is close
+    // no Bluetooth LE radio runs here yet: nothing is heard, so no computer counts as close
 }
 
 std::optional<quint16> Nearby::port() const
