@@ -5,6 +5,7 @@
 #include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/nearby/Nearby.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -209,6 +210,7 @@ void fillPillActions()
     a.unstash = [](const QString& id) { WindowStash::shared().restore(id); };
     a.front = [](qint32 pid) { ClientWindows::activate(pid); };
     a.reveal = [](const QString& path) { FileManager::reveal(path); };
+    a.nearbyAccept = [](const QString& id) { Nearby::shared().accept(id); };
     a.showLens = [] { LensWindow::show(); };
     a.showReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
     a.heldLead = [](qint64 id) { return LeadWatch::shared().lead(id); };
@@ -302,6 +304,15 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// Nearby computers, and their place among the mode's extras.
+void startNearby()
+{
+    ModeHooks::install(
+        ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
+        [] { Nearby::shared().stop(); });
+    Nearby::shared().start();
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -372,6 +383,7 @@ void AppDelegate::launched()
     };
     BluetoothWatch::shared().start();
     startStash(pointer);
+    startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
     DeskTimers::shared().start(StageCenter::shared());
 
