@@ -6,6 +6,7 @@
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
+#include "Desk/notion/NotionModel.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -219,7 +220,10 @@ void fillPillActions()
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
-    a.openCalendar = [] { CalendarModel::shared().start(); };
+    a.openCalendar = [] {
+        CalendarModel::shared().start();
+        NotionModel::shared().refresh(true);
+    };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
@@ -284,6 +288,17 @@ void wireCards(const QPointer<NotchController>& controller)
     };
 }
 
+// The Notion agenda: its items in the calendar's lookups, its place among
+// the mode's extras, and its start.
+void startNotion()
+{
+    NotionModel& notion = NotionModel::shared();
+    CalendarModel::shared().notionItems = [] { return NotionModel::shared().items(); };
+    const auto modeChanged = [] { NotionModel::shared().modeChanged(); };
+    ModeHooks::install(ModeRules::Extra::notion, modeChanged, modeChanged);
+    notion.start();
+}
+
 // The window stash on the notch's own pointer watch and screen, with its
 // tool and its place among the mode's extras.
 void startStash(PointerWatch* pointer)
@@ -342,6 +357,7 @@ void AppDelegate::launched()
     m_controller = std::make_unique<NotchController>(std::move(services));
     m_controller->start();
     m_controller->talkHook = [] { AskBar::shared().talk(); };
+    m_controller->openedHook = [] { NotionModel::shared().refreshIfStale(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
@@ -370,8 +386,10 @@ void AppDelegate::launched()
     if (TovoSwitch::on())
         startTovo();
 
-    // the calendar before the Notion model; the meeting watch sets its onChange
+    // the calendar, then the Notion model, whose items join the calendar's
+    // lookups; the meeting watch sets the calendar's onChange
     CalendarModel::shared().start();
+    startNotion();
     startStage();
     startRirirad();
     PrivacyWatch::shared().start();

@@ -246,6 +246,8 @@ public:
     GestureArbiter& arbiter() { return m_arbiter; }
     // Installed by the ask bar; with none a long press only logs.
     std::function<void()> talkHook;
+    // Called at every opening: the Notion agenda reads again when it is stale.
+    std::function<void()> openedHook;
     // One sound key the key tap took from the system; fine steps by 1/64.
     // The key tap connects its onKey here.
     enum class VolumeKey { up, down, mute };
