@@ -23,6 +23,7 @@ const QHash<QString, QString>& table()
         {"arrow.trianglehead.clockwise.rotate.90", "object-rotate-right-symbolic"},
         {"bolt.slash.fill",                        "battery-caution-symbolic"},
         {"bolt.fill",                              "battery-full-charging-symbolic"},
+        {"battery.25",                             "battery-level-20-symbolic"},
         {"hand.raised.fill",                       "dialog-warning-symbolic"},
         {"speaker.wave.2.fill",                    "audio-volume-high-symbolic"},
         {"speaker.slash.fill",                     "audio-volume-muted-symbolic"},
