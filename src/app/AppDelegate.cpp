@@ -5,6 +5,8 @@
 #include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/wrapped/WrappedClock.h"
+#include "Desk/wrapped/WrappedWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -199,6 +201,7 @@ void fillPillActions()
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
     a.openCalendar = [] { CalendarModel::shared().start(); };
+    a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
@@ -283,6 +286,16 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// The Friday clock among the mode's extras, its film on the notch screen.
+void startWrapped()
+{
+    WrappedWindow::notchScreen() = [] { return Displays::notchScreen(); };
+    ModeHooks::install(
+        ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
+        [] { WrappedClock::shared().stop(); });
+    WrappedClock::shared().start();
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -353,6 +366,7 @@ void AppDelegate::launched()
     };
     BluetoothWatch::shared().start();
     startStash(pointer);
+    startWrapped();
     ShelfOut::purge(QDateTime::currentDateTime());
     DeskTimers::shared().start(StageCenter::shared());
 

@@ -43,4 +43,21 @@ bool requestActive(quint32 window)
     return true;
 }
 
+bool showOnAllDesktops(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return false;
+    const xcb_atom_t desktop = X11::atom(c, "_NET_WM_DESKTOP");
+    if (desktop == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    const uint32_t all = 0xFFFFFFFF; // EWMH: every desktop
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
+    if (window->isVisible())
+        X11::rootMessage(c, w, "_NET_WM_DESKTOP", all, X11::kSourcePager);
+    xcb_flush(c);
+    return true;
+}
+
 } // namespace WindowActivation

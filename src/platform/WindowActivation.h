@@ -4,9 +4,10 @@
 
 class QWindow;
 
-// Asking the window manager to give a window the focus. Raising and
-// activating through Qt alone is often refused by focus-stealing prevention;
-// an EWMH _NET_ACTIVE_WINDOW request from a pager-like source is honoured.
+// Asking the window manager to give a window the focus, or every desktop.
+// Raising and activating through Qt alone is often refused by focus-stealing
+// prevention; an EWMH _NET_ACTIVE_WINDOW request from a pager-like source is
+// honoured.
 namespace WindowActivation {
 // Whether requests can reach a window manager (the application runs on xcb).
 bool available();
@@ -14,4 +15,8 @@ bool available();
 bool requestActive(QWindow* window);
 // The same for any X window, another application's too (un-minimising it).
 bool requestActive(quint32 window);
+// Puts one of this application's windows on every desktop: the window
+// manager reads it when the window is mapped, and is asked at once when it is
+// mapped already. False when unavailable or the window has no native handle.
+bool showOnAllDesktops(QWindow* window);
 } // namespace WindowActivation
