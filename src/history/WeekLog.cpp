@@ -3,6 +3,7 @@
 #include "base/Defaults.h"
 #include "base/Format.h"
 #include "base/JsonParse.h"
+#include "base/TextFold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,19 +60,6 @@ std::optional<QDateTime> dateOf(const Json& v)
     if (double(ms) / 1000 != *s)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(ms + kEpoch2001Ms, QTimeZone::utc());
-}
-
-// Blanks and tabs off both ends; other white space is part of the name.
-QString trimBlanks(const QString& text)
-{
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
 }
 
 QByteArray key(const char* name)
@@ -258,7 +246,7 @@ void WeekLog::shelfFile()
 
 void WeekLog::song(const QString& artist)
 {
-    edit([name = trimBlanks(artist)](WeekStats& s) {
+    edit([name = TextFold::trimBlanks(artist)](WeekStats& s) {
         ++s.songs;
         if (name.isEmpty())
             return;
