@@ -15,8 +15,8 @@ bool available();
 bool requestActive(QWindow* window);
 // The same for any X window, another application's too (un-minimising it).
 bool requestActive(quint32 window);
-// Puts one of this application's windows on every desktop: the window
-// manager reads it when the window is mapped, and is asked at once when it is
-// mapped already. False when unavailable or the window has no native handle.
-bool showOnAllDesktops(QWindow* window);
+// Asks that a window stay on every desktop: the desktop number is set for a
+// window not mapped yet, and a shown one is asked to stick
+// (_NET_WM_STATE_STICKY). False when unavailable or without a native handle.
+bool requestEveryDesktop(QWindow* window);
 } // namespace WindowActivation

@@ -15,6 +15,7 @@
 #include "selftest/GestureChecks.h"
 #include "selftest/HeroGapChecks.h"
 #include "selftest/HoverChecks.h"
+#include "selftest/IdeasMoreSelfTest.h"
 #include "selftest/IdeasSelfTest.h"
 #include "selftest/IntentChecks.h"
 #include "selftest/LightChecks.h"
@@ -88,7 +89,7 @@ const std::array<Step, stepCount>& steps()
          }},
         {33, "update", nullptr},
         {34, "ideas", [] { IdeasSelfTest::run(SelfTest::reporter()); }},
-        {35, "more ideas", nullptr},
+        {35, "more ideas", [] { IdeasMoreSelfTest::run(SelfTest::reporter()); }},
         {36, "design", nullptr},
         {37, "porcelain", PorcelainSelfTest::runStep},
         {38, "photo events", nullptr},

@@ -32,7 +32,7 @@ QWidget* make()
     w->setFixedSize(WrappedFilm::kWidth, WrappedFilm::kHeight);
     // the native window first, so the desktop hint is there when it maps
     w->winId();
-    WindowActivation::showOnAllDesktops(w->windowHandle());
+    WindowActivation::requestEveryDesktop(w->windowHandle());
     return w;
 }
 
@@ -85,6 +85,8 @@ void show()
         w->move(frame.x() + frame.width() / 2 - WrappedFilm::kWidth / 2, frame.y() + kTop);
     }
     w->show();
+    // a window manager that took it off every desktop at a hide is asked again
+    WindowActivation::requestEveryDesktop(w->windowHandle());
     w->raise();
     w->activateWindow();
     f->setFocus(Qt::ActiveWindowFocusReason);
