@@ -7,6 +7,8 @@
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
+#include "Desk/wrapped/WrappedClock.h"
+#include "Desk/wrapped/WrappedWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -224,6 +226,7 @@ void fillPillActions()
         CalendarModel::shared().start();
         NotionModel::shared().refresh(true);
     };
+    a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
@@ -319,6 +322,16 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// The Friday clock among the mode's extras, its film on the notch screen.
+void startWrapped()
+{
+    WrappedWindow::notchScreen() = [] { return Displays::notchScreen(); };
+    ModeHooks::install(
+        ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
+        [] { WrappedClock::shared().stop(); });
+    WrappedClock::shared().start();
+}
+
 // Nearby computers, and their place among the mode's extras.
 void startNearby()
 {
@@ -401,6 +414,7 @@ void AppDelegate::launched()
     };
     BluetoothWatch::shared().start();
     startStash(pointer);
+    startWrapped();
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
     DeskTimers::shared().start(StageCenter::shared());
