@@ -57,7 +57,14 @@ HttpClient::HttpClient(const std::optional<QSslConfiguration>& tls, QObject* par
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::get(const Request& request, std::function<void(const HttpReply&)> done)
+void HttpClient::get(Request request, std::function<void(const HttpReply&)> done)
+{
+    request.method = "GET";
+    request.body.clear();
+    send(request, std::move(done));
+}
+
+void HttpClient::send(const Request& request, std::function<void(const HttpReply&)> done)
 {
     QNetworkRequest q(request.url);
     q.setTransferTimeout(int(request.timeout * 1000));
@@ -71,7 +78,9 @@ void HttpClient::get(const Request& request, std::function<void(const HttpReply&
     if (m_tls)
         q.setSslConfiguration(*m_tls);
 
-    QNetworkReply* reply = m_net->get(q);
+    QNetworkReply* reply = request.method == "GET"
+                               ? m_net->get(q)
+                               : m_net->sendCustomRequest(q, request.method, request.body);
     // the reason a request was cut off, kept for the answer
     auto failure = std::make_shared<QString>();
     connect(reply, &QNetworkReply::redirected, reply, [reply, failure](const QUrl& to) {

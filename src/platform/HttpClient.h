@@ -22,7 +22,7 @@ struct HttpReply
 
 // The one HTTP client of the program: no cookies, no cache, a deadline on
 // every request, a cap on what is read, and redirects followed only to https.
-// Answers come on the main queue.
+// Answers come on the main queue. Tests replace `send` to script the network.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -30,9 +30,11 @@ public:
     struct Request
     {
         QUrl url;
+        QByteArray method = "GET";
         double timeout = 10;                // seconds
         qint64 maxBytes = 10 * 1024 * 1024; // a longer body fails the request
         QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body; // sent as it stands; empty: none
     };
 
     // The system's trusted certificates.
@@ -42,7 +44,9 @@ public:
                         QObject* parent = nullptr);
     ~HttpClient() override;
 
-    void get(const Request& request, std::function<void(const HttpReply&)> done);
+    // Sends the request with its method, once: no retry.
+    virtual void send(const Request& request, std::function<void(const HttpReply&)> done);
+    void get(Request request, std::function<void(const HttpReply&)> done);
 
 private:
     QNetworkAccessManager* m_net;

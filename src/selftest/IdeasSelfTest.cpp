@@ -1,5 +1,6 @@
 #include "selftest/IdeasSelfTest.h"
 
+#include "Desk/wifi/WifiQRRules.h"
 #include "shelf/WindowStashRules.h"
 
 #include <QPointF>
@@ -36,12 +37,30 @@ void stash(const SelfTest::Reporter& report)
            ok, {});
 }
 
+// ideas 16: the guest Wi-Fi code's escapes, the open form and its image.
+void wifi(const SelfTest::Reporter& report)
+{
+    // six characters: the second a colon, the fourth a double quote
+    const QString password = QStringLiteral("k:e\"y9");
+    const QString cafe =
+        WifiQRRules::payload(QStringLiteral("Café;Home"), password, QStringLiteral("WPA"));
+    const QString guest =
+        WifiQRRules::payload(QStringLiteral("Guest"), QString(), QStringLiteral("WPA"));
+    const bool ok = cafe == QStringLiteral("WIFI:T:WPA;S:Café\\;Home;P:k\\:e\\\"y9;;") &&
+                    guest == QLatin1String("WIFI:T:nopass;S:Guest;;") &&
+                    !WifiQRRules::image(guest, 300).isNull();
+    report(QStringLiteral("ideas 16: the guest Wi-Fi code escapes what phones need escaped; no "
+                          "password is an open network"),
+           ok, {});
+}
+
 } // namespace
 
 void run(const SelfTest::Reporter& report)
 {
-    // the hourglass, copy-lens, week and Wi-Fi checks arrive with their features
+    // the hourglass, copy-lens and week checks arrive with their features
     stash(report);
+    wifi(report);
 }
 
 } // namespace IdeasSelfTest

@@ -34,6 +34,10 @@ const QHash<QString, QString>& table()
         {"eye",                                    "view-reveal-symbolic"},
         {"eye.slash",                              "view-conceal-symbolic"},
         {"eye.slash.fill",                         "view-conceal-symbolic"},
+        {"wifi",                                   "network-wireless-symbolic"},
+        {"key.fill",                               "dialog-password-symbolic"},
+        {"building.2",                             "network-workgroup-symbolic"},
+        {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
     };
     return names;
 }
