@@ -17,6 +17,10 @@
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyWindow.h"
+#include "Tovo/sales/LeadRules.h"
+#include "Tovo/sales/LeadWatch.h"
+#include "Tovo/sales/LeadWindow.h"
+#include "Tovo/sales/StockWindow.h"
 #include "Tovo/talk/Talk.h"
 #include "Tovo/talk/views/TalkStrip.h"
 #include "cards/Dov2Hooks.h"
@@ -155,6 +159,18 @@ void startLens()
     LensWindow::card() = [](QWidget* parent) { return new LensCard(parent); };
 }
 
+// The web enquiries, first of the live loop's watchers, with their pills for
+// 20 s, and the Units tool.
+void startSales(TovoLive& live)
+{
+    LeadWatch::shared().onLead = [](const LeadDTO& lead) {
+        const PillContent content(lead);
+        TovoPills::shared().offer(content, 20, StageCore::rank(content));
+    };
+    live.watchers.leads = [](const QString& token) { return LeadWatch::shared().poll(token); };
+    ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
+}
+
 // The platform's part of the launch: the kept session, reply pills, the live
 // loop's mode, sleep and lock hooks, and the loop last.
 void startTovo()
@@ -175,6 +191,7 @@ void startTovo()
     live.locked = [] { return LockPresence::shared().locked(); };
     LockPresence::shared().pauseLive = [] { TovoLive::shared().sleep(); };
     LockPresence::shared().wakeLive = [] { TovoLive::shared().wake(); };
+    startSales(live);
     startAskBar();
     startLens();
     live.start();
@@ -197,6 +214,9 @@ void fillPillActions()
     a.reveal = [](const QString& path) { FileManager::reveal(path); };
     a.showLens = [] { LensWindow::show(); };
     a.showReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
+    a.heldLead = [](qint64 id) { return LeadWatch::shared().lead(id); };
+    a.showLead = [](const LeadDTO& lead) { LeadWindow::show(lead); };
+    TovoPillRow::texts().leadAgo = &LeadRules::ago;
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty

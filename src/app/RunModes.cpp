@@ -1,6 +1,7 @@
 #include "app/RunModes.h"
 
 #include "Tovo/cli/TovoCLI.h"
+#include "Tovo/cli/TovoFeatureCLI.h"
 #include "app/AppDelegate.h"
 #include "app/PrefsMigration.h"
 #include "app/SingleInstance.h"
@@ -10,6 +11,7 @@
 #include "base/Log.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/Snapshots.h"
+#include "selftest/TovoFeatureShots.h"
 #include "selftest/TovoSnapshots.h"
 #include "ui/MT.h"
 
@@ -73,6 +75,7 @@ int runDiagnostic(const ModeChoice& choice, int argc, char** argv)
         ok = runSelfTest();
         break;
     case RunMode::tovoCli:
+        TovoFeatureCLI::shots() = TovoFeatureShots::shots;
         ok = TovoCLI::run(choice.value);
         break;
     case RunMode::snapshots:

@@ -43,28 +43,6 @@ public:
     }
 };
 
-QPalette dark()
-{
-    QPalette p;
-    const QColor window(0x1e, 0x1e, 0x1e);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf2));
-    p.setColor(QPalette::Base, QColor(0x2b, 0x2b, 0x2b));
-    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-    p.setColor(QPalette::Text, QColor(0xf2, 0xf2, 0xf2));
-    p.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
-    p.setColor(QPalette::ButtonText, QColor(0xf2, 0xf2, 0xf2));
-    p.setColor(QPalette::Mid, QColor(0x98, 0x98, 0x9d));  // the secondary text
-    p.setColor(QPalette::Dark, QColor(0x6e, 0x6e, 0x73)); // the tertiary text
-    p.setColor(QPalette::Light, QColor(0x48, 0x48, 0x4a));
-    p.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x42));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
-}
-
 TovoSession session()
 {
     return TovoSession{QStringLiteral("t"),          QStringLiteral("test.owner"),
@@ -175,6 +153,28 @@ std::optional<QImage> lip()
 }
 
 } // namespace
+
+QPalette dark()
+{
+    QPalette p;
+    const QColor window(0x1e, 0x1e, 0x1e);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf2));
+    p.setColor(QPalette::Base, QColor(0x2b, 0x2b, 0x2b));
+    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    p.setColor(QPalette::Text, QColor(0xf2, 0xf2, 0xf2));
+    p.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
+    p.setColor(QPalette::ButtonText, QColor(0xf2, 0xf2, 0xf2));
+    p.setColor(QPalette::Mid, QColor(0x98, 0x98, 0x9d));  // the secondary text
+    p.setColor(QPalette::Dark, QColor(0x6e, 0x6e, 0x73)); // the tertiary text
+    p.setColor(QPalette::Light, QColor(0x48, 0x48, 0x4a));
+    p.setColor(QPalette::Midlight, QColor(0x40, 0x40, 0x42));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
 
 bool run(const QString& folder)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 
 // The Tovo pictures of BRISEL_TOVO_SNAPSHOT: the account sheet in four states
@@ -10,5 +11,8 @@ namespace TovoSnapshots {
 // Writes the five files into `folder`, printing one "wrote" line for each;
 // false when any of them could not be made.
 bool run(const QString& folder);
+
+// The dark appearance every Tovo picture is drawn in.
+QPalette dark();
 
 } // namespace TovoSnapshots

@@ -2,7 +2,7 @@
 // routes, a hello that lists "ask", and the ask route, which answers each
 // question with "Answer <n>". Prints "port <n>" first, then one line per
 // request, and "body <json>" after each ask; stops when its standard input
-// closes or after two minutes.
+// closes or after ten minutes.
 #include "../support/HttpStub.h"
 
 #include <QCoreApplication>

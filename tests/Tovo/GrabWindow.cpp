@@ -17,6 +17,8 @@
 //
 //   grab-window TITLE            a window with a text edit, a password field and a button
 //   grab-window --primary TEXT   no window: owns the PRIMARY selection with TEXT
+// In either form, "primary TEXT" and "clipboard TEXT" take that selection with
+// the rest of the line, and "drop-primary" and "drop-clipboard" give it up.
 namespace {
 
 void say(const QString& line)
@@ -131,6 +133,14 @@ int main(int argc, char** argv)
                 say(QStringLiteral("password ") + encoded(window->password->text()));
             else if (command == QLatin1String("show-keys"))
                 say(QStringLiteral("keys %1").arg(counter.keys));
+            else if (command.startsWith(QLatin1String("primary ")))
+                QGuiApplication::clipboard()->setText(command.mid(8), QClipboard::Selection);
+            else if (command.startsWith(QLatin1String("clipboard ")))
+                QGuiApplication::clipboard()->setText(command.mid(10), QClipboard::Clipboard);
+            else if (command == QLatin1String("drop-primary"))
+                QGuiApplication::clipboard()->clear(QClipboard::Selection);
+            else if (command == QLatin1String("drop-clipboard"))
+                QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
             say(QStringLiteral("done ") + command);
         }
     });

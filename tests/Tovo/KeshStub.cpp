@@ -1,14 +1,29 @@
 // A loopback stand-in for the Kesh server, for the command line's and the live
-// feed's tests: the routes the sign-in uses and the pulse (with its ETag) and
-// the replies, on 127.0.0.1, one request per connection.
+// feed's tests: the sign-in routes, the hello, the pulse (with its ETag and 304
+// on a matching If-None-Match), the replies, the who look-up and marking a
+// reply done, on 127.0.0.1, one request per connection. The pulse, replies and
+// who answers are the self-test's fixtures; the reply windows are counted from
+// the stub's start. While the file named by KESH_STUB_LEADS exists, the hello
+// lists "leads" too and the stub serves one web enquiry received four minutes
+// before the request, whose WhatsApp link is a local file.
+//   --second     another server: other figures, reply ids and ETag
+//   --no-replies the replies list is empty
 // Prints "port <n>" first, then one line per request, with " if-none-match=<value>"
 // when the request carried one; stops when its standard input closes or after
-// two minutes, whichever comes first.
+// ten minutes, whichever comes first.
 #include "../support/HttpStub.h"
+#include "Tovo/selftest/TovoFeatureSelfTest.h"
+#include "Tovo/selftest/TovoLensChecks.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
+#include <QUrlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -16,10 +31,71 @@ constexpr char kLogin[] = "owner.test";
 constexpr char kPassword[] = "stub-pass-7Q"; // the stub's own test account
 constexpr char kCode[] = "123456";
 constexpr char kExpiry[] = "2099-01-01T00:00:00.000Z";
-constexpr char kPulseTag[] = "\"p1.stub\""; // the quotes belong to the ETag
+constexpr qint64 kLead = 41;
+
+// "leads" is served while the test's flag file exists.
+bool servesLeads()
+{
+    const QByteArray flag = qgetenv("KESH_STUB_LEADS");
+    return !flag.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(flag));
+}
+
+using Json = HttpStub::Json;
+
+Json parsed(const QString& text)
+{
+    return Json::parse(text.toStdString());
+}
+
+QString endsIn(const QDateTime& from, qint64 seconds)
+{
+    return from.addSecs(seconds).toString(Qt::ISODateWithMs);
+}
+
+// What a server holds: its figures, its open messages and its ETag.
+struct Figures
+{
+    QByteArray pulseTag; // the quotes belong to the ETag
+    Json pulse;
+    Json replies; // the rows
+    Json who;     // the answer for F27-C3
+
+    static Figures first(const QDateTime& start)
+    {
+        const Json replies = parsed(TovoFeatureSelfTest::repliesJSON(start));
+        return {"\"p1.stub\"", parsed(TovoFeatureSelfTest::pulseJSON()), replies["rows"],
+                parsed(TovoFeatureSelfTest::whoJSON())};
+    }
+
+    // Every figure, id and tag differs from the first server's.
+    static Figures second(const QDateTime& start)
+    {
+        Figures f = first(start);
+        f.pulseTag = "\"p2.other\"";
+        f.pulse["cash"] = 455500;
+        f.pulse["overdue"]["count"] = 3;
+        f.pulse["overdue"]["amount"] = 131000;
+        f.pulse["overdue"]["worst"]["amount"] = 61000;
+        f.pulse["overdue"]["worst"]["days"] = 12;
+        f.pulse["dueToday"]["amount"] = 75000;
+        f.pulse["week"]["count"] = 4;
+        f.pulse["week"]["amount"] = 310000;
+        f.replies[0]["id"] = "k7";
+        f.replies[1]["id"] = "k8";
+        f.replies[1]["windowEndsAt"] = endsIn(start, 3600).toStdString();
+        f.who["sales"][0]["price"] = 410000;
+        f.who["sales"][0]["overdue"]["amount"] = 51000;
+        return f;
+    }
+};
 
 class Stub final : public HttpStub
 {
+public:
+    explicit Stub(Figures figures)
+        : m_figures(std::move(figures))
+    {}
+
 private:
     QByteArray describe(const Request& r) const override
     {
@@ -36,39 +112,99 @@ private:
             return {200, {{"notch", 1}, {"loginRequired", true}}};
         if (r.method == "POST" && r.path == "/auth/login")
             return login(r.body);
-        if (r.method == "GET" && r.path == "/api/_notch/hello") {
-            if (!m_tokens.contains(token))
-                return {401, {{"error", "Not authorised: invalid or expired session."}}};
-            return {200,
-                    {{"me", {{"name", "Test Owner"}, {"login", kLogin}}},
-                     {"features", {{"hello", true}, {"pulse", true}, {"replies", true}}},
-                     {"session", {{"id", "S1"}, {"expiresAt", kExpiry}}}}};
-        }
-        if (r.method == "GET" &&
-            (r.path == "/api/_notch/pulse" || r.path == "/api/_notch/replies") &&
-            !m_tokens.contains(token))
-            return {401, {{"error", "Not authorised: invalid or expired session."}}};
-        if (r.method == "GET" && r.path == "/api/_notch/pulse") {
-            if (r.headers.value("if-none-match") == kPulseTag)
-                return {304, {}, kPulseTag};
-            return {200,
-                    {{"today", "2026-10-08"},
-                     {"cash", 620000},
-                     {"overdue", {{"count", 2}, {"amount", 97000}}},
-                     {"waiting", {{"replies", 1}}}},
-                    kPulseTag};
-        }
-        if (r.method == "GET" && r.path == "/api/_notch/replies")
-            return {200,
-                    {{"configured", true},
-                     {"waiting", 1},
-                     {"rows",
-                      Json::array({{{"id", "m1"}, {"text", "Ok merci"}, {"client", "Lina"}}})}}};
         if (r.method == "POST" && r.path == "/auth/logout") {
             m_tokens.remove(token);
             return {200, {{"ok", true}}};
         }
+        if (!r.path.startsWith("/api/_notch/"))
+            return {404, {{"error", "Not found"}}};
+        if (!m_tokens.contains(token))
+            return {401, {{"error", "Not authorised: invalid or expired session."}}};
+        return session(r);
+    }
+
+    // The routes that need a session.
+    Answer session(const Request& r)
+    {
+        const QString path = QString::fromUtf8(r.path);
+        if (r.method == "GET" && path == QLatin1String("/api/_notch/hello")) {
+            Json features = {{"hello", true}, {"pulse", true}, {"replies", true}, {"who", true}};
+            if (servesLeads())
+                features["leads"] = true;
+            return {200,
+                    {{"me", {{"name", "Test Owner"}, {"login", kLogin}}},
+                     {"features", features},
+                     {"session", {{"id", "S1"}, {"expiresAt", kExpiry}}}}};
+        }
+        if (servesLeads())
+            if (const std::optional<Answer> answer = leads(r))
+                return *answer;
+        if (r.method == "GET" && path == QLatin1String("/api/_notch/pulse")) {
+            if (r.headers.value("if-none-match") == m_figures.pulseTag)
+                return {304, {}, m_figures.pulseTag};
+            return {200, m_figures.pulse, m_figures.pulseTag};
+        }
+        if (r.method == "GET" && path == QLatin1String("/api/_notch/replies"))
+            return {200,
+                    {{"configured", true},
+                     {"waiting", m_figures.replies.size()},
+                     {"rows", m_figures.replies}}};
+        if (r.method == "GET" && path.startsWith(QLatin1String("/api/_notch/who?")))
+            return who(QUrlQuery(path.mid(path.indexOf(QLatin1Char('?')) + 1)));
+        static const QRegularExpression done(QStringLiteral("^/api/_notch/replies/([^/]+)/done$"));
+        const QRegularExpressionMatch m = done.match(path);
+        if (r.method == "POST" && m.hasMatch())
+            return markDone(m.captured(1).toStdString());
         return {404, {{"error", "Not found"}}};
+    }
+
+    std::optional<Answer> leads(const Request& r) const
+    {
+        const QByteArray one = "/api/_notch/leads/" + QByteArray::number(kLead);
+        if (r.method == "GET" && r.path == "/api/_notch/leads") {
+            const QDateTime received = QDateTime::currentDateTimeUtc().addSecs(-240);
+            return Answer{
+                200,
+                {{"intake", true},
+                 {"rows",
+                  Json::array({{{"id", kLead},
+                                {"name", "Nadia Kerr"},
+                                {"project", "Cedar Court"},
+                                {"message", "Is floor 12 still free?"},
+                                {"source", "site"},
+                                {"receivedAt", received.toString(Qt::ISODate).toStdString()},
+                                {"hasPhone", true}}})}}};
+        }
+        if (r.method == "GET" && r.path == one + "/link")
+            return Answer{200, {{"waLink", "file:///usr/bin/xterm"}}};
+        if (r.method == "POST" && (r.path == one + "/opened" || r.path == one + "/contacted"))
+            return Answer{200, {{"ok", true}}};
+        return std::nullopt;
+    }
+
+    Answer who(const QUrlQuery& query)
+    {
+        const QString q = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+        const QString kind = query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded);
+        if (q == QLatin1String("F27-C3") && kind == QLatin1String("dov"))
+            return {200, m_figures.who};
+        return {200,
+                {{"q", q.toStdString()},
+                 {"kind", kind.toStdString()},
+                 {"match", nullptr},
+                 {"candidates", Json::array()}}};
+    }
+
+    Answer markDone(const std::string& id)
+    {
+        Json& rows = m_figures.replies;
+        for (auto row = rows.begin(); row != rows.end(); ++row) {
+            if ((*row)["id"] == id) {
+                rows.erase(row);
+                return {200, {{"ok", true}}};
+            }
+        }
+        return {404, {{"error", "No such message"}}};
     }
 
     Answer login(const QByteArray& body)
@@ -87,6 +223,7 @@ private:
                  {"session", {{"scope", "notch"}, {"expiresAt", kExpiry}}}}};
     }
 
+    Figures m_figures;
     QSet<QByteArray> m_tokens; // sessions open on this server
 };
 
@@ -95,6 +232,12 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Stub stub;
+    const QStringList args = QCoreApplication::arguments();
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    Figures figures =
+        args.contains(QStringLiteral("--second")) ? Figures::second(start) : Figures::first(start);
+    if (args.contains(QStringLiteral("--no-replies")))
+        figures.replies = Json::array();
+    Stub stub(std::move(figures));
     return stub.run();
 }

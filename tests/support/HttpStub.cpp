@@ -23,7 +23,7 @@ int HttpStub::run()
         if (std::fread(&c, 1, 1, stdin) != 1)
             QCoreApplication::quit();
     });
-    QTimer::singleShot(120'000, this, &QCoreApplication::quit);
+    QTimer::singleShot(600'000, this, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }
 

@@ -13,7 +13,7 @@ class QTcpSocket;
 // The skeleton of the tests' loopback HTTP stand-ins: 127.0.0.1, one request
 // per connection, JSON answers. A stub gives its routes; run() prints
 // "port <n>", then one line per request, and returns when standard input
-// closes or after two minutes, whichever comes first.
+// closes or after ten minutes, whichever comes first.
 class HttpStub : public QObject
 {
 public:

@@ -1,5 +1,6 @@
 #include "Tovo/cli/TovoCLI.h"
 
+#include "Tovo/cli/TovoFeatureCLI.h"
 #include "Tovo/connection/SessionStore.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoSpin.h"
@@ -19,25 +20,13 @@
 
 namespace {
 
-constexpr double kLimit = 40; // seconds for the whole command
+using TovoFeatureCLI::Outcome;
 
-// Verbs of features that this build does not carry yet.
-const QStringList kLaterVerbs = {QStringLiteral("pulse"), QStringLiteral("replies"),
-                                 QStringLiteral("lens"), QStringLiteral("handled"),
-                                 QStringLiteral("shots")};
+constexpr double kLimit = 40; // seconds for the whole command
 
 void say(const QString& line)
 {
     Log::print(line);
-}
-
-// ["GET /auth/state", "POST /auth/login"]
-QString bracketed(const QStringList& items)
-{
-    QStringList quoted;
-    for (const QString& item : items)
-        quoted.append(QLatin1Char('"') + item + QLatin1Char('"'));
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 QString stateLine(const TovoResult<AuthState>& state)
@@ -77,7 +66,7 @@ QFuture<void> probe(TovoHub& hub)
     KeshClient& client = hub.client();
     return client.state().then(&hub, [&client](const TovoResult<AuthState>& state) {
         say(stateLine(state));
-        say(QStringLiteral("requests built: ") + bracketed(client.built()));
+        say(QStringLiteral("requests built: ") + TovoCLI::listed(client.built()));
     });
 }
 
@@ -144,6 +133,14 @@ QFuture<void> veil()
 
 } // namespace
 
+QString TovoCLI::listed(const QStringList& items)
+{
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted.append(QLatin1Char('"') + item + QLatin1Char('"'));
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
 bool TovoCLI::run(const QString& command)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -164,12 +161,12 @@ bool TovoCLI::run(const QString& command)
             return signOut(hub);
         if (command == QLatin1String("veil"))
             return veil();
-        if (kLaterVerbs.contains(command))
-            say(command + QStringLiteral(": not available in this build"));
-        else
-            say(QStringLiteral("unknown command ") + command);
-        result = false;
-        return QtFuture::makeReadyFuture();
+        return TovoFeatureCLI::run(command).then(&hub, [&result, command](Outcome outcome) {
+            // a failed verb ends the run with 1, without calling its word unknown
+            if (outcome == Outcome::unknown)
+                say(QStringLiteral("unknown command ") + command);
+            result = outcome == Outcome::done;
+        });
     });
     if (!finished) {
         say(QStringLiteral("timed out"));

@@ -22,13 +22,22 @@ public:
     virtual LensRead read() = 0;
 };
 
+class DesktopSelection;
+
 // The desktop's own: the text selected anywhere (the X11 primary selection),
 // else the clipboard's plain text. Nothing on Linux refuses the clipboard, so
 // `denied` never comes from here.
 class SystemLensSource final : public LensSource
 {
 public:
+    // Over the desktop's selection service.
+    SystemLensSource();
+    explicit SystemLensSource(DesktopSelection& selection);
+
     LensRead read() override;
     // The selected text, when the desktop has a selection.
-    static std::optional<QString> selectedText();
+    std::optional<QString> selectedText();
+
+private:
+    DesktopSelection& m_selection;
 };

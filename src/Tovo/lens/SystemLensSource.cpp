@@ -1,29 +1,28 @@
 #include "Tovo/lens/LensSource.h"
+#include "platform/DesktopSelection.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+SystemLensSource::SystemLensSource()
+    : SystemLensSource(DesktopSelection::system())
+{}
 
-#include <optional>
+SystemLensSource::SystemLensSource(DesktopSelection& selection)
+    : m_selection(selection)
+{}
 
 std::optional<QString> SystemLensSource::selectedText()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard || !clipboard->supportsSelection())
-        return std::nullopt;
-    const QString text = clipboard->text(QClipboard::Selection);
-    if (text.isNull())
-        return std::nullopt;
-    return text;
+    return m_selection.primary();
 }
 
 LensRead SystemLensSource::read()
 {
+    // a selection of blanks only gives way to the clipboard, which is taken
+    // as it is: blanks there are read, then recognised as nothing
     const std::optional<QString> selected = selectedText();
     if (selected && !selected->trimmed().isEmpty())
         return *selected;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
-    if (!text.isEmpty())
-        return text;
+    const std::optional<QString> copied = m_selection.clipboard();
+    if (copied && !copied->isEmpty())
+        return *copied;
     return LensReadError::nothing;
 }

@@ -64,15 +64,22 @@ QString printed(const std::optional<LensQuery>& query)
     return LensQuery::toRaw(query->kind) + QStringLiteral("(") + query->q + QStringLiteral(")");
 }
 
-const char* kWho = R"({"q":"F27-C3","kind":"dov","match":"client",)"
-                   R"("client":{"id":"c1","name":"Tarek Pseudo"},)"
-                   R"("sales":[{"saleId":"s1","unit":"F27-C3","project":"Tour Pilote",)"
-                   R"("price":300000,"paid":100000,"balance":200000,)"
-                   R"("overdue":{"amount":77000,"days":34},)"
-                   R"("nextDue":{"date":"2026-10-08","remaining":50000},)"
-                   R"("lastPayment":{"date":"2026-06-12","amount":100000,)"
-                   R"("receiptNo":"TP-2026-001"}}],)"
-                   R"("links":{"dossier":"#dossier/c1"},"candidates":[]})";
+} // namespace
+
+QString whoJSON()
+{
+    return QString::fromUtf8(R"({"q":"F27-C3","kind":"dov","match":"client",)"
+                             R"("client":{"id":"c1","name":"Tarek Pseudo"},)"
+                             R"("sales":[{"saleId":"s1","unit":"F27-C3","project":"Tour Pilote",)"
+                             R"("price":300000,"paid":100000,"balance":200000,)"
+                             R"("overdue":{"amount":77000,"days":34},)"
+                             R"("nextDue":{"date":"2026-10-08","remaining":50000},)"
+                             R"("lastPayment":{"date":"2026-06-12","amount":100000,)"
+                             R"("receiptNo":"TP-2026-001"}}],)"
+                             R"("links":{"dossier":"#dossier/c1"},"candidates":[]})");
+}
+
+namespace {
 
 class FixedSource final : public LensSource
 {
@@ -192,7 +199,7 @@ void wordingChecks(const SelfTest::Reporter& check)
     check(QStringLiteral("lens: a phone number is never echoed back"),
           phone == QStringLiteral("No buyer found for this number"), QString());
 
-    QString text = QString::fromUtf8(kWho);
+    QString text = whoJSON();
     text.replace(QStringLiteral(R"("overdue":{"amount":77000,"days":34})"),
                  QStringLiteral(R"("overdue":{"amount":null,"days":null})"));
     const std::optional<WhoDTO> unknown = decode<WhoDTO>(text);
@@ -242,7 +249,7 @@ void lookChecks(const SelfTest::Reporter& check)
 void lensChecks(const SelfTest::Reporter& check)
 {
     recognizerChecks(check);
-    const std::optional<WhoDTO> who = decode<WhoDTO>(QString::fromUtf8(kWho));
+    const std::optional<WhoDTO> who = decode<WhoDTO>(whoJSON());
     if (!who) {
         check(QStringLiteral("lens: who decodes"), false, QString());
         return;
