@@ -5,12 +5,15 @@
 #include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/nearby/Nearby.h"
+#include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
+#include "Tovo/drafts/ReplyDrafts.h"
 #include "Tovo/lens/LensCard.h"
 #include "Tovo/lens/TovoLens.h"
 #include "Tovo/live/ReplySources.h"
@@ -21,8 +24,6 @@
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
 #include "Tovo/sales/StockWindow.h"
-#include "Tovo/talk/Talk.h"
-#include "Tovo/talk/views/TalkStrip.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
@@ -114,16 +115,16 @@ void startRirirad()
     watcher.start();
 }
 
-// The ask bar: the screen it sits under, its hot keys (nothing in the simple
-// mode) and the tools that open it.
+// The ask bar: the screen it sits under, the reply drafts that it and the
+// reply window open, its hot keys (nothing in the simple mode) and the tools
+// that open it.
 void startAskBar()
 {
     AskLinks::notchScreen() = [] { return Displays::notchScreen(); };
-    AskLinks::setTalk(&Talk::shared());
-    AskLinks::talkStrip() = [](AskModel& model, QWidget* parent) -> QWidget* {
-        return new TalkStrip(
-            model, Talk::shared(), [] { AskBar::shared().resize(); }, parent);
+    AskLinks::draftReply() = [](const QString& source, const std::optional<Grab::Target>& target) {
+        ReplyDrafts::show(source, target);
     };
+    ReplyWindow::drafts() = [](const ReplyDTO& reply) { ReplyDrafts::show(reply); };
     const auto open = [](AskModel::Mode mode) {
         return [mode] {
             if (OmbryModes::current() == OmbryMode::full)
@@ -212,6 +213,7 @@ void fillPillActions()
     a.unstash = [](const QString& id) { WindowStash::shared().restore(id); };
     a.front = [](qint32 pid) { ClientWindows::activate(pid); };
     a.reveal = [](const QString& path) { FileManager::reveal(path); };
+    a.nearbyAccept = [](const QString& id) { Nearby::shared().accept(id); };
     a.showLens = [] { LensWindow::show(); };
     a.showReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
     a.heldLead = [](qint64 id) { return LeadWatch::shared().lead(id); };
@@ -220,7 +222,10 @@ void fillPillActions()
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
-    a.openCalendar = [] { CalendarModel::shared().start(); };
+    a.openCalendar = [] {
+        CalendarModel::shared().start();
+        NotionModel::shared().refresh(true);
+    };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
@@ -286,6 +291,17 @@ void wireCards(const QPointer<NotchController>& controller)
     };
 }
 
+// The Notion agenda: its items in the calendar's lookups, its place among
+// the mode's extras, and its start.
+void startNotion()
+{
+    NotionModel& notion = NotionModel::shared();
+    CalendarModel::shared().notionItems = [] { return NotionModel::shared().items(); };
+    const auto modeChanged = [] { NotionModel::shared().modeChanged(); };
+    ModeHooks::install(ModeRules::Extra::notion, modeChanged, modeChanged);
+    notion.start();
+}
+
 // The phone link reads the lock; the guest Wi-Fi card sits under the notch's
 // screen and sends the user to its settings page when it knows no network.
 void wireConnectivity()
@@ -317,6 +333,15 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// Nearby computers, and their place among the mode's extras.
+void startNearby()
+{
+    ModeHooks::install(
+        ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
+        [] { Nearby::shared().stop(); });
+    Nearby::shared().start();
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -346,6 +371,7 @@ void AppDelegate::launched()
     m_controller = std::make_unique<NotchController>(std::move(services));
     m_controller->start();
     m_controller->talkHook = [] { AskBar::shared().talk(); };
+    m_controller->openedHook = [] { NotionModel::shared().refreshIfStale(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
@@ -375,8 +401,10 @@ void AppDelegate::launched()
     if (TovoSwitch::on())
         startTovo();
 
-    // the calendar before the Notion model; the meeting watch sets its onChange
+    // the calendar, then the Notion model, whose items join the calendar's
+    // lookups; the meeting watch sets the calendar's onChange
     CalendarModel::shared().start();
+    startNotion();
     startStage();
     startRirirad();
     PrivacyWatch::shared().start();
@@ -388,6 +416,7 @@ void AppDelegate::launched()
     };
     BluetoothWatch::shared().start();
     startStash(pointer);
+    startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
     DeskTimers::shared().start(StageCenter::shared());
 

@@ -14,4 +14,6 @@ bool available();
 bool requestActive(QWindow* window);
 // The same for any X window, another application's too (un-minimising it).
 bool requestActive(quint32 window);
+// Asks that a shown window stay on every desktop (_NET_WM_STATE_STICKY).
+bool requestEveryDesktop(QWindow* window);
 } // namespace WindowActivation

@@ -1,5 +1,6 @@
 #include "selftest/IdeasMoreSelfTest.h"
 
+#include "Desk/nearby/NearbyChecks.h"
 #include "Desk/wifi/WifiAuto.h"
 
 #include <limits>
@@ -24,8 +25,12 @@ void wifiWords(const SelfTest::Reporter& report)
 
 void run(const SelfTest::Reporter& report)
 {
-    // the screen, phone-number, nearby, audio and tools checks arrive with their features
+    // the prompter, microphone, house-sound, nod, talk, name, hold-music and
+    // call to-do checks come first, then the screen watch and phone numbers,
+    // once their features are built
+    nearby(report);
     wifiWords(report);
+    // the audio mixing and tool list checks follow
 }
 
 } // namespace IdeasMoreSelfTest

@@ -2,7 +2,7 @@
 
 #include "base/SelfTest.h"
 
-// Row "more ideas" of the run order: the later Desk ideas, each on its
+// Row "more ideas" of the run order: the Desk's newer tools, each on its
 // owner's rules with fixed fixtures.
 namespace IdeasMoreSelfTest {
 

@@ -1,5 +1,5 @@
 // The phone link's items in a real Secret Service: a gnome-keyring of the
-// test's own in a private session (scripts/keyring-run through keyring-test).
+// test's own in a private session (scripts/keyring-run through keyring-test.sh).
 #include "Desk/phone/PhoneKeychain.h"
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/phone/WebPush.h"

@@ -22,7 +22,8 @@ x11_start
 x11_settings '{"tovo.on": true, "hover.openDelay": 1.0}'
 
 export KESH_STUB_LEADS=$work/serve-leads
-stub_start "$stub" || { echo "leads-test: the stub did not start" >&2; exit 1; }
+# no replies: the enquiry's pill is the only one that comes up
+stub_start "$stub" --no-replies || { echo "leads-test: the stub did not start" >&2; exit 1; }
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -uo pipefail

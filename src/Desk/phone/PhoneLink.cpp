@@ -220,6 +220,7 @@ void PhoneLink::send(const QString& title, const QString& body, const QString& t
     HttpClient::Request request{
         .url = endpoint,
         .method = "POST",
+        .body = std::get<QByteArray>(sealed),
         .timeout = kPushTimeout,
         .headers = {{"Authorization", "vapid t=" + std::get<QString>(token).toLatin1() + ", k=" +
                                           WebPush::base64url(key->publicPoint()).toLatin1()},
@@ -227,7 +228,6 @@ void PhoneLink::send(const QString& title, const QString& body, const QString& t
                     {"Content-Type", "application/octet-stream"},
                     {"TTL", "3600"},
                     {"Urgency", "high"}},
-        .body = std::get<QByteArray>(sealed),
     };
     const QString host = endpoint.host().isEmpty() ? QStringLiteral("?") : endpoint.host();
     QPointer<PhoneLink> self(this);
