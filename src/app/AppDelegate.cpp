@@ -9,6 +9,8 @@
 #include "Desk/notion/NotionModel.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
+#include "Desk/phone/PhoneLink.h"
+#include "Desk/wifi/WifiQRWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -231,6 +233,7 @@ void fillPillActions()
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
     };
+    a.wifi = [] { WifiQRWindow::show(false); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -300,6 +303,17 @@ void startNotion()
     const auto modeChanged = [] { NotionModel::shared().modeChanged(); };
     ModeHooks::install(ModeRules::Extra::notion, modeChanged, modeChanged);
     notion.start();
+}
+
+// The phone link reads the lock; the guest Wi-Fi card sits under the notch's
+// screen and sends the user to its settings page when it knows no network.
+void wireConnectivity()
+{
+    PhoneLink::shared().locked = [] { return LockPresence::shared().locked(); };
+    WifiQRWindow::Services& wifi = WifiQRWindow::services();
+    wifi.screen = [] { return Displays::notchScreen(); };
+    wifi.openSettings = [] { SettingsWindow::shared().show(SettingsPage::wifi); };
+    ToolsCard::setAction(QStringLiteral("Wi-Fi QR"), [] { WifiQRWindow::show(false); });
 }
 
 // The window stash on the notch's own pointer watch and screen, with its
@@ -395,6 +409,7 @@ void AppDelegate::launched()
         return controller && controller->state().expanded();
     };
     fillPillActions();
+    wireConnectivity();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();

@@ -45,6 +45,10 @@ const QHash<QString, QString>& table()
         {"macwindow.on.rectangle",                 "view-restore-symbolic"},
         {"leaf.fill",                              "face-smile-symbolic"},
         {"film.stack",                             "video-x-generic-symbolic"},
+        {"wifi",                                   "network-wireless-symbolic"},
+        {"key.fill",                               "dialog-password-symbolic"},
+        {"building.2",                             "network-workgroup-symbolic"},
+        {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
     };
     return names;
 }

@@ -1,5 +1,6 @@
 #include "Desk/wrapped/WrappedCard.h"
 
+#include "base/VendorSite.h"
 #include "ui/Font.h"
 #include "ui/StyleA.h"
 #include "ui/Symbols.h"
@@ -7,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 
 #include <cmath>
 
@@ -67,8 +67,7 @@ WrappedCard::WrappedCard(const WeekStats& stats, QWidget* parent)
 
 QString WrappedCard::footer()
 {
-    const QUrl site(QStringLiteral(OMBRY_VENDOR_SITE));
-    return site.host().isEmpty() ? site.toString() : site.host();
+    return VendorSite::host();
 }
 
 QSizeF WrappedCard::size(const std::vector<WrappedRules::Slide>& slides)
