@@ -75,22 +75,24 @@ void week(const SelfTest::Reporter& report)
     report(QStringLiteral("ideas 9: the week starts on Monday, the film plays on Friday from 6 pm, "
                           "a zero is never a slide"),
            monday && evening && calm && three, lines.join(QStringLiteral(" | ")));
-    // ideas 16: the guest Wi-Fi code's escapes, the open form and its image.
-    void wifi(const SelfTest::Reporter& report)
-    {
-        // six characters: the second a colon, the fourth a double quote
-        const QString password = QStringLiteral("k:e\"y9");
-        const QString cafe =
-            WifiQRRules::payload(QStringLiteral("Café;Home"), password, QStringLiteral("WPA"));
-        const QString guest =
-            WifiQRRules::payload(QStringLiteral("Guest"), QString(), QStringLiteral("WPA"));
-        const bool ok = cafe == QStringLiteral("WIFI:T:WPA;S:Café\\;Home;P:k\\:e\\\"y9;;") &&
-                        guest == QLatin1String("WIFI:T:nopass;S:Guest;;") &&
-                        !WifiQRRules::image(guest, 300).isNull();
-        report(QStringLiteral("ideas 16: the guest Wi-Fi code escapes what phones need escaped; no "
-                              "password is an open network"),
-               ok, {});
-    }
+}
+
+// ideas 16: the guest Wi-Fi code's escapes, the open form and its image.
+void wifi(const SelfTest::Reporter& report)
+{
+    // six characters: the second a colon, the fourth a double quote
+    const QString password = QStringLiteral("k:e\"y9");
+    const QString cafe =
+        WifiQRRules::payload(QStringLiteral("Café;Home"), password, QStringLiteral("WPA"));
+    const QString guest =
+        WifiQRRules::payload(QStringLiteral("Guest"), QString(), QStringLiteral("WPA"));
+    const bool ok = cafe == QStringLiteral("WIFI:T:WPA;S:Café\\;Home;P:k\\:e\\\"y9;;") &&
+                    guest == QLatin1String("WIFI:T:nopass;S:Guest;;") &&
+                    !WifiQRRules::image(guest, 300).isNull();
+    report(QStringLiteral("ideas 16: the guest Wi-Fi code escapes what phones need escaped; no "
+                          "password is an open network"),
+           ok, {});
+}
 
 } // namespace
 
