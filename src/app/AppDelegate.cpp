@@ -3,16 +3,20 @@
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
+#include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
+#include "Desk/phone/PhoneLink.h"
+#include "Desk/prompter/Prompter.h"
+#include "Desk/prompter/PrompterPanel.h"
+#include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
-#include "Desk/phone/PhoneLink.h"
-#include "Desk/wifi/WifiQRWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
+#include "Tovo/ask/AskRules.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/drafts/ReplyDrafts.h"
@@ -32,6 +36,7 @@
 #include "cards/views/AllCard.h"
 #include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
+#include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
 #include "notch/NotchState.h"
 #include "pills/LensWindow.h"
@@ -69,6 +74,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -346,6 +352,23 @@ void startWrapped()
     WrappedClock::shared().start();
 }
 
+// The audio kit's headphones are the volume display's; the prompter falls
+// back on the desktop's language, sits under the notch's screen, hides while
+// others see the screen, and opens from its tool.
+void wireListening()
+{
+    AudioDevices::headphonesOf() = [](const AudioSink& sink) {
+        return SystemVolume::routeOf(sink).headphones;
+    };
+    Prompter::language() = [] { return AskRules::language(QLocale::system().uiLanguages()); };
+    PrompterPanel::Links& panel = PrompterPanel::links();
+    panel.notchScreen = [] { return Displays::notchScreen(); };
+    panel.screenSeen = [] { return VeilRules::screenSeen(VeilCenter::shared().reasons()); };
+    QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
+                     [] { PrompterPanel::shareChanged(); });
+    ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+}
+
 // Nearby computers, and their place among the mode's extras.
 void startNearby()
 {
@@ -410,6 +433,7 @@ void AppDelegate::launched()
     };
     fillPillActions();
     wireConnectivity();
+    wireListening();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();

@@ -3,6 +3,7 @@
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/TovoHub.h"
 #include "base/Clock.h"
+#include "base/TextFold.h"
 #include "shelf/MissionDTO.h"
 #include "shelf/ShelfSendSheet.h"
 #include "ui/OmbryFront.h"
@@ -51,26 +52,6 @@ void appendEscaped(QString& out, const QByteArray& utf8)
     for (const char byte : utf8)
         out +=
             u'%' + QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
-}
-
-bool keptInName(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -323,7 +304,7 @@ QString ShelfSendWindow::filenameHeader(const QString& name)
     QString out;
     for (const char32_t c : name.toUcs4()) {
         const QString character = QString::fromUcs4(&c, 1);
-        if (keptInName(c))
+        if (TextFold::wordCharacter(c))
             out += character;
         else
             appendEscaped(out, character.toUtf8());
