@@ -139,16 +139,18 @@ void gulpCheck()
     steps(again, 3);
     r.open(0, 0, 0, std::nullopt, NotchMotion::Order::drip);
     steps(again, 30);
+    // the next close would disarm it anyway: it must be gone before then
+    const bool armed = bool(r.onPhLand);
     r.close(0, 0, std::nullopt);
     steps(again, stepsFor(1));
 
     check(QStringLiteral("gulp: fires the frame the height lands (≈ 3 pt), a moving lean can't "
                          "delay it; a reopen disarms it"),
-          gulpFrame && landedFrame && gulpFrame == landedFrame && m.active() && !stray,
+          gulpFrame && landedFrame && gulpFrame == landedFrame && m.active() && !stray && !armed,
           QStringLiteral("landed frame ") + frameText(landedFrame) +
               QStringLiteral(", gulp frame ") + frameText(gulpFrame) +
               QStringLiteral(", lean still moving; stray ") +
-              (stray ? QStringLiteral("true") : QStringLiteral("false")));
+              (stray || armed ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 // ---- the rail ----
