@@ -30,8 +30,11 @@ int main(int argc, char** argv)
     QFile::setPermissions(root.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // no desktop bus: the motion tokens must not wait on a portal
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + base + "/runtime/no-bus");
+    // no desktop bus, so the motion tokens never wait on a portal; only the
+    // private one of scripts/keyring-run, when a test runs under it
+    const QByteArray bus = qgetenv("KEYRING_RUN_BUS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            bus.isEmpty() ? "unix:path=" + base + "/runtime/no-bus" : bus);
     // no sound server but the private one of scripts/pulse-run, when a test runs under it
     const QByteArray pulse = qgetenv("PULSE_RUN_SERVER");
     qputenv("PULSE_SERVER", pulse.isEmpty() ? "unix:" + base + "/runtime/no-pulse" : pulse);

@@ -5,18 +5,27 @@
 #include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/nearby/Nearby.h"
+#include "Desk/notion/NotionModel.h"
+#include "Desk/wrapped/WrappedClock.h"
+#include "Desk/wrapped/WrappedWindow.h"
+#include "Desk/phone/PhoneLink.h"
+#include "Desk/wifi/WifiQRWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
+#include "Tovo/drafts/ReplyDrafts.h"
 #include "Tovo/lens/LensCard.h"
 #include "Tovo/lens/TovoLens.h"
 #include "Tovo/live/ReplySources.h"
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyWindow.h"
-#include "Tovo/talk/Talk.h"
-#include "Tovo/talk/views/TalkStrip.h"
+#include "Tovo/sales/LeadRules.h"
+#include "Tovo/sales/LeadWatch.h"
+#include "Tovo/sales/LeadWindow.h"
+#include "Tovo/sales/StockWindow.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
@@ -108,16 +117,16 @@ void startRirirad()
     watcher.start();
 }
 
-// The ask bar: the screen it sits under, its hot keys (nothing in the simple
-// mode) and the tools that open it.
+// The ask bar: the screen it sits under, the reply drafts that it and the
+// reply window open, its hot keys (nothing in the simple mode) and the tools
+// that open it.
 void startAskBar()
 {
     AskLinks::notchScreen() = [] { return Displays::notchScreen(); };
-    AskLinks::setTalk(&Talk::shared());
-    AskLinks::talkStrip() = [](AskModel& model, QWidget* parent) -> QWidget* {
-        return new TalkStrip(
-            model, Talk::shared(), [] { AskBar::shared().resize(); }, parent);
+    AskLinks::draftReply() = [](const QString& source, const std::optional<Grab::Target>& target) {
+        ReplyDrafts::show(source, target);
     };
+    ReplyWindow::drafts() = [](const ReplyDTO& reply) { ReplyDrafts::show(reply); };
     const auto open = [](AskModel::Mode mode) {
         return [mode] {
             if (OmbryModes::current() == OmbryMode::full)
@@ -153,6 +162,18 @@ void startLens()
     LensWindow::card() = [](QWidget* parent) { return new LensCard(parent); };
 }
 
+// The web enquiries, first of the live loop's watchers, with their pills for
+// 20 s, and the Units tool.
+void startSales(TovoLive& live)
+{
+    LeadWatch::shared().onLead = [](const LeadDTO& lead) {
+        const PillContent content(lead);
+        TovoPills::shared().offer(content, 20, StageCore::rank(content));
+    };
+    live.watchers.leads = [](const QString& token) { return LeadWatch::shared().poll(token); };
+    ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
+}
+
 // The platform's part of the launch: the kept session, reply pills, the live
 // loop's mode, sleep and lock hooks, and the loop last.
 void startTovo()
@@ -173,6 +194,7 @@ void startTovo()
     live.locked = [] { return LockPresence::shared().locked(); };
     LockPresence::shared().pauseLive = [] { TovoLive::shared().sleep(); };
     LockPresence::shared().wakeLive = [] { TovoLive::shared().wake(); };
+    startSales(live);
     startAskBar();
     startLens();
     live.start();
@@ -193,16 +215,25 @@ void fillPillActions()
     a.unstash = [](const QString& id) { WindowStash::shared().restore(id); };
     a.front = [](qint32 pid) { ClientWindows::activate(pid); };
     a.reveal = [](const QString& path) { FileManager::reveal(path); };
+    a.nearbyAccept = [](const QString& id) { Nearby::shared().accept(id); };
     a.showLens = [] { LensWindow::show(); };
     a.showReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
+    a.heldLead = [](qint64 id) { return LeadWatch::shared().lead(id); };
+    a.showLead = [](const LeadDTO& lead) { LeadWindow::show(lead); };
+    TovoPillRow::texts().leadAgo = &LeadRules::ago;
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
-    a.openCalendar = [] { CalendarModel::shared().start(); };
+    a.openCalendar = [] {
+        CalendarModel::shared().start();
+        NotionModel::shared().refresh(true);
+    };
+    a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
     };
+    a.wifi = [] { WifiQRWindow::show(false); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -263,6 +294,28 @@ void wireCards(const QPointer<NotchController>& controller)
     };
 }
 
+// The Notion agenda: its items in the calendar's lookups, its place among
+// the mode's extras, and its start.
+void startNotion()
+{
+    NotionModel& notion = NotionModel::shared();
+    CalendarModel::shared().notionItems = [] { return NotionModel::shared().items(); };
+    const auto modeChanged = [] { NotionModel::shared().modeChanged(); };
+    ModeHooks::install(ModeRules::Extra::notion, modeChanged, modeChanged);
+    notion.start();
+}
+
+// The phone link reads the lock; the guest Wi-Fi card sits under the notch's
+// screen and sends the user to its settings page when it knows no network.
+void wireConnectivity()
+{
+    PhoneLink::shared().locked = [] { return LockPresence::shared().locked(); };
+    WifiQRWindow::Services& wifi = WifiQRWindow::services();
+    wifi.screen = [] { return Displays::notchScreen(); };
+    wifi.openSettings = [] { SettingsWindow::shared().show(SettingsPage::wifi); };
+    ToolsCard::setAction(QStringLiteral("Wi-Fi QR"), [] { WifiQRWindow::show(false); });
+}
+
 // The window stash on the notch's own pointer watch and screen, with its
 // tool and its place among the mode's extras.
 void startStash(PointerWatch* pointer)
@@ -281,6 +334,25 @@ void startStash(PointerWatch* pointer)
         [] { WindowStash::shared().stop(); });
     ToolsCard::setAction(QStringLiteral("Windows"), [] { WindowStash::shared().toolTapped(); });
     stash.start();
+}
+
+// The Friday clock among the mode's extras, its film on the notch screen.
+void startWrapped()
+{
+    WrappedWindow::notchScreen() = [] { return Displays::notchScreen(); };
+    ModeHooks::install(
+        ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
+        [] { WrappedClock::shared().stop(); });
+    WrappedClock::shared().start();
+}
+
+// Nearby computers, and their place among the mode's extras.
+void startNearby()
+{
+    ModeHooks::install(
+        ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
+        [] { Nearby::shared().stop(); });
+    Nearby::shared().start();
 }
 
 } // namespace
@@ -312,6 +384,7 @@ void AppDelegate::launched()
     m_controller = std::make_unique<NotchController>(std::move(services));
     m_controller->start();
     m_controller->talkHook = [] { AskBar::shared().talk(); };
+    m_controller->openedHook = [] { NotionModel::shared().refreshIfStale(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
@@ -336,12 +409,15 @@ void AppDelegate::launched()
         return controller && controller->state().expanded();
     };
     fillPillActions();
+    wireConnectivity();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();
 
-    // the calendar before the Notion model; the meeting watch sets its onChange
+    // the calendar, then the Notion model, whose items join the calendar's
+    // lookups; the meeting watch sets the calendar's onChange
     CalendarModel::shared().start();
+    startNotion();
     startStage();
     startRirirad();
     PrivacyWatch::shared().start();
@@ -353,6 +429,8 @@ void AppDelegate::launched()
     };
     BluetoothWatch::shared().start();
     startStash(pointer);
+    startWrapped();
+    startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
     DeskTimers::shared().start(StageCenter::shared());
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace Paths {
 namespace {
@@ -67,6 +68,13 @@ QString logsDir()
     const QString dir = appDir(xdg("XDG_STATE_HOME", ".local/state")) + QStringLiteral("/logs");
     ensureDir(dir);
     return dir;
+}
+
+QString receivedDir()
+{
+    // reads user-dirs.dirs, so a localised Downloads folder is found
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return downloads.isEmpty() ? QString() : downloads + QStringLiteral("/Ombry");
 }
 
 } // namespace Paths

@@ -10,6 +10,9 @@ QString settingsFile(const QString& identity); // not created
 QString dataDir();                             // $XDG_DATA_HOME/<bundle>/
 QString cacheDir();                            // $XDG_CACHE_HOME/<bundle>/
 QString logsDir();                             // $XDG_STATE_HOME/<bundle>/logs/
+// "Ombry" in the XDG Downloads folder, where files from nearby computers
+// land; not created. Empty when the user has no Downloads folder.
+QString receivedDir();
 // Creates the folder and its missing parents; the last one gets mode 0700.
 bool ensureDir(const QString& path);
 } // namespace Paths

@@ -1,5 +1,6 @@
 #include "cards/AlertRules.h"
 
+#include "Tovo/sales/LeadRules.h"
 #include "pills/TovoPillView.h"
 #include "privacy/Sensitive.h"
 #include "ui/Font.h"
@@ -44,6 +45,7 @@ struct FaceOf
         QStringList parts;
         if (lead.project && !lead.project->isEmpty())
             parts << *lead.project;
+        parts << LeadRules::ago(lead.receivedAt, now); // "—" without a time, never empty
         if (lead.hasPhone.value_or(false))
             parts << QStringLiteral("tap for WhatsApp");
         return {.symbol = QStringLiteral("envelope.badge.fill"),

@@ -5,6 +5,7 @@
 #include "Desk/TimerRules.h"
 #include "Desk/TimerViews.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/notion/NotionModel.h"
 #include "deck/CardKit.h"
 #include "deck/TodayRules.h"
 #include "privacy/views/VeilChip.h"
@@ -54,6 +55,7 @@ TodayCard::TodayCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent
     if (!m.chip) {
         m.chip = [](const QDateTime& at) { return CalendarModel::shared().chipEvent(at); };
         connect(&CalendarModel::shared(), &CalendarModel::eventsChanged, this, &TodayCard::rebuild);
+        connect(&NotionModel::shared(), &NotionModel::itemsChanged, this, &TodayCard::rebuild);
     }
     if (!m.timers) {
         m.timers = [] { return DeskTimers::shared().timers(); };

@@ -1,10 +1,10 @@
 #include "light/Ambience.h"
 
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "light/PaletteEngine.h"
 #include "ui/TokenAnimation.h"
 
-#include <QDateTime>
 #include <QFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -12,12 +12,6 @@
 namespace {
 
 constexpr int kCacheSize = 64;
-
-double sinceReferenceDate()
-{
-    // 1 January 2001 UTC in seconds of the Unix epoch
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0 - 978307200.0;
-}
 
 void tokenAnimation(QObject* context, const MT::Anim& token, std::function<void(double)> progress,
                     std::function<void()> done)
@@ -44,7 +38,7 @@ Ambience::Ambience(Animator animator, Executor executor, QObject* parent)
     : QObject(parent)
     , m_animator(std::move(animator))
     , m_executor(std::move(executor))
-    , m_bloomAt(sinceReferenceDate())
+    , m_bloomAt(Clock::sinceReferenceDate())
 {}
 
 Ambience::Animator Ambience::immediateAnimator()
@@ -112,7 +106,7 @@ void Ambience::publish(const Palette& palette, const QString& key)
         setPrevious(m_palette);
         setBloomTo(palette);
         setBloom(0);
-        m_bloomAt = sinceReferenceDate();
+        m_bloomAt = Clock::sinceReferenceDate();
         setPalette(palette);
         setBloomStarts(m_bloomStarts + 1);
         runBloom();

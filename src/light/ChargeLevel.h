@@ -26,6 +26,7 @@ public:
     void roll(int n);
 
     std::optional<int> shown() const { return m_shown; }
+    bool alert() const { return m_alert; } // drawn red
     // "82%", or empty while nothing is shown.
     QString text() const;
 

@@ -80,14 +80,21 @@ void InkMask::draw(QPainter* painter)
         return;
     QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);
-    const QTransform device = painter->worldTransform();
+    // the disc on a clear mask: everything outside it is hidden too
+    QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        // the mask is laid out in the item's coordinates
+        p.setTransform(painter->worldTransform() *
+                       QTransform::fromTranslate(-origin.x(), -origin.y()));
+        paintMask(p, m_size, m_anchor, m_progress, core());
+    }
     {
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        // the mask is laid out in the item's coordinates
-        p.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
-        paintMask(p, m_size, m_anchor, m_progress, core());
+        p.drawImage(0, 0, mask);
     }
     painter->save();
     painter->setWorldTransform(QTransform());

@@ -1,6 +1,8 @@
 #include "light/InteriorArt.h"
 
 #include "light/AuraArt.h"
+#include "light/InteriorLight.h"
+#include "light/MeshGradient.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -21,41 +23,27 @@ constexpr double kBreathScale = 0.02;
 constexpr double kPeriodX = 10.3; // s
 constexpr double kPeriodY = 12.9; // s
 constexpr double kFadeDepth = 30; // pt below the notch
+constexpr double kBegin = 0.001;  // s of layer time, so the phase follows the layer clock
+constexpr int kSteps = 64;        // 65 keyframes a loop
 
-MeshGradient::Stop stop(const Lab& c, double alpha = 1)
+// One loop of keyframes: value i is amplitude × sin(phase + i × 2π / 64).
+double keyed(double amplitude, double period, double phase, double t)
 {
-    return {c, alpha};
+    if (t < kBegin)
+        return 0;
+    const double local = std::fmod(t - kBegin, period) / period * kSteps;
+    const int i = std::min(int(local), kSteps - 1);
+    const auto value = [&](int k) {
+        return amplitude * std::sin(phase + k * 2 * std::numbers::pi / kSteps);
+    };
+    return value(i) + (value(i + 1) - value(i)) * (local - i);
 }
 
 } // namespace
 
-const std::vector<QPointF>& points()
-{
-    static const std::vector<QPointF> p = {
-        {0, 0},    {0.33, 0},    {0.66, 0},    {1, 0},    // top: black
-        {0, 0.58}, {0.13, 0.65}, {0.42, 0.55}, {1, 0.55}, // the light pools lower left
-        {0, 1},    {0.22, 1},    {0.55, 1},    {1, 1},
-    };
-    return p;
-}
-
-MeshGradient::Mesh mesh(const std::vector<Lab>& colors)
-{
-    const Lab black{};
-    auto at = [&](std::size_t i) { return i < colors.size() ? colors[i] : black; };
-    return {
-        .columns = 4,
-        .rows = 3,
-        .points = points(),
-        .colors = {stop(black), stop(black), stop(black), stop(black), stop(at(0)), stop(at(1)),
-                   stop(black), stop(black), stop(at(2)), stop(at(0)), stop(at(1), 0.5),
-                   stop(black)},
-    };
-}
-
 QImage render(const std::vector<Lab>& deep)
 {
-    QImage image = MeshGradient::render(mesh(deep), QSize(bakeWidth, bakeHeight),
+    QImage image = MeshGradient::render(InteriorLight::mesh(deep), QSize(bakeWidth, bakeHeight),
                                         MeshGradient::Output::linearFloat);
     if (image.isNull() || image.format() != QImage::Format_RGBA32FPx4_Premultiplied)
         return {};
@@ -104,11 +92,20 @@ std::optional<QImage> finish(const QImage& raw)
 
 Breath breath(double seconds)
 {
-    const double m = (seconds - 0.001) * 2 * std::numbers::pi;
+    const double m = (seconds - kBegin) * 2 * std::numbers::pi;
     return {
         .x = kBreathX * std::sin(m / kPeriodX),
         .y = kBreathY * std::sin(m / kPeriodY),
         .scale = 1 + kBreathScale * std::sin(m / kPeriodY + 1),
+    };
+}
+
+Breath keyedBreath(double seconds)
+{
+    return {
+        .x = keyed(kBreathX, kPeriodX, 0, seconds),
+        .y = keyed(kBreathY, kPeriodY, 0, seconds),
+        .scale = 1 + keyed(kBreathScale, kPeriodY, 1, seconds),
     };
 }
 

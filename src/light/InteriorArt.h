@@ -1,6 +1,5 @@
 #pragma once
 
-#include "light/MeshGradient.h"
 #include "light/Palette.h"
 
 #include <QImage>
@@ -23,11 +22,6 @@ inline constexpr int bakeHeight = 304;
 // The margin on each side, as a share of the bake's size.
 inline constexpr double marginShare = 0.06;
 
-// The twelve control points, unit coordinates (y down), row by row.
-const std::vector<QPointF>& points();
-// The mesh of the first three colours given (black where none is given).
-MeshGradient::Mesh mesh(const std::vector<Lab>& colors);
-
 // The mesh of `deep` over black, in linear float; null when it cannot be drawn.
 QImage render(const std::vector<Lab>& deep);
 // `image` with its margin in float, rounded to 8-bit P3, then in sRGB; none
@@ -44,6 +38,9 @@ struct Breath
 };
 // The breath at media time `seconds` (already divided by the slow-motion factor).
 Breath breath(double seconds);
+// The same waves as the base layer runs them: loops of 65 keyframes with
+// linear steps, begun at 0.001 s of layer time.
+Breath keyedBreath(double seconds);
 
 // Where the baked image sits for a view of `size`: its frame grown by 6 % on
 // each side, scaled about its centre and moved by the breath.

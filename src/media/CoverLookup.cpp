@@ -1,6 +1,7 @@
 #include "media/CoverLookup.h"
 
 #include "base/Defaults.h"
+#include "base/TextFold.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,13 +49,8 @@ std::optional<QString> text(const QJsonObject& o, const char* key)
 
 QString fold(const QString& text)
 {
-    // NFKD splits accents off their letters and folds full-width forms
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD).toCaseFolded();
-    QString s;
-    s.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            s.append(c);
+    // the compatibility form folds full-width letters and ligatures too
+    QString s = TextFold::fold(text, TextFold::Form::compatibility);
     s = dropSpans(s, QLatin1Char('('), QLatin1Char(')'));
     s = dropSpans(s, QLatin1Char('['), QLatin1Char(']'));
     const qsizetype dash = s.indexOf(QLatin1String(" - "));

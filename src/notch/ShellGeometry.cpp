@@ -115,3 +115,13 @@ ShellGeometry ShellGeometry::compute(const NotchMotion& m, const QSizeF& notch, 
     g.scaleY = (1 - 0.04 * wobble) * (1 - squash);
     return g;
 }
+
+QTransform hangingScale(const ShellGeometry& g, double k)
+{
+    const double ax = kNotchFrame.width() * (g.offsetX / 640 + 0.5);
+    QTransform t;
+    t.translate(ax, 0);
+    t.scale(g.scaleX * k, g.scaleY * k);
+    t.translate(-ax, 0);
+    return t;
+}

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 class NotchMotion;
 
@@ -37,3 +38,7 @@ struct ShellGeometry
 
     bool operator==(const ShellGeometry&) const = default;
 };
+
+// The transform that squashes and stretches a layer about the point where the
+// outline hangs from the screen edge, its scales multiplied by `k`.
+QTransform hangingScale(const ShellGeometry& g, double k = 1);

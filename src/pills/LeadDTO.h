@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-// A web enquiry as the platform sends it.
+// The record a lead pill carries. Decoded by the sales records in
+// Tovo/sales/LeadsDTO.cpp.
+// A web enquiry as the platform sends it; its id names it in every route.
 struct LeadDTO
 {
     qint64 id = 0;
@@ -19,5 +22,6 @@ struct LeadDTO
     std::optional<bool> hasPhone;
     std::optional<bool> hasEmail;
 
+    static LeadDTO read(const nlohmann::ordered_json& object);
     bool operator==(const LeadDTO&) const = default;
 };

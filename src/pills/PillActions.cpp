@@ -181,10 +181,9 @@ QStringList PillActions::defaultRoots()
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
         roots << runtime + QLatin1Char('/') + QLatin1String(Identity::bundleId);
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!downloads.isEmpty())
-        roots << downloads + QStringLiteral("/Ombry");
-    roots << QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                 QStringLiteral("/ombry-clips");
+    // received voice clips lie in the cache folder
+    const QString received = Paths::receivedDir();
+    if (!received.isEmpty())
+        roots << received;
     return roots;
 }

@@ -72,8 +72,8 @@ struct PillActions
     // The canonical form of `path` when it lies inside one of `roots`
     // (links resolved on both sides); none otherwise or when it does not exist.
     static std::optional<QString> allowedFile(const QString& path, const QStringList& roots);
-    // The application's data, cache and runtime folders, "Ombry" in the
-    // Downloads folder and "ombry-clips" in the cache folder.
+    // The application's data, cache and runtime folders (received voice
+    // clips among them) and the folder of files received from nearby computers.
     static QStringList defaultRoots();
     // An https link, or a meeting link the calendar's rule accepts.
     bool mayOpen(const QUrl& url, bool meeting) const;

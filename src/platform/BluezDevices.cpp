@@ -10,6 +10,9 @@
 #include <QDBusServiceWatcher>
 #include <QPointer>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr int kTimeoutMs = 2000;
@@ -18,9 +21,11 @@ constexpr char kBluez[] = "org.bluez";
 using Interfaces = QMap<QString, QVariantMap>;
 
 // a{oa{sa{sv}}}: every object with its interfaces and their properties.
-QList<BluezDevices::Device> devicesOf(const QDBusArgument& arg)
+using Objects = QList<std::pair<QDBusObjectPath, Interfaces>>;
+
+Objects objectsOf(const QDBusArgument& arg)
 {
-    QList<BluezDevices::Device> out;
+    Objects out;
     arg.beginMap();
     while (!arg.atEnd()) {
         QDBusObjectPath path;
@@ -28,6 +33,32 @@ QList<BluezDevices::Device> devicesOf(const QDBusArgument& arg)
         arg.beginMapEntry();
         arg >> path >> interfaces;
         arg.endMapEntry();
+        out.append({path, interfaces});
+    }
+    arg.endMap();
+    return out;
+}
+
+// The object manager's answer, or none.
+std::optional<Objects> objectsIn(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage ||
+        reply.signature() != QStringLiteral("a{oa{sa{sv}}}"))
+        return std::nullopt;
+    return objectsOf(reply.arguments().at(0).value<QDBusArgument>());
+}
+
+QDBusMessage askObjects()
+{
+    return QDBusMessage::createMethodCall(QString::fromLatin1(kBluez), QStringLiteral("/"),
+                                          QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                          QStringLiteral("GetManagedObjects"));
+}
+
+QList<BluezDevices::Device> devicesOf(const Objects& objects)
+{
+    QList<BluezDevices::Device> out;
+    for (const auto& [path, interfaces] : objects) {
         const auto device = interfaces.constFind(QStringLiteral("org.bluez.Device1"));
         if (device == interfaces.constEnd())
             continue;
@@ -46,7 +77,6 @@ QList<BluezDevices::Device> devicesOf(const QDBusArgument& arg)
         }
         out << d;
     }
-    arg.endMap();
     return out;
 }
 
@@ -70,21 +100,17 @@ public:
 
     void read(QObject* context, Done done) override
     {
-        const QDBusMessage ask =
-            QDBusMessage::createMethodCall(QString::fromLatin1(kBluez), QStringLiteral("/"),
-                                           QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-                                           QStringLiteral("GetManagedObjects"));
-        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kTimeoutMs), this);
+        auto* watcher =
+            new QDBusPendingCallWatcher(m_bus.asyncCall(askObjects(), kTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [watcher, guard = QPointer<QObject>(context), done = std::move(done)] {
                     watcher->deleteLater();
                     if (!guard)
                         return;
-                    const QDBusMessage reply = watcher->reply();
-                    if (reply.type() != QDBusMessage::ReplyMessage ||
-                        reply.signature() != QStringLiteral("a{oa{sa{sv}}}"))
+                    const std::optional<Objects> objects = objectsIn(watcher->reply());
+                    if (!objects)
                         return done(std::nullopt);
-                    done(devicesOf(reply.arguments().at(0).value<QDBusArgument>()));
+                    done(devicesOf(*objects));
                 });
     }
 
@@ -103,6 +129,18 @@ private:
 };
 
 } // namespace
+
+bool BluezDevices::hasAdapter(const QDBusConnection& bus)
+{
+    constexpr int kQuickMs = 300;
+    if (!bus.isConnected())
+        return false;
+    const std::optional<Objects> objects =
+        objectsIn(bus.call(askObjects(), QDBus::Block, kQuickMs));
+    return objects && std::any_of(objects->cbegin(), objects->cend(), [](const auto& object) {
+               return object.second.contains(QStringLiteral("org.bluez.Adapter1"));
+           });
+}
 
 std::unique_ptr<BluezDevices> BluezDevices::createSystem()
 {

@@ -32,6 +32,9 @@ public:
     // BlueZ on a bus of the caller's choosing (a private bus in tests).
     static std::unique_ptr<BluezDevices> create(const QDBusConnection& bus);
 
+    // Whether BlueZ reports an adapter now; asked and answered within 300 ms.
+    static bool hasAdapter(const QDBusConnection& bus);
+
     // Whether org.bluez has an owner on the bus now.
     virtual bool present() const = 0;
     // `done` runs on the GUI thread, unless `context` is gone by then.

@@ -182,9 +182,10 @@ int zip(const QString& item, const QString& output)
     return 0;
 }
 
-QString makeTempDir(const QString& prefix)
+QString makeTempDir(const QString& prefix, const QString& parent)
 {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + u'/' + prefix) + "XXXXXX";
+    const QString folder = parent.isEmpty() ? QDir::tempPath() : parent;
+    QByteArray pattern = QFile::encodeName(folder + u'/' + prefix) + "XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return {};
     return QFile::decodeName(pattern);

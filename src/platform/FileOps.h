@@ -30,9 +30,9 @@ Placed placeNoReplace(const QString& from, const std::function<QString(int)>& ca
 // (EIO when the archive library gives none).
 int zip(const QString& item, const QString& output);
 
-// A fresh folder "<prefix>XXXXXX" in the temporary folder (TMPDIR), mode 0700;
-// empty when it cannot be made.
-QString makeTempDir(const QString& prefix);
+// A fresh folder "<prefix>XXXXXX" in `parent`, or in the temporary folder
+// (TMPDIR) when none is given, mode 0700; empty when it cannot be made.
+QString makeTempDir(const QString& prefix, const QString& parent = {});
 
 // Test seam: the no-replace rename call (renameat2 with RENAME_NOREPLACE).
 using RenameCall = std::function<int(const char* from, const char* to)>;

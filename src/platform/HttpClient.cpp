@@ -19,17 +19,33 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
+// Whether the request failed only by the status the server answered with.
+bool statusError(QNetworkReply::NetworkError e)
+{
+    return e == QNetworkReply::NoError ||
+           (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError) ||
+           (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(443) == b.port(443);
+}
+
 void finish(QNetworkReply* reply, const std::function<void(const HttpReply&)>& done,
             const QString& failure)
 {
     HttpReply r;
-    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!failure.isEmpty())
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!failure.isEmpty()) {
         r.error = failure;
-    else if (reply->error() != QNetworkReply::NoError)
+    } else if (status <= 0 || !statusError(reply->error())) {
         r.error = reply->errorString();
-    else
+    } else {
+        r.status = status;
         r.body = reply->readAll();
+    }
     if (r.error.isEmpty() && !r.ok())
         r.error = QStringLiteral("HTTP status %1").arg(r.status);
     reply->deleteLater();
@@ -57,7 +73,7 @@ HttpClient::HttpClient(const std::optional<QSslConfiguration>& tls, QObject* par
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::get(const Request& request, std::function<void(const HttpReply&)> done)
+void HttpClient::send(const Request& request, std::function<void(const HttpReply&)> done)
 {
     QNetworkRequest q(request.url);
     q.setTransferTimeout(int(request.timeout * 1000));
@@ -71,17 +87,25 @@ void HttpClient::get(const Request& request, std::function<void(const HttpReply&
     if (m_tls)
         q.setSslConfiguration(*m_tls);
 
-    QNetworkReply* reply = m_net->get(q);
+    QNetworkReply* reply = request.method == "GET" && request.body.isEmpty()
+                               ? m_net->get(q)
+                               : m_net->sendCustomRequest(q, request.method, request.body);
     // the reason a request was cut off, kept for the answer
     auto failure = std::make_shared<QString>();
-    connect(reply, &QNetworkReply::redirected, reply, [reply, failure](const QUrl& to) {
-        if (to.scheme() == QLatin1String("https")) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        *failure = QStringLiteral("a redirect to %1 was refused").arg(to.scheme());
-        reply->abort();
-    });
+    // credentials stay with the origin they were given for
+    const bool credentials = q.hasRawHeader("Authorization");
+    connect(reply, &QNetworkReply::redirected, reply,
+            [reply, failure, credentials, from = request.url](const QUrl& to) {
+                if (to.scheme() != QLatin1String("https"))
+                    *failure = QStringLiteral("a redirect to %1 was refused").arg(to.scheme());
+                else if (credentials && !sameOrigin(from, to))
+                    *failure = QStringLiteral("a redirect to another host was refused");
+                if (failure->isEmpty()) {
+                    emit reply->redirectAllowed();
+                    return;
+                }
+                reply->abort();
+            });
     const qint64 cap = request.maxBytes;
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [reply, failure, cap](qint64 got, qint64) {

@@ -14,15 +14,17 @@ class QNetworkAccessManager;
 // What one request brought back. `ok` only for a 2xx answer read whole.
 struct HttpReply
 {
-    int status = 0; // 0 when no answer came
-    QByteArray body;
-    QString error; // empty when ok
+    int status = 0;  // 0 when no whole answer came
+    QByteArray body; // the answer's body, whatever its status
+    QString error;   // empty when ok
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
+    bool answered() const { return status > 0; }
 };
 
 // The one HTTP client of the program: no cookies, no cache, a deadline on
-// every request, a cap on what is read, and redirects followed only to https.
-// Answers come on the main queue.
+// every request, a cap on what is read, and redirects followed only to https
+// (and, for a request that carries credentials, only to its own origin).
+// Answers come on the main queue. Tests replace `send` to script the network.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,8 @@ public:
     struct Request
     {
         QUrl url;
+        QByteArray method = "GET";
+        QByteArray body;                    // sent when not empty
         double timeout = 10;                // seconds
         qint64 maxBytes = 10 * 1024 * 1024; // a longer body fails the request
         QList<std::pair<QByteArray, QByteArray>> headers;
@@ -42,7 +46,12 @@ public:
                         QObject* parent = nullptr);
     ~HttpClient() override;
 
-    void get(const Request& request, std::function<void(const HttpReply&)> done);
+    // Sends the request with its method, once: no retry.
+    virtual void send(const Request& request, std::function<void(const HttpReply&)> done);
+    void get(const Request& request, std::function<void(const HttpReply&)> done)
+    {
+        send(request, std::move(done));
+    }
 
 private:
     QNetworkAccessManager* m_net;

@@ -1,4 +1,5 @@
 #include "Desk/notion/NotionStaleChecks.h"
+#include "Desk/phone/PhoneSelfTest.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoLensChecks.h"
@@ -16,6 +17,7 @@
 #include "selftest/GestureChecks.h"
 #include "selftest/HeroGapChecks.h"
 #include "selftest/HoverChecks.h"
+#include "selftest/IdeasMoreSelfTest.h"
 #include "selftest/IdeasSelfTest.h"
 #include "selftest/IntentChecks.h"
 #include "selftest/LightChecks.h"
@@ -96,7 +98,7 @@ const std::array<Step, stepCount>& steps()
          }},
         {33, "update", nullptr},
         {34, "ideas", [] { IdeasSelfTest::run(SelfTest::reporter()); }},
-        {35, "more ideas", nullptr},
+        {35, "more ideas", [] { IdeasMoreSelfTest::run(SelfTest::reporter()); }},
         {36, "design", nullptr},
         {37, "porcelain", PorcelainSelfTest::runStep},
         {38, "photo events", nullptr},
@@ -104,7 +106,7 @@ const std::array<Step, stepCount>& steps()
         {40, "full screen", Dov2SelfTest::fullscreenStep},
         {41, "music look", &musicLookChecks},
         {42, "repos", nullptr},
-        {43, "phone", nullptr},
+        {43, "phone", [] { PhoneSelfTest::run(SelfTest::reporter()); }},
         {44, "rest A",
          [] {
              // beside farMoves, which runs first

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "light/InkMask.h"
 #include "light/InteriorArt.h"
+#include "light/InteriorLight.h"
 #include "light/MeshGradient.h"
 #include "light/Palette.h"
 #include "light/PaletteEngine.h"
@@ -65,7 +66,7 @@ QImage canvas(const QSizeF& points)
 QImage meshImage(const Palette& p)
 {
     const QImage bytes =
-        MeshGradient::render(InteriorArt::mesh({p.spec.deep.begin(), p.spec.deep.end()}),
+        MeshGradient::render(InteriorLight::mesh({p.spec.deep.begin(), p.spec.deep.end()}),
                              (kBand * kScale).toSize(), MeshGradient::Output::p3Bytes);
     if (bytes.isNull())
         return bytes;

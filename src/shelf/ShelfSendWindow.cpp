@@ -30,7 +30,6 @@ constexpr double kGrowth = 1.6;
 constexpr double kLongestWait = 30; // s
 constexpr double kFollowFor = 900;  // s
 
-const QString kSignedOut = QStringLiteral("Signed out — sign in");
 const QString kOlder = QStringLiteral("Server not updated yet");
 const QString kUnreadable = QStringLiteral(
     "Ombry could not read this file. Check its permissions, or drop it from another folder.");
@@ -72,24 +71,6 @@ bool keptInName(char32_t c)
     default:
         return false;
     }
-}
-
-// A failure of a request, as the giving's phase says it.
-QString sentenceOf(const TovoFail& fail, const QString& stepUp)
-{
-    switch (fail.kind) {
-    case TovoFail::Kind::signedOut:
-        return kSignedOut; // the server's own text is not shown
-    case TovoFail::Kind::refused:
-        return fail.text;
-    case TovoFail::Kind::unreachable:
-        return fail.why.sentence();
-    case TovoFail::Kind::olderServer:
-        return kOlder;
-    case TovoFail::Kind::stepUp:
-        return stepUp;
-    }
-    return fail.text;
 }
 
 } // namespace
@@ -246,9 +227,9 @@ void ShelfSendWindow::answered(const UploadAnswer& answer, quint64 giving)
     }
     const TovoAnswer& classified = std::get<TovoAnswer>(answer.value);
     if (const TovoFail* fail = classified.fail()) {
-        m_model.setPhase(ShelfSendModel::Phase::failed(sentenceOf(
-            *fail, QStringLiteral("Needs your six-digit code — open Tovo… to confirm, then send "
-                                  "again"))));
+        m_model.setPhase(ShelfSendModel::Phase::failed(fail->sentence(
+            QStringLiteral("Needs your six-digit code — open Tovo… to confirm, then send "
+                           "again"))));
         return;
     }
     const Json& object = *classified.object();
@@ -290,9 +271,9 @@ void ShelfSendWindow::poll(const QString& id, quint64 giving, double wait, doubl
                 if (!current(giving))
                     return;
                 if (const auto* fail = std::get_if<TovoFail>(&got)) {
-                    m_model.setPhase(ShelfSendModel::Phase::failed(sentenceOf(
-                        *fail, QStringLiteral("Needs your six-digit code — open Tovo… to "
-                                              "confirm"))));
+                    m_model.setPhase(ShelfSendModel::Phase::failed(
+                        fail->sentence(QStringLiteral("Needs your six-digit code — open Tovo… to "
+                                                      "confirm"))));
                     return;
                 }
                 if (const auto* fetched = std::get_if<TovoFetched<MissionDTO>>(&got)) {

@@ -5,6 +5,7 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/ShortMoment.h"
+#include "notch/TalkPress.h"
 #include "pills/TovoPills.h"
 #include "platform/DragWatch.h"
 #include "shell/HoverCommit.h"
@@ -234,6 +235,8 @@ public:
     void cancelHold();
     void endPress();
     void armTalk();
+    // Where the press now stands, as the talk's gate reads it.
+    TalkPress::Where talkPlace() const;
     void beginRail();
     void endRail(double velocity, std::optional<Rail::Detent> forced);
     void unfurl();
@@ -246,6 +249,8 @@ public:
     GestureArbiter& arbiter() { return m_arbiter; }
     // Installed by the ask bar; with none a long press only logs.
     std::function<void()> talkHook;
+    // Called at every opening: the Notion agenda reads again when it is stale.
+    std::function<void()> openedHook;
     // One sound key the key tap took from the system; fine steps by 1/64.
     // The key tap connects its onKey here.
     enum class VolumeKey { up, down, mute };

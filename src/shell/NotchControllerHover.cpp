@@ -335,6 +335,8 @@ void NotchController::setExpanded(bool expanded, const OpenMotion& open, const C
     }
     double t1 = t0;
     if (expanded) {
+        if (openedHook)
+            openedHook();
         DeckModel::shared().opened(m_nowPlaying->source().has_value(), m_nowPlaying->isPlaying());
         warmUp();
         t1 = Clock::now();

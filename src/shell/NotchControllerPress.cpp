@@ -22,6 +22,7 @@
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
 #include "notch/ShellGeometry.h"
+#include "notch/TalkPress.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "platform/TrackpadIntake.h"
@@ -161,13 +162,13 @@ void NotchController::armHold()
         }));
     };
     const auto spring = &MT::live;
-    after(0.06, [self, t0, spring] {
+    after(TalkPress::holdRing, [self, t0, spring] {
         self->m_state->setHoldRingStart(t0);
         if (!self->m_state->expanded())
             self->m_motion->retarget(NotchMotion::Key::swell, 0.25,
                                      spring(MT::Force::holdSwellSpring));
     });
-    after(0.28, [self, spring] {
+    after(TalkPress::holdPeek, [self, spring] {
         if (self->m_state->expanded())
             self->withdrawHoverOpen();
         if (self->m_alertOut)
@@ -182,9 +183,9 @@ void NotchController::armHold()
         Log::line("[hold]", QStringLiteral("peek"));
         self->gestureChanged();
     });
-    after(0.65, [self] {
+    after(TalkPress::holdPin, [self] {
         if (self->m_talkWork.pending())
-            return; // the talk decides at 0.8 s
+            return; // the talk decides when its delay is over
         self->m_holdPeeking = false;
         self->pinOpen(QStringLiteral("hold"));
     });
@@ -208,7 +209,7 @@ void NotchController::endPress()
 {
     m_pressOnAlert = false;
     if (m_talkWork.pending())
-        cancelTalk(QStringLiteral("let go before 0.8 s"));
+        cancelTalk(QStringLiteral("let go before %1 s").arg(TalkPress::delay));
     m_talked = false;
     m_pressOnCamera = false;
     const bool holdPending = std::any_of(m_holdWork.begin(), m_holdWork.end(),
@@ -228,15 +229,23 @@ void NotchController::endPress()
         TovoPills::shared().hostReady();
 }
 
+TalkPress::Where NotchController::talkPlace() const
+{
+    return {.tovoOn = TovoSwitch::on(),
+            .full = OmbryModes::current() == OmbryMode::full,
+            .open = m_state->expanded(),
+            .onCamera = m_pressOnCamera,
+            .railActive = m_rail && m_rail->active};
+}
+
 void NotchController::armTalk()
 {
     m_talkWork.cancel();
-    if (!TovoSwitch::on() || OmbryModes::current() != OmbryMode::full)
+    if (!TalkPress::talks(talkPlace()))
         return;
-    m_talkWork = m_queue->after(0.8 * slowmo(), this, [this] {
+    m_talkWork = m_queue->after(TalkPress::delay * slowmo(), this, [this] {
         const bool open = m_state->expanded();
-        if (!m_mouseOnShape || m_visibility->menuTracking() || (m_rail && m_rail->active) ||
-            (open && !m_pressOnCamera)) {
+        if (!m_mouseOnShape || m_visibility->menuTracking() || !TalkPress::talks(talkPlace())) {
             Log::line("[talk]", QStringLiteral("not now (open panel, rail or menu)"));
             return;
         }

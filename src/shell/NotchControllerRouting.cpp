@@ -22,6 +22,7 @@
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
 #include "notch/ShellGeometry.h"
+#include "notch/TalkPress.h"
 #include "pills/StageCenter.h"
 #include "platform/DragWatch.h"
 #include "platform/PointerWatch.h"
@@ -347,12 +348,13 @@ void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
     const QPointF p = event.globalPosition();
     if (event.type() == QEvent::MouseMove && (event.buttons() & Qt::LeftButton) && m_mouseDownAt) {
         const double d = QLineF(*m_mouseDownAt, p).length();
-        if (d > 4) {
+        const TalkPress::Cancels moved = TalkPress::cancels(d);
+        if (moved.hold) {
             cancelHold();
             if (m_holdPeeking)
                 releasePeek();
         }
-        if (d > 16)
+        if (moved.talk)
             cancelTalk(QStringLiteral("moved %1 pt").arg(int(d)));
     } else if (event.type() == QEvent::MouseButtonRelease) {
         m_pressOnAlert = false;
@@ -388,11 +390,8 @@ void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
             const bool railIdle = !(m_rail && m_rail->active);
             if ((!open || m_pressAdopt) && railIdle)
                 armHold();
-            if (TovoSwitch::on() && OmbryModes::current() == OmbryMode::full && railIdle &&
-                (!open || m_pressOnCamera))
-                armTalk();
-            else
-                m_talkWork.cancel();
+            // armTalk cancels a pending talk where the press may not talk
+            armTalk();
         }();
     }
     // without a global watch of the buttons, the panel's own presses feed the hover

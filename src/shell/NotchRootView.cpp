@@ -6,6 +6,7 @@
 #include "cards/views/LiveWings.h"
 #include "light/Appearance.h"
 #include "light/AuraView.h"
+#include "light/ChargeLayer.h"
 #include "light/PorcelainDrop.h"
 #include "media/NowPlaying.h"
 #include "media/SongDNA.h"
@@ -66,6 +67,13 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     }
     if (!Porcelain::on())
         (new EqualizerWing(models.motion, models.ambience, models.state, models.nowPlaying, this))
+            ->setZValue(++z);
+    if (ChargeLayer::wanted())
+        (new ChargeLayer({.motion = models.motion,
+                          .state = models.state,
+                          .battery = models.battery,
+                          .conductor = models.conductor},
+                         this))
             ->setZValue(++z);
     if (Porcelain::noir())
         (new LiveWings(models.state, models.motion, this))->setZValue(++z);

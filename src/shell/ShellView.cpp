@@ -1,5 +1,6 @@
 #include "shell/ShellView.h"
 
+#include "base/Clock.h"
 #include "light/AmbientConductor.h"
 #include "notch/LiquidNotch.h"
 #include "notch/NotchMotion.h"
@@ -8,32 +9,10 @@
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
 
-#include <QDateTime>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 #include <cmath>
-
-namespace {
-
-constexpr double kReferenceDate = 978307200; // 2001-01-01 in Unix seconds
-
-double secondsSinceReference()
-{
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kReferenceDate;
-}
-
-} // namespace
-
-QTransform hangingScale(const ShellGeometry& g)
-{
-    const double ax = kNotchFrame.width() * (g.offsetX / 640 + 0.5);
-    QTransform t;
-    t.translate(ax, 0);
-    t.scale(g.scaleX, g.scaleY);
-    t.translate(-ax, 0);
-    return t;
-}
 
 namespace ShellMask {
 
@@ -100,7 +79,7 @@ void DropAnts::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     pen.setMiterLimit(10);
     // Qt measures dashes in pen widths
     pen.setDashPattern({MT::Drop::antsDash[0] / width, MT::Drop::antsDash[1] / width});
-    pen.setDashOffset((live ? phaseAt(secondsSinceReference(), MT::slowmo()) : 0) / width);
+    pen.setDashOffset((live ? phaseAt(Clock::sinceReferenceDate(), MT::slowmo()) : 0) / width);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);

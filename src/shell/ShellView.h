@@ -13,10 +13,6 @@ class NotchState;
 class PorcelainShell;
 class QGraphicsDropShadowEffect;
 
-// The transform that squashes and stretches a layer about the point where the
-// outline hangs from the screen edge.
-QTransform hangingScale(const ShellGeometry& g);
-
 // The shape the content layer is clipped to: the outline, less the camera
 // housing in the porcelain look.
 namespace ShellMask {

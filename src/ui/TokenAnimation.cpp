@@ -28,6 +28,16 @@ TokenAnimation::TokenAnimation(const MT::Anim& token, double delay, QObject* par
     m_durationMs = int(std::ceil((m_delay + settleTime(token) / speed) * 1000));
 }
 
+TokenAnimation* TokenAnimation::run(const MT::Anim& token, double delay, QObject* owner,
+                                    std::function<void(double)> onValue)
+{
+    const double speed = token.speed > 0 ? token.speed : 1;
+    auto* anim = new TokenAnimation(token, delay / speed, owner);
+    connect(anim, &TokenAnimation::valueChanged, owner, std::move(onValue));
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    return anim;
+}
+
 double TokenAnimation::valueAt(const MT::Anim& token, double seconds)
 {
     if (seconds <= 0)

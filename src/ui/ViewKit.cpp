@@ -223,3 +223,42 @@ void ClickBox::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     if (m_rect.contains(event->pos()) && onClick)
         onClick();
 }
+
+namespace Fade {
+namespace {
+
+TokenAnimation* make(QGraphicsObject* item, const MT::Anim& token, double target)
+{
+    static const QString name = QStringLiteral("opacityFade");
+    for (TokenAnimation* running :
+         item->findChildren<TokenAnimation*>(name, Qt::FindDirectChildrenOnly)) {
+        running->disconnect(item); // its ending no longer deletes the item
+        running->stop();
+    }
+    const double from = item->opacity();
+    auto* anim = new TokenAnimation(token, 0, item);
+    anim->setObjectName(name);
+    QObject::connect(anim, &TokenAnimation::valueChanged, item, [item, from, target](double v) {
+        item->setOpacity(from + (target - from) * v);
+    });
+    return anim;
+}
+
+} // namespace
+
+TokenAnimation* to(QGraphicsObject* item, const MT::Anim& token, double target)
+{
+    TokenAnimation* anim = make(item, token, target);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    return anim;
+}
+
+void outAndDelete(QGraphicsObject* item, const MT::Anim& token)
+{
+    TokenAnimation* anim = make(item, token, 0);
+    // connected first: a token of no length ends inside start()
+    QObject::connect(anim, &QAbstractAnimation::finished, item, &QObject::deleteLater);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace Fade

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/MT.h"
 #include "ui/Transitions.h"
 
 #include <QFont>
@@ -88,6 +89,15 @@ private:
     bool m_shown = false;
     TextLine* m_line = nullptr;
 };
+
+// An item's opacity transition on a motion token (pass it through MT::anim):
+// a new fade of the same item takes over from the opacity shown.
+namespace Fade {
+// Fades the item from its opacity now to `target`; the animation belongs to the item.
+TokenAnimation* to(QGraphicsObject* item, const MT::Anim& token, double target);
+// Fades the item out, then deletes it.
+void outAndDelete(QGraphicsObject* item, const MT::Anim& token);
+} // namespace Fade
 
 // A clear box that runs an action on a click, when its hit gates are open.
 class ClickBox : public QGraphicsObject

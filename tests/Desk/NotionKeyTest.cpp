@@ -1,10 +1,9 @@
 #include "Desk/notion/NotionKey.h"
 
 #include "fakes/FakeKeychain.h"
+#include "support/FilesHolding.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -55,10 +54,5 @@ TEST(NotionKey, WithoutAKeyringSavingFailsAndNothingReachesDisk)
 
     keychain.reachable = false;
     EXPECT_TRUE(key.save(QStringLiteral("secret_xyz_4242")));
-    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile f(files.next());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(f.readAll().contains("secret_xyz_4242")) << f.fileName().toStdString();
-    }
+    EXPECT_EQ(filesHolding(QDir::homePath(), "secret_xyz_4242"), QStringList());
 }

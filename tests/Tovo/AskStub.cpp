@@ -1,6 +1,7 @@
 // A loopback stand-in for the Kesh server for the ask bar's test: the sign-in
 // routes, a hello that lists "ask", and the ask route, which answers each
-// question with "Answer <n>". Prints "port <n>" first, then one line per
+// question with "Answer <n>" (or with ASK_STUB_ANSWER when it is set, for a
+// longer answer to hear). Prints "port <n>" first, then one line per
 // request, and "body <json>" after each ask; stops when its standard input
 // closes or after ten minutes.
 #include "../support/HttpStub.h"
@@ -40,7 +41,10 @@ private:
                      {"session", {{"id", "S1"}, {"expiresAt", "2099-01-01T00:00:00.000Z"}}}}};
         if (r.method == "POST" && r.path == "/api/_notch/ask") {
             say("body " + r.body);
-            return {200, {{"reponse", "Answer " + std::to_string(++m_asked)}}};
+            const std::string fixed = qEnvironmentVariable("ASK_STUB_ANSWER").toStdString();
+            ++m_asked;
+            return {200,
+                    {{"reponse", fixed.empty() ? "Answer " + std::to_string(m_asked) : fixed}}};
         }
         return {404, {{"error", "Not found"}}};
     }

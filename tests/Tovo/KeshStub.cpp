@@ -3,7 +3,9 @@
 // on a matching If-None-Match), the replies, the who look-up and marking a
 // reply done, on 127.0.0.1, one request per connection. The pulse, replies and
 // who answers are the self-test's fixtures; the reply windows are counted from
-// the stub's start.
+// the stub's start. While the file named by KESH_STUB_LEADS exists, the hello
+// lists "leads" too and the stub serves one web enquiry received four minutes
+// before the request, whose WhatsApp link is a local file.
 //   --second     another server: other figures, reply ids and ETag
 //   --no-replies the replies list is empty
 // Prints "port <n>" first, then one line per request, with " if-none-match=<value>"
@@ -15,10 +17,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -26,6 +31,14 @@ constexpr char kLogin[] = "owner.test";
 constexpr char kPassword[] = "stub-pass-7Q"; // the stub's own test account
 constexpr char kCode[] = "123456";
 constexpr char kExpiry[] = "2099-01-01T00:00:00.000Z";
+constexpr qint64 kLead = 41;
+
+// "leads" is served while the test's flag file exists.
+bool servesLeads()
+{
+    const QByteArray flag = qgetenv("KESH_STUB_LEADS");
+    return !flag.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(flag));
+}
 
 using Json = HttpStub::Json;
 
@@ -114,12 +127,18 @@ private:
     Answer session(const Request& r)
     {
         const QString path = QString::fromUtf8(r.path);
-        if (r.method == "GET" && path == QLatin1String("/api/_notch/hello"))
-            return {
-                200,
-                {{"me", {{"name", "Test Owner"}, {"login", kLogin}}},
-                 {"features", {{"hello", true}, {"pulse", true}, {"replies", true}, {"who", true}}},
-                 {"session", {{"id", "S1"}, {"expiresAt", kExpiry}}}}};
+        if (r.method == "GET" && path == QLatin1String("/api/_notch/hello")) {
+            Json features = {{"hello", true}, {"pulse", true}, {"replies", true}, {"who", true}};
+            if (servesLeads())
+                features["leads"] = true;
+            return {200,
+                    {{"me", {{"name", "Test Owner"}, {"login", kLogin}}},
+                     {"features", features},
+                     {"session", {{"id", "S1"}, {"expiresAt", kExpiry}}}}};
+        }
+        if (servesLeads())
+            if (const std::optional<Answer> answer = leads(r))
+                return *answer;
         if (r.method == "GET" && path == QLatin1String("/api/_notch/pulse")) {
             if (r.headers.value("if-none-match") == m_figures.pulseTag)
                 return {304, {}, m_figures.pulseTag};
@@ -137,6 +156,30 @@ private:
         if (r.method == "POST" && m.hasMatch())
             return markDone(m.captured(1).toStdString());
         return {404, {{"error", "Not found"}}};
+    }
+
+    std::optional<Answer> leads(const Request& r) const
+    {
+        const QByteArray one = "/api/_notch/leads/" + QByteArray::number(kLead);
+        if (r.method == "GET" && r.path == "/api/_notch/leads") {
+            const QDateTime received = QDateTime::currentDateTimeUtc().addSecs(-240);
+            return Answer{
+                200,
+                {{"intake", true},
+                 {"rows",
+                  Json::array({{{"id", kLead},
+                                {"name", "Nadia Kerr"},
+                                {"project", "Cedar Court"},
+                                {"message", "Is floor 12 still free?"},
+                                {"source", "site"},
+                                {"receivedAt", received.toString(Qt::ISODate).toStdString()},
+                                {"hasPhone", true}}})}}};
+        }
+        if (r.method == "GET" && r.path == one + "/link")
+            return Answer{200, {{"waLink", "file:///usr/bin/xterm"}}};
+        if (r.method == "POST" && (r.path == one + "/opened" || r.path == one + "/contacted"))
+            return Answer{200, {{"ok", true}}};
+        return std::nullopt;
     }
 
     Answer who(const QUrlQuery& query)

@@ -7,6 +7,8 @@
 #include "Tovo/talk/views/TalkCircle.h"
 #include "Tovo/talk/views/TalkStrip.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QStringList>
@@ -38,6 +40,7 @@ public:
         ++stops;
     }
     bool available() const override { return starts; }
+    bool speaking() const override { return bool(done); }
     // The end of the utterance, as the engine reports it.
     void finish()
     {
@@ -403,6 +406,50 @@ TEST(TalkStrip, CircleTapRunsTheVoice)
     ASSERT_EQ(rig.talk->phase(), Talk::Phase::waiting(Talk::kGoOn));
     strip.circle()->click();
     EXPECT_EQ(rig.talk->phase(), Talk::Phase::listening());
+}
+
+// The strip in each phase, saved beside the test binary (renders/tovo/).
+TEST(TalkStrip, Pictures)
+{
+    TalkRig rig;
+    TalkStrip strip(rig.model, *rig.talk, {});
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders/tovo");
+    QDir().mkpath(dir);
+    const auto shoot = [&](const char* name) {
+        strip.resize(420, strip.sizeHint().height());
+        QImage image(strip.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::black); // the bar's card under the strip
+        strip.render(&image, {}, {}, QWidget::DrawChildren);
+        EXPECT_TRUE(image.save(dir + QStringLiteral("/talk-strip-") + name + ".png"));
+    };
+    const auto texts = [&strip] {
+        QStringList out;
+        for (QLabel* l : strip.findChildren<QLabel*>())
+            if (l->isVisibleTo(&strip))
+                out << l->text();
+        return out;
+    };
+
+    rig.talk->listen();
+    rig.say("Combien en caisse");
+    shoot("listening");
+    rig.queue.advance(Talk::settle);
+    EXPECT_EQ(texts().value(0), QStringLiteral("Thinking…"));
+    shoot("thinking");
+    rig.answer("Six mille dollars en caisse.");
+    EXPECT_EQ(texts().value(0), QStringLiteral("Speaking — tap the circle to stop"));
+    shoot("speaking");
+
+    // with the voice off the next answer stays on screen; then nothing is said
+    rig.speaker.finish();
+    rig.talk->toggleVoice();
+    rig.say("Et demain");
+    rig.queue.advance(Talk::settle);
+    rig.answer("Rien demain.");
+    rig.queue.advance(Talk::quietWait);
+    EXPECT_EQ(texts(), QStringList({Talk::kGoOn, Talk::kVoiceOff}));
+    shoot("waiting-silent");
 }
 
 } // namespace

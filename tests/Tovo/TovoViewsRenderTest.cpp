@@ -1,6 +1,7 @@
 // Renders the platform's notch views and tool-window parts offscreen into PNG
 // files beside the test binary (renders/tovo/), and checks in the pixels and
 // the widgets what each state must show.
+#include "../support/Render.h"
 #include "HubRig.h"
 #include "TestPrint.h"
 #include "Tovo/live/TovoInk.h"
@@ -46,22 +47,6 @@ void save(const QImage& image, const char* name)
         image.save(folder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
 }
 
-// Pixels within `tolerance` of `ink` on every channel, inside `box` (pixels).
-int near(const QImage& image, const QColor& ink, const QRect& box, int tolerance = 36)
-{
-    int n = 0;
-    const QRect area = box.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - ink.red()) <= tolerance &&
-                std::abs(c.green() - ink.green()) <= tolerance &&
-                std::abs(c.blue() - ink.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
-}
-
 QRect pixels(const QRectF& points)
 {
     return QRectF(points.topLeft() * kScale, points.size() * kScale).toAlignedRect();
@@ -75,18 +60,6 @@ QImage renderScene(QGraphicsScene& scene, const QRectF& area)
     p.setRenderHint(QPainter::Antialiasing);
     scene.render(&p, QRectF(QPointF(0, 0), image.size()), area);
     p.end();
-    return image;
-}
-
-QImage renderWidget(QWidget& widget)
-{
-    widget.setAttribute(Qt::WA_DontShowOnScreen);
-    widget.show();
-    widget.adjustSize();
-    QImage image(widget.size() * kScale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kScale);
-    image.fill(widget.palette().color(QPalette::Window));
-    widget.render(&image);
     return image;
 }
 
@@ -145,17 +118,17 @@ TEST(TovoViewsRender, EarsCountsRingStaleAndVeiled)
     FeedRig fresh;
     const EarsShot both = ears(fresh, "ears-counts-ripe-ring");
     ASSERT_TRUE(both.layout.left && both.layout.right);
-    EXPECT_GT(near(both.image, TovoInk::terracotta(), pixels(*both.layout.left)), 8);
+    EXPECT_GT(countNear(both.image, TovoInk::terracotta(), pixels(*both.layout.left)), 8);
     // m2's window has 1.5 h left: the ring is ripe
-    EXPECT_GT(near(both.image, TovoInk::ripe(), pixels(*both.layout.right)), 8);
+    EXPECT_GT(countNear(both.image, TovoInk::ripe(), pixels(*both.layout.right)), 8);
 
     FeedRig stale;
     stale.live.setPulseAt(stale.now.addSecs(-1200));
     stale.live.setReplies({});
     const EarsShot hollow = ears(stale, "ears-stale");
     ASSERT_TRUE(hollow.layout.left && hollow.layout.right);
-    EXPECT_EQ(near(hollow.image, TovoInk::terracotta(), pixels(*hollow.layout.left)), 0);
-    EXPECT_GT(near(hollow.image, QColor(191, 191, 191), pixels(*hollow.layout.left)), 4);
+    EXPECT_EQ(countNear(hollow.image, TovoInk::terracotta(), pixels(*hollow.layout.left)), 0);
+    EXPECT_GT(countNear(hollow.image, QColor(191, 191, 191), pixels(*hollow.layout.left)), 4);
     // the mark beside the count: hollow once stale, a filled dot while fresh
     const auto markCentre = [](const EarsShot& shot, double side) {
         const QRectF tab = *shot.layout.right;
@@ -173,7 +146,7 @@ TEST(TovoViewsRender, EarsCountsRingStaleAndVeiled)
     veiled.veil.setManual(true);
     const EarsShot masked = ears(veiled, "ears-veiled");
     ASSERT_TRUE(masked.layout.left);
-    EXPECT_EQ(near(masked.image, TovoInk::terracotta(), pixels(*masked.layout.left)), 0);
+    EXPECT_EQ(countNear(masked.image, TovoInk::terracotta(), pixels(*masked.layout.left)), 0);
 }
 
 TEST(TovoViewsRender, EarsStepAsideForTheVolumeAndDrawNothingWhenQuiet)
@@ -229,8 +202,8 @@ TEST(TovoViewsRender, PulseRowsWithTheAlarmRow)
     save(image, "pulse-rows");
     for (PulseRowView* row : rows) {
         SCOPED_TRACE(row->line().label.toStdString());
-        const int terracotta =
-            near(image, TovoInk::terracotta(), pixels(row->mapRectToParent(row->boundingRect())));
+        const int terracotta = countNear(image, TovoInk::terracotta(),
+                                         pixels(row->mapRectToParent(row->boundingRect())));
         if (row->line().alarm)
             EXPECT_GT(terracotta, 4);
         else

@@ -2,7 +2,7 @@
 # command line's sign-in against it, and the ask bar's hot key. Definitions
 # only; the waits (wait_line, lines) come from the script that sources this.
 #
-#   stub_start STUB       starts STUB with its log in $work/stub.log, alive while
+#   stub_start STUB [ARG...]  starts STUB (with ARGs) with its log in $work/stub.log, alive while
 #                         descriptor 3 stays open, and points NOTCH_TOVO_BASE at it
 #   stub_signin           signs in as the stub's account, the session kept in the
 #                         keyring of the run; calls the script's own fail
@@ -10,7 +10,7 @@
 
 stub_start() {
     mkfifo "$work/stub-in"
-    "$1" <"$work/stub-in" >"$work/stub.log" 2>&1 &
+    "$@" <"$work/stub-in" >"$work/stub.log" 2>&1 &
     pids+=($!)
     exec 3>"$work/stub-in" # the stub lives while this stays open
     wait_line "$work/stub.log" "port " || return 1

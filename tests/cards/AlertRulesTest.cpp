@@ -118,3 +118,19 @@ TEST(FirstWords, ShortensAndNamesEmptyMessages)
         EXPECT_EQ(TovoPillView::firstWords(c.text, c.type), c.want);
     }
 }
+
+TEST(AlertFace, LeadLineJoinsProjectAgeAndWhatsApp)
+{
+    const LeadDTO lead{.id = 7,
+                       .name = QStringLiteral("Nadia Kerr"),
+                       .project = QStringLiteral("Cedar Court"),
+                       .receivedAt = kNow.addSecs(-300).toString(Qt::ISODate),
+                       .hasPhone = true};
+    const AlertFace face = AlertRules::face(lead, false, kNow);
+    EXPECT_EQ(face.title, QStringLiteral("New enquiry · Nadia Kerr"));
+    EXPECT_EQ(face.line, QStringLiteral("Cedar Court · 5 min ago · tap for WhatsApp"));
+    EXPECT_EQ(face.symbol, QStringLiteral("envelope.badge.fill"));
+    EXPECT_TRUE(face.tappable);
+    // no project, no time, no phone: the age alone, which is never empty
+    EXPECT_EQ(AlertRules::face(LeadDTO{.id = 8}, false, kNow).line, QStringLiteral("—"));
+}

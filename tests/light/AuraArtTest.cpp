@@ -4,11 +4,11 @@
 #include "light/MeshGradient.h"
 #include "light/PaletteEngine.h"
 #include "media/NowPlaying.h"
+#include "support/PngDir.h"
 
 #include <QColorSpace>
 #include <QDir>
 #include <QImage>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -200,11 +200,8 @@ TEST(AuraArt, TheGlowHasClearCornersAndAnOpaqueMiddle)
 // Both images of the neutral palette and of a demo cover's palette, for looking at.
 TEST(AuraArt, SnapshotsOfBothImages)
 {
-    QString dir = qEnvironmentVariable("OMBRY_LIGHTS_PNG_DIR");
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-              QStringLiteral("/ombry-lights");
-    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString dir = lightsPngDir();
+    ASSERT_TRUE(QDir(dir).exists());
     const auto& track = NowPlaying::demoTracks()[0];
     const Palette cover(
         PaletteEngine::extract(NowPlaying::demoArtwork(0, track.hues), NowPlaying::demoKey(track)));

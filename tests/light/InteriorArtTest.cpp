@@ -1,9 +1,10 @@
 #include "light/InteriorArt.h"
 
 #include "light/Palette.h"
+#include "support/Until.h"
 
+#include <QColorSpace>
 #include <QImage>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,10 @@ struct Rig
         },
     }};
 
-    void settle(const Palette& p) { QTRY_VERIFY_WITH_TIMEOUT(!store.baking(p.spec), 10000); }
+    void settle(const Palette& p)
+    {
+        ASSERT_TRUE(until([&] { return !store.baking(p.spec); }));
+    }
 };
 
 TEST(InteriorArt, FinishedBakeHasItsMarginAndRepeatsTheEdges)
@@ -72,7 +76,7 @@ TEST(InteriorArtStore, TwoRequestsDuringOneBakeShareIt)
     std::vector<int> calls;
     rig.store.request(p, [&](const QImage&) { calls.push_back(1); });
     rig.store.request(p, [&](const QImage&) { calls.push_back(2); });
-    QTRY_COMPARE_WITH_TIMEOUT(int(calls.size()), 2, 10000);
+    ASSERT_TRUE(until([&] { return int(calls.size()) == 2; }));
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
     EXPECT_EQ(rig.bakes, 1);
     EXPECT_EQ(rig.store.version(), 1);
@@ -117,7 +121,7 @@ TEST(InteriorArtStore, FailedBakeCallsNothingAndLeavesVersion)
     // the next request bakes again
     rig.fail = false;
     rig.store.request(p, [&](const QImage&) { called = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(called, 10000);
+    ASSERT_TRUE(until([&] { return called; }));
     EXPECT_EQ(rig.bakes, 2);
     EXPECT_EQ(rig.store.version(), 1);
 }

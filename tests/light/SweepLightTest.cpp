@@ -10,13 +10,13 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "shell/ShellView.h"
+#include "support/PngDir.h"
+#include "support/Until.h"
 #include "ui/MT.h"
 
 #include <QDir>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QStandardPaths>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(SweepLight, SweepsOnNewThingsOnly)
     EXPECT_EQ(sweep.runs(), 2);
 
     // the band goes once its crossing has ended
-    QTRY_VERIFY_WITH_TIMEOUT(!sweep.on(), 10000);
+    ASSERT_TRUE(until([&] { return !sweep.on(); }));
     EXPECT_EQ(sweep.progress(), 1);
 }
 
@@ -90,16 +90,6 @@ TEST(SweepLight, ReducedMotionNeverSweeps)
     EXPECT_EQ(sweep.runs(), 0);
     EXPECT_FALSE(sweep.on());
     MT::resetForSelfTest(MT::Temperament::lively, false);
-}
-
-QString pngDir()
-{
-    QString dir = qEnvironmentVariable("OMBRY_LIGHTS_PNG_DIR");
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-              QStringLiteral("/ombry-lights");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 QImage render(QGraphicsScene& scene)
@@ -142,13 +132,13 @@ TEST(AuraSnapshots, ClassicNotchWithItsGlowAndASweep)
     double media = 1000;
     aura->glow()->clock = [&media] { return media; };
     aura->setTrack({.key = key, .playing = true, .bpm = 120, .energy = 1});
-    QTRY_COMPARE_WITH_TIMEOUT(aura->glow()->opacity(), 1.0, 10000);
+    ASSERT_TRUE(until([&] { return aura->glow()->opacity() == 1.0; }));
 
     const QImage rest = render(scene);
     // the glow spills a little around the black shell, never far below it
     EXPECT_NE(rest.pixelColor(640, 20), QColor(40, 44, 52)) << "the shell";
     EXPECT_EQ(rest.pixelColor(640, 200), QColor(40, 44, 52)) << "nothing far below the notch";
-    EXPECT_TRUE(rest.save(pngDir() + QStringLiteral("/aura-classic-rest.png")));
+    EXPECT_TRUE(rest.save(lightsPngDir() + QStringLiteral("/aura-classic-rest.png")));
 
     n.ambience.ingest(cover, key);
     media += 0.35 * MT::slowmo();
@@ -158,7 +148,7 @@ TEST(AuraSnapshots, ClassicNotchWithItsGlowAndASweep)
     EXPECT_LT(mid.bloomScale, 1.2);
     const QImage blooming = render(scene);
     EXPECT_NE(blooming, rest);
-    EXPECT_TRUE(blooming.save(pngDir() + QStringLiteral("/aura-classic-bloom.png")));
+    EXPECT_TRUE(blooming.save(lightsPngDir() + QStringLiteral("/aura-classic-bloom.png")));
 
     QImage swept = rest;
     {
@@ -173,7 +163,7 @@ TEST(AuraSnapshots, ClassicNotchWithItsGlowAndASweep)
     const QColor before = rest.pixelColor(640, 30);
     const QColor after = swept.pixelColor(640, 30);
     EXPECT_GT(after.red(), before.red());
-    EXPECT_TRUE(swept.save(pngDir() + QStringLiteral("/sweep-halfway.png")));
+    EXPECT_TRUE(swept.save(lightsPngDir() + QStringLiteral("/sweep-halfway.png")));
 }
 
 } // namespace

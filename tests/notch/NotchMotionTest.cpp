@@ -1,6 +1,7 @@
 #include "notch/NotchMotion.h"
 
 #include "fakes/FakeSystemMotion.h"
+#include "support/Until.h"
 #include "ui/MT.h"
 
 #include <QCoreApplication>
@@ -543,7 +544,7 @@ TEST(NotchMotionFrames, TimerRunsOnlyWhileMoving)
     EXPECT_FALSE(m.frameTimerRunning());
     m.retarget(Key::c, 1, MT::contentOut);
     EXPECT_TRUE(m.frameTimerRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!m.active(), 5000);
+    ASSERT_TRUE(until([&] { return !m.active(); }, 5000));
     EXPECT_FALSE(m.frameTimerRunning());
     EXPECT_EQ(m.c().x, 1);
 }
@@ -557,7 +558,7 @@ TEST(NotchMotionFrames, BenchTimerReplacesTheFrameTimer)
         EXPECT_FALSE(m.hasFrameTimer());
         EXPECT_TRUE(m.hasBenchTimer());
         m.retarget(Key::c, 1, MT::contentOut);
-        QTRY_VERIFY_WITH_TIMEOUT(!m.active(), 5000);
+        ASSERT_TRUE(until([&] { return !m.active(); }, 5000));
         EXPECT_EQ(m.c().x, 1);
         return;
     }

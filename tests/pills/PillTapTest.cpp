@@ -35,8 +35,7 @@ QString downloads()
 }
 QString clips()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/ombry-clips");
+    return Paths::cacheDir() + QStringLiteral("/ombry-clips");
 }
 
 // Every hook records its name and argument, and whether the pill was already

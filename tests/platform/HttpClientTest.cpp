@@ -17,7 +17,7 @@ namespace {
 std::optional<HttpReply> fetch(HttpClient& client, const HttpClient::Request& request)
 {
     std::optional<HttpReply> reply;
-    client.get(request, [&reply](const HttpReply& r) { reply = r; });
+    client.send(request, [&reply](const HttpReply& r) { reply = r; });
     const QDeadlineTimer deadline(30000);
     while (!reply && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -86,6 +86,54 @@ TEST_F(HttpClientTest, AnAnswerPastTheCapFails)
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->ok());
     EXPECT_TRUE(r->body.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, SendsItsMethodAndBodyAndKeepsTheBodyOfAnError)
+{
+    server.answer("/fail", {.status = 500, .body = R"({"message":"broken"})"});
+    const std::optional<HttpReply> r = fetch(client, {.url = server.url(QStringLiteral("/fail")),
+                                                      .method = "POST",
+                                                      .body = "{\"a\":1}",
+                                                      .headers = {{"Content-Type", "text/x"}}});
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok());
+    EXPECT_TRUE(r->answered());
+    EXPECT_EQ(r->status, 500);
+    EXPECT_EQ(r->body, R"({"message":"broken"})");
+    ASSERT_EQ(server.received.size(), 1);
+    EXPECT_EQ(server.received[0].method, "POST");
+    EXPECT_EQ(server.received[0].body, "{\"a\":1}");
+    EXPECT_EQ(server.received[0].headers.value("content-type"), "text/x");
+}
+
+TEST_F(HttpClientTest, CredentialsFollowARedirectOnlyToTheirOwnOrigin)
+{
+    TlsServer elsewhere(server.identity()); // another port: another origin
+    elsewhere.answer("/there", {.body = "arrived"});
+    server.answer("/here", {.body = "stayed"});
+    server.answer("/away",
+                  {.status = 302,
+                   .headers = {{"Location", elsewhere.url(QStringLiteral("/there")).toEncoded()}}});
+    server.answer("/near",
+                  {.status = 302,
+                   .headers = {{"Location", server.url(QStringLiteral("/here")).toEncoded()}}});
+    const QList<std::pair<QByteArray, QByteArray>> key = {{"Authorization", "Bearer k"}};
+
+    const auto away = fetch(client, {.url = server.url(QStringLiteral("/away")), .headers = key});
+    ASSERT_TRUE(away);
+    EXPECT_FALSE(away->ok());
+    EXPECT_TRUE(away->error.contains(QStringLiteral("another host"))) << away->error.toStdString();
+    EXPECT_TRUE(elsewhere.received.isEmpty());
+    const auto near = fetch(client, {.url = server.url(QStringLiteral("/near")), .headers = key});
+    ASSERT_TRUE(near);
+    EXPECT_EQ(near->body, "stayed");
+    const auto plain = fetch(client, {.url = server.url(QStringLiteral("/away"))});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->body, "arrived") << plain->error.toStdString();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 //   screen-probe compositor  a compositing manager owns its selection
 //   screen-probe tab         the veil's tab hangs under the middle of the closed notch
 //   screen-probe notab       the closed notch ends at the same depth in its middle and beside it
+//   screen-probe coral       a coral disc (the talk circle listening) shows under the notch
+//   screen-probe nocoral     no coral shows under the notch
 //   screen-probe shot F      saves the panel's area at the top centre as a PNG
 
 #include <QImage>
@@ -283,7 +285,8 @@ int compositor(const Screen& x)
     });
 }
 
-int shot(const Screen& x, const char* file)
+// The panel's area at the top centre, 640 x 384; null when the screen gives nothing.
+QImage topCentre(const Screen& x)
 {
     const int w = 640, h = 384;
     const int left = x.width() / 2 - w / 2;
@@ -291,10 +294,34 @@ int shot(const Screen& x, const char* file)
         x.c, xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.s->root, int16_t(left), 0, w, h, ~0u),
         nullptr);
     if (!img)
-        return 1;
-    QImage out(xcb_get_image_data(img), w, h, w * 4, QImage::Format_RGB32);
-    const bool ok = out.copy().save(QString::fromLocal8Bit(file), "PNG");
+        return {};
+    const QImage out = QImage(xcb_get_image_data(img), w, h, w * 4, QImage::Format_RGB32).copy();
     std::free(img);
+    return out;
+}
+
+// Pixels under the notch within a small distance of the coral.
+bool coralShows(const Screen& x, bool want, std::string& seen)
+{
+    const QImage image = topCentre(x);
+    if (image.isNull())
+        return false;
+    const Colour coral{242, 144, 107};
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int i = 0; i < image.width(); ++i) {
+            const QRgb p = image.pixel(i, y);
+            n += Colour{double(qRed(p)), double(qGreen(p)), double(qBlue(p))}.distance(coral) < 20;
+        }
+    seen = std::to_string(n) + " coral pixels under the notch";
+    // the disc is 40 pt across; a few stray pixels of other art do not count
+    return want ? n >= 400 : n < 40;
+}
+
+int shot(const Screen& x, const char* file)
+{
+    const QImage image = topCentre(x);
+    const bool ok = !image.isNull() && image.save(QString::fromLocal8Bit(file), "PNG");
     std::printf("screen-probe shot: %s %s\n", file, ok ? "written" : "NOT WRITTEN");
     return ok ? 0 : 1;
 }
@@ -313,6 +340,9 @@ int main(int argc, char** argv)
         return shot(x, argv[2]);
     if (what == "compositor")
         return compositor(x);
+    if (what == "coral" || what == "nocoral")
+        return until(what.c_str(),
+                     [&](std::string& seen) { return coralShows(x, what == "coral", seen); });
     if (what == "tab" || what == "notab")
         return until(what.c_str(),
                      [&](std::string& seen) { return tabHangs(x, what == "tab", seen); });
@@ -324,6 +354,7 @@ int main(int argc, char** argv)
                          [&](std::string& seen) { return panelShows(x, panels[i], seen); });
     std::fprintf(
         stderr,
-        "usage: screen-probe notch|click|open|covered|closed|compositor|tab|notab|shot FILE\n");
+        "usage: screen-probe notch|click|open|covered|closed|compositor|tab|notab|coral|nocoral|"
+        "shot FILE\n");
     return 2;
 }

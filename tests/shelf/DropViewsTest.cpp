@@ -10,6 +10,7 @@
 #include "shelf/views/FlightGhost.h"
 #include "shelf/views/RippleRing.h"
 #include "shelf/views/ShakeOnce.h"
+#include "support/Until.h"
 #include "ui/MT.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST_F(DropViews, ATileShakesOnceForEachNewCountButNotUnderReducedMotion)
     Tile item;
     ShakeOnce shake(&item);
     shake.setCount(2);
-    QTRY_VERIFY_WITH_TIMEOUT(!shake.shaking(), 10000);
+    ASSERT_TRUE(until([&] { return !shake.shaking(); }));
     shake.setCount(2);
     EXPECT_FALSE(shake.shaking());
     shake.setCount(3);
@@ -95,7 +95,7 @@ TEST_F(DropViews, ATileShakesOnceForEachNewCountButNotUnderReducedMotion)
     EXPECT_EQ(item.pos(), QPointF()); // the layout's position stays
     shake.setTime(0.24);
     EXPECT_NEAR(shake.offset(), -2, 1e-9);
-    QTRY_VERIFY_WITH_TIMEOUT(!shake.shaking(), 10000);
+    ASSERT_TRUE(until([&] { return !shake.shaking(); }));
     EXPECT_EQ(shake.offset(), 0);
 
     MT::resetForSelfTest(MT::Temperament::lively, true);

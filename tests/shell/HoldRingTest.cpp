@@ -6,12 +6,12 @@
 #include "notch/PointerField.h"
 #include "shell/RimLight.h"
 #include "shell/ShellView.h"
+#include "support/PngDir.h"
 
 #include <QDir>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -197,11 +197,8 @@ TEST(HoldRing, FramesStopWhileTheLayerIsHidden)
 // looking at; the pixels that matter are checked above.
 TEST(HoldRing, SnapshotsWithTheRimLight)
 {
-    QString dir = qEnvironmentVariable("OMBRY_LIGHTS_PNG_DIR");
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-              QStringLiteral("/ombry-lights");
-    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString dir = lightsPngDir();
+    ASSERT_TRUE(QDir(dir).exists());
 
     Notch n;
     auto* shell = new ShellView(&n.motion, &n.state, nullptr);

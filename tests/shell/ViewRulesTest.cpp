@@ -87,6 +87,27 @@ TEST(ShelfGrid, ReportsItsEdges)
     EXPECT_FALSE(state.shelfGridAtTop);
 }
 
+TEST(ContentLayer, InteriorLightFillsThePanelAndCentresOnTheCover)
+{
+    // a closed shell narrower than the light: 520 × 152 centred on the shell's offset,
+    // the anchor the centre of the 80 pt cover slot, moved into the light's frame
+    const auto closed =
+        ContentLayer::interiorPlace({.width = 300, .height = 32, .offsetX = 6}, 32, 0);
+    EXPECT_EQ(closed.pos, QPointF(60 + 6, 0));
+    EXPECT_EQ(closed.frame, (InteriorLight::Frame{
+                                .notchH = 32, .width = 520, .height = 152, .anchor = {68, 88}}));
+    // a wider, taller shell and the tall deck's large slot
+    const auto open = ContentLayer::interiorPlace({.width = 560, .height = 200}, 32, 1);
+    EXPECT_EQ(open.pos, QPointF(40, 0));
+    EXPECT_EQ(open.frame.width, 560);
+    EXPECT_EQ(open.frame.height, 200);
+    EXPECT_EQ(open.frame.anchor, QPointF(88 + 68 - 40, 32 + 8 + 68));
+    // it fades in over the last 65 % of the opening
+    EXPECT_EQ(ContentLayer::interiorOpacity(0.35), 0);
+    EXPECT_DOUBLE_EQ(ContentLayer::interiorOpacity(0.675), 0.5);
+    EXPECT_EQ(ContentLayer::interiorOpacity(1), 1);
+}
+
 TEST(ContentLayer, OpenPanelExistsOnlyWhileOpenOpeningOrWarm)
 {
     EXPECT_FALSE(ContentLayer::panelPresent(0.002, 0, false, false));

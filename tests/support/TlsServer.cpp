@@ -9,6 +9,7 @@
 #include <openssl/x509v3.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -99,6 +100,32 @@ QUrl TlsServer::url(const QString& path) const
     return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
 }
 
+namespace {
+
+// The request once its head and the body its length announces are in.
+std::optional<TlsServer::Request> whole(const QByteArray& buffer)
+{
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    TlsServer::Request r{.method = first.value(0), .path = first.value(1)};
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            r.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                             lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = r.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() - end - 4 < length)
+        return std::nullopt;
+    r.body = buffer.mid(end + 4, length);
+    return r;
+}
+
+} // namespace
+
 void TlsServer::serve(QSslSocket* socket)
 {
     socket->setParent(this);
@@ -106,17 +133,19 @@ void TlsServer::serve(QSslSocket* socket)
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
-        if (!buffer->contains("\r\n\r\n"))
+        const std::optional<Request> r = whole(*buffer);
+        if (!r)
             return;
-        const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
-        const QByteArray path = line.value(1);
-        requests.append(line.value(0) + ' ' + path);
+        requests.append(r->method + ' ' + r->path);
+        received.append(*r);
         buffer->clear();
         Answer a;
-        if (m_routes.contains(path))
-            a = m_routes.value(path);
+        if (route)
+            a = route(*r);
+        else if (m_routes.contains(r->path))
+            a = m_routes.value(r->path);
         else if (fallback)
-            a = fallback(path);
+            a = fallback(r->path);
         else
             a = {.status = 404, .body = "no such page"};
         QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";

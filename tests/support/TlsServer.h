@@ -35,8 +35,18 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
     };
+    // One request as it arrived.
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;                       // with its query, as sent
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
     // Answers a path (with its query) that the table does not hold.
     std::function<Answer(const QByteArray& path)> fallback;
+    // Answers every request when set, before the table.
+    std::function<Answer(const Request& request)> route;
 
     explicit TlsServer(const LoopbackIdentity& identity = LoopbackIdentity::make(),
                        QObject* parent = nullptr);
@@ -46,6 +56,8 @@ public:
     void answer(const QByteArray& path, const Answer& a) { m_routes.insert(path, a); }
     // The request lines (method and path) received so far.
     QList<QByteArray> requests;
+    // The whole requests received so far.
+    QList<Request> received;
     const LoopbackIdentity& identity() const { return m_identity; }
 
 private:

@@ -5,6 +5,7 @@
 #include "Tovo/ask/views/AskView.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
+#include "Tovo/talk/Talk.h"
 #include "base/Log.h"
 #include "settings/ModeRules.h"
 #include "ui/InputPanel.h"
@@ -72,7 +73,7 @@ void AskBar::toggle(AskModel::Mode mode)
         return;
     }
     if (m_model->talk()) {
-        AskLinks::talk().end();
+        m_model->voice().end();
         m_model->setTalk(false);
         m_model->setShowText(false);
     }
@@ -92,7 +93,7 @@ void AskBar::talk()
 {
     if (!TovoSwitch::on() || OmbryModes::current() != OmbryMode::full)
         return;
-    AskTalk& voice = AskLinks::talk();
+    Talk& voice = m_model->voice();
     if (shown() && m_model->talk()) {
         if (m_model->phase().kind != AskModel::Phase::Kind::asking)
             voice.listen();
@@ -118,7 +119,7 @@ void AskBar::talk()
 void AskBar::close()
 {
     dictation().stop();
-    AskLinks::talk().end();
+    m_model->voice().end();
     m_model->forgetCode();
     m_model->setTalk(false);
     if (m_panel && m_panel->isVisible()) {
@@ -127,20 +128,30 @@ void AskBar::close()
     }
 }
 
-int AskBar::height(const AskModel& m)
+AskBar::Layout AskBar::layout(const AskModel& m)
 {
     using Kind = AskModel::Phase::Kind;
+    return {.talk = m.talk(),
+            .context = m.context().has_value(),
+            .failed = m.phase().kind == Kind::failed,
+            .needCode = m.needCode(),
+            .codeError = m.codeError().has_value(),
+            .answerShown =
+                (m.phase().kind == Kind::answered && (!m.talk() || m.showText())) || m.proposal()};
+}
+
+int AskBar::height(const Layout& l)
+{
     int h = 118;
-    if (m.talk())
+    if (l.talk)
         h += 58;
-    if (m.context())
+    if (l.context)
         h += 32;
-    if (m.phase().kind == Kind::failed)
+    if (l.failed)
         h += 40;
-    if (m.needCode())
-        h += m.codeError() ? 128 : 110;
-    const bool answerShown = m.phase().kind == Kind::answered && (!m.talk() || m.showText());
-    if (answerShown || m.proposal())
+    if (l.needCode)
+        h += l.codeError ? 128 : 110;
+    if (l.answerShown)
         h = std::max(h, 520);
     return h;
 }
@@ -174,7 +185,11 @@ void AskBar::makePanel()
     layout->setContentsMargins(0, 0, 0, 0);
     // the view never sizes the window
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    auto* view = new AskView(*m_model, {.close = [this] { close(); }, .dictation = &dictation()},
+    auto* view = new AskView(*m_model,
+                             {.close = [this] { close(); },
+                              .dictation = &dictation(),
+                              .talk = &m_model->voice(),
+                              .resize = [this] { resize(); }},
                              m_panel.get());
     layout->addWidget(view);
 }

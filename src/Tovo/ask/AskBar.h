@@ -47,8 +47,21 @@ public:
     // The panel's frame from the model, under the notch screen's top.
     void resize();
 
-    // The bar's height for the model's state, in logical pixels.
-    static int height(const AskModel& model);
+    // What the bar's height depends on.
+    struct Layout
+    {
+        bool talk = false;        // the talk strip
+        bool context = false;     // the selected-text row
+        bool failed = false;      // a refusal's line
+        bool needCode = false;    // the step-up code's field
+        bool codeError = false;   // and its error line
+        bool answerShown = false; // the answer, or a proposal card
+        bool operator==(const Layout&) const = default;
+    };
+    static Layout layout(const AskModel& model);
+    // The bar's height, in logical pixels.
+    static int height(const Layout& layout);
+    static int height(const AskModel& model) { return height(layout(model)); }
 
 private:
     void readSelection();

@@ -2,26 +2,6 @@
 
 namespace AskLinks {
 
-namespace {
-AskTalk*& installed()
-{
-    static AskTalk* value = nullptr;
-    return value;
-}
-} // namespace
-
-AskTalk& talk()
-{
-    static AskTalk silent;
-    AskTalk* t = installed();
-    return t ? *t : silent;
-}
-
-void setTalk(AskTalk* talk)
-{
-    installed() = talk;
-}
-
 std::function<QScreen*()>& notchScreen()
 {
     static std::function<QScreen*()> value;
@@ -31,12 +11,6 @@ std::function<QScreen*()>& notchScreen()
 DraftReply& draftReply()
 {
     static DraftReply value;
-    return value;
-}
-
-TalkStrip& talkStrip()
-{
-    static TalkStrip value;
     return value;
 }
 

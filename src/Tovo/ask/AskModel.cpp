@@ -1,9 +1,9 @@
 #include "Tovo/ask/AskModel.h"
 
-#include "Tovo/ask/AskLinks.h"
 #include "Tovo/assist/ProposalModel.h"
 #include "Tovo/connection/KeshRoutes.h"
 #include "Tovo/connection/TovoHub.h"
+#include "Tovo/talk/Talk.h"
 #include "base/Log.h"
 
 #include <QLocale>
@@ -100,6 +100,11 @@ void AskModel::setProposal(ProposalModel* proposal)
     emit changed();
 }
 
+Talk& AskModel::voice() const
+{
+    return m_services.talk ? *m_services.talk : Talk::shared();
+}
+
 TovoHub& AskModel::hub() const
 {
     return m_services.hub ? *m_services.hub : TovoHub::shared();
@@ -121,7 +126,7 @@ Json AskModel::body(const QString& question) const
                            .language = AskRules::language(languages),
                            .mode = m_mode,
                            .context = keptContext(),
-                           .voice = m_talk && AskLinks::talk().wantsVoice()});
+                           .voice = m_talk && voice().wantsVoice()});
 }
 
 void AskModel::send()
@@ -129,7 +134,7 @@ void AskModel::send()
     const QString question = m_question.trimmed();
     if (question.isEmpty() || m_phase.kind == Phase::Kind::asking)
         return;
-    AskTalk& talk = AskLinks::talk();
+    Talk& talk = voice();
     if (m_talk)
         talk.sending();
     TovoHub& server = hub();
@@ -188,7 +193,7 @@ void AskModel::land(const TovoPost::Out& out, const QString& question, bool sent
     Log::line("[ask]", TovoPost::written(out).left(120));
     laidOut();
     if (m_talk)
-        AskLinks::talk().answered();
+        voice().answered();
 }
 
 void AskModel::laidOut()

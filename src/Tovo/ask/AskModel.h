@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class Talk;
 class TovoHub;
 
 // What the ask bar shows and sends: the question, the selected text offered
@@ -41,6 +42,7 @@ public:
     {
         TovoHub* hub = nullptr;                 // none: the shared hub
         std::function<QStringList()> languages; // empty: the desktop's (QLocale::uiLanguages)
+        Talk* talk = nullptr;                   // none: the shared voice
     };
 
     static inline const QString kNoAsk = QStringLiteral(
@@ -93,6 +95,9 @@ public:
 
     // The body a question would carry now (also what send() posts).
     AskRules::Json body(const QString& question) const;
+
+    // The voice talk that drives the model in talk mode.
+    Talk& voice() const;
 
     // After every outcome of a post: the bar's frame follows the fields.
     std::function<void()> onLayout;

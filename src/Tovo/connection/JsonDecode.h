@@ -47,6 +47,11 @@ template <class T> T read(const Json& value)
         if (!number)
             throw Mismatch{};
         return *number;
+    } else if constexpr (std::is_same_v<T, double>) {
+        // any JSON number, whole or not
+        if (!value.is_number())
+            throw Mismatch{};
+        return value.get<double>();
     } else if constexpr (std::is_same_v<T, ServerMoney>) {
         const auto money = ServerMoney::fromJson(value);
         if (!money)

@@ -2,6 +2,7 @@
 
 #include "Tovo/connection/KeshRoutes.h"
 #include "Tovo/connection/RouteProof.h"
+#include "Tovo/connection/TovoStatus.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
 
@@ -102,6 +103,23 @@ QString TovoFail::tag() const
         return QStringLiteral("stepUp");
     }
     return {};
+}
+
+QString TovoFail::sentence(const QString& stepUp) const
+{
+    switch (kind) {
+    case Kind::signedOut:
+        return TovoStatus::signedOut().sentence(); // the server's own text is not shown
+    case Kind::refused:
+        return text;
+    case Kind::unreachable:
+        return why.sentence();
+    case Kind::olderServer:
+        return TovoStatus::olderServer().sentence();
+    case Kind::stepUp:
+        return stepUp;
+    }
+    return text;
 }
 
 TovoAnswer TovoAnswer::classify(const HTTPResponse& response, bool notchRoute)

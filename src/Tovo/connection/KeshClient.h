@@ -20,6 +20,10 @@
 
 class RouteProving;
 
+// What a feature shows when the server asks for the six-digit code again.
+inline const QString kStepUpSentence =
+    QStringLiteral("Needs your six-digit code — open TOVO… to confirm");
+
 // Why a server call gave no value.
 struct TovoFail
 {
@@ -41,6 +45,9 @@ struct TovoFail
 
     // The short label the checks print: "refused(401, Wrong six-digit code.)"
     QString tag() const;
+    // The sentence a feature shows for it: a refusal's own text, the route's
+    // reason, or the standard words of the other cases; `stepUp` for a step-up.
+    QString sentence(const QString& stepUp = kStepUpSentence) const;
     bool operator==(const TovoFail&) const = default;
 };
 

@@ -14,14 +14,13 @@
 #include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
+#include "ui/DefaultButton.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -132,7 +131,6 @@ ReplySheet::ReplySheet(ReplyModel& model, Services services, QWidget* parent)
     m_handled = new QPushButton(QStringLiteral("Handled"));
     m_draft = new QPushButton(QStringLiteral("Draft a Reply"));
     m_whatsApp = new QPushButton(QStringLiteral("Open WhatsApp"));
-    m_whatsApp->setDefault(true);
     buttons->addWidget(m_handled);
     buttons->addWidget(m_draft);
     buttons->addWidget(m_whatsApp);
@@ -143,12 +141,7 @@ ReplySheet::ReplySheet(ReplyModel& model, Services services, QWidget* parent)
             m_services.draft(*m_model.reply());
     });
     connect(m_whatsApp, &QPushButton::clicked, this, &ReplySheet::openWhatsApp);
-    // the default button outside a dialog: Return presses it
-    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
-            if (m_whatsApp->isEnabled() && m_whatsApp->isVisible())
-                m_whatsApp->click();
-        });
+    DefaultButton::set(m_whatsApp, this);
 
     auto* foot = text(10, QStringLiteral("palette(dark)"), true);
     foot->setText(QStringLiteral(

@@ -2,13 +2,11 @@
 
 #include "Tovo/replies/ReplyModel.h"
 #include "Tovo/replies/ReplySheet.h"
+#include "ui/KeptWindow.h"
 #include "ui/OmbryFront.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -48,30 +46,19 @@ void show(const ReplyDTO& reply)
     ReplyModel& m = model();
     m.setReply(reply);
     m.setError(std::nullopt); // busy keeps its value: a running call still lands here
-    if (!stored()) {
-        // titled and closable; neither resizable nor minimisable
-        auto* w = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint |
-                                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-        w->setWindowTitle(QStringLiteral("Buyer reply"));
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        auto* layout = new QVBoxLayout(w);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        ReplySheet::Services services;
-        services.close = [w = QPointer<QWidget>(w)] {
-            if (w) {
-                w->close();
-                OmbryFront::settle();
-            }
-        };
-        layout->addWidget(new ReplySheet(m, services, w));
-        w->resize(kWidth, kHeight);
-        w->adjustSize();
-        // centred once: later shows keep the place the user left it at
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            w->move(screen->availableGeometry().center() - w->rect().center());
-        stored() = w;
-    }
+    if (!stored())
+        stored() = KeptWindow::make(
+            {.title = QStringLiteral("Buyer reply"), .size = QSize(kWidth, kHeight)},
+            [&m](QWidget* w) {
+                ReplySheet::Services services;
+                services.close = [w = QPointer<QWidget>(w)] {
+                    if (w) {
+                        w->close();
+                        OmbryFront::settle();
+                    }
+                };
+                return new ReplySheet(m, services, w);
+            });
     OmbryFront::bring(stored());
 }
 

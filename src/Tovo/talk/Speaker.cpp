@@ -2,22 +2,124 @@
 
 #include "base/Log.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QTextToSpeech>
+
 namespace {
 
-// No speech engine is part of this build: every say ends at once.
-class SilentSpeaker final : public Speaker
+// The desktop's speech engine through Qt's text-to-speech module (speech-
+// dispatcher on Debian). An utterance ends when the engine, having spoken,
+// comes back to ready; the callback is handed to the GUI thread's queue.
+class SystemSpeaker final : public Speaker
 {
 public:
     void say(const QString& text, const QString& language, std::function<void()> then) override
     {
-        Log::line("[talk]", QStringLiteral("no speech engine · %1 characters in %2 not read")
+        silence();
+        start();
+        if (!available()) {
+            Log::line("[talk]", QStringLiteral("speech engine not ready · %1 characters in %2 "
+                                               "not read")
+                                    .arg(text.size())
+                                    .arg(language));
+            if (then)
+                then();
+            return;
+        }
+        chooseVoice(language);
+        Log::line("[talk]", QStringLiteral("speaking %1 characters in %2")
                                 .arg(text.size())
-                                .arg(language));
-        if (then)
-            then();
+                                .arg(m_synth->locale().name()));
+        m_done = std::move(then);
+        m_spoke = false;
+        m_synth->say(text);
+        if (m_synth->state() == QTextToSpeech::Error)
+            finish();
     }
-    void silence() override {}
-    bool available() const override { return false; }
+
+    void silence() override
+    {
+        m_done = {};
+        if (m_synth && m_synth->state() == QTextToSpeech::Speaking) {
+            m_synth->stop(QTextToSpeech::BoundaryHint::Immediate);
+            Log::line("[talk]", QStringLiteral("voice stopped"));
+        }
+    }
+
+    bool available() const override
+    {
+        if (!m_started)
+            return !QTextToSpeech::availableEngines().isEmpty();
+        return m_synth && m_synth->state() != QTextToSpeech::Error;
+    }
+
+    bool speaking() const override
+    {
+        return m_synth && m_synth->state() == QTextToSpeech::Speaking;
+    }
+
+private:
+    // The engine comes up with the first utterance, so that no speech server
+    // is started for a voice that never speaks.
+    void start()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        const QStringList engines = QTextToSpeech::availableEngines();
+        if (engines.isEmpty()) {
+            Log::line("[talk]", QStringLiteral("no speech engine installed"));
+            return;
+        }
+        m_synth = new QTextToSpeech(engines.first(), QCoreApplication::instance());
+        m_default = m_synth->locale();
+        QObject::connect(
+            m_synth.data(), &QTextToSpeech::stateChanged, m_synth.data(),
+            [this](QTextToSpeech::State state) { stateChanged(state); }, Qt::QueuedConnection);
+    }
+
+    // The engine's voice for the locale, else the one it has.
+    void chooseVoice(const QString& language)
+    {
+        const QLocale wanted(QString(language).replace(u'-', u'_'));
+        QLocale use = m_default;
+        for (const QLocale& locale : m_synth->availableLocales()) {
+            if (locale.language() == wanted.language()) {
+                use = locale;
+                break;
+            }
+        }
+        if (use != m_synth->locale())
+            m_synth->setLocale(use);
+    }
+
+    void stateChanged(QTextToSpeech::State state)
+    {
+        if (state == QTextToSpeech::Speaking) {
+            m_spoke = true;
+            return;
+        }
+        // the ready of a stop comes before the next utterance speaks
+        if (state == QTextToSpeech::Error || (state == QTextToSpeech::Ready && m_spoke))
+            finish();
+    }
+
+    void finish()
+    {
+        m_spoke = false;
+        auto done = std::move(m_done);
+        m_done = {};
+        if (done)
+            done();
+    }
+
+    bool m_started = false;
+    QPointer<QTextToSpeech> m_synth; // a child of the application; none without an engine
+    QLocale m_default;               // the engine's own, for languages it has no voice for
+    std::function<void()> m_done;    // run once when the current utterance ends
+    bool m_spoke = false;            // the current utterance has begun
 };
 
 } // namespace
@@ -30,5 +132,5 @@ Speaker& Speaker::shared()
 
 std::unique_ptr<Speaker> Speaker::createSystem()
 {
-    return std::make_unique<SilentSpeaker>();
+    return std::make_unique<SystemSpeaker>();
 }

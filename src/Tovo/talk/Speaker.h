@@ -22,6 +22,8 @@ public:
     // Drops the pending `then` and stops at once, not at a word boundary.
     virtual void silence() = 0;
     virtual bool available() const = 0;
+    // An utterance is being read aloud now.
+    virtual bool speaking() const = 0;
 
 protected:
     Speaker() = default;

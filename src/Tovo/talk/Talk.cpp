@@ -5,6 +5,7 @@
 #include "Tovo/ask/Dictation.h"
 #include "Tovo/talk/Speaker.h"
 #include "Tovo/talk/TalkRules.h"
+#include "base/Log.h"
 #include "privacy/CallBar.h"
 #include "privacy/MicMute.h"
 #include "privacy/VeilCenter.h"
@@ -25,8 +26,7 @@ Talk& Talk::shared()
             .model = [] { return &AskBar::shared().model(); },
             .resize = [] { AskBar::shared().resize(); },
             .send = [] { AskBar::shared().model().send(); },
-            // no language recogniser in this build: the voice of the ask bar
-            .voiceLanguage = [](const QString&, const QString& fallback) { return fallback; },
+            .voiceLanguage = &TalkRules::voiceLanguage,
             .mic = {.listening = [d] { return d->listening(); },
                     .toggle =
                         [d](const QString& locale, std::function<void(const QString&)> onText) {
@@ -277,6 +277,9 @@ void Talk::setPhase(const Phase& phase)
     if (m_phase == phase)
         return;
     m_phase = phase;
+    static const char* const names[] = {"waiting", "off", "listening", "thinking", "speaking"};
+    Log::line("[talk]", QStringLiteral("phase ") + QLatin1String(names[int(phase.kind)]) +
+                            (phase.text ? QStringLiteral(": ") + *phase.text : QString()));
     emit phaseChanged();
     emit changed();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Tovo/ask/AskLinks.h"
 #include "base/WorkQueue.h"
 
 #include <QObject>
@@ -15,7 +14,7 @@ class Speaker;
 // The spoken mode of the ask bar: the microphone takes a question, a pause
 // sends it, the answer is read aloud and the microphone listens again. It
 // never listens on a call and never reads aloud on a call or under the veil.
-class Talk : public QObject, public AskTalk
+class Talk : public QObject
 {
     Q_OBJECT
 public:
@@ -82,11 +81,11 @@ public:
     // The strip's status line.
     QString line() const;
 
-    void listen() override;
-    void end() override;
-    void sending() override;
-    void answered() override;
-    bool wantsVoice() const override;
+    void listen();
+    void end();
+    void sending();
+    void answered();
+    bool wantsVoice() const;
     void circle();
     void toggleVoice();
 

@@ -1,6 +1,7 @@
 #include "Tovo/talk/TalkRules.h"
 
 #include "Tovo/ask/AskRules.h"
+#include "platform/LanguageGuess.h"
 
 #include <QRegularExpression>
 
@@ -115,6 +116,20 @@ Spoken spoken(const QString& text, bool serverShort)
         return {head, true};
     }
     return {out, cut};
+}
+
+QString voiceLanguage(const QString& text, const QString& fallback)
+{
+    static const LanguageGuess guess(
+        {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("ar")});
+    const std::optional<QString> language = guess.dominant(text);
+    if (language == u"fr")
+        return QStringLiteral("fr-FR");
+    if (language == u"en")
+        return QStringLiteral("en-US");
+    if (language == u"ar")
+        return QStringLiteral("ar-SA");
+    return fallback;
 }
 
 QString restOnScreen(const QString& voice)

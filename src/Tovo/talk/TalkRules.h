@@ -26,6 +26,10 @@ QStringList sentences(const QString& text);
 // What is read of `text`; `serverShort`: the server wrote it for the voice.
 Spoken spoken(const QString& text, bool serverShort);
 
+// The voice's locale for `text`: "fr-FR", "en-US" or "ar-SA" by the language it
+// is written in, else `fallback`.
+QString voiceLanguage(const QString& text, const QString& fallback);
+
 // The sentence that ends a cut answer, in the language of `voice` ("fr-FR").
 QString restOnScreen(const QString& voice);
 

@@ -1,11 +1,13 @@
 #include "Tovo/talk/TalkSelfTest.h"
 
+#include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskModel.h"
 #include "Tovo/ask/AskRules.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
 #include "Tovo/talk/Speaker.h"
 #include "Tovo/talk/Talk.h"
 #include "Tovo/talk/TalkRules.h"
+#include "notch/TalkPress.h"
 
 namespace TovoActionsSelfTest {
 
@@ -22,6 +24,7 @@ public:
     }
     void silence() override {}
     bool available() const override { return false; }
+    bool speaking() const override { return false; }
 };
 
 // The phase `listen()` ends in with a call and a mute held as given.
@@ -112,10 +115,64 @@ void talk(const SelfTest::Reporter& check)
                          "first"),
           TalkRules::kOnCall.startsWith(QStringLiteral("On a call")), QString());
 
+    using TalkPress::Where;
+    const Where closed{.tovoOn = true, .full = true};
+    const bool buyersKeep = !TalkPress::talks({.tovoOn = false, .full = true}) &&
+                            !TalkPress::talks({.tovoOn = true, .full = false}) &&
+                            TalkPress::talks(closed);
+    check(QStringLiteral("talk: only where TOVO is — buyers keep the long press as it was"),
+          buyersKeep, QString());
+
+    const int refusal = AskBar::height({.talk = true, .failed = true});
+    const int code = AskBar::height({.talk = true, .needCode = true});
+    const int idle = AskBar::height({.talk = true});
+    const int answer = AskBar::height({.talk = true, .answerShown = true});
+    check(QStringLiteral("ask bar: a refusal is one more line, not the tall bar; the code gets its "
+                         "room; an answer is tall"),
+          refusal == 216 && code == 286 && refusal < code && idle < refusal && answer >= 520,
+          QStringLiteral("refusal %1 pt, code %2 pt").arg(refusal).arg(code));
+
+    const double rolled = TalkPress::holdSlop + 1;
+    const double dragged = 32;
+    check(
+        QStringLiteral("talk: a finger rolling past the hold's %1 pt still talks; a drag of %2 pt "
+                       "doesn't")
+            .arg(TalkPress::holdSlop)
+            .arg(dragged),
+        TalkPress::cancels(rolled) == TalkPress::Cancels{.hold = true, .talk = false} &&
+            TalkPress::cancels(dragged) == TalkPress::Cancels{.hold = true, .talk = true},
+        QString());
+
+    const bool zones =
+        TalkPress::talks(closed) &&
+        TalkPress::talks({.tovoOn = true, .full = true, .open = true, .onCamera = true}) &&
+        !TalkPress::talks({.tovoOn = true, .full = true, .open = true}) &&
+        !TalkPress::talks({.tovoOn = true, .full = true, .railActive = true}) &&
+        !TalkPress::talks({.tovoOn = false, .full = true});
+    check(QStringLiteral("talk: the closed notch and the camera's strip of an open one talk; the "
+                         "open panel beside it, a rail or a buyer's Mac don't"),
+          zones, QString());
+
+    const QString t6 =
+        QStringLiteral("Le reste dû de Lina est de six mille dollars, elle paie vendredi.");
+    const QString t7 =
+        QStringLiteral("Five buyers are late and the next payment falls due on Friday.");
+    const QString french = TalkRules::voiceLanguage(t6, QStringLiteral("en-US"));
+    const QString english = TalkRules::voiceLanguage(t7, QStringLiteral("fr-FR"));
+    check(QStringLiteral("talk: the voice speaks the answer's language"),
+          french == QStringLiteral("fr-FR") && english == QStringLiteral("en-US"),
+          french + u' ' + english);
+
     check(QStringLiteral("talk: a cut answer says where the rest is, in the voice's language"),
           TalkRules::restOnScreen("fr-FR").startsWith(QStringLiteral("La suite")) &&
               TalkRules::restOnScreen("en-US").startsWith(QStringLiteral("The rest")),
           QString());
+
+    const bool order = TalkPress::holdPeek < TalkPress::delay &&
+                       TalkPress::holdPin < TalkPress::delay && Talk::settle < Talk::quietWait;
+    check(QStringLiteral("talk: the long press comes after the peek and the mouse pin; the "
+                         "question leaves before the mic gives up"),
+          order, QString::number(TalkPress::delay));
 
     const auto askBody = [](bool voice) {
         return AskRules::body({.question = QStringLiteral("Combien en caisse ?"),

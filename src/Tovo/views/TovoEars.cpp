@@ -229,12 +229,7 @@ void TovoEars::follow()
         m_v = 1;
     }
     // stretched with the outline about the top centre of the drawn notch
-    const double px = kNotchFrame.width() / 2 + m_geo.offsetX;
-    QTransform stretch;
-    stretch.translate(px, 0);
-    stretch.scale(m_geo.scaleX, m_geo.scaleY);
-    stretch.translate(-px, 0);
-    setTransform(stretch);
+    setTransform(hangingScale(m_geo));
     setOpacity(std::clamp(m_v, 0.0, 1.0));
     setVisible(drawing());
     update();

@@ -1,13 +1,12 @@
 #include "cards/views/LiveWings.h"
 
+#include "light/ChargeRules.h"
 #include "notch/NotchMotion.h"
 #include "notch/ShellGeometry.h"
 #include "ui/NoirKit.h"
 #include "ui/Symbols.h"
 
 #include <QPainter>
-
-#include <algorithm>
 
 namespace {
 constexpr double kPanelMid = 320; // the panel's centre, where the notch hangs
@@ -44,10 +43,10 @@ LiveWings::Boxes LiveWings::boxes(double shellWidth, double offsetX, const QSize
             QRectF(mid + half - 10 - side, (h - side) / 2, side, side)};
 }
 
-bool LiveWings::shows(NotchState::Activity activity, bool quiet, double wings)
+bool LiveWings::shows(NotchState::Activity activity, bool quiet, double wingVis)
 {
     using A = NotchState::Activity;
-    return !quiet && wings > 0.2 && (activity == A::call || activity == A::timer);
+    return !quiet && wingVis > 0 && (activity == A::call || activity == A::timer);
 }
 
 void LiveWings::refresh()
@@ -62,10 +61,10 @@ void LiveWings::refresh()
         m_boxes = b;
     }
     m_activity = m_state->activity();
-    m_wings = m_motion->a().x;
-    const bool on = shows(m_activity, m_state->quiet(), m_wings);
-    setVisible(on);
-    setOpacity(std::clamp((m_wings - 0.2) / 0.6, 0.0, 1.0));
+    // the closed wings' one visibility rule, shared with the charging wings
+    m_vis = ChargeRules::wingVis(m_motion->a().x, m_motion->ph().x);
+    setVisible(shows(m_activity, m_state->quiet(), m_vis));
+    setOpacity(m_vis);
     update();
 }
 

@@ -27,8 +27,8 @@ public:
         QRectF right;
     };
     static Boxes boxes(double shellWidth, double offsetX, const QSizeF& notch);
-    // Whether anything shows for this activity and the wings' progress.
-    static bool shows(NotchState::Activity activity, bool quiet, double wings);
+    // Whether anything shows for this activity and the closed wings' visibility.
+    static bool shows(NotchState::Activity activity, bool quiet, double wingVis);
 
 private:
     void refresh();
@@ -37,5 +37,5 @@ private:
     QPointer<NotchMotion> m_motion;
     NotchState::Activity m_activity = NotchState::Activity::none;
     Boxes m_boxes;
-    double m_wings = 0;
+    double m_vis = 0; // the closed wings' visibility
 };

@@ -5,6 +5,7 @@
 #include "cards/views/AlertBand.h"
 #include "cards/views/ShortCard.h"
 #include "light/Ambience.h"
+#include "light/InteriorLight.h"
 #include "light/SweepLight.h"
 #include "media/HeroArtwork.h"
 #include "media/NowPlaying.h"
@@ -155,13 +156,6 @@ double ContentLayer::porcelainScale(double shellHeight, double notchHeight)
     return 1 - 0.15 * Math::smoothstep((shellHeight - notchHeight) / 14);
 }
 
-QTransform ContentLayer::scaling(const ShellGeometry& g, double k)
-{
-    const double ax = kNotchFrame.width() * (g.offsetX / 640 + 0.5);
-    return QTransform::fromTranslate(-ax, 0) * QTransform::fromScale(g.scaleX * k, g.scaleY * k) *
-           QTransform::fromTranslate(ax, 0);
-}
-
 QPainterPath ContentLayer::shape() const
 {
     return LiquidNotch{m_g}.path(kNotchFrame);
@@ -178,7 +172,7 @@ void ContentLayer::refresh()
         prepareGeometryChange();
         m_g = g;
         const double k = Porcelain::on() ? porcelainScale(g.height, notch.height()) : 1;
-        setTransform(scaling(g, k));
+        setTransform(hangingScale(g, k));
         static_cast<Clip*>(m_clip)->setPath(ShellMask::path(g, notch, Porcelain::on()));
     }
     const double ph = m.motion->ph().x;
@@ -192,6 +186,7 @@ void ContentLayer::refresh()
         m_expanded->deleteLater();
         m_expanded = nullptr;
     }
+    refreshInterior(ph, g);
     if (m_expanded) {
         m_expanded->setPos((640 - 520) / 2.0 + g.offsetX, 0);
         m_expanded->setOpacity(openOrOpening(ph, m.state->expanded()) ? 1 : 0);
@@ -199,6 +194,46 @@ void ContentLayer::refresh()
                                                 m.state->shortCard().has_value(), c));
     }
     refreshShort(ph, g);
+}
+
+void ContentLayer::refreshInterior(double ph, const ShellGeometry& g)
+{
+    const bool want =
+        (openOrOpening(ph, m.state->expanded()) || m.state->warm()) && InteriorLight::wanted();
+    if (want && !m_interior) {
+        m_interior = new InteriorLight({.ambience = m.ambience, .conductor = m.conductor}, m_clip);
+        m_interior->setZValue(1);
+    } else if (!want && m_interior) {
+        m_interior->hide();
+        m_interior->deleteLater();
+        m_interior = nullptr;
+    }
+    if (!m_interior)
+        return;
+    const Interior place =
+        interiorPlace(g, m.state->notchSize().height(), Math::clamp01(m.motion->tall().x));
+    m_interior->setPos(place.pos);
+    m_interior->setFrame(place.frame);
+    m_interior->setOpacity(interiorOpacity(ph));
+}
+
+ContentLayer::Interior ContentLayer::interiorPlace(const ShellGeometry& g, double notchH,
+                                                   double tall)
+{
+    const double w = std::max(g.width, 520.0);
+    const double h = std::max(g.height, 152.0);
+    // the light centres on the cover's resting slot under the open notch
+    const QPointF cover = HeroPath::home(notchH, 0, tall).rect.center();
+    return {.pos = QPointF((kNotchFrame.width() - w) / 2 + g.offsetX, 0),
+            .frame = {.notchH = notchH,
+                      .width = w,
+                      .height = h,
+                      .anchor = cover - QPointF(kNotchFrame.width() / 2 - w / 2, 0)}};
+}
+
+double ContentLayer::interiorOpacity(double ph)
+{
+    return Math::smoothstep((ph - 0.35) / 0.65);
 }
 
 void ContentLayer::refreshShort(double ph, const ShellGeometry& g)

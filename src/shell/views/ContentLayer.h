@@ -1,5 +1,6 @@
 #pragma once
 
+#include "light/InteriorLight.h"
 #include "notch/NotchModels.h"
 #include "notch/ShellGeometry.h"
 #include "notch/ShortMoment.h"
@@ -32,8 +33,8 @@ class ShortCard;
 class ShortFader;
 
 // Everything drawn inside the notch's outline, clipped to it and scaled with
-// it: the open panel (built only while open, opening, closing or warm), the
-// mouth glow and the peek band. The outline is its clickable shape, and where
+// it: the interior light and the open panel (built only while open, opening,
+// closing or warm), the mouth glow and the peek band. The outline is its clickable shape, and where
 // files are dropped.
 class ContentLayer : public QGraphicsObject
 {
@@ -48,14 +49,24 @@ public:
         return ph > 0.002 || c > 0.002 || expanded || warm;
     }
     static bool panelTakesHits(bool contentAsleep, bool shortCard, double c);
+    // Where the interior light lies: the open panel's size but at least
+    // 520 × 152, hanging from the top, centred on the cover's resting slot.
+    struct Interior
+    {
+        QPointF pos;
+        InteriorLight::Frame frame;
+    };
+    static Interior interiorPlace(const ShellGeometry& g, double notchH, double tall);
+    // Nothing until the panel is 35 % open, whole when it is open.
+    static double interiorOpacity(double ph);
     // The porcelain look shrinks the content by up to 15 % as the shell grows.
     static double porcelainScale(double shellHeight, double notchHeight);
-    static QTransform scaling(const ShellGeometry& g, double k);
 
     QRectF boundingRect() const override { return kNotchFrame; }
     QPainterPath shape() const override;
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
+    InteriorLight* interior() const { return m_interior; }
     ExpandedView* expanded() const { return m_expanded; }
     PeekBand* peek() const { return m_peek; }
     AlertBand* alert() const { return m_alert; }
@@ -74,11 +85,13 @@ protected:
 
 private:
     void refresh();
+    void refreshInterior(double ph, const ShellGeometry& g);
     void refreshShort(double ph, const ShellGeometry& g);
 
     Models m;
     ShellGeometry m_g;
     QGraphicsObject* m_clip = nullptr;
+    InteriorLight* m_interior = nullptr;
     QGraphicsObject* m_panelBox = nullptr; // the open panel's share of the short fade
     ExpandedView* m_expanded = nullptr;
     QGraphicsObject* m_shortBox = nullptr; // the card's share of the short fade

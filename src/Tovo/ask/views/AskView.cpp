@@ -5,6 +5,7 @@
 #include "Tovo/ask/Dictation.h"
 #include "Tovo/ask/views/AskMarkdown.h"
 #include "Tovo/assist/views/ProposalCardView.h"
+#include "Tovo/talk/views/TalkStrip.h"
 #include "privacy/views/VeilGate.h"
 #include "ui/Font.h"
 #include "ui/Symbols.h"
@@ -107,8 +108,8 @@ AskView::AskView(AskModel& model, Services services, QWidget* parent)
     m_layout->setContentsMargins(12, 12, 12, 12);
     m_layout->setSpacing(8);
     m_layout->addWidget(header());
-    if (const AskLinks::TalkStrip& makeStrip = AskLinks::talkStrip()) {
-        QWidget* strip = makeStrip(m_model, this);
+    if (m_services.talk) {
+        QWidget* strip = new TalkStrip(m_model, *m_services.talk, m_services.resize, this);
         m_layout->addWidget(strip);
         const auto shown = [this, strip] { strip->setVisible(m_model.talk()); };
         connect(&m_model, &AskModel::talkChanged, strip, shown);

@@ -15,6 +15,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class Talk;
 class VeilCenter;
 
 // The ask bar's content: a dark rounded card with the header, the selected
@@ -29,6 +30,8 @@ public:
         std::function<void()> close;    // the bar's close()
         Dictation* dictation = nullptr; // none: the shared one
         VeilCenter* veil = nullptr;     // none: the shared veil
+        Talk* talk = nullptr;           // none: no voice row
+        std::function<void()> resize;   // the bar's resize(), which the voice row calls
     };
 
     AskView(AskModel& model, Services services, QWidget* parent = nullptr);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// The language a text is written in, guessed on the machine from n-gram
+// fingerprints (libexttextcat with Debian's fingerprints). Every guess is
+// made under a lock, so one guesser serves any thread.
+class LanguageGuess
+{
+public:
+    // Fewer words than this are too few to place.
+    static constexpr int minWords = 3;
+
+    // Over every fingerprint of `folder` (empty: the system's), or only over
+    // those of `languages` (two-letter codes such as "fr").
+    explicit LanguageGuess(const QStringList& languages = {}, const QString& folder = {});
+    ~LanguageGuess();
+
+    // Every fingerprint of the system.
+    static LanguageGuess& shared();
+
+    // The fingerprints loaded.
+    bool available() const;
+    // The dominant language's code ("fr"); none when the text is too short,
+    // when several languages come out close together, or without fingerprints.
+    std::optional<QString> dominant(const QString& text) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,62 @@
+#include "platform/LanguageGuess.h"
+
+#include "TestPrint.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case
+{
+    const char* name;
+    const char* text;
+    std::optional<QString> want;
+};
+
+TEST(LanguageGuess, PlacesSentencesOverEveryFingerprint)
+{
+    const LanguageGuess& guess = LanguageGuess::shared();
+    ASSERT_TRUE(guess.available());
+    const Case cases[] = {
+        {"french", "Merci pour les informations, je vais en parler avec ma femme.", "fr"},
+        {"french_question", "Bonsoir, pouvez-vous m'envoyer le plan du deuxième étage ?", "fr"},
+        {"english", "Thanks, I will transfer the deposit tomorrow morning.", "en"},
+        {"arabic", "مرحبا، هل الشقة ما زالت متاحة للبيع؟", "ar"},
+        {"two_words", "Bonjour Lina", std::nullopt},
+        {"figures_only", "12 500 000 300", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(guess.dominant(QString::fromUtf8(c.text)), c.want);
+    }
+}
+
+TEST(LanguageGuess, ConstrainedToAFewLanguages)
+{
+    const LanguageGuess three({"fr", "en", "ar"});
+    ASSERT_TRUE(three.available());
+    // over every fingerprint this one comes out close to Romanian and Catalan
+    const QString french =
+        QStringLiteral("Le reste dû de Lina est de six mille dollars, elle paie vendredi.");
+    EXPECT_EQ(LanguageGuess::shared().dominant(french), std::nullopt);
+    EXPECT_EQ(three.dominant(french), QStringLiteral("fr"));
+    EXPECT_EQ(three.dominant(QStringLiteral("Five buyers are late and the next payment falls due "
+                                            "on Friday.")),
+              QStringLiteral("en"));
+}
+
+TEST(LanguageGuess, WithoutFingerprintsGuessesNothing)
+{
+    QTemporaryDir empty;
+    const LanguageGuess none({}, empty.path());
+    EXPECT_FALSE(none.available());
+    EXPECT_EQ(none.dominant(QStringLiteral("Thanks, I will transfer the deposit tomorrow.")),
+              std::nullopt);
+    const LanguageGuess unknown({"xx"});
+    EXPECT_FALSE(unknown.available());
+}
+
+} // namespace
