@@ -20,6 +20,14 @@ QString line(const QString& name, bool passed, const QString& detail)
            name + QStringLiteral(" — ") + detail;
 }
 
+QString listText(const QStringList& items)
+{
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted << QLatin1Char('"') + item + QLatin1Char('"');
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
 QString slowmoNote(double factor)
 {
     if (factor == 1)

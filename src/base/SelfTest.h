@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,8 @@ void complain(const QString& line);
 
 // The exact line of one check.
 QString line(const QString& name, bool passed, const QString& detail);
+// A list of texts as details write it: ["a", "b"], [] when empty.
+QString listText(const QStringList& items);
 // The slow-motion note, or an empty string for the factor 1.
 QString slowmoNote(double factor);
 // 2026-10-08 09:00:00 UTC, the instant of the stage and platform groups.

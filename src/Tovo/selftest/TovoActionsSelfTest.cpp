@@ -3,6 +3,7 @@
 #include "Tovo/ask/AskRules.h"
 #include "Tovo/assist/ProposalModel.h"
 #include "Tovo/assist/ProposalRules.h"
+#include "base/SelfTest.h"
 
 #include <QStringList>
 
@@ -12,14 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Fields = ProposalRules::Fields;
-
-QString listed(const QStringList& items)
-{
-    QStringList quoted;
-    for (const QString& item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 // The server's expense with a blanked amount, read from screen text.
 Json blankedExpense()
@@ -92,7 +85,7 @@ void proposal(const SelfTest::Reporter& check)
                          x.projects().front().name == "PLT" && subIds(x) == QStringList{"s1"};
     check(QStringLiteral("plix 8: an amount the server blanked stays empty, Write stays off, the "
                          "screen-text line shows"),
-          blanked, listed(xMissing));
+          blanked, SelfTest::listText(xMissing));
 
     x.setFields(ProposalRules::setScope(x.fields(), "500"));
     const bool drops =
