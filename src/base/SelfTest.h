@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // The self-test's line printer and verdict: every check group, whatever its
 // folder, reports through check(). The run order lives in selftest/SelfTestRun.
@@ -31,5 +33,14 @@ QString listText(const QStringList& items);
 QString slowmoNote(double factor);
 // 2026-10-08 09:00:00 UTC, the instant of the stage and platform groups.
 QDateTime fixedInstant();
+
+// The text forms of a detail: a text between double quotes; a list between
+// brackets, its items apart by ", "; texts quoted; reals in their shortest
+// form with a fraction (0.5, 1.0); an optional as "Optional(...)" or "nil".
+QString quoted(const QString& text);
+QString listOf(const QStringList& items);
+QString textList(const QStringList& texts);
+QString realList(const std::vector<double>& values);
+QString optionalOf(const std::optional<QString>& described);
 
 } // namespace SelfTest
