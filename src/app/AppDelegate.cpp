@@ -21,6 +21,7 @@
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
+#include "Tovo/sales/SlipWindow.h"
 #include "Tovo/sales/StockWindow.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
@@ -159,7 +160,7 @@ void startLens()
 }
 
 // The web enquiries, first of the live loop's watchers, with their pills for
-// 20 s, and the Units tool.
+// 20 s, and the Units and slip tools.
 void startSales(TovoLive& live)
 {
     LeadWatch::shared().onLead = [](const LeadDTO& lead) {
@@ -168,6 +169,7 @@ void startSales(TovoLive& live)
     };
     live.watchers.leads = [](const QString& token) { return LeadWatch::shared().poll(token); };
     ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
+    ToolsCard::setAction(QStringLiteral("Read a slip"), [] { SlipWindow::choose(); });
 }
 
 // The platform's part of the launch: the kept session, reply pills, the live

@@ -1,8 +1,9 @@
 #include "Tovo/lens/LensRecognizer.h"
 
+#include "base/Graphemes.h"
+
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 QString LensQuery::toRaw(Kind kind)
 {
@@ -78,28 +79,6 @@ const QRegularExpression& bareReference()
     return re;
 }
 
-qsizetype graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-QString firstGraphemes(const QString& text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < limit; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            return text;
-        end = next;
-    }
-    return text.left(end);
-}
-
 std::optional<QString> firstMatch(const QRegularExpression& re, const QString& text)
 {
     const QRegularExpressionMatch match = re.match(text);
@@ -138,7 +117,7 @@ bool nameCharacter(char32_t c, bool afterLetter)
 std::optional<LensQuery> name(const QString& text)
 {
     const QStringList pieces = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pieces.isEmpty() || pieces.size() > 4 || graphemeCount(text) > kNameLimit)
+    if (pieces.isEmpty() || pieces.size() > 4 || Graphemes::count(text) > kNameLimit)
         return std::nullopt;
     int letters = 0;
     bool afterLetter = false;
@@ -160,7 +139,7 @@ namespace LensRecognizer {
 
 QString normalized(const QString& text)
 {
-    QString cut = firstGraphemes(text, kGraphemeLimit);
+    QString cut = Graphemes::first(text, kGraphemeLimit);
     cut.replace(blanks(), QStringLiteral(" "));
     return cut.trimmed();
 }
