@@ -1,29 +1,43 @@
 #include "base/Graphemes.h"
 
+#include <QStringList>
 #include <QTextBoundaryFinder>
 
 namespace Graphemes {
 
-qsizetype count(const QString& text)
+int count(const QString& text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    while (finder.toNextBoundary() >= 0)
+    int n = 0;
+    while (finder.toNextBoundary() != -1)
         ++n;
     return n;
 }
 
-QString first(const QString& text, qsizetype n)
+QString first(const QString& text, int limit)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (int i = 0; i < limit; ++i) {
         const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
+        if (next == -1)
             return text;
         end = next;
     }
     return text.left(end);
+}
+
+QStringList split(const QString& text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = finder.toNextBoundary(); to != -1; to = finder.toNextBoundary()) {
+        if (to > from)
+            out << text.mid(from, to - from);
+        from = to;
+    }
+    return out;
 }
 
 } // namespace Graphemes

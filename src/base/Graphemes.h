@@ -2,12 +2,14 @@
 
 #include <QString>
 
-// Text counted as the user sees it: a letter with its accents, a flag or an
-// emoji is one character, and a cut never splits one.
+// User-perceived characters (grapheme clusters), the unit every length
+// limit on shown or sent text counts in.
 namespace Graphemes {
-
-qsizetype count(const QString& text);
-// The first `n` characters; the whole text when it holds no more.
-QString first(const QString& text, qsizetype n);
-
+// How many `text` holds.
+int count(const QString& text);
+// The first `limit` of `text`; the whole text when it holds no more, and
+// the empty string for a limit of 0 or less.
+QString first(const QString& text, int limit);
+// Each one in order.
+QStringList split(const QString& text);
 } // namespace Graphemes

@@ -33,9 +33,3 @@ const Tool* tool(const QString& id);
 void setAction(const QString& id, std::function<void()> action);
 
 } // namespace ToolsCard
-
-// The two accent colours of style A, sRGB, opaque.
-namespace StyleA {
-QColor cobalt();
-QColor coral();
-} // namespace StyleA

@@ -1,4 +1,5 @@
 #include "Desk/notion/NotionStaleChecks.h"
+#include "Desk/phone/PhoneSelfTest.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoLensChecks.h"
@@ -97,7 +98,7 @@ const std::array<Step, stepCount>& steps()
         {40, "full screen", Dov2SelfTest::fullscreenStep},
         {41, "music look", &musicLookChecks},
         {42, "repos", nullptr},
-        {43, "phone", nullptr},
+        {43, "phone", [] { PhoneSelfTest::run(SelfTest::reporter()); }},
         {44, "rest A",
          [] {
              // beside farMoves, which runs first

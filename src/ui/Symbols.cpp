@@ -42,6 +42,16 @@ const QHash<QString, QString>& table()
         {"checkmark.circle.fill",                  "emblem-ok-symbolic"},
         {"circle",                                 "radio-symbolic"},
         {"largecircle.fill.circle",                "radio-checked-symbolic"},
+        {"phone.fill",                             "call-start-symbolic"},
+        {"tray.and.arrow.down.fill",               "folder-download-symbolic"},
+        {"character.bubble",                       "preferences-desktop-locale-symbolic"},
+        {"macwindow.on.rectangle",                 "view-restore-symbolic"},
+        {"leaf.fill",                              "face-smile-symbolic"},
+        {"film.stack",                             "video-x-generic-symbolic"},
+        {"wifi",                                   "network-wireless-symbolic"},
+        {"key.fill",                               "dialog-password-symbolic"},
+        {"building.2",                             "network-workgroup-symbolic"},
+        {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
     };
     return names;
 }

@@ -29,7 +29,7 @@ QString graphemes(const QString& text, int count)
 
 int length(const QString& text)
 {
-    return int(Graphemes::count(text));
+    return Graphemes::count(text);
 }
 
 Json body(const Question& q)

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 QString LensQuery::toRaw(Kind kind)
 {
@@ -79,6 +80,16 @@ const QRegularExpression& bareReference()
     return re;
 }
 
+qsizetype graphemeCount(const QString& text)
+{
+    return Graphemes::count(text);
+}
+
+QString firstGraphemes(const QString& text, int limit)
+{
+    return Graphemes::first(text, limit);
+}
+
 std::optional<QString> firstMatch(const QRegularExpression& re, const QString& text)
 {
     const QRegularExpressionMatch match = re.match(text);
@@ -117,7 +128,7 @@ bool nameCharacter(char32_t c, bool afterLetter)
 std::optional<LensQuery> name(const QString& text)
 {
     const QStringList pieces = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pieces.isEmpty() || pieces.size() > 4 || Graphemes::count(text) > kNameLimit)
+    if (pieces.isEmpty() || pieces.size() > 4 || graphemeCount(text) > kNameLimit)
         return std::nullopt;
     int letters = 0;
     bool afterLetter = false;
@@ -139,7 +150,7 @@ namespace LensRecognizer {
 
 QString normalized(const QString& text)
 {
-    QString cut = Graphemes::first(text, kGraphemeLimit);
+    QString cut = firstGraphemes(text, kGraphemeLimit);
     cut.replace(blanks(), QStringLiteral(" "));
     return cut.trimmed();
 }
