@@ -28,6 +28,7 @@
 #include "Tovo/sales/LeadWindow.h"
 #include "Tovo/sales/SiteRules.h"
 #include "Tovo/sales/SitesWindow.h"
+#include "Tovo/sales/SlipWindow.h"
 #include "Tovo/sales/StockWindow.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
@@ -166,7 +167,7 @@ void startLens()
 }
 
 // The web enquiries, first of the live loop's watchers, with their pills for
-// 20 s, then the site events; the Units and Construction tools.
+// 20 s, then the site events; the Units, Construction and slip tools.
 void startSales(TovoLive& live)
 {
     LeadWatch::shared().onLead = [](const LeadDTO& lead) {
@@ -177,6 +178,7 @@ void startSales(TovoLive& live)
     live.watchers.events = [](const QString& token) { return EventWatch::shared().poll(token); };
     ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
     ToolsCard::setAction(QStringLiteral("Construction"), [] { SitesWindow::show(); });
+    ToolsCard::setAction(QStringLiteral("Read a slip"), [] { SlipWindow::choose(); });
 }
 
 // The pills of finished construction phases, for 14 s.
