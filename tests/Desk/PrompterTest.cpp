@@ -354,10 +354,10 @@ TEST(Prompter, TheLanguageComesFromTheTextElseFromTheUsersLanguages)
     }
 }
 
-// The widget at two pixels a point over black, kept under `name`.
-QImage render(QWidget& widget, const QString& name)
+// The widget at two pixels a point over `ground`, kept under `name`.
+QImage render(QWidget& widget, const QString& name, const QColor& ground = Qt::black)
 {
-    const QImage image = paintAt2(widget, Qt::black);
+    const QImage image = paintAt2(widget, ground);
     EXPECT_TRUE(keepRender(image, name));
     return image;
 }
@@ -413,9 +413,11 @@ TEST(PrompterPictures, TheEditorCountsWordsAndStartsOnlyWithText)
     int starts = 0;
     PrompterEditorView view(*settings, [&starts] { ++starts; });
     view.resize(520, 420);
+    view.setAttribute(Qt::WA_DontShowOnScreen); // laid out as a window would be
+    view.show();
     EXPECT_EQ(view.count()->text(), "4 words");
     EXPECT_TRUE(view.startButton()->isEnabled());
-    render(view, QStringLiteral("prompter-editor"));
+    render(view, QStringLiteral("prompter-editor"), view.palette().color(QPalette::Window));
     view.startButton()->click();
     EXPECT_EQ(starts, 1);
 

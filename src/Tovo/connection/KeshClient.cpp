@@ -5,6 +5,7 @@
 #include "Tovo/connection/TovoStatus.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
+#include "base/TextFold.h"
 
 #include <QCoreApplication>
 
@@ -355,6 +356,35 @@ QFuture<TovoResult<std::monostate>> KeshClient::post(const QString& path, const 
             return readAnswer<std::monostate>(
                 sent, true, [](const Json&) -> TovoResult<std::monostate> { return {}; });
         });
+}
+
+QFuture<SendResult> KeshClient::upload(const Upload& upload)
+{
+    const Headers headers = {
+        {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")},
+        {QStringLiteral("X-Notch-Meta"), QString::fromUtf8(upload.meta)},
+        {QStringLiteral("X-Filename"), filenameHeader(upload.fileName, upload.fallbackName)},
+    };
+    return callRaw(QStringLiteral("POST"), upload.path, upload.token, upload.bytes, upload.timeout,
+                   headers);
+}
+
+QString KeshClient::filenameHeader(const QString& name, const QString& fallback)
+{
+    if (!name.isValidUtf16())
+        return fallback;
+    QString out;
+    for (const char32_t c : name.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (TextFold::wordCharacter(c)) {
+            out += character;
+            continue;
+        }
+        for (const char byte : character.toUtf8())
+            out += u'%' +
+                   QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
 }
 
 QString KeshClient::segment(const QString& id)
