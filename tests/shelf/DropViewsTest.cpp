@@ -219,10 +219,10 @@ TEST_F(DropViews, AGhostMidFlightDrawsAboveItsRing)
     const double r = RippleRing::diameter * 0.4 / 2;
     EXPECT_GT(bright(kDrop + QPointF(r, 0)), 40);
     // the ghost's icon around its pose, well above the ring's centre; an
-    // outlined file icon leaves the pose itself dark
+    // outlined theme icon is hollow in its middle, so look over its face
     int ghostInk = 0;
-    for (int dx = -10; dx <= 10; ++dx)
-        for (int dy = -10; dy <= 10; ++dy)
+    for (double dx = -10; dx <= 10; dx += 1)
+        for (double dy = -10; dy <= 10; dy += 1)
             ghostInk = std::max(ghostInk, bright(QPointF(pose.x + dx, pose.y + dy)));
     EXPECT_GT(ghostInk, 40);
     EXPECT_LT(bright(kDrop + QPointF(r + 6, 0)), 30); // beside the ring: the panel
