@@ -4,13 +4,16 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/clip/ClipVeil.h"
+#include "Desk/clip/ClipWindow.h"
+#include "Desk/clip/CopyLens.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
-#include "Desk/wrapped/WrappedClock.h"
-#include "Desk/wrapped/WrappedWindow.h"
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/wifi/WifiQRWindow.h"
+#include "Desk/wrapped/WrappedClock.h"
+#include "Desk/wrapped/WrappedWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -30,6 +33,7 @@
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
 #include "cards/views/AllCard.h"
+#include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
 #include "media/VolumeKeys.h"
@@ -346,6 +350,22 @@ void startWrapped()
     WrappedClock::shared().start();
 }
 
+// The clipboard poll with the copy lens behind it, its place among the mode's
+// extras, and the tool and the shelf pane that open its window.
+void startClipboard()
+{
+    ClipVeil::shared() = ClipVeil::of(VeilCenter::shared());
+    ClipboardModel& clip = ClipboardModel::shared();
+    clip.lensOn = [] { return CopyLens::shared().on(); };
+    clip.onText = [](const QString& text) { CopyLens::shared().saw(text); };
+    ModeHooks::install(
+        ModeRules::Extra::clipboard, [] { ClipboardModel::shared().modeStarted(); },
+        [] { ClipboardModel::shared().modeStopped(); });
+    ToolsCard::setAction(QStringLiteral("Clipboard"), [] { ClipWindow::show(); });
+    ClipPane::openWindow() = [] { ClipWindow::show(); };
+    clip.start();
+}
+
 // Nearby computers, and their place among the mode's extras.
 void startNearby()
 {
@@ -428,6 +448,7 @@ void AppDelegate::launched()
                           : std::nullopt;
     };
     BluetoothWatch::shared().start();
+    startClipboard();
     startStash(pointer);
     startWrapped();
     startNearby();
