@@ -1,4 +1,5 @@
 #include "../support/ChildApp.h"
+#include "../support/PointerMove.h"
 #include "../support/Until.h"
 #include "base/Defaults.h"
 #include "history/ClipboardModel.h"
@@ -7,20 +8,19 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 // The clipboard history against another program that owns the real CLIPBOARD
-// selection: tests/x11/ClipOwner.cpp, found through CLIP_OWNER.
+// selection: tests/Tovo/GrabWindow.cpp without a window, found through GRAB_WINDOW.
 namespace {
 
 class Owner : public ChildApp
 {
 public:
     explicit Owner(const QString& program)
-        : ChildApp(program, {})
+        : ChildApp(program, {QStringLiteral("--primary"), QStringLiteral("mouse selection")})
     {}
 
     bool run(const QString& command)
@@ -39,18 +39,6 @@ public:
         return {};
     }
 };
-
-// Xvfb counts idle time from its start: a pointer move through XTest makes
-// the user present before each copy.
-void present()
-{
-    QProcess move;
-    move.start(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("17"), QStringLiteral("23"),
-                QStringLiteral("mousemove"), QStringLiteral("18"), QStringLiteral("24")});
-    ASSERT_TRUE(move.waitForFinished(10000));
-    ASSERT_EQ(move.exitCode(), 0);
-}
 
 struct Rig
 {
@@ -82,23 +70,23 @@ TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
 {
     Rig r;
     ASSERT_TRUE(r.model.polling());
-    const QString program = qEnvironmentVariable("CLIP_OWNER");
+    const QString program = qEnvironmentVariable("GRAB_WINDOW");
     Owner owner(program);
-    ASSERT_TRUE(owner.said(QStringLiteral("ready")));
+    ASSERT_TRUE(owner.said(QStringLiteral("owning")));
 
-    present();
+    movePointer(); // Xvfb counts idle time from its start
     int before = r.model.lastCount();
-    ASSERT_TRUE(owner.run(QStringLiteral("offer K07-C2 is free")));
+    ASSERT_TRUE(owner.run(QStringLiteral("clipboard K07-C2 is free")));
     ASSERT_TRUE(r.looked(before));
     ASSERT_EQ(r.model.items().size(), 1u);
     EXPECT_EQ(r.model.items().front().text, QStringLiteral("K07-C2 is free"));
     // named by its executable unless the session gave it an application of its own
     if (AppIdentity::ofProcess(owner.pid()).app.isEmpty())
-        EXPECT_EQ(r.model.items().front().app, QStringLiteral("clip_owner"));
+        EXPECT_EQ(r.model.items().front().app, QStringLiteral("grab_window"));
     else
         EXPECT_FALSE(r.model.items().front().app.isEmpty());
 
-    present();
+    movePointer();
     before = r.model.lastCount();
     ASSERT_TRUE(owner.run(QStringLiteral("secret walrus5")));
     ASSERT_TRUE(r.looked(before));
@@ -111,10 +99,10 @@ TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
     ASSERT_TRUE(QFile::copy(program, manager));
     ASSERT_TRUE(QFile::setPermissions(manager, QFile::ReadOwner | QFile::ExeOwner));
     Owner keepass(manager);
-    ASSERT_TRUE(keepass.said(QStringLiteral("ready")));
-    present();
+    ASSERT_TRUE(keepass.said(QStringLiteral("owning")));
+    movePointer();
     before = r.model.lastCount();
-    ASSERT_TRUE(keepass.run(QStringLiteral("offer hunter2")));
+    ASSERT_TRUE(keepass.run(QStringLiteral("clipboard hunter2")));
     ASSERT_TRUE(r.looked(before));
     EXPECT_EQ(r.model.items().size(), 1u);
     EXPECT_EQ(r.seen.size(), 1);
@@ -123,11 +111,11 @@ TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
 TEST(ClipboardX11, CopyIsReadByOthersAndNotTakenBack)
 {
     Rig r;
-    Owner reader(qEnvironmentVariable("CLIP_OWNER"));
-    ASSERT_TRUE(reader.said(QStringLiteral("ready")));
-    present();
+    Owner reader(qEnvironmentVariable("GRAB_WINDOW"));
+    ASSERT_TRUE(reader.said(QStringLiteral("owning")));
+    movePointer();
     r.model.copy(QStringLiteral("$11.17"));
-    ASSERT_TRUE(reader.run(QStringLiteral("read")));
+    ASSERT_TRUE(reader.run(QStringLiteral("read-clipboard")));
     EXPECT_EQ(reader.value(QStringLiteral("text")), QStringLiteral("$11.17"));
     const QStringList formats = reader.value(QStringLiteral("formats")).split(u',');
     EXPECT_TRUE(formats.contains(QStringLiteral("text/plain")));
