@@ -219,12 +219,12 @@ TEST_F(DropViews, AGhostMidFlightDrawsAboveItsRing)
     const double r = RippleRing::diameter * 0.4 / 2;
     EXPECT_GT(bright(kDrop + QPointF(r, 0)), 40);
     // the ghost's icon around its pose, well above the ring's centre; an
-    // outline icon may leave the very centre dark
-    int ghostLight = 0;
-    for (int dx = -8; dx <= 8; ++dx)
-        for (int dy = -8; dy <= 8; ++dy)
-            ghostLight = std::max(ghostLight, bright(QPointF(pose.x + dx, pose.y + dy)));
-    EXPECT_GT(ghostLight, 40);
+    // outlined theme icon is hollow in its middle, so look over its face
+    int ghostInk = 0;
+    for (double dx = -10; dx <= 10; dx += 1)
+        for (double dy = -10; dy <= 10; dy += 1)
+            ghostInk = std::max(ghostInk, bright(QPointF(pose.x + dx, pose.y + dy)));
+    EXPECT_GT(ghostInk, 40);
     EXPECT_LT(bright(kDrop + QPointF(r + 6, 0)), 30); // beside the ring: the panel
 }
 
