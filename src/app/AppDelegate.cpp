@@ -4,6 +4,9 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/clip/ClipVeil.h"
+#include "Desk/clip/ClipWindow.h"
+#include "Desk/clip/CopyLens.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
@@ -34,6 +37,7 @@
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
 #include "cards/views/AllCard.h"
+#include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
 #include "media/VolumeKeys.h"
@@ -364,6 +368,22 @@ void startWrapped()
     WrappedClock::shared().start();
 }
 
+// The clipboard poll with the copy lens behind it, its place among the mode's
+// extras, and the tool and the shelf pane that open its window.
+void startClipboard()
+{
+    ClipVeil::shared() = ClipVeil::of(VeilCenter::shared());
+    ClipboardModel& clip = ClipboardModel::shared();
+    clip.lensOn = [] { return CopyLens::shared().on(); };
+    clip.onText = [](const QString& text) { CopyLens::shared().saw(text); };
+    ModeHooks::install(
+        ModeRules::Extra::clipboard, [] { ClipboardModel::shared().modeStarted(); },
+        [] { ClipboardModel::shared().modeStopped(); });
+    ToolsCard::setAction(QStringLiteral("Clipboard"), [] { ClipWindow::show(); });
+    ClipPane::openWindow() = [] { ClipWindow::show(); };
+    clip.start();
+}
+
 // Nearby computers, and their place among the mode's extras.
 void startNearby()
 {
@@ -448,6 +468,7 @@ void AppDelegate::launched()
                           : std::nullopt;
     };
     BluetoothWatch::shared().start();
+    startClipboard();
     startStash(pointer);
     startWrapped();
     startNearby();
