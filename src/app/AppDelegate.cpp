@@ -7,10 +7,11 @@
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
+#include "Desk/phone/PhoneLink.h"
+#include "Desk/widgets/WidgetsWindow.h"
+#include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
-#include "Desk/phone/PhoneLink.h"
-#include "Desk/wifi/WifiQRWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -228,6 +229,7 @@ void fillPillActions()
         CalendarModel::shared().start();
         NotionModel::shared().refresh(true);
     };
+    a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
@@ -336,6 +338,13 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// The desk timers, then the tool that opens their window with the notes.
+void startWidgets()
+{
+    DeskTimers::shared().start();
+    ToolsCard::setAction(QStringLiteral("Notes"), [] { WidgetsWindow::show(); });
+}
+
 // The Friday clock among the mode's extras, its film on the notch screen.
 void startWrapped()
 {
@@ -432,7 +441,7 @@ void AppDelegate::launched()
     startWrapped();
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
-    DeskTimers::shared().start(StageCenter::shared());
+    startWidgets();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -49,6 +49,10 @@ const QHash<QString, QString>& table()
         {"key.fill",                               "dialog-password-symbolic"},
         {"building.2",                             "network-workgroup-symbolic"},
         {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
+        {"timer",                                  "alarm-symbolic"},
+        {"checkmark.circle.fill",                  "emblem-ok-symbolic"},
+        {"circle",                                 "radio-symbolic"},
+        {"square.stack.3d.up.fill",                "system-run-symbolic"},
     };
     return names;
 }
