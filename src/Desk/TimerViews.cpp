@@ -28,6 +28,15 @@ bool onScreen(const QGraphicsItem* item)
     return item->isVisible() && item->scene();
 }
 
+// A count-down that comes on screen starts the tick again.
+void wakeWhenShown(const QGraphicsItem* item, QGraphicsItem::GraphicsItemChange change)
+{
+    if ((change == QGraphicsItem::ItemVisibleHasChanged ||
+         change == QGraphicsItem::ItemSceneHasChanged) &&
+        onScreen(item))
+        TimerTick::shared().wake();
+}
+
 } // namespace
 
 TimerTick& TimerTick::shared()
@@ -88,8 +97,7 @@ TimerLeftText::TimerLeftText(const QFont& font, QGraphicsItem* parent)
 
 QVariant TimerLeftText::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if ((change == ItemVisibleHasChanged || change == ItemSceneHasChanged) && onScreen(this))
-        TimerTick::shared().wake();
+    wakeWhenShown(this, change);
     return QGraphicsObject::itemChange(change, value);
 }
 
@@ -191,8 +199,7 @@ TimerChip::TimerChip(QGraphicsItem* parent)
 
 QVariant TimerChip::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if ((change == ItemVisibleHasChanged || change == ItemSceneHasChanged) && onScreen(this))
-        TimerTick::shared().wake();
+    wakeWhenShown(this, change);
     return QGraphicsObject::itemChange(change, value);
 }
 

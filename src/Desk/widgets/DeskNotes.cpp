@@ -74,7 +74,7 @@ void DeskNotes::load()
         return;
     QString why = file.error;
     if (file.kind == Defaults::FileRead::Kind::read) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString content = utf8(file.bytes);
         if (!utf8.hasError()) {
             m_onDisk = content;

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -73,21 +72,10 @@ QVBoxLayout* rows(SCard* card)
     return v;
 }
 
-QIcon symbolIcon(const QString& symbol, const QColor& color)
-{
-    QPixmap pixmap(kSymbol * 2, kSymbol * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(&p, symbol, QRectF(0, 0, kSymbol, kSymbol), color);
-    return QIcon(pixmap);
-}
-
 QLabel* symbolLabel(const QString& symbol, const QColor& color)
 {
     auto* l = new QLabel;
-    l->setPixmap(symbolIcon(symbol, color).pixmap(QSize(kSymbol, kSymbol)));
+    l->setPixmap(Symbols::pixmap(symbol, kSymbol, color));
     l->setFixedSize(kSymbol, kSymbol);
     return l;
 }
@@ -96,7 +84,7 @@ QPushButton* plainButton(const QString& symbol, const QColor& color)
 {
     auto* b = new QPushButton;
     b->setFlat(true);
-    b->setIcon(symbolIcon(symbol, color));
+    b->setIcon(QIcon(Symbols::pixmap(symbol, kSymbol, color)));
     b->setIconSize(QSize(kSymbol, kSymbol));
     b->setFixedSize(kSymbol + 8, kSymbol + 8);
     b->setCursor(Qt::PointingHandCursor);
@@ -368,6 +356,8 @@ QWidget* WidgetsView::notesSection()
     m_editor = new QPlainTextEdit;
     m_editor->setFont(Font::system(13, Font::Weight::regular));
     m_editor->setMinimumHeight(140);
+    // room for the shortcuts below; a long note scrolls inside
+    m_editor->setMaximumHeight(200);
     m_editor->setFrameShape(QFrame::NoFrame);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_syncing)
