@@ -11,6 +11,7 @@
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
+#include "Desk/widgets/WidgetsWindow.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
@@ -250,6 +251,7 @@ void fillPillActions()
         CalendarModel::shared().start();
         NotionModel::shared().refresh(true);
     };
+    a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
@@ -356,6 +358,13 @@ void startStash(PointerWatch* pointer)
         [] { WindowStash::shared().stop(); });
     ToolsCard::setAction(QStringLiteral("Windows"), [] { WindowStash::shared().toolTapped(); });
     stash.start();
+}
+
+// The desk timers, then the tool that opens their window with the notes.
+void startWidgets()
+{
+    DeskTimers::shared().start();
+    ToolsCard::setAction(QStringLiteral("Notes"), [] { WidgetsWindow::show(); });
 }
 
 // The Friday clock among the mode's extras, its film on the notch screen.
@@ -473,7 +482,7 @@ void AppDelegate::launched()
     startWrapped();
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
-    DeskTimers::shared().start(StageCenter::shared());
+    startWidgets();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -52,6 +52,8 @@ const QHash<QString, QString>& table()
         {"key.fill",                               "dialog-password-symbolic"},
         {"building.2",                             "network-workgroup-symbolic"},
         {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
+        {"timer",                                  "alarm-symbolic"},
+        {"square.stack.3d.up.fill",                "system-run-symbolic"},
     };
     return names;
 }
