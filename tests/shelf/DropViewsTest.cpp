@@ -218,8 +218,13 @@ TEST_F(DropViews, AGhostMidFlightDrawsAboveItsRing)
     // the ring's stroke on its right, where no ghost lies: white over the black
     const double r = RippleRing::diameter * 0.4 / 2;
     EXPECT_GT(bright(kDrop + QPointF(r, 0)), 40);
-    // the ghost's icon at its pose, well above the ring's centre
-    EXPECT_GT(bright(QPointF(pose.x, pose.y)), 40);
+    // the ghost's icon at its pose, well above the ring's centre; an outline
+    // icon from the desktop's theme leaves its middle dark, so take its box
+    double icon = 0;
+    for (double dx = -12; dx <= 12; dx += 1)
+        for (double dy = -12; dy <= 12; dy += 1)
+            icon = std::max(icon, double(bright(QPointF(pose.x + dx, pose.y + dy))));
+    EXPECT_GT(icon, 40);
     EXPECT_LT(bright(kDrop + QPointF(r + 6, 0)), 30); // beside the ring: the panel
 }
 
