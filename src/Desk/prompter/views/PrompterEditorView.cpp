@@ -35,6 +35,9 @@ PrompterEditorView::PrompterEditorView(Defaults& settings, std::function<void()>
     m_editor = new QPlainTextEdit(this);
     m_editor->setFont(Font::ui(15, Font::Weight::regular));
     m_editor->setFrameShape(QFrame::NoFrame);
+    // lines wrap at the field's width: there is never anything to scroll sideways
+    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->document()->setDocumentMargin(8);
     m_editor->setObjectName(QStringLiteral("script"));
     // the field's own background stays hidden on a faint rounded plate
