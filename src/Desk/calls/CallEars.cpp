@@ -12,16 +12,6 @@
 
 namespace {
 
-CallEars::Access filled(CallEars::Access access, AccessStatus (*status)(),
-                        void (*ask)(const std::function<void(bool)>&))
-{
-    if (!access.status)
-        access.status = status;
-    if (!access.ask)
-        access.ask = [ask](std::function<void(bool)> done) { ask(done); };
-    return access;
-}
-
 CallEars::Sink sinkOf(std::shared_ptr<LevelBox> level, std::shared_ptr<TranscriberSlot> slot)
 {
     return [level = std::move(level), slot = std::move(slot)](const AudioBuffer& buffer) {
@@ -54,8 +44,8 @@ CallEars::CallEars(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    m_services.microphone = filled(m_services.microphone, &MicAccess::status, &MicAccess::ask);
-    m_services.speech = filled(m_services.speech, &SpeechAccess::status, &SpeechAccess::ask);
+    m_services.microphone = m_services.microphone.filledFrom(&MicAccess::status, &MicAccess::ask);
+    m_services.speech = m_services.speech.filledFrom(&SpeechAccess::status, &SpeechAccess::ask);
     m_began = now();
     m_lastMicTalk = m_began;
 }

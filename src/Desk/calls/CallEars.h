@@ -39,11 +39,7 @@ public:
         qint32 pid = 0;
         bool operator==(const Call&) const = default;
     };
-    struct Access
-    {
-        std::function<AccessStatus()> status;
-        std::function<void(std::function<void(bool granted)> done)> ask;
-    };
+    using Access = AccessHooks;
     struct Services
     {
         Defaults* settings = nullptr; // none: the standard settings

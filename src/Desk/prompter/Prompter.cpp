@@ -18,17 +18,6 @@ namespace {
 
 const QString kSinkKey = QStringLiteral("prompter");
 
-// The Linux services where the caller gave none.
-Prompter::Access filled(Prompter::Access access, AccessStatus (*status)(),
-                        void (*ask)(const std::function<void(bool)>&))
-{
-    if (!access.status)
-        access.status = status;
-    if (!access.ask)
-        access.ask = [ask](std::function<void(bool)> done) { ask(done); };
-    return access;
-}
-
 // The move's animation; none under reduced motion.
 std::optional<MT::Anim> moving(const MT::Anim& token)
 {
@@ -66,8 +55,8 @@ Prompter::Prompter(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {
-    m_services.microphone = filled(m_services.microphone, &MicAccess::status, &MicAccess::ask);
-    m_services.speech = filled(m_services.speech, &SpeechAccess::status, &SpeechAccess::ask);
+    m_services.microphone = m_services.microphone.filledFrom(&MicAccess::status, &MicAccess::ask);
+    m_services.speech = m_services.speech.filledFrom(&SpeechAccess::status, &SpeechAccess::ask);
     if (!m_services.showPanel)
         m_services.showPanel = [] { PrompterPanel::show(); };
     if (!m_services.showEditor)

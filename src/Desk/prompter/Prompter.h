@@ -24,11 +24,7 @@ class Prompter : public QObject
     Q_OBJECT
 public:
     // Where a permission question goes: its status now, and the request.
-    struct Access
-    {
-        std::function<AccessStatus()> status;
-        std::function<void(std::function<void(bool granted)> done)> ask;
-    };
+    using Access = AccessHooks;
 
     struct Services
     {
