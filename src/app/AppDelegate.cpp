@@ -3,7 +3,13 @@
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
+#include "Desk/MeetingRules.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/calendar/DeskWindow.h"
+#include "Desk/calendar/MeetingCardHooks.h"
+#include "Desk/calendar/MeetingDrain.h"
+#include "Desk/calendar/MeetingPillText.h"
+#include "Desk/calendar/MeetingWindow.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
@@ -15,13 +21,14 @@
 #include "Tovo/lens/LensCard.h"
 #include "Tovo/lens/TovoLens.h"
 #include "Tovo/live/ReplySources.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyWindow.h"
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
+#include "Tovo/sales/MeetingWatch.h"
 #include "Tovo/sales/StockWindow.h"
+#include "Tovo/sales/views/BuyerBlock.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
@@ -60,6 +67,7 @@
 #include "shell/ShellDoctor.h"
 #include "ui/EditMenu.h"
 #include "ui/Font.h"
+#include "ui/Inks.h"
 #include "ui/MT.h"
 
 #include <QApplication>
@@ -220,10 +228,8 @@ void fillPillActions()
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
-    a.openCalendar = [] {
-        CalendarModel::shared().start();
-        NotionModel::shared().refresh(true);
-    };
+    a.openCalendar = [] { DeskWindow::show(); };
+    a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
@@ -297,6 +303,28 @@ void startNotion()
     const auto modeChanged = [] { NotionModel::shared().modeChanged(); };
     ModeHooks::install(ModeRules::Extra::notion, modeChanged, modeChanged);
     notion.start();
+}
+
+// The Calendar window's and the meeting card's view of the platform's
+// buyers, through the meeting watch; the Calendar tool.
+void wireMeetings()
+{
+    MeetingCardHooks& hooks = MeetingCardHooks::shared();
+    hooks.tovoOn = [] { return TovoSwitch::on(); };
+    hooks.buyerBlock = [](const DeskEvent& event, bool veiled) -> QWidget* {
+        return new BuyerBlock(event, veiled, {});
+    };
+    hooks.hasBuyer = [](const QString& id) { return !MeetingWatch::shared().match(id).isNobody(); };
+    hooks.shown = [](const DeskEvent& event) {
+        MeetingWatch& watch = MeetingWatch::shared();
+        if (watch.match(event.id).asOne())
+            watch.fetchBrief(event);
+    };
+    hooks.buyersChanged = [](QObject* context, std::function<void()> changed) {
+        QObject::connect(&MeetingWatch::shared(), &BuyerSource::matchesChanged, context,
+                         std::move(changed));
+    };
+    ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
 }
 
 // The window stash on the notch's own pointer watch and screen, with its
@@ -390,6 +418,7 @@ void AppDelegate::launched()
     // lookups; the meeting watch sets the calendar's onChange
     CalendarModel::shared().start();
     startNotion();
+    wireMeetings();
     startStage();
     startRirirad();
     PrivacyWatch::shared().start();
@@ -399,7 +428,14 @@ void AppDelegate::launched()
                                              &controller->panel())
                           : std::nullopt;
     };
+    BluetoothWatch::upcoming() = [] {
+        const std::optional<DeskEvent> next = MeetingRules::nextTimed(
+            CalendarModel::shared().events(), QDateTime::currentDateTimeUtc());
+        return next ? std::optional(ForecastMeeting{next->title, next->start, next->end})
+                    : std::nullopt;
+    };
     BluetoothWatch::shared().start();
+    MeetingDrain::shared().start();
     startStash(pointer);
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());

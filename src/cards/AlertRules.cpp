@@ -1,5 +1,6 @@
 #include "cards/AlertRules.h"
 
+#include "Desk/calendar/MeetingPillText.h"
 #include "Tovo/sales/LeadRules.h"
 #include "pills/TovoPillView.h"
 #include "privacy/Sensitive.h"
@@ -34,6 +35,7 @@ struct FaceOf
         return {.symbol =
                     meeting.hasLink ? QStringLiteral("video.fill") : QStringLiteral("calendar"),
                 .title = title,
+                .line = MeetingPillText::line(meeting, veiled, now),
                 .primary = meeting.phase == DeskClock::Phase::starting,
                 .tappable = true};
     }

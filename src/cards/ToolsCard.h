@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Inks.h" // StyleA, which the tiles' callers draw with
+
 #include <QColor>
 #include <QString>
 
@@ -33,9 +35,3 @@ const Tool* tool(const QString& id);
 void setAction(const QString& id, std::function<void()> action);
 
 } // namespace ToolsCard
-
-// The two accent colours of style A, sRGB, opaque.
-namespace StyleA {
-QColor cobalt();
-QColor coral();
-} // namespace StyleA

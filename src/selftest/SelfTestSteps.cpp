@@ -1,3 +1,4 @@
+#include "Desk/calendar/DrainChecks.h"
 #include "Desk/notion/NotionStaleChecks.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
@@ -96,7 +97,11 @@ const std::array<Step, stepCount>& steps()
         {39, "dov 2", Dov2SelfTest::runStep},
         {40, "full screen", Dov2SelfTest::fullscreenStep},
         {41, "music look", &musicLookChecks},
-        {42, "repos", nullptr},
+        {42, "repos",
+         [] {
+             // the sensor plan comes after the hourglass once the audio sensors exist
+             ReposSelfTest::drain(SelfTest::reporter());
+         }},
         {43, "phone", nullptr},
         {44, "rest A",
          [] {

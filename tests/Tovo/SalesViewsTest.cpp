@@ -4,7 +4,6 @@
 #include "../support/Until.h"
 #include "HubRig.h"
 #include "TestPrint.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/sales/LeadCardModel.h"
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
@@ -16,6 +15,7 @@
 #include "history/ClipboardModel.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
+#include "ui/Inks.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
