@@ -5,6 +5,7 @@
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskOpen.h"
 #include "Desk/calendar/MeetingCardHooks.h"
+#include "Desk/calendar/views/DeskModels.h"
 #include "Desk/calendar/views/DeskRow.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/notion/views/NotionSection.h"
@@ -57,18 +58,7 @@ DeskSheet::DeskSheet(Services services, QWidget* parent)
     : QWidget(parent)
     , m(std::move(services))
 {
-    if (!m.calendar)
-        m.calendar = &CalendarModel::shared();
-    if (!m.notion)
-        m.notion = &NotionModel::shared();
-    if (!m.veil)
-        m.veil = &VeilCenter::shared();
-    if (!m.mode)
-        m.mode = &ModeModel::shared();
-    if (!m.hooks)
-        m.hooks = &MeetingCardHooks::shared();
-    if (!m.now)
-        m.now = [] { return QDateTime::currentDateTimeUtc(); };
+    fillDeskModels(m);
     if (!m.open)
         m.open = &DeskOpen::open;
     if (!m.openUrl)

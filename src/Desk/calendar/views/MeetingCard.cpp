@@ -5,6 +5,7 @@
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/MeetingCardHooks.h"
 #include "Desk/calendar/MeetingCardModel.h"
+#include "Desk/calendar/views/DeskModels.h"
 #include "Desk/notion/NotionModel.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeModel.h"
@@ -32,18 +33,7 @@ MeetingCard::MeetingCard(MeetingCardModel& model, Services services, QWidget* pa
     , m_model(model)
     , m(std::move(services))
 {
-    if (!m.calendar)
-        m.calendar = &CalendarModel::shared();
-    if (!m.notion)
-        m.notion = &NotionModel::shared();
-    if (!m.veil)
-        m.veil = &VeilCenter::shared();
-    if (!m.mode)
-        m.mode = &ModeModel::shared();
-    if (!m.hooks)
-        m.hooks = &MeetingCardHooks::shared();
-    if (!m.now)
-        m.now = [] { return QDateTime::currentDateTimeUtc(); };
+    fillDeskModels(m);
     if (!m.open)
         m.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
