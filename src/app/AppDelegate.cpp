@@ -13,6 +13,10 @@
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
+#include "Desk/wrapped/WrappedClock.h"
+#include "Desk/wrapped/WrappedWindow.h"
+#include "Desk/phone/PhoneLink.h"
+#include "Desk/wifi/WifiQRWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -230,10 +234,12 @@ void fillPillActions()
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
     a.openCalendar = [] { DeskWindow::show(); };
     a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
+    a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
             ClientWindows::activate(call->pid);
     };
+    a.wifi = [] { WifiQRWindow::show(false); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -327,6 +333,17 @@ void wireMeetings()
     ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
 }
 
+// The phone link reads the lock; the guest Wi-Fi card sits under the notch's
+// screen and sends the user to its settings page when it knows no network.
+void wireConnectivity()
+{
+    PhoneLink::shared().locked = [] { return LockPresence::shared().locked(); };
+    WifiQRWindow::Services& wifi = WifiQRWindow::services();
+    wifi.screen = [] { return Displays::notchScreen(); };
+    wifi.openSettings = [] { SettingsWindow::shared().show(SettingsPage::wifi); };
+    ToolsCard::setAction(QStringLiteral("Wi-Fi QR"), [] { WifiQRWindow::show(false); });
+}
+
 // The window stash on the notch's own pointer watch and screen, with its
 // tool and its place among the mode's extras.
 void startStash(PointerWatch* pointer)
@@ -345,6 +362,16 @@ void startStash(PointerWatch* pointer)
         [] { WindowStash::shared().stop(); });
     ToolsCard::setAction(QStringLiteral("Windows"), [] { WindowStash::shared().toolTapped(); });
     stash.start();
+}
+
+// The Friday clock among the mode's extras, its film on the notch screen.
+void startWrapped()
+{
+    WrappedWindow::notchScreen() = [] { return Displays::notchScreen(); };
+    ModeHooks::install(
+        ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
+        [] { WrappedClock::shared().stop(); });
+    WrappedClock::shared().start();
 }
 
 // Nearby computers, and their place among the mode's extras.
@@ -410,6 +437,7 @@ void AppDelegate::launched()
         return controller && controller->state().expanded();
     };
     fillPillActions();
+    wireConnectivity();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();
@@ -437,6 +465,7 @@ void AppDelegate::launched()
     BluetoothWatch::shared().start();
     MeetingDrain::shared().start();
     startStash(pointer);
+    startWrapped();
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
     DeskTimers::shared().start(StageCenter::shared());

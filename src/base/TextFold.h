@@ -13,4 +13,7 @@ enum class Form {
 
 QString fold(const QString& text, Form form = Form::canonical);
 
+// Spaces and tabs off both ends; other white space, line breaks included, stays.
+QString trimBlanks(const QString& text);
+
 } // namespace TextFold

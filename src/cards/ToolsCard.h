@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/Inks.h" // StyleA, which the tiles' callers draw with
-
 #include <QColor>
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "base/Essentials.h"
 #include "base/Log.h"
 #include "base/WorkQueue.h"
+#include "history/WeekLog.h"
 #include "light/Ambience.h"
 #include "notch/NotchMotion.h"
 #include "platform/MediaPlayers.h"
@@ -262,6 +263,16 @@ void NowPlaying::setIntent(Intent intent)
     m_lastIntent = intent;
 }
 
+// A track that begins on a real player counts once, even when its player
+// goes away and comes back with it; the demo's tracks are nobody's songs.
+void NowPlaying::countSong(const Reading& r)
+{
+    if (!r.source || *r.source == Source::demo || r.trackKey.isEmpty() || r.trackKey == m_counted)
+        return;
+    m_counted = r.trackKey;
+    (week ? *week : WeekLog::shared()).song(r.artist);
+}
+
 void NowPlaying::publish(const Reading& r)
 {
     const bool source = r.source != m_source;
@@ -288,6 +299,7 @@ void NowPlaying::publish(const Reading& r)
         emit isPlayingChanged();
     if (track)
         emit trackKeyChanged();
+    countSong(r);
     if (cover && !m_artwork.isNull())
         emit artworkIDChanged();
     emit positionChanged();

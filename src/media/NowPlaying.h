@@ -14,6 +14,7 @@
 
 class Ambience;
 class HttpClient;
+class WeekLog;
 class MediaPlayers;
 class NotchMotion;
 struct PlayerTrack;
@@ -72,6 +73,8 @@ public:
     QPointer<Ambience> ambience;
     // Where covers are fetched; none is the program's shared client.
     QPointer<HttpClient> http;
+    // Where a player's new tracks are counted; none is the shared log.
+    WeekLog* week = nullptr;
 
     // Arms the safety poll while playing, open and a player runs; never in the demo.
     void updatePolling(const std::optional<QString>& excluding = std::nullopt);
@@ -118,6 +121,7 @@ signals:
 
 private:
     void startDemo(int index, bool playing);
+    void countSong(const Reading& reading);
     void queryNow();
     void answered(const QList<PlayerTrack>& tracks);
     void setCover(const QImage& image, const QString& key);
@@ -151,4 +155,5 @@ private:
     SeekScheduler m_seeks;
     QTimer m_seekWake;
     int m_demoIndex = -1;
+    QString m_counted; // the last track counted in the week's songs
 };

@@ -24,7 +24,7 @@ struct HttpReply
 // The one HTTP client of the program: no cookies, no cache, a deadline on
 // every request, a cap on what is read, and redirects followed only to https
 // (and, for a request that carries credentials, only to its own origin).
-// Answers come on the main queue.
+// Answers come on the main queue. Tests replace `send` to script the network.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -46,7 +46,8 @@ public:
                         QObject* parent = nullptr);
     ~HttpClient() override;
 
-    void send(const Request& request, std::function<void(const HttpReply&)> done);
+    // Sends the request with its method, once: no retry.
+    virtual void send(const Request& request, std::function<void(const HttpReply&)> done);
     void get(const Request& request, std::function<void(const HttpReply&)> done)
     {
         send(request, std::move(done));

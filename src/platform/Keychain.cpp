@@ -80,6 +80,61 @@ public:
         return found;
     }
 
+    Lookup lookup(const QString& name, const QString& account) override
+    {
+        SecretService* s = service();
+        if (!s)
+            return {};
+        bool searched = false;
+        bool seen = false;
+        QByteArray secret;
+        forEachItem(
+            name, true,
+            [&](SecretItem* item, const QString&) {
+                seen = true;
+                SecretValue* value = secret_item_get_secret(item);
+                if (!value)
+                    return; // locked
+                gsize length = 0;
+                const gchar* bytes = secret_value_get(value, &length);
+                if (secret.isEmpty())
+                    secret = QByteArray(bytes, qsizetype(length));
+                secret_value_unref(value);
+            },
+            &account, &searched);
+        if (!searched)
+            return {};
+        if (!secret.isEmpty())
+            return {Lookup::Kind::found, secret};
+        // an item that would not open, or a keyring that could hide one
+        if (seen || !defaultCollectionOpen(s).isOk())
+            return {};
+        return {Lookup::Kind::missing, {}};
+    }
+
+    Status removeItem(const QString& name, const QString& account) override
+    {
+        if (!service())
+            return {unavailable, m_unavailable};
+        Status result;
+        bool searched = false;
+        forEachItem(
+            name, false,
+            [&](SecretItem* item, const QString&) {
+                if (secret_item_get_locked(item)) {
+                    result = {locked, QStringLiteral("the item is locked")};
+                    return;
+                }
+                GError* error = nullptr;
+                if (!secret_item_delete_sync(item, nullptr, &error))
+                    result = {failed, takeMessage(error)};
+            },
+            &account, &searched);
+        if (!searched)
+            return {failed, QStringLiteral("the keyring could not be searched")};
+        return result;
+    }
+
     Status store(const QString& name, const QString& account, const QString& label,
                  const QByteArray& secret) override
     {
@@ -144,20 +199,30 @@ private:
         return {};
     }
 
-    template <class Visit> void forEachItem(const QString& name, bool loadSecrets, Visit&& visit)
+    // The items of service (and account, when given); `searched` tells a
+    // search that failed from one that found nothing.
+    template <class Visit>
+    void forEachItem(const QString& name, bool loadSecrets, Visit&& visit,
+                     const QString* account = nullptr, bool* searched = nullptr)
     {
         SecretService* s = service();
         if (!s)
             return;
         const QByteArray serviceBytes = name.toUtf8();
-        GHashTable* table = attributes(serviceBytes, nullptr);
+        const QByteArray accountBytes = account ? account->toUtf8() : QByteArray();
+        GHashTable* table = attributes(serviceBytes, account ? &accountBytes : nullptr);
         const auto flags = SecretSearchFlags(
             SECRET_SEARCH_ALL | (loadSecrets ? SECRET_SEARCH_LOAD_SECRETS : SECRET_SEARCH_NONE));
         GError* error = nullptr;
         GList* list = secret_service_search_sync(s, schema(), table, flags, nullptr, &error);
         g_hash_table_unref(table);
-        if (error)
+        if (error) {
             takeMessage(error);
+            g_list_free_full(list, g_object_unref);
+            return;
+        }
+        if (searched)
+            *searched = true;
         for (GList* at = list; at; at = at->next) {
             auto* item = static_cast<SecretItem*>(at->data);
             GHashTable* attrs = secret_item_get_attributes(item);

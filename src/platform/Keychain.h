@@ -30,6 +30,16 @@ public:
         QString message; // empty for ok
         bool isOk() const { return code == ok; }
     };
+    // One item looked up by service and account. A keyring that is locked,
+    // unreachable or failing is unreadable, never missing: a caller that
+    // makes a fresh secret for a missing item must not make a second one.
+    struct Lookup
+    {
+        enum class Kind { found, missing, unreadable };
+        Kind kind = Kind::unreadable;
+        QByteArray secret; // found only, never empty
+        bool operator==(const Lookup&) const = default;
+    };
 
     virtual ~Keychain() = default;
 
@@ -37,6 +47,8 @@ public:
     virtual bool available() = 0;
     // The readable items of service, newest first; empty on a miss or any failure.
     virtual QList<KeychainItem> items(const QString& service) = 0;
+    // The one item of service and account; an empty secret is unreadable.
+    virtual Lookup lookup(const QString& service, const QString& account) = 0;
     // Writes the item of service and account, replacing the one already there
     // only when the write succeeds.
     virtual Status store(const QString& service, const QString& account, const QString& label,
@@ -44,6 +56,8 @@ public:
     // Removes the items of service, all but keepAccount's when given; failures
     // leave what could not be removed.
     virtual void remove(const QString& service, const std::optional<QString>& keepAccount = {}) = 0;
+    // Removes the item of service and account; a missing item is no failure.
+    virtual Status removeItem(const QString& service, const QString& account) = 0;
     // Where the items are kept, for the user: "Secret Service (this user)".
     virtual QString storage() const = 0;
 

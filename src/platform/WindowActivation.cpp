@@ -49,12 +49,16 @@ bool requestEveryDesktop(QWindow* window)
     if (!c || !window || !window->handle())
         return false;
     const auto w = xcb_window_t(window->winId());
+    constexpr uint32_t all = 0xFFFFFFFFu;
+    // read by the window manager when it maps the window
+    if (const xcb_atom_t desktop = X11::atom(c, "_NET_WM_DESKTOP"); desktop != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
     constexpr uint32_t add = 1;
     const xcb_atom_t sticky = X11::atom(c, "_NET_WM_STATE_STICKY");
     if (sticky == XCB_ATOM_NONE || !X11::rootMessage(c, w, "_NET_WM_STATE", add, sticky))
         return false;
     // every desktop, for window managers that read the desktop number only
-    X11::rootMessage(c, w, "_NET_WM_DESKTOP", 0xFFFFFFFFu, X11::kSourcePager);
+    X11::rootMessage(c, w, "_NET_WM_DESKTOP", all, X11::kSourcePager);
     xcb_flush(c);
     return true;
 }

@@ -1,8 +1,27 @@
 #include "selftest/IdeasMoreSelfTest.h"
 
 #include "Desk/nearby/NearbyChecks.h"
+#include "Desk/wifi/WifiAuto.h"
+
+#include <limits>
 
 namespace IdeasMoreSelfTest {
+namespace {
+
+// ideas 16: the security word of each kind of network, in the platform's codes.
+void wifiWords(const SelfTest::Reporter& report)
+{
+    using WifiAutoRules::kind;
+    const bool ok = kind(0) == QLatin1String("nopass") && kind(14) == QLatin1String("nopass") &&
+                    kind(4) == QLatin1String("WPA") && kind(11) == QLatin1String("WPA") &&
+                    kind(1) == QLatin1String("WEP") && !kind(9) &&
+                    !kind(std::numeric_limits<qint64>::max());
+    report(QStringLiteral("ideas 16: an open network is a code at once, a password one needs its "
+                          "password, a company one has no code"),
+           ok, {});
+}
+
+} // namespace
 
 void run(const SelfTest::Reporter& report)
 {
@@ -10,7 +29,8 @@ void run(const SelfTest::Reporter& report)
     // call to-do checks come first, then the screen watch and phone numbers,
     // once their features are built
     nearby(report);
-    // the guest Wi-Fi, audio mixing and tool list checks follow
+    wifiWords(report);
+    // the audio mixing and tool list checks follow
 }
 
 } // namespace IdeasMoreSelfTest

@@ -2,9 +2,12 @@
 
 #include "Desk/DeskEvent.h"
 #include "Desk/calendar/MeetingDrainRules.h"
+#include "Desk/wifi/WifiQRRules.h"
+#include "Desk/wrapped/WrappedRules.h"
 #include "shelf/WindowStashRules.h"
 
 #include <QPointF>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <cmath>
@@ -75,13 +78,70 @@ void stash(const SelfTest::Reporter& report)
            ok, {});
 }
 
+// ideas 9: the week's start, the film's evening and the slides of two weeks.
+void week(const SelfTest::Reporter& report)
+{
+    const QTimeZone utc = QTimeZone::utc();
+    const QDateTime t(QDate(2026, 10, 7), QTime(10, 30), utc); // a Wednesday
+    const QDateTime friday(QDate(2026, 10, 9), QTime(18, 30), utc);
+    const QDateTime early(QDate(2026, 10, 9), QTime(17, 59), utc);
+    const QDateTime saturday = friday.addSecs(86'400);
+
+    const WeekStats empty = WeekStats::fresh(WrappedRules::weekStart(t, utc));
+    WeekStats filled = empty;
+    filled.calls = 3;
+    filled.callSeconds = 3720;
+    filled.songs = 1;
+    filled.artists = {{QStringLiteral("Orsa"), 4}, {QStringLiteral("Lumen"), 4}};
+    filled.cuts = 2;
+    filled.cutSeconds = 5400;
+
+    const QDateTime start = empty.weekStart.toTimeZone(utc);
+    const bool monday = start.date().dayOfWeek() == Qt::Monday && start.time().hour() == 0;
+    const bool evening = WrappedRules::due(friday, utc) && !WrappedRules::due(early, utc) &&
+                         !WrappedRules::due(saturday, utc);
+    const std::vector<WrappedRules::Slide> quiet = WrappedRules::slides(empty);
+    const std::vector<WrappedRules::Slide> slides = WrappedRules::slides(filled);
+    const bool calm = quiet.size() == 1 && quiet[0].big == QStringLiteral("Calm");
+    const bool three = slides.size() == 3 && slides[0].big == QStringLiteral("1 h 02") &&
+                       slides[1].big == QStringLiteral("1") &&
+                       slides[2].big == QStringLiteral("2") &&
+                       slides[1].line == QStringLiteral("song · most: Lumen") &&
+                       slides[2].line == QStringLiteral("power cuts · 1 h 30 without power");
+    QStringList lines;
+    for (const WrappedRules::Slide& s : slides)
+        lines << s.line;
+    report(QStringLiteral("ideas 9: the week starts on Monday, the film plays on Friday from 6 pm, "
+                          "a zero is never a slide"),
+           monday && evening && calm && three, lines.join(QStringLiteral(" | ")));
+}
+
+// ideas 16: the guest Wi-Fi code's escapes, the open form and its image.
+void wifi(const SelfTest::Reporter& report)
+{
+    // six characters: the second a colon, the fourth a double quote
+    const QString password = QStringLiteral("k:e\"y9");
+    const QString cafe =
+        WifiQRRules::payload(QStringLiteral("Café;Home"), password, QStringLiteral("WPA"));
+    const QString guest =
+        WifiQRRules::payload(QStringLiteral("Guest"), QString(), QStringLiteral("WPA"));
+    const bool ok = cafe == QStringLiteral("WIFI:T:WPA;S:Café\\;Home;P:k\\:e\\\"y9;;") &&
+                    guest == QLatin1String("WIFI:T:nopass;S:Guest;;") &&
+                    !WifiQRRules::image(guest, 300).isNull();
+    report(QStringLiteral("ideas 16: the guest Wi-Fi code escapes what phones need escaped; no "
+                          "password is an open network"),
+           ok, {});
+}
+
 } // namespace
 
 void run(const SelfTest::Reporter& report)
 {
-    // the copy-lens, week and Wi-Fi checks arrive with their features
+    // the copy-lens and currency checks arrive with their features
     hourglass(report);
     stash(report);
+    week(report);
+    wifi(report);
 }
 
 } // namespace IdeasSelfTest

@@ -1,5 +1,6 @@
 #include "Desk/calendar/DrainChecks.h"
 #include "Desk/notion/NotionStaleChecks.h"
+#include "Desk/phone/PhoneSelfTest.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoLensChecks.h"
@@ -102,7 +103,7 @@ const std::array<Step, stepCount>& steps()
              // the sensor plan comes after the hourglass once the audio sensors exist
              ReposSelfTest::drain(SelfTest::reporter());
          }},
-        {43, "phone", nullptr},
+        {43, "phone", [] { PhoneSelfTest::run(SelfTest::reporter()); }},
         {44, "rest A",
          [] {
              // beside farMoves, which runs first

@@ -1,5 +1,7 @@
 #include "settingswindow/SettingsView.h"
 
+#include "Desk/phone/PhoneLink.h"
+#include "Desk/phone/PhonePage.h"
 #include "settings/SettingsNav.h"
 
 #include <QLabel>
@@ -7,15 +9,27 @@
 
 SettingsView::SettingsView(QWidget* parent)
     : QWidget(parent)
-    , m_page(new QLabel(this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_page, 0, Qt::AlignCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
     connect(&SettingsNav::shared(), &SettingsNav::pageChanged, this, &SettingsView::follow);
     follow();
 }
 
 void SettingsView::follow()
 {
-    m_page->setText(SettingsPages::id(SettingsNav::shared().page()));
+    // the page that asked for the change may be the one going away
+    if (m_page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    const SettingsPage page = SettingsNav::shared().page();
+    if (page == SettingsPage::phone) {
+        m_page = new PhonePage(PhoneLink::shared(), PhonePage::defaultFace(), this);
+    } else {
+        auto* name = new QLabel(SettingsPages::id(page), this);
+        name->setAlignment(Qt::AlignCenter);
+        m_page = name;
+    }
+    layout()->addWidget(m_page);
 }

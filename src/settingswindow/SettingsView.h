@@ -2,10 +2,8 @@
 
 #include <QWidget>
 
-class QLabel;
-
-// The settings window's content: for now the page that SettingsNav holds,
-// by name, until the pages themselves are built.
+// The settings window's content: the page that SettingsNav holds; pages not
+// built yet show their name.
 class SettingsView : public QWidget
 {
     Q_OBJECT
@@ -15,5 +13,5 @@ public:
 private:
     void follow();
 
-    QLabel* m_page = nullptr;
+    QWidget* m_page = nullptr; // rebuilt on every change of page
 };

@@ -1,25 +1,12 @@
 #include "shelf/ShelfNames.h"
 
+#include "base/TextFold.h"
+
 namespace ShelfNames {
-
-namespace {
-
-bool blank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-} // namespace
 
 QString trimmed(const QString& text)
 {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
+    return TextFold::trimBlanks(text);
 }
 
 bool valid(const QString& text)

@@ -2,9 +2,9 @@
 
 #include <QColor>
 
-// The accent colours that several features draw with, each made once on
-// first use. They live here, below the features, so that the Desk, the cards
-// and the platform's views share one definition.
+// The platform's accent colours, each made once on first use. They live here,
+// below the features, so that the Desk, the cards and the platform's views
+// share one definition.
 
 // The platform's two colours: the ears, the rows, the sheets, the lens card,
 // the pills and the Desk's warnings.
@@ -16,8 +16,3 @@ QColor ripe();
 QColor terracotta();
 } // namespace TovoInk
 
-// The two accent colours of style A, sRGB, opaque.
-namespace StyleA {
-QColor cobalt();
-QColor coral();
-} // namespace StyleA

@@ -39,6 +39,16 @@ const QHash<QString, QString>& table()
         {"eye",                                    "view-reveal-symbolic"},
         {"eye.slash",                              "view-conceal-symbolic"},
         {"eye.slash.fill",                         "view-conceal-symbolic"},
+        {"phone.fill",                             "call-start-symbolic"},
+        {"tray.and.arrow.down.fill",               "folder-download-symbolic"},
+        {"character.bubble",                       "preferences-desktop-locale-symbolic"},
+        {"macwindow.on.rectangle",                 "view-restore-symbolic"},
+        {"leaf.fill",                              "face-smile-symbolic"},
+        {"film.stack",                             "video-x-generic-symbolic"},
+        {"wifi",                                   "network-wireless-symbolic"},
+        {"key.fill",                               "dialog-password-symbolic"},
+        {"building.2",                             "network-workgroup-symbolic"},
+        {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
     };
     return names;
 }

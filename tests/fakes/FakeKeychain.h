@@ -10,8 +10,9 @@
 class FakeKeychain final : public Keychain
 {
 public:
-    bool reachable = true; // false: no Secret Service at all
-    Status storeAnswer;    // what a write answers when reachable
+    bool reachable = true;   // false: no Secret Service at all
+    bool lockedRing = false; // true: items are found but cannot be read
+    Status storeAnswer;      // what a write answers when reachable
     QMap<QPair<QString, QString>, KeychainItem> stored;
     qint64 clock = 1000; // the next write's modified time
 
@@ -31,6 +32,28 @@ public:
         return found;
     }
 
+    Lookup lookup(const QString& service, const QString& account) override
+    {
+        if (!reachable || lockedRing)
+            return {Lookup::Kind::unreadable, {}};
+        const auto it = stored.constFind({service, account});
+        if (it == stored.cend())
+            return {Lookup::Kind::missing, {}};
+        if (it->secret.isEmpty())
+            return {Lookup::Kind::unreadable, {}};
+        return {Lookup::Kind::found, it->secret};
+    }
+
+    Status removeItem(const QString& service, const QString& account) override
+    {
+        if (!reachable)
+            return {unavailable, QStringLiteral("no bus")};
+        if (lockedRing)
+            return {locked, QStringLiteral("locked")};
+        stored.remove({service, account});
+        return {};
+    }
+
     Status store(const QString& service, const QString& account, const QString&,
                  const QByteArray& secret) override
     {
@@ -38,6 +61,8 @@ public:
             return {unavailable, QStringLiteral("no bus")};
         if (!storeAnswer.isOk())
             return storeAnswer;
+        if (lockedRing)
+            return {locked, QStringLiteral("locked")};
         stored.insert({service, account}, KeychainItem{account, secret, clock++});
         return {};
     }

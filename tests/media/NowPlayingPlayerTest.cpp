@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "fakes/FakeMprisPlayer.h"
 #include "fakes/PrivateBus.h"
+#include "history/WeekLog.h"
 #include "media/NowPlaying.h"
 #include "platform/HttpClient.h"
 #include "platform/MediaPlayers.h"
@@ -107,6 +108,33 @@ TEST_F(NowPlayingPlayers, APlayersTrackReachesTheModelAndItsCommandsReachThePlay
     ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Paper Satellites"); }))
         << "a change notice reads the player again";
     EXPECT_FALSE(np.isPlaying());
+}
+
+TEST_F(NowPlayingPlayers, ANewTrackCountsOneSongForItsArtist)
+{
+    auto settings = Defaults::inMemory();
+    WeekLog week(settings.get());
+    FakeMprisPlayer& vlc = add(QStringLiteral("vlc"), {.title = QStringLiteral("Night Drive"),
+                                                       .artist = QStringLiteral("Lumen Coast")});
+    NowPlaying& np = watch();
+    np.week = &week; // before the players' first answer, which comes on the event loop
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Night Drive"); }));
+    EXPECT_EQ(week.stats().songs, 1);
+
+    // the same track paused, and its player gone and back: still one song
+    vlc.change([](FakeMprisPlayer::Track& t) { t.playing = false; });
+    ASSERT_TRUE(waitFor([&] { return !np.isPlaying(); }));
+    vlc.leave();
+    ASSERT_TRUE(waitFor([&] { return !np.source(); }));
+    FakeMprisPlayer& back = add(QStringLiteral("vlc2"), {.title = QStringLiteral("Night Drive"),
+                                                         .artist = QStringLiteral("Lumen Coast")});
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Night Drive"); }));
+    EXPECT_EQ(week.stats().songs, 1);
+
+    back.change([](FakeMprisPlayer::Track& t) { t.title = QStringLiteral("Paper Satellites"); });
+    ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Paper Satellites"); }));
+    EXPECT_EQ(week.stats().songs, 2);
+    EXPECT_EQ(week.stats().artists, (QMap<QString, int>{{QStringLiteral("Lumen Coast"), 2}}));
 }
 
 TEST_F(NowPlayingPlayers, SpotifyIsItsOwnSourceAndALeavingPlayerLeavesNothing)

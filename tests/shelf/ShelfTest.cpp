@@ -259,11 +259,15 @@ TEST(WeekLog, ACountInANewWeekStartsAFreshSummary)
     WeekLog log(defaults.get(), [&now] { return now; });
     log.shelfFile();
     log.shelfFile();
-    EXPECT_EQ(log.stats(), (WeekStats{QDate(2026, 10, 5), 2}));
+    WeekStats two = WeekStats::fresh(QDate(2026, 10, 5).startOfDay());
+    two.shelfFiles = 2;
+    EXPECT_EQ(log.stats(), two);
     now = QDateTime(QDate(2026, 10, 12), QTime(9, 0)); // the next Monday
-    EXPECT_EQ(log.stats().shelfFiles, 0);
+    EXPECT_EQ(log.current().shelfFiles, 0);
     log.shelfFile();
-    EXPECT_EQ(log.stats(), (WeekStats{QDate(2026, 10, 12), 1}));
+    WeekStats one = WeekStats::fresh(QDate(2026, 10, 12).startOfDay());
+    one.shelfFiles = 1;
+    EXPECT_EQ(log.stats(), one);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Tovo/ask/AskRules.h"
 
-#include <QTextBoundaryFinder>
+#include "base/Graphemes.h"
 
 namespace AskRules {
 
@@ -24,22 +24,12 @@ QString language(const QStringList& preferred)
 
 QString graphemes(const QString& text, int count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++seen == count)
-            return text.left(finder.position());
-    }
-    return text;
+    return Graphemes::first(text, count);
 }
 
 int length(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++seen;
-    return seen;
+    return Graphemes::count(text);
 }
 
 Json body(const Question& q)

@@ -1,5 +1,7 @@
 #include "Tovo/lens/LensRecognizer.h"
 
+#include "base/Graphemes.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -80,24 +82,12 @@ const QRegularExpression& bareReference()
 
 qsizetype graphemeCount(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return Graphemes::count(text);
 }
 
 QString firstGraphemes(const QString& text, int limit)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < limit; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            return text;
-        end = next;
-    }
-    return text.left(end);
+    return Graphemes::first(text, limit);
 }
 
 std::optional<QString> firstMatch(const QRegularExpression& re, const QString& text)

@@ -4,6 +4,7 @@
 #include "ui/Font.h"
 #include "ui/NoirKit.h"
 #include "ui/Porcelain.h"
+#include "ui/StyleA.h"
 #include "ui/Symbols.h"
 #include "ui/ViewKit.h"
 

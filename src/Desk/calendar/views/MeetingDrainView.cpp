@@ -8,7 +8,7 @@
 #include "notch/LiquidNotch.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
-#include "ui/Inks.h"
+#include "ui/StyleA.h"
 #include "ui/MT.h"
 #include "ui/TokenAnimation.h"
 

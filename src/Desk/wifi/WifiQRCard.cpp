@@ -1,0 +1,192 @@
+#include "Desk/wifi/WifiQRCard.h"
+
+#include "Desk/wifi/QrTile.h"
+#include "Desk/wifi/WifiQRRules.h"
+#include "ui/Font.h"
+#include "ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kCard = QColor::fromRgbF(0.1f, 0.1f, 0.1f);
+const QColor kPrimary = Qt::white;
+const QColor kSecondary = QColor::fromRgbF(1, 1, 1, 0.55f);
+const QColor kOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
+
+// One symbol, tinted, fitted in its square.
+class Symbol final : public QWidget
+{
+public:
+    Symbol(const QString& name, double size, const QColor& color, QWidget* parent)
+        : QWidget(parent)
+        , m_name(name)
+        , m_color(color)
+    {
+        setFixedSize(int(size), int(size));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(&p, m_name, QRectF(rect()), m_color);
+    }
+
+private:
+    QString m_name;
+    QColor m_color;
+};
+
+QLabel* words(const QString& text, double size, const QColor& color, QWidget* parent,
+              Font::Weight weight = Font::Weight::regular)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(Font::system(size, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+QLabel* centred(const QString& text, QWidget* parent)
+{
+    QLabel* l = words(text, 13, kSecondary, parent);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignHCenter);
+    return l;
+}
+
+} // namespace
+
+WifiQRCard::WifiQRCard(const WifiCard& card, Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_card(card)
+    , m_actions(std::move(actions))
+{
+    setFixedSize(cardSize);
+    QPalette dark = palette();
+    dark.setColor(QPalette::WindowText, kPrimary);
+    dark.setColor(QPalette::ButtonText, kPrimary);
+    dark.setColor(QPalette::Button, QColor::fromRgbF(0.24f, 0.24f, 0.26f));
+    dark.setColor(QPalette::PlaceholderText, kSecondary);
+    setPalette(dark);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new Symbol(QStringLiteral("wifi"), 16, kPrimary, this));
+    QLabel* title = words(card.ssid, 15, kPrimary, this, Font::Weight::semibold);
+    title->setTextFormat(Qt::PlainText);
+    header->addWidget(title, 1);
+    auto* close = new QPushButton(this);
+    close->setFlat(true);
+    close->setFixedSize(22, 22);
+    close->setToolTip(QStringLiteral("Close"));
+    close->setFocusPolicy(Qt::NoFocus);
+    auto* mark = new Symbol(QStringLiteral("xmark"), 12, kSecondary, close);
+    mark->move(5, 5);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (m_actions.close)
+            m_actions.close();
+    });
+    header->addWidget(close);
+    stack->addLayout(header);
+    stack->addStretch(1);
+
+    switch (card.kind) {
+    case WifiCard::Kind::code: {
+        const QImage image = WifiQRRules::image(card.payload, 300);
+        if (!image.isNull())
+            stack->addWidget(new QrTile(image, {.side = 300, .margin = 12, .radius = 16}, this), 0,
+                             Qt::AlignHCenter);
+        stack->addWidget(words(QStringLiteral("Point the phone's camera at the code to join"), 12,
+                               kSecondary, this),
+                         0, Qt::AlignHCenter);
+        break;
+    }
+    case WifiCard::Kind::needPassword:
+        stack->addWidget(new Symbol(QStringLiteral("key.fill"), 40, kSecondary, this), 0,
+                         Qt::AlignHCenter);
+        stack->addWidget(centred(QStringLiteral("This computer knows the password. The system may "
+                                                "ask for an administrator's password once, then "
+                                                "Ombry keeps it for this network."),
+                                 this));
+        m_get = new QPushButton(this);
+        m_get->setFocusPolicy(Qt::NoFocus);
+        connect(m_get, &QPushButton::clicked, this, &WifiQRCard::readPassword);
+        stack->addWidget(m_get, 0, Qt::AlignHCenter);
+        m_notRead = words(QStringLiteral("Not read. Type it in Settings → Guest Wi-Fi."), 11,
+                          kOrange, this);
+        stack->addWidget(m_notRead, 0, Qt::AlignHCenter);
+        break;
+    case WifiCard::Kind::message:
+        stack->addWidget(new Symbol(QStringLiteral("building.2"), 40, kSecondary, this), 0,
+                         Qt::AlignHCenter);
+        stack->addWidget(centred(card.text, this));
+        break;
+    }
+    stack->addStretch(1);
+    follow();
+}
+
+void WifiQRCard::follow()
+{
+    if (!m_get)
+        return;
+    m_get->setText(m_reading ? QStringLiteral("Reading…")
+                             : QStringLiteral("Get it from this computer"));
+    m_get->setEnabled(!m_reading);
+    m_notRead->setVisible(m_failed);
+}
+
+void WifiQRCard::readPassword()
+{
+    if (m_reading || !m_actions.read)
+        return;
+    m_reading = true;
+    m_failed = false;
+    follow();
+    const QPointer<WifiQRCard> self(this);
+    m_actions.read(m_card.ssid, [self](bool got) {
+        if (!self)
+            return;
+        self->m_reading = false;
+        self->m_failed = !got;
+        self->follow();
+    });
+}
+
+void WifiQRCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 26, 26);
+    p.fillPath(shape, kCard);
+}
+
+void WifiQRCard::mousePressEvent(QMouseEvent* event)
+{
+    m_grab = event->position().toPoint();
+}
+
+void WifiQRCard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if (QWidget* w = window())
+        w->move(event->globalPosition().toPoint() - m_grab - mapTo(w, QPoint()));
+}

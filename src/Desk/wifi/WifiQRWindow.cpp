@@ -1,0 +1,156 @@
+#include "Desk/wifi/WifiQRWindow.h"
+
+#include "Desk/wifi/WifiAuto.h"
+#include "Desk/wifi/WifiKeychain.h"
+#include "Desk/wifi/WifiQRCard.h"
+#include "Desk/wifi/WifiQRRules.h"
+#include "base/Defaults.h"
+#include "pills/StageCore.h"
+#include "pills/TovoPills.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace WifiQRWindow {
+namespace {
+
+const QString kCompany =
+    QStringLiteral("A company network (802.1X): there's no password to share.");
+
+QPointer<QWidget>& panel()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+WifiAuto& wifi()
+{
+    return services().wifi ? *services().wifi : WifiAuto::shared();
+}
+
+WifiKeychain& keychain()
+{
+    return services().keychain ? *services().keychain : WifiKeychain::shared();
+}
+
+Defaults& settings()
+{
+    return services().settings ? *services().settings : Defaults::standard();
+}
+
+QWidget* make()
+{
+    // on every desktop, never in the task bar, never taking the focus
+    auto* w =
+        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+    w->setAttribute(Qt::WA_TranslucentBackground);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    w->setWindowTitle(QStringLiteral("Guest Wi-Fi"));
+    w->setFixedSize(WifiQRCard::cardSize);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
+void present(const WifiCard& card)
+{
+    if (!panel())
+        panel() = make();
+    QWidget* w = panel();
+    QLayout* layout = w->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    const QPointer<QWidget> self(w);
+    layout->addWidget(new WifiQRCard(
+        card,
+        {.close =
+             [self] {
+                 if (self)
+                     self->hide();
+             },
+         .read =
+             [](const QString& ssid, std::function<void(bool)> then) {
+                 wifi().readPassword(ssid,
+                                     [then = std::move(then)](std::optional<QString> password) {
+                                         then(password.has_value());
+                                         if (password)
+                                             show(false);
+                                     });
+             }},
+        w));
+    QScreen* screen = services().screen ? services().screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect frame = screen->geometry();
+        w->move(frame.center().x() - WifiQRCard::cardSize.width() / 2, frame.top() + 60);
+    }
+    w->show();
+    w->raise();
+}
+
+} // namespace
+
+Services& services()
+{
+    static Services s;
+    return s;
+}
+
+QWidget* window()
+{
+    return panel();
+}
+
+std::optional<WifiCard> choose(bool typed)
+{
+    const QString typedName = settings().string(QStringLiteral("wifi.ssid")).value_or(QString());
+    if (!WifiQRRules::typedFirst(typed, typedName)) {
+        if (const std::optional<WifiAuto::Network> on = wifi().current()) {
+            if (!on->kind)
+                return WifiCard::message(on->ssid, kCompany);
+            if (*on->kind == QLatin1String("nopass"))
+                return WifiCard::code(on->ssid, WifiQRRules::payload(on->ssid, {}, *on->kind));
+            const QString password = keychain().read(on->ssid);
+            if (password.isEmpty())
+                return WifiCard::needPassword(on->ssid);
+            return WifiCard::code(on->ssid, WifiQRRules::payload(on->ssid, password, *on->kind));
+        }
+        if (typedName.isEmpty())
+            return std::nullopt;
+    }
+    const QString password = keychain().read(typedName);
+    const QString security =
+        settings().string(QStringLiteral("wifi.security")).value_or(QStringLiteral("WPA"));
+    return WifiCard::code(typedName, WifiQRRules::payload(typedName, password, security));
+}
+
+void show(bool typed)
+{
+    if (const std::optional<WifiCard> card = choose(typed)) {
+        present(*card);
+        return;
+    }
+    if (services().openSettings)
+        services().openSettings();
+    const PillContent content(NotePill{.id = QStringLiteral("wifi"),
+                                       .title = QStringLiteral("Type your Wi-Fi once"),
+                                       .line = QStringLiteral("Settings → Guest Wi-Fi"),
+                                       .symbol = QStringLiteral("wifi"),
+                                       .tint = NotePill::Tint::amber,
+                                       .action = NotePill::Action::of(NotePill::Action::Kind::none),
+                                       .rank = 1,
+                                       .keepText = true});
+    TovoPills::shared().offer(content, 8, StageCore::rank(content));
+}
+
+} // namespace WifiQRWindow

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Desk/wifi/WifiCard.h"
+
+#include <functional>
+#include <optional>
+
+class Defaults;
+class QScreen;
+class QWidget;
+class WifiAuto;
+class WifiKeychain;
+
+// The guest Wi-Fi panel: one floating card under the notch that never takes
+// the focus, made on first show and only hidden afterwards.
+namespace WifiQRWindow {
+
+struct Services
+{
+    WifiAuto* wifi = nullptr;         // none: the shared one
+    WifiKeychain* keychain = nullptr; // none: the shared one
+    Defaults* settings = nullptr;     // none: the standard domain
+    std::function<QScreen*()> screen; // empty: the primary screen
+    // Opens the settings window on its Guest Wi-Fi page; set by the delegate.
+    std::function<void()> openSettings;
+};
+Services& services();
+
+// Chooses the card and shows it; `typed` only for Settings' Save.
+void show(bool typed);
+// The card `show` presents; none when there is neither a network nor a typed
+// name (Settings opens on Guest Wi-Fi, with a pill, instead).
+std::optional<WifiCard> choose(bool typed);
+
+// The panel, none until first shown.
+QWidget* window();
+
+} // namespace WifiQRWindow
