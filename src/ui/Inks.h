@@ -15,4 +15,3 @@ QColor ripe();
 // The alarm colour of overdue counts and amounts: sRGB (0.69, 0.33, 0.18).
 QColor terracotta();
 } // namespace TovoInk
-

@@ -122,13 +122,14 @@ struct Rig
         hooks.tovoOn = [this] { return tovoOn; };
         hooks.hasBuyer = [this](const QString& id) { return !buyers.match(id).isNobody(); };
         hooks.buyerBlock = [this](const DeskEvent& e, bool veiled) -> QWidget* {
-            return new BuyerBlock(e, veiled,
-                                  {.source = &buyers,
-                                   .veil = &veil,
-                                   .signedIn = [] { return true; },
-                                   .webURL = [](const QString&) { return std::optional<QUrl>(); },
-                                   .open = [](const QUrl&) {},
-                                   .beep = [] {}});
+            return new BuyerBlock(
+                e, veiled,
+                {.source = &buyers,
+                 .veil = &veil,
+                 .signedIn = [] { return true; },
+                 .links = {.webURL = [](const QString&) { return std::optional<QUrl>(); },
+                           .open = [](const QUrl&) {},
+                           .beep = [] {}}});
         };
         hooks.buyersChanged = [this](QObject* context, std::function<void()> changed) {
             QObject::connect(&buyers, &BuyerSource::matchesChanged, context, std::move(changed));

@@ -45,13 +45,13 @@ struct Rig
             BuyerBlock::Services{.source = &source,
                                  .veil = &veil,
                                  .signedIn = [this] { return signedIn; },
-                                 .webURL =
-                                     [](const QString& path) {
-                                         return std::optional(
-                                             QUrl(QStringLiteral("http://kesh.test/") + path));
-                                     },
-                                 .open = [this](const QUrl& url) { opened << url; },
-                                 .beep = [this] { ++beeps; }});
+                                 .links = {.webURL =
+                                               [](const QString& path) {
+                                                   return std::optional(QUrl(
+                                                       QStringLiteral("http://kesh.test/") + path));
+                                               },
+                                           .open = [this](const QUrl& url) { opened << url; },
+                                           .beep = [this] { ++beeps; }}});
     }
 };
 

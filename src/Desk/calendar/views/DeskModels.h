@@ -10,8 +10,7 @@
 
 // The Calendar window's views take their models and clock in a services
 // struct whose empty fields mean the shared ones: fills those in.
-template <class Services>
-void fillDeskModels(Services& s)
+template <class Services> void fillDeskModels(Services& s)
 {
     if (!s.calendar)
         s.calendar = &CalendarModel::shared();

@@ -8,8 +8,8 @@
 #include "notch/LiquidNotch.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
-#include "ui/StyleA.h"
 #include "ui/MT.h"
+#include "ui/StyleA.h"
 #include "ui/TokenAnimation.h"
 
 #include <QGraphicsDropShadowEffect>

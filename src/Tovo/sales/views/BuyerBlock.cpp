@@ -8,8 +8,6 @@
 #include "privacy/VeilCenter.h"
 #include "ui/SheetKit.h"
 
-#include <QApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -42,12 +40,7 @@ BuyerBlock::BuyerBlock(const DeskEvent& event, bool veiled, Services services, Q
 {
     if (!m_services.signedIn)
         m_services.signedIn = [] { return TovoLive::shared().signedIn(); };
-    if (!m_services.webURL)
-        m_services.webURL = [](const QString& path) { return TovoLive::shared().webURL(path); };
-    if (!m_services.open)
-        m_services.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    if (!m_services.beep)
-        m_services.beep = [] { QApplication::beep(); };
+    SalesKit::fill(m_services.links);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -167,11 +160,12 @@ void BuyerBlock::addBrief()
 void BuyerBlock::openInTovo()
 {
     const bool sharing = m_veil && m_veil->sharing();
-    const std::optional<QUrl> url =
-        sharing ? std::nullopt
-                : m_services.webURL(QStringLiteral("#dossier/") + KeshClient::segment(m_clientId));
+    const std::optional<QUrl> url = sharing
+                                        ? std::nullopt
+                                        : m_services.links.webURL(QStringLiteral("#dossier/") +
+                                                                  KeshClient::segment(m_clientId));
     if (url)
-        m_services.open(*url);
+        m_services.links.open(*url);
     else
-        m_services.beep();
+        m_services.links.beep();
 }

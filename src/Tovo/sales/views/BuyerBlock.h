@@ -1,13 +1,12 @@
 #pragma once
 
 #include "Desk/DeskEvent.h"
+#include "Tovo/sales/views/SalesKit.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class BuyerSource;
 class QPushButton;
@@ -26,12 +25,10 @@ public:
     // Every empty field takes the application's own.
     struct Services
     {
-        BuyerSource* source = nullptr;                             // the meeting watch
-        VeilCenter* veil = nullptr;                                // whether the screen is shared
-        std::function<bool()> signedIn;                            // the live feed's session
-        std::function<std::optional<QUrl>(const QString&)> webURL; // the live feed's rule
-        std::function<void(const QUrl&)> open;                     // the desktop's opener
-        std::function<void()> beep;
+        BuyerSource* source = nullptr;  // the meeting watch
+        VeilCenter* veil = nullptr;     // whether the screen is shared
+        std::function<bool()> signedIn; // the live feed's session
+        SalesKit::Links links;          // "Open in TOVO"
     };
 
     BuyerBlock(const DeskEvent& event, bool veiled, Services services, QWidget* parent = nullptr);
