@@ -10,10 +10,14 @@
 #include "Desk/calendar/MeetingDrain.h"
 #include "Desk/calendar/MeetingPillText.h"
 #include "Desk/calendar/MeetingWindow.h"
+#include "Desk/clip/ClipVeil.h"
+#include "Desk/clip/ClipWindow.h"
+#include "Desk/clip/CopyLens.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
+#include "Desk/widgets/WidgetsWindow.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
@@ -41,6 +45,7 @@
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
 #include "cards/views/AllCard.h"
+#include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
 #include "media/VolumeKeys.h"
@@ -252,6 +257,7 @@ void fillPillActions()
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
     a.openCalendar = [] { DeskWindow::show(); };
     a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
+    a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
@@ -382,6 +388,13 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// The desk timers, then the tool that opens their window with the notes.
+void startWidgets()
+{
+    DeskTimers::shared().start();
+    ToolsCard::setAction(QStringLiteral("Notes"), [] { WidgetsWindow::show(); });
+}
+
 // The Friday clock among the mode's extras, its film on the notch screen.
 void startWrapped()
 {
@@ -390,6 +403,22 @@ void startWrapped()
         ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
         [] { WrappedClock::shared().stop(); });
     WrappedClock::shared().start();
+}
+
+// The clipboard poll with the copy lens behind it, its place among the mode's
+// extras, and the tool and the shelf pane that open its window.
+void startClipboard()
+{
+    ClipVeil::shared() = ClipVeil::of(VeilCenter::shared());
+    ClipboardModel& clip = ClipboardModel::shared();
+    clip.lensOn = [] { return CopyLens::shared().on(); };
+    clip.onText = [](const QString& text) { CopyLens::shared().saw(text); };
+    ModeHooks::install(
+        ModeRules::Extra::clipboard, [] { ClipboardModel::shared().modeStarted(); },
+        [] { ClipboardModel::shared().modeStopped(); });
+    ToolsCard::setAction(QStringLiteral("Clipboard"), [] { ClipWindow::show(); });
+    ClipPane::openWindow() = [] { ClipWindow::show(); };
+    clip.start();
 }
 
 // Nearby computers, and their place among the mode's extras.
@@ -484,11 +513,12 @@ void AppDelegate::launched()
     };
     BluetoothWatch::shared().start();
     MeetingDrain::shared().start();
+    startClipboard();
     startStash(pointer);
     startWrapped();
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
-    DeskTimers::shared().start(StageCenter::shared());
+    startWidgets();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -52,31 +52,16 @@ const QHash<QString, QString>& table()
         {"key.fill",                               "dialog-password-symbolic"},
         {"building.2",                             "network-workgroup-symbolic"},
         {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
+        {"timer",                                  "alarm-symbolic"},
+        {"square.stack.3d.up.fill",                "system-run-symbolic"},
     };
     return names;
 }
 // clang-format on
 
-void ensureTheme()
-{
-    static const bool once = [] {
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& dir :
-             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-            const QString icons = dir + QStringLiteral("/icons");
-            if (!paths.contains(icons))
-                paths << icons;
-        }
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(Symbols::themeName());
-        return true;
-    }();
-    (void)once;
-}
-
 QIcon themeIcon(const QString& symbol)
 {
-    ensureTheme();
+    Symbols::useTheme();
     const QString name = Symbols::iconName(symbol);
     if (name.isEmpty())
         return {};
@@ -119,6 +104,23 @@ namespace Symbols {
 QString themeName()
 {
     return QStringLiteral("Adwaita");
+}
+
+void useTheme()
+{
+    static const bool once = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = dir + QStringLiteral("/icons");
+            if (!paths.contains(icons))
+                paths << icons;
+        }
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(Symbols::themeName());
+        return true;
+    }();
+    (void)once;
 }
 
 QString iconName(const QString& symbol)
