@@ -119,13 +119,7 @@ QPixmap dot(const QColor& color, double diameter)
 
 QPixmap symbol(const QString& name, const QColor& color, double size)
 {
-    const qreal dpr = ratio();
-    QPixmap pixmap(QSizeF(size, size).toSize() * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    Symbols::paint(&painter, name, QRectF(0, 0, size, size), color);
-    return pixmap;
+    return Symbols::pixmap(name, size, color);
 }
 
 QProgressBar* busy()
