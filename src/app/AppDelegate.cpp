@@ -4,6 +4,7 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
 #include "Desk/MeetingRules.h"
+#include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskWindow.h"
 #include "Desk/calendar/MeetingCardHooks.h"
@@ -17,12 +18,15 @@
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
+#include "Desk/prompter/Prompter.h"
+#include "Desk/prompter/PrompterPanel.h"
 #include "Desk/widgets/WidgetsWindow.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
+#include "Tovo/ask/AskRules.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/drafts/ReplyDrafts.h"
@@ -48,6 +52,7 @@
 #include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
+#include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
 #include "notch/NotchState.h"
 #include "pills/LensWindow.h"
@@ -86,6 +91,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -405,6 +411,23 @@ void startWrapped()
     WrappedClock::shared().start();
 }
 
+// The audio kit's headphones are the volume display's; the prompter falls
+// back on the desktop's language, sits under the notch's screen, hides while
+// others see the screen, and opens from its tool.
+void wireListening()
+{
+    AudioDevices::headphonesOf() = [](const AudioSink& sink) {
+        return SystemVolume::routeOf(sink).headphones;
+    };
+    Prompter::language() = [] { return AskRules::language(QLocale::system().uiLanguages()); };
+    PrompterPanel::Links& panel = PrompterPanel::links();
+    panel.notchScreen = [] { return Displays::notchScreen(); };
+    panel.screenSeen = [] { return VeilRules::screenSeen(VeilCenter::shared().reasons()); };
+    QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
+                     [] { PrompterPanel::shareChanged(); });
+    ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+}
+
 // The clipboard poll with the copy lens behind it, its place among the mode's
 // extras, and the tool and the shelf pane that open its window.
 void startClipboard()
@@ -485,6 +508,7 @@ void AppDelegate::launched()
     };
     fillPillActions();
     wireConnectivity();
+    wireListening();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();

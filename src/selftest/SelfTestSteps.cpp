@@ -8,6 +8,7 @@
 #include "Tovo/selftest/TovoViewChecks.h"
 #include "Tovo/talk/TalkSelfTest.h"
 #include "deck/DeckSelfTest.h"
+#include "privacy/SensorChecks.h"
 #include "selftest/AuraChecks.h"
 #include "selftest/CalendarStep.h"
 #include "selftest/ChoreographyChecks.h"
@@ -108,8 +109,9 @@ const std::array<Step, stepCount>& steps()
         {41, "music look", &musicLookChecks},
         {42, "repos",
          [] {
-             // the sensor plan comes after the hourglass once the audio sensors exist
+             // the hourglass's wakes, then the sensor plan
              ReposSelfTest::drain(SelfTest::reporter());
+             ReposSelfTest::sensors(SelfTest::reporter());
          }},
         {43, "phone", [] { PhoneSelfTest::run(SelfTest::reporter()); }},
         {44, "rest A",
