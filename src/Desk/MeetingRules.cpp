@@ -41,6 +41,20 @@ QList<DeskEvent> soon(const QList<DeskEvent>& events, const QDateTime& now)
     return near;
 }
 
+std::optional<DeskEvent> nextTimed(const QList<DeskEvent>& events, const QDateTime& now)
+{
+    const DeskEvent* next = nullptr;
+    for (const DeskEvent& e : events) {
+        if (e.notion || e.allDay || !(e.start > now))
+            continue;
+        if (!next || e.start < next->start)
+            next = &e;
+    }
+    if (!next)
+        return std::nullopt;
+    return *next;
+}
+
 QMap<QString, QString> pruned(const QMap<QString, QString>& choices, const QDateTime& now)
 {
     const double cutoff = double(now.toMSecsSinceEpoch()) / 1000.0 - kKeep;

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 // A meeting pill that is due: from T−10 ("#upcoming") and from T−2 ("#starting").
 struct DueMeetingPill
 {
@@ -27,6 +29,8 @@ QList<DueMeetingPill> duePills(const QList<DeskEvent>& events, const QSet<QStrin
                                const QDateTime& now);
 // Timed meetings not over that start within 2 h, those under way included.
 QList<DeskEvent> soon(const QList<DeskEvent>& events, const QDateTime& now);
+// The earliest timed calendar meeting that starts after `now`; no Notion page.
+std::optional<DeskEvent> nextTimed(const QList<DeskEvent>& events, const QDateTime& now);
 // The choices keyed by occurrence id whose occurrence started less than a day ago.
 QMap<QString, QString> pruned(const QMap<QString, QString>& choices, const QDateTime& now);
 } // namespace MeetingRules

@@ -3,8 +3,14 @@
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
+#include "Desk/MeetingRules.h"
 #include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/calendar/DeskWindow.h"
+#include "Desk/calendar/MeetingCardHooks.h"
+#include "Desk/calendar/MeetingDrain.h"
+#include "Desk/calendar/MeetingPillText.h"
+#include "Desk/calendar/MeetingWindow.h"
 #include "Desk/calls/CallEars.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
@@ -28,17 +34,18 @@
 #include "Tovo/lens/LensCard.h"
 #include "Tovo/lens/TovoLens.h"
 #include "Tovo/live/ReplySources.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyWindow.h"
 #include "Tovo/sales/EventWatch.h"
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
+#include "Tovo/sales/MeetingWatch.h"
 #include "Tovo/sales/SiteRules.h"
 #include "Tovo/sales/SitesWindow.h"
 #include "Tovo/sales/SlipWindow.h"
 #include "Tovo/sales/StockWindow.h"
+#include "Tovo/sales/views/BuyerBlock.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
@@ -79,6 +86,7 @@
 #include "shell/ShellDoctor.h"
 #include "ui/EditMenu.h"
 #include "ui/Font.h"
+#include "ui/Inks.h"
 #include "ui/MT.h"
 
 #include <QApplication>
@@ -266,10 +274,8 @@ void fillPillActions()
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
-    a.openCalendar = [] {
-        CalendarModel::shared().start();
-        NotionModel::shared().refresh(true);
-    };
+    a.openCalendar = [] { DeskWindow::show(); };
+    a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
     a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
@@ -347,6 +353,28 @@ void startNotion()
     const auto modeChanged = [] { NotionModel::shared().modeChanged(); };
     ModeHooks::install(ModeRules::Extra::notion, modeChanged, modeChanged);
     notion.start();
+}
+
+// The Calendar window's and the meeting card's view of the platform's
+// buyers, through the meeting watch; the Calendar tool.
+void wireMeetings()
+{
+    MeetingCardHooks& hooks = MeetingCardHooks::shared();
+    hooks.tovoOn = [] { return TovoSwitch::on(); };
+    hooks.buyerBlock = [](const DeskEvent& event, bool veiled) -> QWidget* {
+        return new BuyerBlock(event, veiled, {});
+    };
+    hooks.hasBuyer = [](const QString& id) { return !MeetingWatch::shared().match(id).isNobody(); };
+    hooks.shown = [](const DeskEvent& event) {
+        MeetingWatch& watch = MeetingWatch::shared();
+        if (watch.match(event.id).asOne())
+            watch.fetchBrief(event);
+    };
+    hooks.buyersChanged = [](QObject* context, std::function<void()> changed) {
+        QObject::connect(&MeetingWatch::shared(), &BuyerSource::matchesChanged, context,
+                         std::move(changed));
+    };
+    ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
 }
 
 // The phone link reads the lock; the guest Wi-Fi card sits under the notch's
@@ -503,6 +531,7 @@ void AppDelegate::launched()
     // lookups; the meeting watch sets the calendar's onChange
     CalendarModel::shared().start();
     startNotion();
+    wireMeetings();
     startStage();
     wireCallEars();
     startRirirad();
@@ -515,7 +544,14 @@ void AppDelegate::launched()
                                              &controller->panel())
                           : std::nullopt;
     };
+    BluetoothWatch::upcoming() = [] {
+        const std::optional<DeskEvent> next = MeetingRules::nextTimed(
+            CalendarModel::shared().events(), QDateTime::currentDateTimeUtc());
+        return next ? std::optional(ForecastMeeting{next->title, next->start, next->end})
+                    : std::nullopt;
+    };
     BluetoothWatch::shared().start();
+    MeetingDrain::shared().start();
     startClipboard();
     startStash(pointer);
     startWrapped();

@@ -1,5 +1,6 @@
 #include "cards/AlertRules.h"
 
+#include "Desk/calendar/MeetingPillText.h"
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/SiteRules.h"
 #include "pills/TovoPillView.h"
@@ -35,6 +36,7 @@ struct FaceOf
         return {.symbol =
                     meeting.hasLink ? QStringLiteral("video.fill") : QStringLiteral("calendar"),
                 .title = title,
+                .line = MeetingPillText::line(meeting, veiled, now),
                 .primary = meeting.phase == DeskClock::Phase::starting,
                 .tappable = true};
     }

@@ -5,12 +5,15 @@
 #include "Desk/TimerRules.h"
 #include "Desk/TimerViews.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/calendar/DeskOpen.h"
+#include "Desk/calendar/DeskWindow.h"
 #include "Desk/notion/NotionModel.h"
 #include "deck/CardKit.h"
 #include "deck/TodayRules.h"
 #include "privacy/views/VeilChip.h"
 #include "ui/Font.h"
 #include "ui/NoirKit.h"
+#include "ui/ViewKit.h"
 
 #include <QDesktopServices>
 #include <QLocale>
@@ -67,6 +70,10 @@ TodayCard::TodayCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent
         m.zone = [] { return CalendarModel::shared().calendar(); };
     if (!m.join)
         m.join = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!m.openEvent)
+        m.openEvent = &DeskOpen::open;
+    if (!m.openCalendar)
+        m.openCalendar = &DeskWindow::show;
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     m_veil = new VeilChip(this);
@@ -137,6 +144,9 @@ void TodayCard::rebuild()
             button->setPos(right, (60 - 32) / 2.0);
             right -= 16;
         }
+        // the ring and the words open the meeting; Join keeps its own button
+        auto* open = new ClickBox(QRectF(0, 0, std::max(right, 0.0), 60), face);
+        open->onClick = [openEvent = m.openEvent, event] { openEvent(event); };
         const TodayRules::Figure figure = TodayRules::figure(event, now);
         const double fill = TodayRules::ringFill(event, now);
         const QString title = DeskText::title(event, veiled);
@@ -144,7 +154,7 @@ void TodayCard::rebuild()
         const QString then = next ? DeskText::title(*next, veiled) + QStringLiteral(" · ") +
                                         TodayRules::hm(next->start, zone)
                                   : QString();
-        face->setToolTip(event.notion ? QStringLiteral("Open in Notion")
+        open->setToolTip(event.notion ? QStringLiteral("Open in Notion")
                                       : QStringLiteral("Open this meeting"));
         face->draw = [=](QPainter* p) {
             paintRing(p, QRectF(0, 0, 60, 60), fill, figure);

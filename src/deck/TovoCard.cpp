@@ -2,11 +2,11 @@
 
 #include "Tovo/account/TovoWindow.h"
 #include "Tovo/ask/AskBar.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "deck/CardKit.h"
 #include "privacy/VeilCenter.h"
 #include "ui/Font.h"
+#include "ui/Inks.h"
 
 #include <QApplication>
 #include <QDesktopServices>

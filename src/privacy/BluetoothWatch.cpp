@@ -1,7 +1,5 @@
 #include "privacy/BluetoothWatch.h"
 
-#include "Desk/DeskEvent.h"
-#include "Desk/calendar/CalendarModel.h"
 #include "base/Defaults.h"
 #include "base/Log.h"
 #include "pills/PillContent.h"
@@ -95,7 +93,7 @@ BluetoothWatch& BluetoothWatch::shared()
                 .zone = [] { return QTimeZone::systemTimeZone(); },
                 .talking = [] { return !CaptureSensors::shared().micUsers().isEmpty(); },
                 .nextMeeting =
-                    [now] { return nextMeeting(CalendarModel::shared().events(), now()); },
+                    [] { return upcoming() ? upcoming()() : std::optional<ForecastMeeting>(); },
                 .offer =
                     [](const NotePill& pill, double seconds) {
                         TovoPills::shared().offer(PillContent(pill), seconds);
@@ -230,19 +228,10 @@ std::optional<BluezDevices::Device> BluetoothWatch::pick(const QList<BluezDevice
     return std::nullopt;
 }
 
-std::optional<ForecastMeeting> BluetoothWatch::nextMeeting(const QList<DeskEvent>& events,
-                                                           const QDateTime& now)
+std::function<std::optional<ForecastMeeting>()>& BluetoothWatch::upcoming()
 {
-    const DeskEvent* next = nullptr;
-    for (const DeskEvent& e : events) {
-        if (e.notion || e.allDay || !(e.start > now))
-            continue;
-        if (!next || e.start < next->start)
-            next = &e;
-    }
-    if (!next)
-        return std::nullopt;
-    return ForecastMeeting{.title = next->title, .start = next->start, .end = next->end};
+    static std::function<std::optional<ForecastMeeting>()> hook;
+    return hook;
 }
 
 void BluetoothWatch::outputChanged()

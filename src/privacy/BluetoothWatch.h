@@ -19,7 +19,6 @@
 class Defaults;
 class PowerSource;
 class SessionEvents;
-struct DeskEvent;
 
 // Where the watch's output, devices, accessories, wakes, time and pills come from.
 struct BluetoothServices
@@ -80,9 +79,9 @@ public:
     // the only connected one.
     static std::optional<BluezDevices::Device> pick(const QList<BluezDevices::Device>& devices,
                                                     const Output& output);
-    // The earliest timed calendar event ahead of `now` that is no Notion page.
-    static std::optional<ForecastMeeting> nextMeeting(const QList<DeskEvent>& events,
-                                                      const QDateTime& now);
+    // The next timed calendar meeting for the shared watch; the calendar
+    // lives above this folder, so the application delegate fills it.
+    static std::function<std::optional<ForecastMeeting>()>& upcoming();
 
 private:
     void outputChanged();

@@ -1,5 +1,7 @@
 #include "selftest/IdeasSelfTest.h"
 
+#include "Desk/DeskEvent.h"
+#include "Desk/calendar/MeetingDrainRules.h"
 #include "Desk/clip/CopyLensRules.h"
 #include "Desk/wifi/WifiQRRules.h"
 #include "Desk/wrapped/WrappedRules.h"
@@ -7,7 +9,9 @@
 
 #include <QPointF>
 #include <QStringList>
+#include <QTimeZone>
 
+#include <cmath>
 #include <optional>
 
 namespace IdeasSelfTest {
@@ -25,6 +29,40 @@ QPointF fromBottom(double x, double y)
 QPointF travel(double dx, double dy)
 {
     return {dx, -dy};
+}
+
+DeskEvent event(const char* word, const QDateTime& start, const QDateTime& end, bool allDay)
+{
+    const QString name = QString::fromLatin1(word);
+    return DeskEvent{.id = name,
+                     .ekID = name,
+                     .title = name,
+                     .start = start,
+                     .end = end,
+                     .allDay = allDay,
+                     .calendarID = QStringLiteral("c"),
+                     .calendarTitle = QStringLiteral("Work")};
+}
+
+// ideas 4: the hourglass's meeting, its share left, its trim and its colour.
+void hourglass(const SelfTest::Reporter& report)
+{
+    using namespace MeetingDrainRules;
+    const QDateTime t(QDate(2026, 10, 7), QTime(10, 30), QTimeZone::utc());
+    const DeskEvent notary = event("Notary", t.addSecs(-1800), t.addSecs(1800), false);
+    const QList<DeskEvent> events = {notary,
+                                     event("Day", t.addSecs(-36000), t.addSecs(36000), true),
+                                     event("Later", t.addSecs(3600), t.addSecs(7200), false)};
+    const std::optional<DeskEvent> found = current(events, t);
+    const double share = found ? left(*found, t) : -1;
+    const Trim part = trim(share);
+    const bool ok = found && found->id == notary.id && std::abs(share - 0.5) <= 1e-9 &&
+                    std::abs(part.from - 0.25) <= 1e-9 && std::abs(part.to - 0.75) <= 1e-9 &&
+                    !coral(notary, t) && coral(notary, t.addSecs(1560)) &&
+                    !current({notary}, t.addSecs(1860));
+    report(QStringLiteral("ideas 4: the hourglass follows the meeting under way (never an "
+                          "all-day block), half left at its middle, coral 5 min before the end"),
+           ok, found ? found->title : QStringLiteral("nil"));
 }
 
 // ideas 6: the copy lens's amounts and its rate's arithmetic.
@@ -147,7 +185,7 @@ void wifi(const SelfTest::Reporter& report)
 
 void run(const SelfTest::Reporter& report)
 {
-    // the hourglass check arrives with its feature
+    hourglass(report);
     lens(report);
     stash(report);
     week(report);

@@ -1,8 +1,10 @@
 #include "selftest/RestCSelfTest.h"
 
+#include "Desk/calendar/DrainChecks.h"
 #include "shelf/WindowStashRules.h"
 
 #include <QPointF>
+#include <QTimeZone>
 
 namespace RestCSelfTest {
 namespace {
@@ -38,7 +40,11 @@ void stash(const SelfTest::Reporter& report)
 
 void run(const SelfTest::Reporter& report)
 {
-    // the weekly film, hourglass, clipboard and update-look checks come first once built
+    // the date rules' calendar: Gregorian in UTC
+    const QTimeZone calendar = QTimeZone::utc();
+    // the weekly film's checks come first, the clipboard's and the update look's
+    // after the hourglass, once built
+    drain(report, calendar);
     stash(report);
 }
 

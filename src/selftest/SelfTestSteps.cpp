@@ -1,3 +1,4 @@
+#include "Desk/calendar/DrainChecks.h"
 #include "Desk/notion/NotionStaleChecks.h"
 #include "Desk/phone/PhoneSelfTest.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
@@ -108,7 +109,8 @@ const std::array<Step, stepCount>& steps()
         {41, "music look", &musicLookChecks},
         {42, "repos",
          [] {
-             // the hourglass's wake checks come first once the hourglass is built
+             // the hourglass's wakes, then the sensor plan
+             ReposSelfTest::drain(SelfTest::reporter());
              ReposSelfTest::sensors(SelfTest::reporter());
          }},
         {43, "phone", [] { PhoneSelfTest::run(SelfTest::reporter()); }},

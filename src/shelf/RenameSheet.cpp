@@ -1,7 +1,7 @@
 #include "shelf/RenameSheet.h"
 
-#include "Tovo/live/TovoInk.h"
 #include "shelf/RenameModel.h"
+#include "ui/Inks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

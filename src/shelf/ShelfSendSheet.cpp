@@ -1,10 +1,10 @@
 #include "shelf/ShelfSendSheet.h"
 
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
 #include "shelf/ShelfSendModel.h"
+#include "ui/Inks.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,6 +3,7 @@
 
 #include "shell/NotchController.h"
 
+#include "Desk/calendar/views/MeetingDrainView.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "base/BenchSwitch.h"
 #include "base/Clock.h"
@@ -238,6 +239,8 @@ void NotchController::start()
     connect(m_motion, &NotchMotion::changed, this, &NotchController::updateVisibleShape);
     connect(m_state, &NotchState::notchSizeChanged, this, &NotchController::updateVisibleShape);
     connect(m_root->veilLip(), &VeilLip::tabChanged, this, &NotchController::updateVisibleShape);
+    connect(m_root->drain(), &MeetingDrainView::lineChanged, this,
+            &NotchController::updateVisibleShape);
     updateVisibleShape();
 
     QPointer<NotchController> weak(this);

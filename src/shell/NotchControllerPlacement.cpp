@@ -1,6 +1,7 @@
 // The notch controller: placement on a screen, screen changes and the doctor,
 // the panel's rectangles and its hit region.
 
+#include "Desk/calendar/views/MeetingDrainView.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
@@ -274,5 +275,7 @@ void NotchController::updateVisibleShape()
     // the veil's tab hangs below the outline and must be seen too
     if (const std::optional<QRectF> tab = m_root->veilLip()->tabRect())
         shape += tab->toAlignedRect();
+    if (const QPainterPath drain = m_root->drain()->covered(); !drain.isEmpty())
+        shape += QRegion(drain.toFillPolygon().toPolygon(), Qt::WindingFill);
     m_panel->setVisibleShape(shape);
 }

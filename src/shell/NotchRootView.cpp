@@ -1,5 +1,6 @@
 #include "shell/NotchRootView.h"
 
+#include "Desk/calendar/views/MeetingDrainView.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/views/TovoEars.h"
@@ -82,6 +83,9 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     if (RimLight::wanted())
         (new RimLight(models.motion, models.pointer, models.state, this))->setZValue(++z);
     (new HoldRing(models.motion, models.state, this))->setZValue(++z);
+    // the meeting hourglass: above the hold ring, below the veil's lip
+    m_drain = new MeetingDrainView({.motion = models.motion, .state = models.state}, this);
+    m_drain->setZValue(++z);
     m_veilLip = new VeilLip({.motion = models.motion,
                              .state = models.state,
                              .veil = &VeilCenter::shared(),

@@ -5,6 +5,7 @@
 #include <QGraphicsObject>
 #include <QPointer>
 
+class MeetingDrainView;
 class ShellView;
 class VeilLip;
 
@@ -28,9 +29,12 @@ public:
     // The veil's tab over every other layer; its rectangle joins the panel's
     // visible shape when no compositing manager draws the panel.
     VeilLip* veilLip() const { return m_veilLip; }
+    // The meeting hourglass; what it draws joins that shape too.
+    MeetingDrainView* drain() const { return m_drain; }
 
 private:
     Models m_models;
     ShellView* m_shell = nullptr;
     VeilLip* m_veilLip = nullptr;
+    MeetingDrainView* m_drain = nullptr;
 };

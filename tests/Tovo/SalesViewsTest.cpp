@@ -5,7 +5,6 @@
 #include "HubRig.h"
 #include "TestPrint.h"
 #include "Tovo/connection/TovoHub.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/sales/LeadCardModel.h"
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
@@ -17,6 +16,7 @@
 #include "history/ClipboardModel.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
+#include "ui/Inks.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

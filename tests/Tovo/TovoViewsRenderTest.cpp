@@ -4,7 +4,6 @@
 #include "../support/Render.h"
 #include "HubRig.h"
 #include "TestPrint.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyModel.h"
 #include "Tovo/replies/ReplySheet.h"
@@ -18,6 +17,7 @@
 #include "notch/NotchState.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
+#include "ui/Inks.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "privacy/BluetoothWatch.h"
 
 #include "Desk/DeskEvent.h"
+#include "Desk/MeetingRules.h"
 #include "base/Defaults.h"
 #include "fakes/FakeBlueZ.h"
 #include "fakes/FakeUPower.h"
@@ -391,10 +392,10 @@ TEST(BluetoothNextMeeting, EarliestTimedEventAhead)
     const QList<DeskEvent> events = {
         event("started", -60), allDay,           page, event("later", 900),
         event("first", 600),   event("tie", 600)};
-    const std::optional<ForecastMeeting> m = BluetoothWatch::nextMeeting(events, kNow);
+    const std::optional<DeskEvent> m = MeetingRules::nextTimed(events, kNow);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->title, QStringLiteral("first"));
-    EXPECT_FALSE(BluetoothWatch::nextMeeting({event("now", 0)}, kNow));
+    EXPECT_FALSE(MeetingRules::nextTimed({event("now", 0)}, kNow));
 }
 
 } // namespace

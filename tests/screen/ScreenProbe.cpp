@@ -13,6 +13,8 @@
 //   screen-probe notab       the closed notch ends at the same depth in its middle and beside it
 //   screen-probe coral       a coral disc (the talk circle listening) shows under the notch
 //   screen-probe nocoral     no coral shows under the notch
+//   screen-probe whiterim    the meeting hourglass runs white down both sides of the closed notch
+//   screen-probe coralrim    the hourglass shows coral, and nothing of it is left up the sides
 //   screen-probe shot F      saves the panel's area at the top centre as a PNG
 
 #include <QImage>
@@ -318,6 +320,38 @@ bool coralShows(const Screen& x, bool want, std::string& seen)
     return want ? n >= 400 : n < 40;
 }
 
+// The hourglass's line 1 pt outside the closed notch (190 pt wide, centred):
+// white at 0.55 over the desktop, or opaque coral. The warning pill's amber
+// symbol holds far less blue than the coral, and its white words lie below
+// the notch's top strip.
+bool rimShows(const Screen& x, bool coral, std::string& seen)
+{
+    const QImage image = topCentre(x);
+    if (image.isNull())
+        return false;
+    const auto white = [](QRgb p) { return qRed(p) > 110 && qGreen(p) > 140 && qBlue(p) > 180; };
+    const auto orange = [](QRgb p) {
+        return qRed(p) > 200 && qGreen(p) >= 115 && qGreen(p) <= 170 && qBlue(p) >= 85 &&
+               qBlue(p) <= 135;
+    };
+    const auto count = [&](int left, int right, int top, int bottom, auto&& test) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int i = left; i <= right; ++i)
+                n += test(image.pixel(i, y));
+        return n;
+    };
+    const int leftSide = count(205, 240, 2, 16, white);
+    const int rightSide = count(400, 435, 2, 16, white);
+    const int topWhite = count(150, 490, 2, 16, white);
+    const int corals = count(150, 490, 0, 120, orange);
+    seen = format("white up the left side %.0f, the right side %.0f, ", leftSide, rightSide) +
+           format("across the top %.0f; coral %.0f", topWhite, corals);
+    if (coral)
+        return corals >= 8 && topWhite == 0;
+    return leftSide >= 2 && rightSide >= 2 && corals == 0;
+}
+
 int shot(const Screen& x, const char* file)
 {
     const QImage image = topCentre(x);
@@ -343,6 +377,9 @@ int main(int argc, char** argv)
     if (what == "coral" || what == "nocoral")
         return until(what.c_str(),
                      [&](std::string& seen) { return coralShows(x, what == "coral", seen); });
+    if (what == "whiterim" || what == "coralrim")
+        return until(what.c_str(),
+                     [&](std::string& seen) { return rimShows(x, what == "coralrim", seen); });
     if (what == "tab" || what == "notab")
         return until(what.c_str(),
                      [&](std::string& seen) { return tabHangs(x, what == "tab", seen); });
@@ -355,6 +392,6 @@ int main(int argc, char** argv)
     std::fprintf(
         stderr,
         "usage: screen-probe notch|click|open|covered|closed|compositor|tab|notab|coral|nocoral|"
-        "shot FILE\n");
+        "whiterim|coralrim|shot FILE\n");
     return 2;
 }

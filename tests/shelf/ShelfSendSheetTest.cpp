@@ -1,11 +1,11 @@
 #include "shelf/ShelfSendSheet.h"
 
-#include "Tovo/live/TovoInk.h"
 #include "base/Defaults.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/VeilReason.h"
 #include "privacy/views/VeilGate.h"
 #include "shelf/ShelfSendModel.h"
+#include "ui/Inks.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -323,10 +323,8 @@ void NotionModel::verified(const QString& key, const NotionAnswer& answer)
         setState(State::failed(answer.sentence));
         return;
     case Kind::refused:
-        setState(
-            State::failed(QStringLiteral("Notion refused this key — copy it again from ") +
-                          m_settings->string(QStringLiteral("desk.notion.integrations"))
-                              .value_or(QStringLiteral("www.notion.so/profile/integrations"))));
+        setState(State::failed(QStringLiteral("Notion refused this key — copy it again from ") +
+                               NotionPageLink::integrations(*m_settings)));
         return;
     case Kind::noAccess:
     case Kind::busy:

@@ -23,6 +23,12 @@ QUrl webRoot()
                     .value_or(QStringLiteral("https://www.notion.so/")));
 }
 
+QString integrations(const Defaults& settings)
+{
+    return settings.string(QStringLiteral("desk.notion.integrations"))
+        .value_or(QStringLiteral("www.notion.so/profile/integrations"));
+}
+
 std::optional<QUrl> app(const QUrl& url, const QStringList& domains)
 {
     if (url.scheme() != u"https")

@@ -1,16 +1,15 @@
 #include "Tovo/lens/LensCard.h"
 
 #include "Tovo/lens/LensPresenter.h"
+#include "Tovo/lens/SaleBlock.h"
 #include "Tovo/lens/TovoLens.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
+#include "ui/SheetKit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,12 +19,11 @@ namespace {
 
 constexpr int kWidth = 380; // pt
 constexpr int kPadding = 18;
-const QString kSecondary = QStringLiteral("palette(mid)");
 
-QLabel* label(const QString& text, int px, bool bold = false, bool mono = false)
+QLabel* label(const QString& text, int px, bool bold = false)
 {
     auto* l = new QLabel(text);
-    QFont font = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : l->font();
+    QFont font = l->font();
     font.setPixelSize(px);
     font.setBold(bold);
     l->setFont(font);
@@ -37,23 +35,6 @@ QLabel* label(const QString& text, int px, bool bold = false, bool mono = false)
 QLabel* headline(const QString& text)
 {
     return label(text, 15, true);
-}
-
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        if (QLayout* inner = item->layout())
-            clear(inner);
-        delete item;
-    }
-}
-
-bool overdueKnown(const WhoDTO::Sale& sale)
-{
-    return sale.overdue && sale.overdue->amount && sale.overdue->amount->amount &&
-           !sale.overdue->amount->amount->isZero() && !sale.overdue->amount->amount->negative;
 }
 
 } // namespace
@@ -86,7 +67,7 @@ bool LensCard::veiled() const
 
 void LensCard::rebuild()
 {
-    clear(m_column);
+    SheetKit::clear(m_column);
     const bool v = veiled();
     const auto* answer = std::get_if<TovoLens::Answer>(&m_lens.phase());
     const QString match = answer ? answer->dto.match.value_or(QString()) : QString();
@@ -94,35 +75,8 @@ void LensCard::rebuild()
         const WhoDTO& dto = answer->dto;
         m_column->addWidget(
             headline(Sensitive::name(dto.client ? dto.client->name : std::nullopt, v)));
-        for (const WhoDTO::Sale& sale : dto.sales.value_or(QList<WhoDTO::Sale>())) {
-            auto* block = new QVBoxLayout;
-            block->setSpacing(4);
-            QStringList title;
-            for (const std::optional<QString>& part : {sale.unit, sale.project})
-                if (part)
-                    title.append(*part);
-            QLabel* head = label(title.join(QStringLiteral(" · ")), 12, false, true);
-            head->setStyleSheet(QStringLiteral("color: %1;").arg(kSecondary));
-            block->addWidget(head);
-            auto* grid = new QGridLayout;
-            grid->setHorizontalSpacing(14);
-            grid->setVerticalSpacing(3);
-            int row = 0;
-            for (const LensPresenter::CardLine& line : LensPresenter::card(sale, v)) {
-                QLabel* name = label(line.label, 12);
-                name->setStyleSheet(QStringLiteral("color: %1;").arg(kSecondary));
-                QLabel* value = label(line.value, 12, false, true);
-                if (line.label == QLatin1String("Overdue") && overdueKnown(sale) && !v)
-                    value->setStyleSheet(
-                        QStringLiteral("color: %1;").arg(TovoInk::terracotta().name()));
-                grid->addWidget(name, row, 0, Qt::AlignLeft);
-                grid->addWidget(value, row, 1, Qt::AlignLeft);
-                ++row;
-            }
-            grid->setColumnStretch(1, 1);
-            block->addLayout(grid);
-            m_column->addLayout(block);
-        }
+        for (const WhoDTO::Sale& sale : dto.sales.value_or(QList<WhoDTO::Sale>()))
+            m_column->addLayout(SaleBlock::make(sale, v));
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         auto* button = new QPushButton(QStringLiteral("Open in TOVO"));

@@ -5,7 +5,6 @@
 #include "Tovo/connection/RepliesDTO.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/live/FuseRules.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyModel.h"
 #include "Tovo/replies/ReplyPresenter.h"
@@ -15,6 +14,7 @@
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
 #include "ui/DefaultButton.h"
+#include "ui/Inks.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>

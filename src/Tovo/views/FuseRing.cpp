@@ -1,6 +1,6 @@
 #include "Tovo/views/FuseRing.h"
 
-#include "Tovo/live/TovoInk.h"
+#include "ui/Inks.h"
 
 #include <QPainter>
 #include <QPen>

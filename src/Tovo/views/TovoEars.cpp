@@ -1,7 +1,6 @@
 #include "Tovo/views/TovoEars.h"
 
 #include "Tovo/connection/TovoHub.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/views/EarsClock.h"
 #include "Tovo/views/FuseRing.h"
@@ -10,6 +9,7 @@
 #include "privacy/VeilCenter.h"
 #include "settings/ModeModel.h"
 #include "ui/Font.h"
+#include "ui/Inks.h"
 #include "ui/MT.h"
 #include "ui/TokenAnimation.h"
 

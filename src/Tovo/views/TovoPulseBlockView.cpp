@@ -1,10 +1,10 @@
 #include "Tovo/views/TovoPulseBlockView.h"
 
 #include "Tovo/connection/TovoHub.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "privacy/VeilCenter.h"
 #include "ui/Font.h"
+#include "ui/Inks.h"
 #include "ui/Symbols.h"
 
 #include <QApplication>

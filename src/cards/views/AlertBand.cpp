@@ -1,6 +1,5 @@
 #include "cards/views/AlertBand.h"
 
-#include "Tovo/live/TovoInk.h"
 #include "base/Math.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
@@ -8,6 +7,7 @@
 #include "pills/TovoPills.h"
 #include "privacy/VeilCenter.h"
 #include "ui/Font.h"
+#include "ui/Inks.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
 #include "ui/ViewKit.h"

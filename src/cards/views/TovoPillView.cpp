@@ -1,12 +1,13 @@
 #include "cards/views/TovoPillView.h"
 
-#include "Tovo/live/TovoInk.h"
+#include "Desk/calendar/MeetingPillText.h"
 #include "pills/StageRim.h"
 #include "pills/TovoPillView.h"
 #include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
 #include "ui/Font.h"
+#include "ui/Inks.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
 
@@ -114,7 +115,7 @@ struct FaceOf
                     meeting.hasLink ? QStringLiteral("video.fill") : QStringLiteral("calendar"),
                 .symbolColor = dim(),
                 .title = title,
-                .line = texts.meetingLine ? texts.meetingLine(meeting, veiled) : QString(),
+                .line = MeetingPillText::line(meeting, veiled, now),
                 .lineColor = starting ? TovoInk::ripe() : soft()};
     }
     TovoPillRow::Face operator()(const LeadDTO& lead) const

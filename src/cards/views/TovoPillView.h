@@ -50,7 +50,6 @@ public:
     // hook, that part of the line is left out.
     struct Texts
     {
-        std::function<QString(const MeetingPill&, bool veiled)> meetingLine;
         std::function<QString(const std::optional<QString>& at, const QDateTime& now)> leadAgo;
         std::function<QString(const SitePill&, bool veiled)> siteLine;
         std::function<std::optional<QString>(bool veiled)> lensLine;

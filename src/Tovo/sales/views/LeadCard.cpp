@@ -1,6 +1,5 @@
 #include "Tovo/sales/views/LeadCard.h"
 
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/sales/LeadCardModel.h"
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/LeadWatch.h"
@@ -9,6 +8,7 @@
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
 #include "ui/DefaultButton.h"
+#include "ui/Inks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

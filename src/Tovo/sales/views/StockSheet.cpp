@@ -1,11 +1,11 @@
 #include "Tovo/sales/views/StockSheet.h"
 
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/sales/StockModel.h"
 #include "Tovo/sales/StockRules.h"
 #include "Tovo/sales/views/SalesKit.h"
 #include "history/ClipboardModel.h"
 #include "privacy/VeilCenter.h"
+#include "ui/Inks.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

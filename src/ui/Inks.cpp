@@ -1,4 +1,4 @@
-#include "Tovo/live/TovoInk.h"
+#include "ui/Inks.h"
 
 #include "ui/Porcelain.h"
 
