@@ -7,10 +7,10 @@
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
-#include "Desk/wrapped/WrappedClock.h"
-#include "Desk/wrapped/WrappedWindow.h"
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/wifi/WifiQRWindow.h"
+#include "Desk/wrapped/WrappedClock.h"
+#include "Desk/wrapped/WrappedWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/connection/TovoHub.h"
@@ -238,6 +238,7 @@ void fillPillActions()
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
     a.beep = [] { QApplication::beep(); };
+    SettingsWindow::fillPillActions(a);
 }
 
 // The welcome's way to the controller, and what the tools and tiles of the
@@ -288,6 +289,8 @@ void wireCards(const QPointer<NotchController>& controller)
             controller->stepAside();
     };
     tiles.mirrorRunning = [] { return CameraMirror::shared().running(); };
+    tiles.discover = [] { SettingsWindow::shared().show(SettingsPage::discover); };
+    ToolsCard::setAction(QStringLiteral("Settings"), [] { SettingsWindow::shared().show(); });
     tiles.own = [](const QString& item) {
         if (item == QLatin1String("Veil"))
             VeilCenter::shared().hotkey();
