@@ -22,9 +22,13 @@
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyWindow.h"
+#include "Tovo/sales/EventWatch.h"
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadWindow.h"
+#include "Tovo/sales/SiteRules.h"
+#include "Tovo/sales/SitesWindow.h"
+#include "Tovo/sales/SlipWindow.h"
 #include "Tovo/sales/StockWindow.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
@@ -163,7 +167,7 @@ void startLens()
 }
 
 // The web enquiries, first of the live loop's watchers, with their pills for
-// 20 s, and the Units tool.
+// 20 s, then the site events; the Units, Construction and slip tools.
 void startSales(TovoLive& live)
 {
     LeadWatch::shared().onLead = [](const LeadDTO& lead) {
@@ -171,7 +175,19 @@ void startSales(TovoLive& live)
         TovoPills::shared().offer(content, 20, StageCore::rank(content));
     };
     live.watchers.leads = [](const QString& token) { return LeadWatch::shared().poll(token); };
+    live.watchers.events = [](const QString& token) { return EventWatch::shared().poll(token); };
     ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
+    ToolsCard::setAction(QStringLiteral("Construction"), [] { SitesWindow::show(); });
+    ToolsCard::setAction(QStringLiteral("Read a slip"), [] { SlipWindow::choose(); });
+}
+
+// The pills of finished construction phases, for 14 s.
+void startSiteEvents()
+{
+    EventWatch::shared().onPill = [](const SitePill& pill) {
+        const PillContent content(pill);
+        TovoPills::shared().offer(content, 14, StageCore::rank(content));
+    };
 }
 
 // The platform's part of the launch: the kept session, reply pills, the live
@@ -221,6 +237,8 @@ void fillPillActions()
     a.heldLead = [](qint64 id) { return LeadWatch::shared().lead(id); };
     a.showLead = [](const LeadDTO& lead) { LeadWindow::show(lead); };
     TovoPillRow::texts().leadAgo = &LeadRules::ago;
+    a.showSites = [] { SitesWindow::show(); };
+    TovoPillRow::texts().siteLine = &SiteRules::pillLine;
     a.micMute = [] { MicMute::shared().mute(); };
     a.micUnmute = [] { MicMute::shared().unmute(QStringLiteral("tap")); };
     // Linux asks no permission for Bluetooth: bluetoothAllow stays empty
@@ -423,6 +441,8 @@ void AppDelegate::launched()
     startNotion();
     startStage();
     startRirirad();
+    if (TovoSwitch::on())
+        startSiteEvents();
     PrivacyWatch::shared().start();
     CameraMirror::shared().anchor = [controller] {
         return controller ? MirrorAnchor::of(Displays::notchScreen(),

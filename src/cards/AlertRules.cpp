@@ -1,6 +1,7 @@
 #include "cards/AlertRules.h"
 
 #include "Tovo/sales/LeadRules.h"
+#include "Tovo/sales/SiteRules.h"
 #include "pills/TovoPillView.h"
 #include "privacy/Sensitive.h"
 #include "ui/Font.h"
@@ -62,7 +63,7 @@ struct FaceOf
     {
         return {.symbol = QStringLiteral("building.2.fill"),
                 .title = site.title,
-                .line = site.project.value_or(QString()),
+                .line = SiteRules::pillLine(site, veiled),
                 .tappable = true};
     }
     AlertFace operator()(const LanePill& lane) const

@@ -29,6 +29,11 @@ double InkMask::radius(const QSizeF& size)
     return 1.15 * std::hypot(size.width(), size.height());
 }
 
+double InkMask::front(const QSizeF& size, double progress, double core)
+{
+    return (core + 1) / 2 * radius(size) * progress;
+}
+
 void InkMask::paintMask(QPainter& painter, const QSizeF& size, const QPointF& anchor,
                         double progress, double core)
 {

@@ -20,6 +20,9 @@ public:
     static double core();
     // The full radius: 1.15 of the masked area's diagonal.
     static double radius(const QSizeF& size);
+    // Where the ink edge rides at `progress`: the middle of the soft rim,
+    // (core + 1) / 2 of the growing disc's radius.
+    static double front(const QSizeF& size, double progress, double core);
     // Paints the mask (white where revealed) into `rect`'s coordinates.
     static void paintMask(QPainter& painter, const QSizeF& size, const QPointF& anchor,
                           double progress, double core);

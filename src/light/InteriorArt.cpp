@@ -116,6 +116,13 @@ QRectF placed(const QSizeF& size, const Breath& b)
     return {centre - QPointF(grown.width() / 2, grown.height() / 2), grown};
 }
 
+QSizeF breathReach(const QSizeF& size)
+{
+    const QSizeF grown = size * (1 + 2 * marginShare);
+    return {grown.width() * kBreathScale * 0.5 + kBreathX,
+            grown.height() * kBreathScale * 0.5 + kBreathY};
+}
+
 TopFade topFade(double notchH, double height)
 {
     if (height <= 0)

@@ -45,6 +45,9 @@ Breath keyedBreath(double seconds);
 // Where the baked image sits for a view of `size`: its frame grown by 6 % on
 // each side, scaled about its centre and moved by the breath.
 QRectF placed(const QSizeF& size, const Breath& breath);
+// The farthest the breath moves the image's edges from where they rest, pt
+// on each axis: its drift plus half of its growth.
+QSizeF breathReach(const QSizeF& size);
 
 // The top fade's mask stops, as shares of the view's height: clear down to
 // the notch, opaque 30 pt lower (never past the bottom).

@@ -1,11 +1,12 @@
 #include "media/CoverLookup.h"
 
+#include "base/Defaults.h"
 #include "base/TextFold.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrlQuery>
+#include <QLocale>
 
 namespace CoverLookup {
 
@@ -82,14 +83,27 @@ std::optional<QUrl> choose(const QList<Hit>& hits, const QString& title, const Q
     return std::nullopt;
 }
 
-QUrl searchUrl(const QUrl& base, const QString& title, const QString& artist)
+QUrl searchBase()
 {
+    return QUrl(Defaults::standard()
+                    .string(QStringLiteral("music.coverSearch"))
+                    .value_or(QStringLiteral("https://itunes.apple.com/search")));
+}
+
+QString country()
+{
+    const QString code = QLocale::territoryToCode(QLocale::system().territory());
+    return code.size() == 2 ? code : QStringLiteral("US");
+}
+
+QUrl searchUrl(const QUrl& base, const QString& term, const QString& country)
+{
+    // a query of its own: QUrlQuery leaves "+" alone, which the service reads as a blank
+    const QByteArray query =
+        "term=" + QUrl::toPercentEncoding(term) +
+        "&media=music&entity=song&limit=10&country=" + QUrl::toPercentEncoding(country);
     QUrl url = base;
-    QUrlQuery q;
-    q.addQueryItem(QStringLiteral("term"), title + QLatin1Char(' ') + artist);
-    q.addQueryItem(QStringLiteral("entity"), QStringLiteral("song"));
-    q.addQueryItem(QStringLiteral("limit"), QStringLiteral("5"));
-    url.setQuery(q);
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }
 

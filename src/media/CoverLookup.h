@@ -28,8 +28,15 @@ bool matches(const Hit& hit, const QString& title, const QString& artist);
 // The large cover of the first matching hit; none when no hit matches.
 std::optional<QUrl> choose(const QList<Hit>& hits, const QString& title, const QString& artist);
 
-// The search address under `base` ("https://…/search").
-QUrl searchUrl(const QUrl& base, const QString& title, const QString& artist);
+// The catalogue's search address: the setting "music.coverSearch", else the
+// public one.
+QUrl searchBase();
+// The catalogue of the user's country: the locale's territory, else the US one.
+QString country();
+// The search address under `base` ("https://…/search") for a term and a
+// two-letter country. Only unreserved characters stay as they are, so an "&"
+// or a "+" inside the term reaches the service as part of it.
+QUrl searchUrl(const QUrl& base, const QString& term, const QString& country);
 // The hits of a search answer; none for an answer that is not one.
 QList<Hit> decode(const QByteArray& json);
 

@@ -34,6 +34,12 @@ Slot home(double notch, double offsetX, double tall)
     return {blendRect(s.rect, big, t), s.radius + (16 - s.radius) * t};
 }
 
+Slot paged(const Slot& home, const QRectF& page, const PageSlot::Look& look)
+{
+    const QTransform t = PageSlot::effect(look).transform(page);
+    return {t.mapRect(home.rect), home.radius * look.scale};
+}
+
 Slot wing(const ShellGeometry& g, const QSizeF& notch)
 {
     const double side = notch.height() - 12;
@@ -132,8 +138,13 @@ void HeroArtwork::refresh()
         closed = {blendRect(closed.rect, band.rect, pk),
                   closed.radius + (band.radius - closed.radius) * pk};
     }
-    const HeroPath::Slot open =
-        HeroPath::home(notch.height(), g.offsetX, std::clamp(m_motion->tall().x, 0.0, 1.0));
+    // open, the cover turns with the home page and is gone with it
+    const PageSlot::Look page = PageSlot::look(m_motion->page().x, 0, MT::reduceMotion());
+    const QRectF pageRect = PageSlot::rect(notch.height()).translated(60 + g.offsetX, 0);
+    const HeroPath::Slot open = HeroPath::paged(
+        HeroPath::home(notch.height(), g.offsetX, std::clamp(m_motion->tall().x, 0.0, 1.0)),
+        pageRect, page);
+    setOpacity(1 - ph * (1 - (page.drawn ? page.opacity : 0)));
     const HeroPath::Slot s = HeroPath::flight(closed, open, ph);
     if (s == m_slot)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/PageSlot.h"
 #include "notch/ShellGeometry.h"
 
 #include <QGraphicsObject>
@@ -24,6 +25,9 @@ struct Slot
 // The cover's resting slot under the open notch, blended toward the tall
 // deck's larger slot by the tall progress.
 Slot home(double notch, double offsetX, double tall);
+// The home slot as the page turn shows it: moved and scaled with the home
+// page, whose rectangle in the panel is `page`, as the page slot's look says.
+Slot paged(const Slot& home, const QRectF& page, const PageSlot::Look& look);
 // The cover in the left music wing of the closed notch.
 Slot wing(const ShellGeometry& g, const QSizeF& notch);
 // The cover in the peek band.

@@ -1,6 +1,5 @@
 // NowPlaying: the covers (a local file, an https address, else the catalogue
 // search) and opening the player application.
-#include "base/Defaults.h"
 #include "base/Log.h"
 #include "media/CoverLookup.h"
 #include "media/NowPlaying.h"
@@ -45,14 +44,6 @@ QImage readLocal(const QString& path)
     return decode(&file);
 }
 
-QUrl searchBase()
-{
-    const QString base = Defaults::standard()
-                             .string(QStringLiteral("music.coverSearch"))
-                             .value_or(QStringLiteral("https://itunes.apple.com/search"));
-    return QUrl(base);
-}
-
 } // namespace
 
 void NowPlaying::fetchCover(const PlayerTrack& track)
@@ -93,13 +84,14 @@ void NowPlaying::fetchImage(const QUrl& url, const QString& key)
 
 void NowPlaying::lookUp(const PlayerTrack& track, const QString& key)
 {
-    const QUrl base = searchBase();
+    const QUrl base = CoverLookup::searchBase();
     if (base.scheme() != QLatin1String("https"))
         return;
     HttpClient& client = http ? *http : HttpClient::shared();
     const QString title = track.title;
     const QString artist = track.artist;
-    client.get({.url = CoverLookup::searchUrl(base, title, artist),
+    client.get({.url = CoverLookup::searchUrl(base, title + QLatin1Char(' ') + artist,
+                                              CoverLookup::country()),
                 .timeout = kLookupTimeout,
                 .maxBytes = 1024 * 1024},
                [self = QPointer<NowPlaying>(this), key, title, artist](const HttpReply& r) {

@@ -1,10 +1,10 @@
 #include "media/PageSlot.h"
 
-#include "ui/Transitions.h"
 #include "ui/ViewKit.h"
 
 #include <QGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace PageSlot {
@@ -30,19 +30,30 @@ Look look(double page, int index, bool rm)
     return l;
 }
 
-void apply(QGraphicsItem* item, const QRectF& rect, const Look& look)
+Effect effect(const Look& look)
 {
-    item->setVisible(look.drawn);
-    HitGate::set(item, look.hits);
-    if (!look.drawn)
-        return;
     Effect e;
     e.anchor = {0.5, 0.5};
     e.scale = look.scale;
     e.offset = {look.dx, 0};
     e.blur = look.blur;
     e.opacity = look.opacity;
-    e.applyTo(item, rect);
+    return e;
+}
+
+void apply(QGraphicsItem* item, const QRectF& rect, const Look& look)
+{
+    item->setVisible(look.drawn);
+    HitGate::set(item, look.hits);
+    if (!look.drawn)
+        return;
+    effect(look).applyTo(item, rect);
+}
+
+QRectF rect(double notchH)
+{
+    const double top = notchH + 8;
+    return {28, top, 520 - 56, std::max(0.0, 152 - 12 - top)};
 }
 
 } // namespace PageSlot

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Transitions.h"
+
 #include <QRectF>
 
 class QGraphicsItem;
@@ -19,7 +21,12 @@ struct Look
 };
 
 Look look(double page, int index, bool reduceMotion);
+// The look as a transition effect about the page's centre.
+Effect effect(const Look& look);
 // Applies the look to a page item whose own rectangle is `rect`.
 void apply(QGraphicsItem* item, const QRectF& rect, const Look& look);
+// The pages' rectangle in the open panel's 520 pt canvas, under a notch of
+// height `notchH`.
+QRectF rect(double notchH);
 
 } // namespace PageSlot

@@ -4,14 +4,19 @@
 
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+
+// The records a site pill carries. Decoded beside the construction records,
+// in Tovo/sales/SitesDTO.cpp.
 
 // Payment calls made due by a construction step.
 struct UnlockDTO
 {
     std::optional<qint64> count;
-    std::optional<ServerMoney> remaining;
+    std::optional<ServerMoney> remaining; // their sum, as the server computes it
 
+    static UnlockDTO read(const nlohmann::ordered_json& object);
     bool operator==(const UnlockDTO&) const = default;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 
 #include <poppler/qt6/poppler-qt6.h>
 #include <tesseract/baseapi.h>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,7 +77,8 @@ QStringList TextRecognition::supportedLanguages() const
 }
 
 TextRecognition::Result TextRecognition::recognize(const QImage& image,
-                                                   const QStringList& languages) const
+                                                   const QStringList& languages,
+                                                   const Options& options) const
 {
     QStringList codes;
     for (const QString& tag : languages)
@@ -82,8 +86,16 @@ TextRecognition::Result TextRecognition::recognize(const QImage& image,
     const QByteArray language =
         codes.isEmpty() ? QByteArrayLiteral("eng") : codes.join(u'+').toUtf8();
     const QByteArray data = QFile::encodeName(folder());
+    // the word lists load with the model: they can only be left out at start
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    if (!options.dictionaries) {
+        names = {"load_system_dawg", "load_freq_dawg"};
+        values = {"0", "0"};
+    }
     tesseract::TessBaseAPI api;
-    if (api.Init(data.constData(), language.constData(), tesseract::OEM_LSTM_ONLY) != 0)
+    if (api.Init(data.constData(), language.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
+                 &names, &values, false) != 0)
         return {{}, QStringLiteral("The text recognition could not start.")};
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     api.SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
@@ -117,4 +129,36 @@ std::optional<QString> TextRecognition::pdfText(const QString& path)
             pages.append(page->text(QRectF()));
     }
     return pages.join(u'\n');
+}
+
+std::optional<QImage> TextRecognition::pdfPage(const QString& path, int page, double dpi)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || page < 0 || page >= document->numPages())
+        return std::nullopt;
+    std::unique_ptr<Poppler::Page> one = document->page(page);
+    if (!one)
+        return std::nullopt;
+    const QSizeF points = one->pageSizeF();
+    const double longer = std::max(points.width(), points.height());
+    if (longer <= 0 || dpi <= 0)
+        return std::nullopt;
+    // a point is 1/72 inch; half a pixel spare, as the renderer rounds up
+    const double resolution = std::min(dpi, (kMaxRender - 0.5) * 72.0 / longer);
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    QImage image = one->renderToImage(resolution, resolution);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> TextRecognition::imageFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }

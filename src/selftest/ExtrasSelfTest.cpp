@@ -1,6 +1,7 @@
 #include "selftest/ExtrasSelfTest.h"
 
 #include "Desk/calendar/CalendarSelfTest.h"
+#include "Tovo/sales/SalesChecks.h"
 #include "base/Format.h"
 #include "media/NowPlaying.h"
 #include "media/VolumeKeyRules.h"
@@ -36,33 +37,17 @@ struct Shared
     QTimeZone calendar = CalendarSelfTest::fixtureCalendar();
     // internet date and time in UTC, no fractional seconds
     QString iso(const QDateTime& at) const { return at.toUTC().toString(Qt::ISODate); }
+    // 8 October 2026 in the calendar, or the clock's day when it cannot form it
+    QDate sitesDate() const
+    {
+        const QDateTime midnight(QDate(2026, 10, 8), QTime(0, 0), calendar);
+        return (midnight.isValid() ? midnight : now).toTimeZone(calendar).date();
+    }
 };
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString listOf(const QStringList& items)
-{
-    return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-QString textList(const QStringList& texts)
-{
-    QStringList q;
-    for (const QString& t : texts)
-        q << quoted(t);
-    return listOf(q);
-}
-
-QString realList(const std::vector<double>& values)
-{
-    QStringList q;
-    for (const double v : values)
-        q << Format::shortest(v);
-    return listOf(q);
-}
+using SelfTest::quoted;
+using SelfTest::realList;
+using SelfTest::textList;
 
 void musicClick(const SelfTest::Reporter& report)
 {
@@ -282,10 +267,14 @@ void run(const SelfTest::Reporter& report)
     musicClick(report);
     volumeKeys(report);
     volumeEars(report);
+    SalesChecks::leads(
+        shared.now, [&shared](const QDateTime& at) { return shared.iso(at); }, report);
+    SalesChecks::stock(report);
     // the sections between come with their features
     powerCut(shared, report);
     shelfOut(report);
     shelfRules(report);
+    SalesChecks::sites(shared.sitesDate(), report);
     motion(report);
 }
 

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/SelfTest.h"
 #include "notch/NotchMotion.h"
+#include "selftest/GestureRig.h"
 #include "shell/gestures/GestureArbiter.h"
 #include "shell/gestures/GestureHub.h"
 #include "shell/gestures/GestureLook.h"
@@ -18,29 +19,21 @@
 namespace SelfTest {
 namespace {
 
+using namespace GestureRig;
 using Key = NotchMotion::Key;
 using Tab = NotchState::Tab;
 constexpr double kFrame = 1.0 / 120;
-constexpr double kSample = 0.008; // gesture streams come every 8 ms
 
 // ---- scenes ----
 
 GestureContext collapsed()
 {
-    GestureContext c;
-    c.state = 0;
-    c.mediaZone = QRectF(88, 40, 300, 140);
-    c.artRect = QRectF(88, 48, 80, 80);
-    c.hasTrack = true;
-    c.canScrub = true;
-    return c;
+    return scene(0);
 }
 
 GestureContext open()
 {
-    GestureContext c = collapsed();
-    c.state = 2;
-    return c;
+    return scene(2);
 }
 
 GestureContext shelf()
@@ -67,67 +60,11 @@ const QPointF kArt(128, 88);
 const QPointF kCard(228, 88);
 const QPointF kOffCard(428, 88);
 
-ScrollSample sample(GesturePhase phase, double t, const QPointF& at, const QPointF& d = {},
-                    bool option = false)
-{
-    return {.phase = phase,
-            .momentum = GesturePhase::none,
-            .dx = d.x(),
-            .dy = d.y(),
-            .precise = true,
-            .t = t,
-            .location = at,
-            .option = option};
-}
-
 ScrollSample momentum(GesturePhase phase, double t, const QPointF& at, const QPointF& d)
 {
     ScrollSample s = sample(GesturePhase::none, t, at, d);
     s.momentum = phase;
     return s;
-}
-
-// One gesture: may-begin at 0, began at 8 ms, `changes` changed samples 8 ms
-// apart, ended 8 ms after the last (or at `endT`).
-struct Gesture
-{
-    QPointF at;
-    QPointF d;
-    bool option = false;
-    int changes = 7;
-    double endT = -1;
-};
-
-struct Run
-{
-    GestureArbiter arbiter;
-    std::vector<ArbiterOutput> outputs;
-
-    ArbiterOutput feed(const ScrollSample& s, const GestureContext& context)
-    {
-        outputs.push_back(arbiter.scroll(s, context));
-        return outputs.back();
-    }
-};
-
-std::vector<ScrollSample> samples(const Gesture& g)
-{
-    std::vector<ScrollSample> out;
-    out.push_back(sample(GesturePhase::mayBegin, 0, g.at));
-    out.push_back(sample(GesturePhase::began, kSample, g.at, g.d, g.option));
-    for (int i = 0; i < g.changes; ++i)
-        out.push_back(sample(GesturePhase::changed, (i + 2) * kSample, g.at, g.d, g.option));
-    const double end = g.endT >= 0 ? g.endT : (g.changes + 2) * kSample;
-    out.push_back(sample(GesturePhase::ended, end, g.at));
-    return out;
-}
-
-Run run(const Gesture& g, const GestureContext& context)
-{
-    Run r;
-    for (const ScrollSample& s : samples(g))
-        r.feed(s, context);
-    return r;
 }
 
 GestureOwner ownerOf(const Gesture& g, const GestureContext& context)
@@ -150,14 +87,6 @@ std::optional<double> releaseVelocity(const Run& r)
     if (const auto* e = std::get_if<OwnerEvents::Ended>(&*last.event))
         return e->vy;
     return std::nullopt;
-}
-
-QString listText(const QStringList& list)
-{
-    QStringList quoted;
-    for (const QString& s : list)
-        quoted << QLatin1Char('"') + s + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 QString tabName(Tab tab)

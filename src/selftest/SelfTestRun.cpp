@@ -14,7 +14,10 @@ namespace {
 
 // The settings the checks read, at the values the checks are written for; an
 // invalid value leaves the key out, so the built-in default holds. The user's
-// own values would otherwise move the checks' results.
+// own values would otherwise move the checks' results. The hover knobs stay
+// the user's in the settings: each group gets the default tuning live
+// instead, so the check that applies and restores the stored knobs gives the
+// user's own back.
 void useFixtureSettings()
 {
     // the run may change its domain, never the user's file
@@ -22,11 +25,6 @@ void useFixtureSettings()
         Defaults::useInMemoryDomain();
     const std::pair<const char*, QVariant> fixture[] = {
         {"motion.temperament", QStringLiteral("lively")},
-        {"hover.openDelay", 0.15},
-        {"hover.restSpeed", 120.0},
-        {"hover.tau", 0.15},
-        {"hover.g0", 12.0},
-        {"hover.s0", 250.0},
         {"style.porcelain", false},
         {"style.classic", false},
         {"style.outfit", false},
@@ -39,7 +37,6 @@ void useFixtureSettings()
     Defaults& settings = Defaults::standard();
     for (const auto& [key, value] : fixture)
         settings.set(QString::fromLatin1(key), value);
-    MT::Hover::reloadAll();
 }
 
 } // namespace
@@ -50,9 +47,12 @@ bool run()
     useFixtureSettings();
     if (const QString note = slowmoNote(MT::slowmo()); !note.isEmpty())
         Log::print(note);
-    for (const Step& step : steps())
-        if (step.run)
-            step.run();
+    for (const Step& step : steps()) {
+        if (!step.run)
+            continue;
+        MT::Hover::setLive({});
+        step.run();
+    }
     Log::print(ok() ? QStringLiteral("SELFTEST PASS") : QStringLiteral("SELFTEST FAIL"));
     return ok();
 }

@@ -9,6 +9,7 @@
 #include "deck/DeckSelfTest.h"
 #include "selftest/AuraChecks.h"
 #include "selftest/CalendarStep.h"
+#include "selftest/ChoreographyChecks.h"
 #include "selftest/Dov2SelfTest.h"
 #include "selftest/DropChecks.h"
 #include "selftest/ExtrasSelfTest.h"
@@ -21,6 +22,7 @@
 #include "selftest/IntentChecks.h"
 #include "selftest/LightChecks.h"
 #include "selftest/LivingChecks.h"
+#include "selftest/MorphChecks.h"
 #include "selftest/MotionChecks.h"
 #include "selftest/MusicLookChecks.h"
 #include "selftest/PaletteChecks.h"
@@ -28,6 +30,8 @@
 #include "selftest/PorcelainSelfTest.h"
 #include "selftest/RailChecks.h"
 #include "selftest/RestCSelfTest.h"
+#include "selftest/Round2Checks.h"
+#include "selftest/Round3Checks.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/StageStep.h"
 #include "shell/views/ContentLayer.h"
@@ -41,7 +45,7 @@ const std::array<Step, stepCount>& steps()
 {
     static const std::array<Step, stepCount> table{{
         {1, "motion", &motionChecks},
-        {2, "choreography", nullptr},
+        {2, "choreography", &choreographyChecks},
         {3, "hover", &hoverChecks},
         {4, "palette", &paletteChecks},
         {5, "light", &lightChecks},
@@ -60,9 +64,13 @@ const std::array<Step, stepCount>& steps()
         {18, "spectrum", &spectrumChecks},
         {19, "aura", &auraChecks},
         {20, "shader", &shaderChecks},
-        {21, "gap", &heroGapChecks},
-        {22, "round two", nullptr},
-        {23, "round three", nullptr},
+        {21, "gap",
+         [] {
+             morphChecks(); // checks 1 to 8 come first in the group
+             heroGapChecks();
+         }},
+        {22, "round two", &round2Checks},
+        {23, "round three", &round3Checks},
         {24, "rename", nullptr},
         {25, "Tovo connection", TovoSelfTest::connectionStep},
         {26, "Tovo features",

@@ -1,5 +1,6 @@
 #include "shelf/ShelfMenu.h"
 
+#include "Tovo/sales/SlipWindow.h"
 #include "base/Log.h"
 #include "platform/FileManager.h"
 #include "shelf/RenameWindow.h"
@@ -143,7 +144,7 @@ void perform(Action action, const std::vector<QUrl>& targets, Shelf* shelf)
         ShelfSendWindow::shared().show(first, ShelfSendModel::Mode::contract);
         return;
     case Action::readSlip:
-        notYet("SlipWindow", first);
+        SlipWindow::show(first);
         return;
     case Action::addDates:
         notYet("PhotoEventsWindow", first);

@@ -53,26 +53,6 @@ void appendEscaped(QString& out, const QByteArray& utf8)
             u'%' + QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
 }
 
-bool keptInName(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // What the upload brought back.
@@ -196,18 +176,18 @@ void ShelfSendWindow::send()
 void ShelfSendWindow::upload(const QByteArray& body, quint64 giving)
 {
     const bool contract = m_model.mode() == ShelfSendModel::Mode::contract;
-    const KeshClient::Headers headers = {
-        {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")},
-        {QStringLiteral("X-Notch-Meta"), QString::fromUtf8(metadata(m_model))},
-        {QStringLiteral("X-Filename"), filenameHeader(fileName(*m_model.url()))},
-    };
     m_model.setPhase(ShelfSendModel::Phase::sending());
     const QString path =
         contract ? QStringLiteral("/api/_notch/contract") : QStringLiteral("/api/_notch/file");
     ++m_inFlight;
     m_hub.client()
-        .callRaw(QStringLiteral("POST"), path, m_hub.session()->token, body, kUploadTimeout,
-                 headers)
+        .upload({.path = path,
+                 .token = m_hub.session()->token,
+                 .bytes = body,
+                 .meta = metadata(m_model),
+                 .fileName = fileName(*m_model.url()),
+                 .fallbackName = QStringLiteral("file"),
+                 .timeout = kUploadTimeout})
         .then(this, [this, giving](const SendResult& sent) {
             --m_inFlight;
             if (const auto* why = std::get_if<TovoWhy>(&sent))
@@ -318,17 +298,7 @@ QByteArray ShelfSendWindow::metadata(const ShelfSendModel& model)
 
 QString ShelfSendWindow::filenameHeader(const QString& name)
 {
-    if (!name.isValidUtf16())
-        return QStringLiteral("file");
-    QString out;
-    for (const char32_t c : name.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
-        if (keptInName(c))
-            out += character;
-        else
-            appendEscaped(out, character.toUtf8());
-    }
-    return out;
+    return KeshClient::filenameHeader(name, QStringLiteral("file"));
 }
 
 QString ShelfSendWindow::pathSegment(const QString& id)

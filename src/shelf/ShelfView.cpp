@@ -23,7 +23,7 @@
 namespace {
 
 constexpr double kPitch = 98; // one tile and the 10 pt between two
-constexpr double kReveal = 0.06;
+constexpr double kReveal = ShelfView::reveal;
 constexpr double kClearGap = 8;
 
 // Where a slot's tile stands in the strip, before the drop effects move it.

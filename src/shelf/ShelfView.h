@@ -60,6 +60,8 @@ public:
     static constexpr double barHeight = 28;
     static constexpr double rowTop = barHeight + 4;
     static constexpr double stripWidth = 434;
+    // The content-clock delay of the tab bar, the pane and the first tile.
+    static constexpr double reveal = 0.06;
 
     enum class Content { clipboard, dropZone, row };
     // The clipboard only while no file drag is over the notch and nothing flies.

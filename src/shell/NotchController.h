@@ -140,6 +140,9 @@ public:
     bool pinned() const;
     bool forcePinned() const { return m_forcePinned; }
     void gulpWhenSettled();
+    // The gulp's timing: while the height is still closing from 2 % or more
+    // it waits for the height to land, otherwise it runs now.
+    static void whenHeightLands(NotchMotion& motion, std::function<void()> gulp);
     bool inFlight() const;
     bool welcomeAllowed() const;
     void updateWingTilt(const QPointF& point);

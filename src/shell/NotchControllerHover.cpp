@@ -428,11 +428,16 @@ void NotchController::gulpWhenSettled()
         MT::haptic(Haptics::Pattern::generic);
         Log::line("[rail]", QStringLiteral("gulp"));
     };
-    if (m_motion->ph().target == 0 && m_motion->ph().x >= 0.02) {
-        m_motion->onPhLand = gulp;
+    whenHeightLands(*m_motion, gulp);
+}
+
+void NotchController::whenHeightLands(NotchMotion& motion, std::function<void()> gulp)
+{
+    if (motion.ph().target == 0 && motion.ph().x >= 0.02) {
+        motion.onPhLand = std::move(gulp);
         return;
     }
-    m_motion->onPhLand = nullptr;
+    motion.onPhLand = nullptr;
     gulp();
 }
 

@@ -354,15 +354,6 @@ double shellClear(const QRectF& outer, const QRectF& inner)
 namespace Hover {
 namespace {
 
-struct Tuning
-{
-    double openDelay = 0.15;
-    double restSpeed = 120;
-    double tau = 0.15;
-    double g0 = 12;
-    double s0 = 250;
-};
-
 Tuning& storage()
 {
     static Tuning t;
@@ -396,6 +387,11 @@ void reload()
     t.tau = tuned(QStringLiteral("hover.tau"), 0.15);
     t.g0 = std::max(tuned(QStringLiteral("hover.g0"), 12), 1.2 / t.tau);
     t.s0 = tuned(QStringLiteral("hover.s0"), 250);
+}
+
+void setLive(const Tuning& live)
+{
+    tuning() = live;
 }
 
 void reloadAll()

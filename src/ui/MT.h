@@ -127,6 +127,19 @@ double shellClear(const QRectF& outer, const QRectF& inner);
 
 // ---- hover tuning ----
 namespace Hover {
+// The five pointer knobs, at their defaults.
+struct Tuning
+{
+    double openDelay = 0.15; // s
+    double restSpeed = 120;  // pt/s
+    double tau = 0.15;       // s
+    double g0 = 12;
+    double s0 = 250; // pt/s
+    bool operator==(const Tuning&) const = default;
+};
+// Puts the tuning in force without reading or writing the settings (the
+// self-test's fixture); the next reload reads the settings again.
+void setLive(const Tuning& tuning);
 double openDelay();
 double restSpeed();
 double tau();

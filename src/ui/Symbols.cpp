@@ -39,6 +39,9 @@ const QHash<QString, QString>& table()
         {"eye",                                    "view-reveal-symbolic"},
         {"eye.slash",                              "view-conceal-symbolic"},
         {"eye.slash.fill",                         "view-conceal-symbolic"},
+        {"checkmark.circle.fill",                  "emblem-ok-symbolic"},
+        {"circle",                                 "radio-symbolic"},
+        {"largecircle.fill.circle",                "radio-checked-symbolic"},
         {"phone.fill",                             "call-start-symbolic"},
         {"tray.and.arrow.down.fill",               "folder-download-symbolic"},
         {"character.bubble",                       "preferences-desktop-locale-symbolic"},
@@ -173,6 +176,17 @@ void paint(QPainter* painter, const QString& symbol, const QRectF& rect, const Q
         }
     }
     paintFallback(painter, symbol, rect, color);
+}
+
+QPixmap pixmap(const QString& symbol, double side, const QColor& color)
+{
+    constexpr double kScale = 2;
+    QPixmap out(QSize(int(std::ceil(side * kScale)), int(std::ceil(side * kScale))));
+    out.setDevicePixelRatio(kScale);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    paint(&painter, symbol, QRectF(0, 0, side, side), color);
+    return out;
 }
 
 void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QPainter;
+class QPixmap;
 
 // The notch's symbols keep their names ("play.fill"); one table maps them to
 // names of the freedesktop icon theme, and a few simple shapes are drawn by
@@ -23,6 +24,9 @@ bool hasFallback(const QString& symbol);
 // Draws the symbol tinted with `color`, fitted and centred in `rect`: the
 // theme's icon when there is one, else the drawn stand-in, else a dot.
 void paint(QPainter* painter, const QString& symbol, const QRectF& rect, const QColor& color);
+// The symbol alone on a transparent square of `side` pt, drawn at scale 2,
+// for a label or a button.
+QPixmap pixmap(const QString& symbol, double side, const QColor& color);
 // The drawn stand-in alone.
 void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
                    const QColor& color);

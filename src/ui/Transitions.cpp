@@ -79,14 +79,20 @@ void Effect::applyTo(QGraphicsItem* item, const QRectF& rect) const
 
 // ---- Reveal ----
 
+double Reveal::progress(Axis axis, double value, double start)
+{
+    if (axis != Axis::c)
+        return clamp01((value - start) / std::clamp(1 - start, 0.05, 0.45));
+    return Math::smoothstep((value - start) / std::clamp(1 - start, 0.05, 0.42));
+}
+
 Effect Reveal::effect(const Inputs& in) const
 {
     const bool rm = in.reduceMotion;
     Effect e;
     e.anchor = anchor;
     if (axis != Axis::c) {
-        const double w = std::clamp(1 - delay, 0.05, 0.45);
-        const double l = clamp01((in.value - delay) / w);
+        const double l = progress(axis, in.value, delay);
         e.opacity = l;
         e.anchor = {0.5, 0};
         if (!rm) {
@@ -102,9 +108,7 @@ Effect Reveal::effect(const Inputs& in) const
         if (in.contentSide != 0)
             rank = in.contentSide > 0 ? *column : 3 - *column;
     }
-    const double start = 0.07 * rank + delay;
-    const double w = std::clamp(1 - start, 0.05, 0.42);
-    double p = Math::smoothstep((in.value - start) / w);
+    double p = progress(axis, in.value, 0.07 * rank + delay);
     if (guards && frame && in.shell)
         p = std::min(p, MT::shellClear(*in.shell, *frame));
     e.blur = blurs && !rm ? 8 * (1 - p) : 0;
@@ -118,9 +122,7 @@ Effect Reveal::effect(const Inputs& in) const
         e.opacity = p;
         return e;
     }
-    const double parentStart = 0.07 * rank + *relative;
-    const double w2 = std::clamp(1 - parentStart, 0.05, 0.42);
-    const double q = Math::smoothstep((in.value - parentStart) / w2);
+    const double q = progress(axis, in.value, 0.07 * rank + *relative);
     const double k = std::max(q - p, 0.0) / (0.92 + 0.08 * q);
     if (!rm) {
         e.scale = (0.92 + 0.08 * p) / (0.92 + 0.08 * q);

@@ -59,6 +59,12 @@ struct Reveal
     };
     Effect effect(const Inputs& in) const;
 
+    // How far an element has come in, 0…1, when the driving axis is at
+    // `value` and the element starts at `start` (its delay plus any stagger):
+    // on the content clock a smoothstep over at most 0.42 of it, on the wings
+    // and peek axes a straight ramp over at most 0.45.
+    static double progress(Axis axis, double value, double start);
+
     // A frame as the reveal stores it: each value to the nearest 2 pt.
     static QRectF measured(const QRectF& frame);
 };

@@ -8,10 +8,14 @@
 // before the request, whose WhatsApp link is a local file.
 //   --second     another server: other figures, reply ids and ETag
 //   --no-replies the replies list is empty
+//   --sites      the hello lists "sites"; the sites answer is the self-test's,
+//                and the event feed stands at 120 with one finished phase, then
+//                brings "Floor 4" done after 120 and nothing after 121
 // Prints "port <n>" first, then one line per request, with " if-none-match=<value>"
 // when the request carried one; stops when its standard input closes or after
 // ten minutes, whichever comes first.
 #include "../support/HttpStub.h"
+#include "Tovo/sales/SalesChecks.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoLensChecks.h"
 
@@ -92,8 +96,9 @@ struct Figures
 class Stub final : public HttpStub
 {
 public:
-    explicit Stub(Figures figures)
+    Stub(Figures figures, bool sites)
         : m_figures(std::move(figures))
+        , m_sites(sites)
     {}
 
 private:
@@ -131,6 +136,8 @@ private:
             Json features = {{"hello", true}, {"pulse", true}, {"replies", true}, {"who", true}};
             if (servesLeads())
                 features["leads"] = true;
+            if (m_sites)
+                features["sites"] = true;
             return {200,
                     {{"me", {{"name", "Test Owner"}, {"login", kLogin}}},
                      {"features", features},
@@ -138,6 +145,9 @@ private:
         }
         if (servesLeads())
             if (const std::optional<Answer> answer = leads(r))
+                return *answer;
+        if (m_sites && r.method == "GET")
+            if (const std::optional<Answer> answer = sites(r.path))
                 return *answer;
         if (r.method == "GET" && path == QLatin1String("/api/_notch/pulse")) {
             if (r.headers.value("if-none-match") == m_figures.pulseTag)
@@ -179,6 +189,26 @@ private:
             return Answer{200, {{"waLink", "file:///usr/bin/xterm"}}};
         if (r.method == "POST" && (r.path == one + "/opened" || r.path == one + "/contacted"))
             return Answer{200, {{"ok", true}}};
+        return std::nullopt;
+    }
+
+    static std::optional<Answer> sites(const QByteArray& path)
+    {
+        const auto phase = [](const char* step) {
+            return Json{{"kind", "phase.done"},
+                        {"phase", "Concrete"},
+                        {"step", step},
+                        {"project", "KVT"},
+                        {"unlockable", {{"count", 6}, {"remaining", 214000}}}};
+        };
+        if (path == "/api/_notch/sites")
+            return Answer{200, parsed(SalesChecks::sitesJSON())};
+        if (path == "/api/_notch/events")
+            return Answer{200, {{"head", 120}, {"events", Json::array({phase("Floor 3")})}}};
+        if (path == "/api/_notch/events?since=120")
+            return Answer{200, {{"head", 121}, {"events", Json::array({phase("Floor 4")})}}};
+        if (path == "/api/_notch/events?since=121")
+            return Answer{200, {{"head", 121}, {"events", Json::array()}}};
         return std::nullopt;
     }
 
@@ -224,6 +254,7 @@ private:
     }
 
     Figures m_figures;
+    bool m_sites = false;
     QSet<QByteArray> m_tokens; // sessions open on this server
 };
 
@@ -238,6 +269,6 @@ int main(int argc, char** argv)
         args.contains(QStringLiteral("--second")) ? Figures::second(start) : Figures::first(start);
     if (args.contains(QStringLiteral("--no-replies")))
         figures.replies = Json::array();
-    Stub stub(std::move(figures));
+    Stub stub(std::move(figures), args.contains(QStringLiteral("--sites")));
     return stub.run();
 }

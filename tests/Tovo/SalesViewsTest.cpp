@@ -4,6 +4,7 @@
 #include "../support/Until.h"
 #include "HubRig.h"
 #include "TestPrint.h"
+#include "Tovo/connection/TovoHub.h"
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/sales/LeadCardModel.h"
 #include "Tovo/sales/LeadWatch.h"
@@ -360,12 +361,13 @@ TEST(StockWindowShow, OneKeptWindowThatReloadsOnEveryShow)
     EXPECT_TRUE(first->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
     // the shared hub holds no session here: each load says so and sends nothing
-    EXPECT_EQ(shared.note(), QStringLiteral("Not checked yet"));
+    const QString status = TovoHub::shared().status().sentence();
+    EXPECT_EQ(shared.note(), status);
     shared.setNote(std::nullopt);
     first->close();
     StockWindow::show();
     EXPECT_EQ(StockWindow::window(), first);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(shared.note(), QStringLiteral("Not checked yet"));
+    EXPECT_EQ(shared.note(), status);
     first->close();
 }

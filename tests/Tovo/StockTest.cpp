@@ -2,6 +2,7 @@
 // and the model's load over a scripted server.
 #include "../support/Until.h"
 #include "HubRig.h"
+#include "LoadCases.h"
 #include "TestPrint.h"
 #include "Tovo/sales/StockModel.h"
 #include "Tovo/sales/StockRules.h"
@@ -175,29 +176,7 @@ struct StockRig
 
 TEST(StockModelLoad, StatusNotesSendNothingAndKeepTheStock)
 {
-    struct Case
-    {
-        const char* name;
-        TovoStatus status;
-        bool session = true;
-        QStringList features{"stock"};
-        QString note;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {.name = "unreachable", .status = TovoStatus::unreachable("Tunnel down"), .note = "Tunnel down"},
-        {.name = "refused", .status = TovoStatus::refused("No."), .note = "No."},
-        {.name = "not_checked", .status = TovoStatus::notChecked(), .note = "Not checked yet"},
-        {.name = "checking", .status = TovoStatus::checking(), .note = "Checking…"},
-        {.name = "signed_out", .status = TovoStatus::signedOut(), .session = false, .note = "Signed out — sign in"},
-        {.name = "signed_in_without_session", .status = TovoStatus::signedIn(), .session = false, .note = "Signed in"},
-        {.name = "revoked", .status = TovoStatus::revoked(), .note = "Session revoked by the server — sign in again"},
-        {.name = "expired", .status = TovoStatus::expired(), .note = "Session expired after 30 days — sign in again"},
-        {.name = "older_server", .status = TovoStatus::olderServer(), .note = "Server not updated yet"},
-        {.name = "signed_in_without_feature", .status = TovoStatus::signedIn(), .features = {"pulse"}, .note = "Server not updated yet"},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
+    for (const RefusalCase& c : refusalCases()) {
         SCOPED_TRACE(c.name);
         StockRig r;
         r.rig.answer("GET /api/_notch/stock", 200, kStockBody);
@@ -205,7 +184,7 @@ TEST(StockModelLoad, StatusNotesSendNothingAndKeepTheStock)
         const std::optional<StockDTO> before = r.model.stock();
         ASSERT_TRUE(before);
         r.rig.hub->setStatus(c.status);
-        r.rig.hub->setFeatures(c.features);
+        r.rig.hub->setFeatures({QString::fromLatin1(c.feature ? "stock" : "pulse")});
         if (!c.session)
             r.rig.hub->setSession(std::nullopt);
         QSignalSpy loading(&r.model, &StockModel::loadingChanged);
@@ -232,16 +211,14 @@ TEST(StockModelLoad, OutcomesOfTheRequest)
     const char* const other =
         R"({"projects":[{"id":"p2","name":"Oak","floors":[],"unplaced":[]}]})";
     // clang-format off
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {.name = "ok", .status = 200, .body = other, .replaced = true},
         {.name = "not_modified", .status = 304, .body = "", .note = "before"},
         {.name = "no_unplaced", .status = 200, .body = noUnplaced, .note = "Unreadable answer from the server"},
-        {.name = "signed_out", .status = 401, .body = R"({"error":"Not authorised"})", .note = "Signed out — sign in"},
-        {.name = "refused", .status = 500, .body = R"({"error":"Stock is rebuilding"})", .note = "Stock is rebuilding"},
-        {.name = "older_server", .status = 404, .body = R"({"error":"Not found"})", .note = "Server not updated yet"},
-        {.name = "step_up", .status = 401, .body = R"({"stepup":true})", .note = "Needs your six-digit code — open TOVO… to confirm"},
     };
     // clang-format on
+    for (const AnswerCase& a : failedAnswers())
+        cases.push_back({.name = a.name, .status = a.status, .body = a.body, .note = a.note});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StockRig r;

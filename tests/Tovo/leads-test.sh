@@ -3,7 +3,8 @@
 # switch on and a session kept in a keyring of the test's own, against the
 # loopback stub of the Kesh server. While the hello lacks "leads", a whole
 # cycle sends no leads request. Once it lists "leads", the first cycle reads
-# the enquiries after the pulse and the replies, with the session's token and
+# the enquiries after the pulse and the replies (and before the event feed,
+# which this stub does not serve), with the session's token and
 # no If-None-Match; the enquiry the stub received minutes ago comes up as a
 # pill; a click on it opens the "Website enquiry" window, whose Return (the
 # WhatsApp button) asks for the enquiry's link. The stub's link is a local
@@ -56,19 +57,14 @@ launch "$app_log"
 wait_line "$stub_log" "GET /api/_notch/leads" "$from" || fail "no leads request at launch"
 wait_line "$app_log" "[live] cycle done" || fail "the first cycle did not end"
 got=$(tail -n +"$((from + 1))" "$stub_log")
-want=$'GET /api/_notch/hello\nGET /api/_notch/pulse\nGET /api/_notch/replies\nGET /api/_notch/leads'
+want=$'GET /api/_notch/hello\nGET /api/_notch/pulse\nGET /api/_notch/replies\nGET /api/_notch/leads\nGET /api/_notch/events'
 [ "$got" = "$want" ] || fail "launch requests:"$'\n'"$got"
 grep -qF "[tovo] GET /api/_notch/leads → 200" "$app_log" || fail "the leads read was refused"
 grep -qF "[leads] 1 rows, 1 new" "$app_log" || fail "the enquiry was not announced"
 wait_line "$app_log" "[alert] band out" || fail "no pill came up"
 
-# the pill hangs under the notch, at the top centre of the 1280-wide screen
-shown=
-for _ in $(seq 10); do
-    xdotool mousemove 640 66 click 1
-    if WAIT=2 wait_line "$app_log" "[leads] enquiry window shown"; then shown=1; break; fi
-done
-[ -n "$shown" ] || fail "a click on the pill opened no enquiry window"
+click_pill "$app_log" "[leads] enquiry window shown" ||
+    fail "a click on the pill opened no enquiry window"
 
 from=$(lines "$stub_log")
 xdotool search --sync --name "Website enquiry" windowactivate --sync key --clearmodifiers Return ||
@@ -81,7 +77,7 @@ fi
 echo "leads-test: no leads request without the feature; with it, the pill, the window and a refused file link"
 INSIDE
 
-export -f wait_for wait_line lines stub_signin
+export -f wait_for wait_line lines stub_signin click_pill
 EXE=$exe WORK=$work "$scripts/keyring-run" bash "$work/inside.sh"
 status=$?
 [ $status -eq 0 ] || { echo "--- stub log"; cat "$work/stub.log"; echo "--- app log"; tail -n 80 "$work/app.log" 2>/dev/null; } >&2

@@ -2,10 +2,11 @@
 # The live feed end to end: the notch on a private X server with the Tovo
 # switch on and a session kept in a keyring of the test's own, against the
 # loopback stub of the Kesh server. At launch the loop sends the hello, the
-# pulse without If-None-Match and one replies request; a screen lock and
-# unlock from the screensaver's name owner then give exactly one pulse, at
-# once, with the ETag as the stub sent it, answered 304 and followed by no
-# replies request.
+# pulse without If-None-Match, one replies request and the event feed's read
+# (which this stub does not serve); a screen lock and unlock from the
+# screensaver's name owner then give exactly one pulse, at once, with the ETag
+# as the stub sent it, answered 304 and followed by no replies request, only
+# the feed's read.
 # usage: live-test.sh ombry kesh_stub screensaver_stub scripts-folder
 set -uo pipefail
 exe=${1:?usage: live-test.sh ombry kesh_stub screensaver_stub scripts}
@@ -30,11 +31,7 @@ app_log=$WORK/app.log
 stub_signin
 
 # the screensaver, owned on this session bus before the notch starts
-mkfifo "$WORK/saver-in"
-"$SAVER" <"$WORK/saver-in" >"$WORK/saver.log" 2>&1 &
-saver_pid=$!
-exec 4>"$WORK/saver-in"
-wait_line "$WORK/saver.log" "owned" || fail "the screensaver stub owns nothing: $(cat "$WORK/saver.log")"
+saver_start
 
 from=$(lines "$stub_log")
 BRISEL_LOG=1 "$EXE" >"$app_log" 2>&1 &
@@ -46,17 +43,10 @@ trap stop EXIT
 wait_line "$stub_log" "GET /api/_notch/replies" "$from" || fail "no replies request at launch"
 wait_line "$app_log" "[live] cycle done" || fail "the first cycle did not end"
 launch=$(tail -n +"$((from + 1))" "$stub_log")
-want=$'GET /api/_notch/hello\nGET /api/_notch/pulse\nGET /api/_notch/replies'
+want=$'GET /api/_notch/hello\nGET /api/_notch/pulse\nGET /api/_notch/replies\nGET /api/_notch/events'
 [ "$launch" = "$want" ] || fail "launch requests:"$'\n'"$launch"
 
-# the lock, repeated until the notch has it (the name's owner may still be
-# looked up); a repeat of a lock in force changes nothing
-locked=
-for _ in $(seq 40); do
-    echo lock >&4
-    if WAIT=1 wait_line "$app_log" "[live] asleep"; then locked=1; break; fi
-done
-[ -n "$locked" ] || fail "the lock did not reach the live loop"
+lock_screen "$app_log" || fail "the lock did not reach the live loop"
 grep -qF "[lock] locked" "$app_log" || fail "the lock did not come through the lock watch"
 
 from=$(lines "$stub_log")
@@ -65,13 +55,13 @@ echo unlock >&4
 wait_line "$stub_log" "GET /api/_notch/pulse" "$from" || fail "no pulse after the unlock"
 wait_line "$app_log" "[live] cycle done" "$done_from" || fail "the cycle after the unlock did not end"
 after=$(tail -n +"$((from + 1))" "$stub_log")
-[ "$after" = 'GET /api/_notch/pulse if-none-match="p1.stub"' ] ||
-    fail "after the unlock, want one pulse with the kept ETag and nothing else:"$'\n'"$after"
+[ "$after" = $'GET /api/_notch/pulse if-none-match="p1.stub"\nGET /api/_notch/events' ] ||
+    fail "after the unlock, want one pulse with the kept ETag, the event feed and nothing else:"$'\n'"$after"
 grep -qF "[tovo] GET /api/_notch/pulse → 304" "$app_log" || fail "the pulse was not answered 304"
 echo "live-test: launch and unlock requests as expected"
 INSIDE
 
-export -f wait_for wait_line lines stub_signin
+export -f wait_for wait_line lines stub_signin saver_start lock_screen
 EXE=$exe SAVER=$saver WORK=$work "$scripts/keyring-run" bash "$work/inside.sh"
 status=$?
 [ $status -eq 0 ] || { echo "--- stub log"; cat "$work/stub.log"; echo "--- app log"; tail -n 60 "$work/app.log"; } >&2

@@ -7,6 +7,10 @@
 #   stub_signin           signs in as the stub's account, the session kept in the
 #                         keyring of the run; calls the script's own fail
 #   open_ask_bar LOG      presses control+alt+K until LOG says the bar opened
+#   saver_start           starts $SAVER, the screensaver's name owner on the run's bus, fed
+#                         through descriptor 4; sets saver_pid; calls the script's own fail
+#   lock_screen LOG       has the screensaver lock until LOG says the live loop sleeps
+#   click_pill LOG TEXT   clicks the pill under the notch until LOG says TEXT
 
 stub_start() {
     mkfifo "$work/stub-in"
@@ -31,6 +35,35 @@ open_ask_bar() {
     for _ in $(seq 20); do
         xdotool key --clearmodifiers ctrl+alt+k
         WAIT=2 wait_line "$1" "[ask] open ask" && return 0
+    done
+    return 1
+}
+
+saver_start() {
+    mkfifo "$WORK/saver-in"
+    "$SAVER" <"$WORK/saver-in" >"$WORK/saver.log" 2>&1 &
+    saver_pid=$!
+    exec 4>"$WORK/saver-in"
+    wait_line "$WORK/saver.log" "owned" || fail "the screensaver stub owns nothing: $(cat "$WORK/saver.log")"
+}
+
+# the name's owner may still be looked up: lock until the notch has it (a
+# repeat of a lock in force changes nothing)
+lock_screen() {
+    local _
+    for _ in $(seq 40); do
+        echo lock >&4
+        WAIT=1 wait_line "$1" "[live] asleep" && return 0
+    done
+    return 1
+}
+
+# the pill hangs under the notch, at the top centre of the 1280-wide screen
+click_pill() {
+    local _
+    for _ in $(seq 10); do
+        xdotool mousemove 640 66 click 1
+        WAIT=2 wait_line "$1" "$2" && return 0
     done
     return 1
 }

@@ -134,3 +134,17 @@ TEST(AlertFace, LeadLineJoinsProjectAgeAndWhatsApp)
     // no project, no time, no phone: the age alone, which is never empty
     EXPECT_EQ(AlertRules::face(LeadDTO{.id = 8}, false, kNow).line, QStringLiteral("—"));
 }
+
+TEST(AlertFace, SiteLineNamesTheProjectAndVeilsTheSum)
+{
+    const SitePill pill{.title = QStringLiteral("Floor 4 done"),
+                        .project = QStringLiteral("KVT"),
+                        .unlock = UnlockDTO{6, ServerMoney::dollars(214000)}};
+    const AlertFace face = AlertRules::face(pill, false, kNow);
+    EXPECT_EQ(face.title, QStringLiteral("Floor 4 done"));
+    EXPECT_EQ(face.line, QStringLiteral("KVT · 6 payment calls ready ($214,000)"));
+    EXPECT_EQ(face.symbol, QStringLiteral("building.2.fill"));
+    EXPECT_TRUE(face.tappable);
+    EXPECT_EQ(AlertRules::face(pill, true, kNow).line,
+              QStringLiteral("KVT · 6 payment calls ready ($•••)"));
+}

@@ -169,6 +169,19 @@ TEST(CoverLookup, MatchesAndChoice)
     EXPECT_EQ(hits[0].artistName, std::nullopt) << "a number is no name";
 }
 
+TEST(CoverLookup, SearchAddressAsksForSongsInTheCountrysCatalogue)
+{
+    const QUrl base(QStringLiteral("https://catalogue.test/v1/search?old=1"));
+    const QUrl url = CoverLookup::searchUrl(base, QStringLiteral("Ben & Jerry + Señor/ita"),
+                                            QStringLiteral("DE"));
+    EXPECT_EQ(
+        url.toEncoded(),
+        QByteArray("https://catalogue.test/v1/search?term=Ben%20%26%20Jerry%20%2B%20Se%C3%B1or"
+                   "%2Fita&media=music&entity=song&limit=10&country=DE"))
+        << "the base's own query gives way; only unreserved characters stay bare";
+    EXPECT_EQ(CoverLookup::country().size(), 2);
+}
+
 TEST(SongDNA, StaysInItsRangesAndRepeatsForAKey)
 {
     for (int i = 0; i < 400; ++i) {

@@ -5,6 +5,7 @@
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/EqualizerLayer.h"
+#include "media/HeroArtwork.h"
 #include "media/NowPlaying.h"
 #include "media/PageSlot.h"
 #include "media/SpectrumBars.h"
@@ -12,6 +13,7 @@
 #include "media/views/PeekBand.h"
 #include "media/views/TallLayer.h"
 #include "media/views/TallScrubber.h"
+#include "media/views/TransportRow.h"
 #include "notch/GestureBridge.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -265,6 +268,91 @@ TEST(PageSlot, PlacesPagesByThePageAxis)
     EXPECT_DOUBLE_EQ(rm.opacity, 0.4);
     EXPECT_EQ(rm.dx, 0);
     EXPECT_EQ(rm.scale, 1);
+}
+
+TEST(HeroArtwork, OpenItTurnsAndFadesWithTheHomePage)
+{
+    NotchMotion motion;
+    NotchState state;
+    NowPlaying np;
+    np.publish(nightDrive(200, 0, 0));
+    HeroArtwork hero(&motion, &state, &np);
+    motion.jump(Key::ph, 1);
+    ASSERT_TRUE(hero.shown());
+    const HeroPath::Slot home = hero.slot();
+    EXPECT_EQ(hero.opacity(), 1);
+
+    motion.jump(Key::page, 0.2); // a fifth of the way to the shelf, the page 100.8 pt left
+    EXPECT_NEAR(hero.slot().rect.center().x(), home.rect.center().x() - 100.8, 3);
+    EXPECT_LT(hero.slot().rect.width(), home.rect.width());
+    EXPECT_NEAR(hero.opacity(), PageSlot::look(0.2, 0, false).opacity, 1e-9);
+
+    motion.jump(Key::page, 1);
+    EXPECT_EQ(hero.opacity(), 0) << "the shelf page shows no cover over it";
+
+    motion.jump(Key::ph, 0); // closed on the shelf page: the wing's cover is whole
+    motion.jump(Key::a, 1);
+    ASSERT_TRUE(hero.shown());
+    EXPECT_EQ(hero.opacity(), 1);
+}
+
+TEST(TransportRow, CascadeBringsTheControlsInInTurnOnTheContentClock)
+{
+    NotchMotion motion;
+    TransportRow row(nullptr, {.cascade = true, .motion = &motion});
+    row.setPos(270, 90); // inside the open outline, clear of its edges
+    motion.jump(Key::ph, 1);
+    motion.jump(Key::pw, 1);
+    const auto shown = [&] {
+        return std::array<double, 3>{row.previous()->effectiveOpacity(),
+                                     row.middle()->effectiveOpacity(),
+                                     row.next()->effectiveOpacity()};
+    };
+    motion.jump(Key::c, 0);
+    EXPECT_EQ(shown(), (std::array<double, 3>{0, 0, 0}));
+    motion.jump(Key::c, 0.45);
+    const std::array<double, 3> mid = shown();
+    EXPECT_GT(mid[0], mid[1]);
+    EXPECT_GT(mid[1], mid[2]);
+    EXPECT_GT(mid[2], 0);
+    EXPECT_LT(mid[0], 1);
+    motion.jump(Key::c, 1);
+    EXPECT_EQ(shown(), (std::array<double, 3>{1, 1, 1}));
+
+    TransportRow plain(nullptr, {.motion = &motion});
+    motion.jump(Key::c, 0);
+    EXPECT_EQ(plain.next()->effectiveOpacity(), 1) << "a row without the cascade is always in";
+}
+
+TEST(TransportRow, TheHaloLightsTheControlUnderThePointer)
+{
+    QGraphicsScene scene(0, 0, 200, 80);
+    scene.setBackgroundBrush(Qt::black);
+    TransportRow row(nullptr, {.glow = true});
+    scene.addItem(&row);
+    row.setPos(20, 20);
+    PointerField pointer;
+    row.setPointer(&pointer);
+    // just below each control's glyph, where only a halo can light the black
+    const auto lit = [&](int control) {
+        QImage image(200, 80, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        scene.render(&painter);
+        painter.end();
+        const QPointF at = row.mapToScene(TransportHalo::centre(control) + QPointF(0, 16));
+        return qGray(image.pixel(at.toPoint()));
+    };
+    EXPECT_EQ(lit(2), 0) << "no pointer, no halo";
+    pointer.setPanelIn(1);
+    pointer.setPanelP(row.mapToScene(TransportHalo::centre(2) + QPointF(0, 12)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lit(2) > 8; }));
+    EXPECT_EQ(lit(0), 0);
+    pointer.setPanelP(row.mapToScene(TransportHalo::centre(0) + QPointF(0, 12)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lit(0) > 8; }));
+    EXPECT_EQ(lit(2), 0) << "one halo, at the nearest control";
+    pointer.setPanelIn(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lit(0) == 0; })) << "it fades when the pointer leaves";
+    scene.removeItem(&row);
 }
 
 TEST(PeekBandView, PillInTheBandKeepsTheTextAway)

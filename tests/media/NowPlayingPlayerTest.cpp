@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 template <typename F> bool waitFor(F done)
@@ -219,6 +221,11 @@ TEST_F(NowPlayingPlayers, CoversFromAFileAnHttpsAddressAndTheSearch)
                np.title() == QStringLiteral("Searched");
     }));
     EXPECT_EQ(np.artwork().pixelColor(5, 5), QColor(Qt::blue));
+    const auto asked = std::find_if(server.requests.begin(), server.requests.end(),
+                                    [](const QByteArray& r) { return r.contains("/search?"); });
+    ASSERT_NE(asked, server.requests.end());
+    EXPECT_TRUE(asked->startsWith("GET /search?term=Searched%20D&media=music&entity=song&"))
+        << asked->toStdString() << ": the term is the title, a blank, then the artist";
 
     p.change([](FakeMprisPlayer::Track& t) {
         t.title = QStringLiteral("Plain");

@@ -1,10 +1,14 @@
 // The tile menu's entries for the files it acts on, and the menu built from them.
 #include "shelf/ShelfMenu.h"
 
+#include "../support/Until.h"
+#include "Tovo/sales/SlipModel.h"
+#include "Tovo/sales/SlipWindow.h"
 #include "shelf/Shelf.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,27 @@ TEST(ShelfMenu, RemoveTakesEveryTargetOffTheShelf)
     ASSERT_EQ(remove->text(), QStringLiteral("Remove from Shelf (2 Files)"));
     remove->trigger();
     EXPECT_EQ(shelf->items(), (std::vector<QUrl>{file("a.pdf"), file("c.pdf")}));
+}
+
+TEST(ShelfMenu, ReadAsASlipOpensTheSlipWindowOnTheFile)
+{
+    const Case c{.shelf = {"slip.pdf"}, .clicked = "slip.pdf"};
+    const auto shelf = shelfOf(c);
+    std::unique_ptr<QMenu> menu(ShelfMenu::build(file("slip.pdf"), shelf.get(), true));
+    QAction* read = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Read as a Transfer Slip…"))
+            read = a;
+    ASSERT_TRUE(read);
+    read->trigger();
+    ASSERT_TRUE(SlipWindow::window());
+    EXPECT_TRUE(SlipWindow::window()->isVisible());
+    EXPECT_EQ(SlipWindow::model().url(), file("slip.pdf"));
+    // no such file: nothing is read, and the window says so
+    ASSERT_TRUE(
+        until([] { return SlipWindow::model().phase().kind != SlipModel::Phase::Kind::reading; }));
+    EXPECT_EQ(SlipWindow::model().phase(), SlipModel::Phase::failed(SlipModel::kNoText));
+    SlipWindow::window()->close();
 }
 
 } // namespace

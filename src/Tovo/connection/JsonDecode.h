@@ -96,6 +96,22 @@ template <class T> T required(const Json& object, const char* key)
     return read<T>(*found);
 }
 
+// Absent when `object` has no such key or it holds another type: for answers
+// whose keys are each read on their own.
+template <class T> std::optional<T> lenient(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end())
+        return std::nullopt;
+    try {
+        return read<T>(*found);
+    } catch (const Mismatch&) {
+        return std::nullopt;
+    }
+}
+
 template <class T> std::optional<T> decode(const Json& value)
 {
     try {

@@ -18,6 +18,27 @@ using Json = nlohmann::ordered_json;
 const QString kFullSession = QStringLiteral(
     "The server opened a full session instead of a notch session — refused and closed");
 
+// Unicode letters, marks and numbers: what a file name keeps in its header.
+bool keptInName(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Text that is not JSON, or nests too deep, reads as a null value.
 Json parseJson(const QByteArray& body)
 {
@@ -355,6 +376,35 @@ QFuture<TovoResult<std::monostate>> KeshClient::post(const QString& path, const 
             return readAnswer<std::monostate>(
                 sent, true, [](const Json&) -> TovoResult<std::monostate> { return {}; });
         });
+}
+
+QFuture<SendResult> KeshClient::upload(const Upload& upload)
+{
+    const Headers headers = {
+        {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")},
+        {QStringLiteral("X-Notch-Meta"), QString::fromUtf8(upload.meta)},
+        {QStringLiteral("X-Filename"), filenameHeader(upload.fileName, upload.fallbackName)},
+    };
+    return callRaw(QStringLiteral("POST"), upload.path, upload.token, upload.bytes, upload.timeout,
+                   headers);
+}
+
+QString KeshClient::filenameHeader(const QString& name, const QString& fallback)
+{
+    if (!name.isValidUtf16())
+        return fallback;
+    QString out;
+    for (const char32_t c : name.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (keptInName(c)) {
+            out += character;
+            continue;
+        }
+        for (const char byte : character.toUtf8())
+            out += u'%' +
+                   QStringLiteral("%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
 }
 
 QString KeshClient::segment(const QString& id)

@@ -162,6 +162,24 @@ public:
     // A POST of "{}" to a notch route (15 s); any JSON object is ok.
     QFuture<TovoResult<std::monostate>> post(const QString& path, const QString& token);
 
+    // A file's bytes as they are, to a notch route: "Content-Type:
+    // application/octet-stream" in place of JSON's, then "X-Notch-Meta" (the
+    // meta JSON) and "X-Filename" (fileName encoded, else `fallbackName`).
+    struct Upload
+    {
+        QString path;
+        QString token;
+        QByteArray bytes;
+        QByteArray meta;
+        QString fileName;
+        QString fallbackName;
+        double timeout = 0;
+    };
+    QFuture<SendResult> upload(const Upload& upload);
+
+    // Letters, marks and numbers as they are, every other character %XX per
+    // UTF-8 byte; `fallback` when the name is no valid text.
+    static QString filenameHeader(const QString& name, const QString& fallback);
     // The id kept to ASCII letters, digits, "_" and "-": it cannot leave its segment.
     static QString segment(const QString& id);
     // /api/_notch/who?q=<q encoded>&kind=<kind>; the query cannot add a parameter.

@@ -1,9 +1,9 @@
 #include "Tovo/connection/PeerCheck.h"
 
-#include "Tovo/connection/Once.h"
 #include "Tovo/connection/TovoBase.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
+#include "base/Once.h"
 
 #include <QFileInfo>
 #include <QPointer>

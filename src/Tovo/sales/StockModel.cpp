@@ -1,7 +1,7 @@
 #include "Tovo/sales/StockModel.h"
 
+#include "Tovo/connection/KeshRoutes.h"
 #include "Tovo/connection/TovoHub.h"
-#include "Tovo/sales/ModelLoad.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -15,8 +15,7 @@ StockModel& StockModel::shared()
 }
 
 StockModel::StockModel(TovoHub& hub, QObject* parent)
-    : QObject(parent)
-    , m_hub(hub)
+    : OnDemandModel(hub, parent)
 {}
 
 void StockModel::setStock(const std::optional<StockDTO>& stock)
@@ -28,29 +27,8 @@ void StockModel::setStock(const std::optional<StockDTO>& stock)
     emit changed();
 }
 
-void StockModel::setNote(const std::optional<QString>& note)
-{
-    if (m_note == note)
-        return;
-    m_note = note;
-    emit noteChanged();
-    emit changed();
-}
-
-void StockModel::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
-    emit changed();
-}
-
 QFuture<void> StockModel::load()
 {
-    return ModelLoad::run<StockDTO>(
-        m_hub, QStringLiteral("stock"), QLatin1String(KeshRoutes::stock), this,
-        {.record = [this](const StockDTO& stock) { setStock(stock); },
-         .note = [this](const std::optional<QString>& note) { setNote(note); },
-         .loading = [this](bool loading) { setLoading(loading); }});
+    return loadFrom<StockDTO>(QStringLiteral("stock"), QLatin1String(KeshRoutes::stock),
+                              [this](const StockDTO& stock) { setStock(stock); });
 }

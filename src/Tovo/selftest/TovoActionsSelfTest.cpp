@@ -1,8 +1,13 @@
 #include "Tovo/selftest/TovoActionsSelfTest.h"
 
 #include "Tovo/ask/AskRules.h"
+#include "Tovo/assist/Inserter.h"
 #include "Tovo/assist/ProposalModel.h"
 #include "Tovo/assist/ProposalRules.h"
+#include "Tovo/drafts/ReplyLanguage.h"
+#include "Tovo/sales/SlipModel.h"
+#include "Tovo/sales/SlipRules.h"
+#include "base/SelfTest.h"
 
 #include <QStringList>
 
@@ -12,14 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Fields = ProposalRules::Fields;
-
-QString listed(const QStringList& items)
-{
-    QStringList quoted;
-    for (const QString& item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 // The server's expense with a blanked amount, read from screen text.
 Json blankedExpense()
@@ -46,7 +43,96 @@ bool cannotWrite(const ProposalModel& model)
     return ProposalRules::order(model.verb()).isEmpty() || model.refused();
 }
 
+// "(12500, USD)", or "nil".
+QString written(const std::optional<SlipMoney>& money)
+{
+    if (!money)
+        return QStringLiteral("nil");
+    return QStringLiteral("(%1, %2)").arg(money->amount.text(), money->currency);
+}
+
+bool is(const std::optional<SlipMoney>& money, const char* amount, const char* currency)
+{
+    const std::optional<Decimal> want = Decimal::parse(amount);
+    return money && want && money->amount == *want && money->currency == QLatin1String(currency);
+}
+
+QStringList lines(std::initializer_list<const char*> texts)
+{
+    QStringList out;
+    for (const char* text : texts)
+        out << QString::fromUtf8(text);
+    return out;
+}
+
 } // namespace
+
+void slip(const SelfTest::Reporter& check)
+{
+    using namespace SlipRules;
+    const auto m1 = money(lines({"Amount: USD 12,500.00"}));
+    const auto m2 = money(lines({"Transfer $4,000 to account"}));
+    const auto m3 = money(lines({"Montant : 12.500,50 USD"}));
+    check(QStringLiteral("plix 8: a slip's dollars need the dollar sign or USD, in any number "
+                         "style"),
+          is(m1, "12500", "USD") && is(m2, "4000", "USD") && is(m3, "12500.5", "USD"),
+          written(m1) + u' ' + written(m2) + u' ' + written(m3));
+
+    const bool pounds = is(money(lines({"Amount 1,500,000 L.L."})), "1500000", "LBP") &&
+                        !money(lines({"Amount 12,500.00"}));
+    check(QStringLiteral("plix 8: pounds are read as pounds; no currency means no amount"), pounds,
+          QString());
+
+    const std::optional<QString> d5 = date(lines({"8 Oct 2026"}));
+    const bool dates = date(lines({"Value date: 13/04/2026"})) == QStringLiteral("2026-04-13") &&
+                       date(lines({"Date 04/13/2026"})) == QStringLiteral("2026-04-13") &&
+                       !date(lines({"03/04/2026"})) &&
+                       date(lines({"2026-10-08 10:42"})) == QStringLiteral("2026-10-08") &&
+                       d5 == QStringLiteral("2026-10-08") &&
+                       date(lines({"05/05/2026"})) == QStringLiteral("2026-05-05");
+    check(QStringLiteral("plix 8: a slip's date only when it can't be misread"), dates,
+          d5.value_or(QStringLiteral("nil")));
+
+    const bool named = reference(lines({"Ref: FT26281ABC12"})) == QStringLiteral("FT26281ABC12") &&
+                       !reference(lines({"Reference Number: none"})) &&
+                       party(lines({"Total: $5,000", "To: Pseudo Builders"}),
+                             {QStringLiteral("to")}) == QStringLiteral("Pseudo Builders");
+    check(QStringLiteral("plix 8: the bank reference has a digit; 'to:' names the beneficiary, "
+                         "'total' does not"),
+          named, QString());
+
+    const bool full = SlipModel::fullDate(QStringLiteral("2026-10-08")) &&
+                      !SlipModel::fullDate(QStringLiteral("08/10/2026")) &&
+                      !SlipModel::fullDate(QString());
+    check(QStringLiteral("plix 8: holding needs a full date"), full, QString());
+}
+
+void reply(const SelfTest::Reporter& check)
+{
+    using ReplyLanguage::isArabizi;
+    using ReplyLanguage::registers;
+    const bool arabizi = isArabizi(QStringLiteral("kifak habibi, ma3ak 7a2 el tani?")) &&
+                         !isArabizi(QStringLiteral("Hello, when is the next payment?")) &&
+                         !isArabizi(QStringLiteral("The 2nd and 3rd floors"));
+    check(QStringLiteral("plix 8: Arabizi is recognised, English and ordinals are not"), arabizi,
+          QString());
+
+    const QStringList arEn = {QStringLiteral("ar"), QStringLiteral("en")};
+    const bool languages =
+        registers(QStringLiteral("مرحبا، متى الدفعة؟"), QStringLiteral("ar")) == arEn &&
+        registers(QStringLiteral("kifak, shou fi jdid?"), QStringLiteral("en")) == arEn &&
+        registers(QStringLiteral("Bonjour, quand est le prochain paiement ?"),
+                  QStringLiteral("fr")) == QStringList{"fr", "en"} &&
+        registers(QStringLiteral("Hi, any news?"), QStringLiteral("en")) == QStringList{"en"};
+    check(QStringLiteral("plix 8: drafts in the buyer's language, then English"), languages,
+          QString());
+
+    const bool figures = Inserter::hasFigure(QStringLiteral("Balance $5,000")) &&
+                         !Inserter::hasFigure(QStringLiteral("Thank you"));
+    check(QStringLiteral("plix 8: Insert — never under secure input, never into another app, no "
+                         "figures while sharing"),
+          figures, QString());
+}
 
 void proposal(const SelfTest::Reporter& check)
 {
@@ -92,7 +178,7 @@ void proposal(const SelfTest::Reporter& check)
                          x.projects().front().name == "PLT" && subIds(x) == QStringList{"s1"};
     check(QStringLiteral("plix 8: an amount the server blanked stays empty, Write stays off, the "
                          "screen-text line shows"),
-          blanked, listed(xMissing));
+          blanked, SelfTest::listText(xMissing));
 
     x.setFields(ProposalRules::setScope(x.fields(), "500"));
     const bool drops =
@@ -140,9 +226,11 @@ void actionsStep()
 {
     const SelfTest::Reporter check = SelfTest::reporter();
     using Group = void (*)(const SelfTest::Reporter&);
-    // slip and reply come before proposal; talk after ask
+    // talk comes after ask
     // clang-format off
     static constexpr Group groups[] = {
+        slip,
+        reply,
         proposal,
         ask,
     };

@@ -6,6 +6,12 @@
 // network and no window.
 namespace TovoActionsSelfTest {
 
+// How a slip's lines are read: dollars, pounds, trusted dates, the bank
+// reference, the beneficiary, and the hold's full date.
+void slip(const SelfTest::Reporter& check);
+// The reply drafts' languages, and the figures that keep a draft from being
+// typed in while the screen is shared.
+void reply(const SelfTest::Reporter& check);
 // The write-proposal card: required fields, cost codes, the apply fields, a
 // blanked amount and the verbs that cannot write.
 void proposal(const SelfTest::Reporter& check);

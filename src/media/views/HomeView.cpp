@@ -124,8 +124,8 @@ int ClockView::minuteStamp(const QDateTime& date, const QTimeZone& zone)
 
 namespace {
 
-constexpr double kSpacing = 14;
-constexpr double kArt = 80;
+constexpr double kSpacing = HomeView::spacing;
+constexpr double kArt = HomeView::artSide;
 
 // The accent's halo behind the artwork while music plays in the noir look.
 class Halo : public QGraphicsObject
@@ -187,7 +187,7 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
     dim.setAlphaF(0.6f);
 
     m_columnFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
-    Reveal reveal(0.14, Reveal::Axis::c);
+    Reveal reveal(titleReveal, Reveal::Axis::c);
     reveal.column = 1;
     reveal.anchor = {1, 0};
     const QFont tf = titleFont();
@@ -200,7 +200,7 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
 
     m_titleRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, th), m_columnFade);
     m_titleRow->setPos(x, top);
-    reveal.delay = 0.2;
+    reveal.delay = rowsReveal;
     m_artistRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, ah), m_columnFade);
     m_artistRow->setPos(x, top + th + 3);
     m_scrubRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, sh), m_columnFade);
@@ -221,8 +221,9 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
     m_scrubber->setPos(0, 9);
 
     m_transportFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
-    m_transport = new TransportRow(nowPlaying, {.glow = true, .cascade = true, .whitePlay = true},
-                                   m_transportFade);
+    m_transport = new TransportRow(
+        nowPlaying, {.glow = true, .cascade = true, .whitePlay = true, .motion = motion},
+        m_transportFade);
     m_transport->setPos(W - TransportRow::width, (H - 30) / 2);
 
     // Reveals measure themselves in the panel: refresh once placed.

@@ -77,6 +77,11 @@ public:
              AmbientConductor* conductor, const QSizeF& page, QGraphicsItem* parent = nullptr);
 
     static constexpr double tallOut = 116.0 / 176.0;
+    static constexpr double artSide = 80; // the artwork's slot, pt
+    static constexpr double spacing = 14; // between slot, column and transport row, pt
+    // The content-clock delays of the title row and of the two rows under it.
+    static constexpr double titleReveal = 0.14;
+    static constexpr double rowsReveal = 0.2;
     // The small spectrum hides while the content sleeps and just before the
     // column has faded out.
     static bool spectrumHidden(bool contentAsleep, double tall)
@@ -97,6 +102,7 @@ public:
     ClickBox* artSlot() const { return m_artSlot; }
     TallScrubber* scrubber() const { return m_scrubber; }
     SpectrumBars* spectrum() const { return m_spectrum; }
+    TransportRow* transport() const { return m_transport; }
     const SwapMood& mood() const { return *m_mood; }
 
 private:

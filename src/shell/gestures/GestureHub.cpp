@@ -127,6 +127,14 @@ double PagerMath::pillCentre(double page)
     return 15 + 36 * page;
 }
 
+std::vector<PagerMath::Pill> PagerMath::pills(double page, bool reduceMotion)
+{
+    const double p = clamp01(page);
+    if (reduceMotion)
+        return {{pillCentre(0), pillWidth(0), 1 - p}, {pillCentre(1), pillWidth(0), p}};
+    return {{pillCentre(p), pillWidth(p), 1}};
+}
+
 // ---- GestureHub ----
 
 GestureHub::GestureHub(NotchMotion& motion, GestureLook& look, QObject* parent)

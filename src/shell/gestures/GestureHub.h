@@ -72,6 +72,16 @@ NotchState::Tab landing(double page, double pagesPerSecond);
 // The pager pill: 30 pt on a tab, widest halfway between two.
 double pillWidth(double progress);
 double pillCentre(double page);
+// The pills drawn for a page position: one that travels and stretches
+// between the tabs, or under Reduce Motion one on each tab, cross-fading.
+struct Pill
+{
+    double centre = 0;
+    double width = 30;
+    double opacity = 1;
+    bool operator==(const Pill&) const = default;
+};
+std::vector<Pill> pills(double page, bool reduceMotion);
 } // namespace PagerMath
 
 // Plays the content gestures on the notch: skip, pager, volume vial and

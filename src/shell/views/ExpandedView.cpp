@@ -8,7 +8,9 @@
 #include "media/PageSlot.h"
 #include "media/PanelGlow.h"
 #include "media/TileTilt.h"
+#include "media/views/HomeView.h"
 #include "media/views/TallLayer.h"
+#include "media/views/TransportRow.h"
 #include "notch/GestureBridge.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
@@ -152,6 +154,7 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
                               models.state ? models.state->notchSize().width() : 190, models.motion,
                               models.ambience, models.conductor, pages.size(), m_homePage);
         m_deck->setPos(pages.topLeft());
+        m_deck->home()->transport()->setPointer(models.pointer);
     }
     // the deck's words beside the camera, over the band as tall as the notch
     m_ears = new DeckEars({.state = models.state,
@@ -219,8 +222,7 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
 
 QRectF ExpandedView::pageRect(double notchH)
 {
-    const double top = notchH + 8;
-    return {28, top, 520 - 56, std::max(0.0, 152 - 12 - top)};
+    return PageSlot::rect(notchH);
 }
 
 QRectF ExpandedView::cardRect(const QRectF& panel, double notchH)

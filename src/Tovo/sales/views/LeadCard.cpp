@@ -1,17 +1,15 @@
 #include "Tovo/sales/views/LeadCard.h"
 
 #include "Tovo/live/TovoInk.h"
-#include "Tovo/live/TovoLive.h"
 #include "Tovo/sales/LeadCardModel.h"
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/LeadWatch.h"
+#include "Tovo/sales/views/SalesKit.h"
 #include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
 #include "ui/DefaultButton.h"
 
-#include <QApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,21 +23,7 @@ constexpr int kPadding = 18; // pt on every edge
 constexpr int kSpacing = 10; // pt between the parts
 constexpr int kHeadline = 13;
 constexpr int kCallout = 12;
-const QString kSecondary = QStringLiteral("palette(mid)");
 const QString kProspects = QStringLiteral("#prospects");
-
-QLabel* text(int px, bool bold = false, const QString& color = {})
-{
-    auto* label = new QLabel;
-    QFont font = label->font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    if (!color.isEmpty())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
-    return label;
-}
 
 bool present(const std::optional<QString>& value)
 {
@@ -55,12 +39,7 @@ LeadCard::LeadCard(LeadCardModel& model, Services services, QWidget* parent)
     , m_watch(m_services.watch ? m_services.watch : &LeadWatch::shared())
     , m_veil(m_services.veil ? m_services.veil : &VeilCenter::shared())
 {
-    if (!m_services.webURL)
-        m_services.webURL = [](const QString& path) { return TovoLive::shared().webURL(path); };
-    if (!m_services.open)
-        m_services.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    if (!m_services.beep)
-        m_services.beep = [] { QApplication::beep(); };
+    SalesKit::fill(m_services);
     if (!m_services.now)
         m_services.now = [] { return QDateTime::currentDateTimeUtc(); };
 
@@ -69,7 +48,7 @@ LeadCard::LeadCard(LeadCardModel& model, Services services, QWidget* parent)
     outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     outer->setSpacing(kSpacing);
     outer->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    m_empty = text(kHeadline, true);
+    m_empty = SalesKit::label(kHeadline, true);
     m_empty->setText(QStringLiteral("No enquiry"));
     outer->addWidget(m_empty);
 
@@ -81,13 +60,13 @@ LeadCard::LeadCard(LeadCardModel& model, Services services, QWidget* parent)
 
     auto* title = new QVBoxLayout;
     title->setSpacing(3);
-    m_name = text(kHeadline, true);
-    m_meta = text(kCallout, false, kSecondary);
+    m_name = SalesKit::label(kHeadline, true);
+    m_meta = SalesKit::label(kCallout, false, SalesKit::secondaryInk);
     title->addWidget(m_name);
     title->addWidget(m_meta);
     m_column->addLayout(title);
 
-    m_note = text(kCallout, false, TovoInk::terracotta().name());
+    m_note = SalesKit::label(kCallout, false, TovoInk::terracotta().name());
     m_note->setWordWrap(true);
     m_column->addWidget(m_note);
 
@@ -139,7 +118,7 @@ void LeadCard::rebuildMessage()
         // the gate builds its label again when the veil lifts: it reads the model then
         m_gate = new VeilGate(*m_veil, [this]() -> QWidget* {
             const std::optional<LeadDTO>& shown = m_model.lead();
-            QLabel* label = text(kCallout);
+            QLabel* label = SalesKit::label(kCallout);
             label->setText(shown ? shown->message.value_or(QString()) : QString());
             label->setWordWrap(true);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tovo/sales/views/SalesKit.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QUrl>
@@ -24,13 +26,10 @@ class LeadCard : public QWidget
     Q_OBJECT
 public:
     // Every empty field takes the application's own.
-    struct Services
+    struct Services : SalesKit::Links
     {
-        LeadWatch* watch = nullptr;                                // the shared watch
-        VeilCenter* veil = nullptr;                                // the shared veil
-        std::function<std::optional<QUrl>(const QString&)> webURL; // the live feed's rule
-        std::function<void(const QUrl&)> open;                     // the desktop's opener
-        std::function<void()> beep;
+        LeadWatch* watch = nullptr;     // the shared watch
+        VeilCenter* veil = nullptr;     // the shared veil
         std::function<QDateTime()> now; // the wall clock
     };
 

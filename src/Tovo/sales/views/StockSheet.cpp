@@ -3,6 +3,7 @@
 #include "Tovo/live/TovoInk.h"
 #include "Tovo/sales/StockModel.h"
 #include "Tovo/sales/StockRules.h"
+#include "Tovo/sales/views/SalesKit.h"
 #include "history/ClipboardModel.h"
 #include "privacy/VeilCenter.h"
 
@@ -37,43 +38,6 @@ constexpr double kDot = 5;         // pt, the overdue dot
 constexpr double kDotInset = 2;    // pt from the cell's top-right corner
 constexpr double kCorner = 3;      // pt
 const QString kUnplaced = QStringLiteral("Units without a floor");
-const QString kSecondary = QStringLiteral("palette(mid)");
-
-QFont sized(int px, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    return font;
-}
-
-QFont headline()
-{
-    return sized(13, true);
-}
-
-QFont caption()
-{
-    return sized(10);
-}
-
-QLabel* text(int px, const QString& color = {})
-{
-    auto* label = new QLabel;
-    label->setFont(sized(px));
-    label->setTextFormat(Qt::PlainText);
-    if (!color.isEmpty())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color));
-    return label;
-}
-
-// The system's neutral grey, the secondary colour of the cells.
-QColor secondary(double opacity)
-{
-    QColor c(142, 142, 147);
-    c.setAlphaF(float(opacity));
-    return c;
-}
 
 } // namespace
 
@@ -121,8 +85,8 @@ void StockGrid::relayout()
     // a new grid: the cell under the pointer is found again on the next move
     m_hovered.reset();
     m_pressed.reset();
-    const QFont head = headline();
-    const QFont small = caption();
+    const QFont head = SalesKit::sized(SalesKit::headlineSize, true);
+    const QFont small = SalesKit::sized(SalesKit::captionSize);
     const QFontMetricsF headMetrics(head);
     const QFontMetricsF smallMetrics(small);
     const double rowHeight = std::max(cellHeight, smallMetrics.height());
@@ -275,15 +239,11 @@ StockSheet::StockSheet(Services services, QWidget* parent)
     root->setSpacing(kSpacing);
 
     auto* header = new QHBoxLayout;
-    m_hoverLine = text(12);
-    m_copiedMark = text(10, kSecondary);
+    m_hoverLine = SalesKit::label(SalesKit::calloutSize);
+    m_copiedMark = SalesKit::label(SalesKit::captionSize, false, SalesKit::secondaryInk);
     m_copiedMark->setText(QStringLiteral("Copied"));
-    m_progress = new QProgressBar;
-    m_progress->setRange(0, 0); // indeterminate
-    m_progress->setTextVisible(false);
-    m_progress->setFixedSize(40, 8);
-    m_refresh = new QPushButton(QStringLiteral("Refresh"));
-    m_refresh->setFont(sized(11));
+    m_progress = SalesKit::spinner();
+    m_refresh = SalesKit::smallButton(QStringLiteral("Refresh"));
     header->addWidget(m_hoverLine);
     header->addStretch();
     header->addWidget(m_copiedMark);
@@ -291,7 +251,7 @@ StockSheet::StockSheet(Services services, QWidget* parent)
     header->addWidget(m_refresh);
     root->addLayout(header);
 
-    m_note = text(12, kSecondary);
+    m_note = SalesKit::label(SalesKit::calloutSize, false, SalesKit::secondaryInk);
     m_note->setWordWrap(true);
     root->addWidget(m_note);
 
@@ -313,21 +273,14 @@ StockSheet::StockSheet(Services services, QWidget* parent)
             setHover(std::nullopt);
     };
     m_grid->clicked = [this](const StockUnitDTO& unit) { click(unit); };
-    connect(m_refresh, &QPushButton::clicked, this, [this] {
-        if (m_model)
-            m_model->load();
-    });
-    if (m_model)
-        connect(m_model, &StockModel::changed, this, &StockSheet::update);
-    if (m_veil)
-        connect(m_veil, &VeilCenter::reasonsChanged, this, &StockSheet::update);
+    SalesKit::follow(this, m_refresh, m_model, m_veil, [this] { update(); });
     update();
 }
 
 QColor StockSheet::fill(const QString& status)
 {
     if (status == QLatin1String("sold"))
-        return secondary(0.55);
+        return SalesKit::secondary(0.55);
     if (status == QLatin1String("reserved")) {
         QColor orange(255, 149, 0);
         orange.setAlphaF(0.75f);
@@ -338,7 +291,12 @@ QColor StockSheet::fill(const QString& status)
         green.setAlphaF(0.7f);
         return green;
     }
-    return secondary(0.2);
+    return SalesKit::secondary(0.2);
+}
+
+bool StockSheet::copyable(const QString& status)
+{
+    return status == QLatin1String("available") || status == QLatin1String("reserved");
 }
 
 bool StockSheet::veiled() const
@@ -356,7 +314,7 @@ void StockSheet::setHover(const std::optional<QString>& hover)
 
 void StockSheet::click(const StockUnitDTO& unit)
 {
-    if (unit.status != QLatin1String("available") && unit.status != QLatin1String("reserved")) {
+    if (!copyable(unit.status)) {
         m_services.beep();
         return;
     }
@@ -368,7 +326,8 @@ void StockSheet::click(const StockUnitDTO& unit)
 void StockSheet::update()
 {
     m_hoverLine->setText(m_hover.value_or(QStringLiteral("Hover a unit")));
-    m_hoverLine->setStyleSheet(m_hover ? QString() : QStringLiteral("color: %1;").arg(kSecondary));
+    m_hoverLine->setStyleSheet(m_hover ? QString()
+                                       : QStringLiteral("color: %1;").arg(SalesKit::secondaryInk));
     m_copiedMark->setVisible(m_copied);
     const bool loading = m_model && m_model->loading();
     m_progress->setVisible(loading);

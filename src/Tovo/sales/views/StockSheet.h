@@ -104,6 +104,8 @@ public:
 
     // A cell's colour by the unit's status, compared exactly.
     static QColor fill(const QString& status);
+    // A click copies only what can still be sold: "available" or "reserved".
+    static bool copyable(const QString& status);
 
     const std::optional<QString>& hover() const { return m_hover; }
     bool copied() const { return m_copied; }

@@ -1,4 +1,4 @@
-#include "Tovo/connection/Once.h"
+#include "base/Once.h"
 
 #include <gtest/gtest.h>
 
