@@ -142,18 +142,10 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(r, 14, 14);
         QColor fill = palette().color(QPalette::Base);
         if (isDown())
             fill = fill.darker(104);
-        p.fillPath(path, fill);
-        QColor edge = palette().color(QPalette::WindowText);
-        edge.setAlphaF(0.07f);
-        p.setPen(QPen(edge, 1));
-        p.drawPath(path);
+        SettingsInk::surface(p, this, 14, fill);
     }
 };
 
@@ -181,9 +173,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath capsule;
-        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        const QPainterPath capsule = SettingsInk::outline(this);
         const QColor primary = palette().color(QPalette::WindowText);
         if (isChecked()) {
             p.fillPath(capsule, primary);

@@ -38,9 +38,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath capsule;
-        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        const QPainterPath capsule = SettingsInk::outline(this);
         p.fillPath(capsule, palette().color(QPalette::Base));
         QColor edge = m_dot;
         edge.setAlphaF(0.45f);

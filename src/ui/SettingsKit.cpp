@@ -132,6 +132,27 @@ QLabel* caption(const QString& text, QWidget* parent)
     return l;
 }
 
+QPainterPath outline(const QWidget* widget, double radius)
+{
+    const QRectF r = QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (radius < 0)
+        radius = r.height() / 2;
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+void surface(QPainter& painter, const QWidget* widget, double radius, const QColor& fill)
+{
+    const QPainterPath path = outline(widget, radius);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, fill);
+    QColor edge = widget->palette().color(QPalette::WindowText);
+    edge.setAlphaF(0.07f);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(path);
+}
+
 } // namespace SettingsInk
 
 SCard::SCard(const std::optional<QString>& title, const std::optional<QString>& footer,
@@ -241,15 +262,7 @@ SSurface::SSurface(double radius, QWidget* parent)
 void SSurface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(r, m_radius, m_radius);
-    p.fillPath(path, palette().color(QPalette::Base));
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.07f);
-    p.setPen(QPen(edge, 1));
-    p.drawPath(path);
+    SettingsInk::surface(p, this, m_radius, palette().color(QPalette::Base));
 }
 
 STile::STile(const QString& symbol, const QColor& color, int size, QWidget* parent)

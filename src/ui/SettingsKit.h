@@ -14,6 +14,8 @@
 #include <optional>
 
 class QButtonGroup;
+class QPainter;
+class QPainterPath;
 class QLabel;
 class QVBoxLayout;
 
@@ -203,4 +205,9 @@ QLabel* label(const QString& text, double size, QWidget* parent, bool secondary 
               bool semibold = false);
 // A caption over a card or a row: upper case, 11 semibold, secondary, inset 4.
 QLabel* caption(const QString& text, QWidget* parent);
+// The widget's rounded outline half a pixel in, so that a 1-wide stroke stays
+// inside its edge; a capsule when `radius` is negative.
+QPainterPath outline(const QWidget* widget, double radius = -1);
+// The kit's surface on `widget`: `fill`, edged in the primary colour at 0.07.
+void surface(QPainter& painter, const QWidget* widget, double radius, const QColor& fill);
 } // namespace SettingsInk
