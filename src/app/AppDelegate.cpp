@@ -3,16 +3,24 @@
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
+#include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/clip/ClipVeil.h"
+#include "Desk/clip/ClipWindow.h"
+#include "Desk/clip/CopyLens.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
+#include "Desk/prompter/Prompter.h"
+#include "Desk/prompter/PrompterPanel.h"
+#include "Desk/widgets/WidgetsWindow.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
+#include "Tovo/ask/AskRules.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/drafts/ReplyDrafts.h"
@@ -34,8 +42,10 @@
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
 #include "cards/views/AllCard.h"
+#include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
+#include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
 #include "notch/NotchState.h"
 #include "pills/LensWindow.h"
@@ -73,6 +83,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -246,6 +257,7 @@ void fillPillActions()
         CalendarModel::shared().start();
         NotionModel::shared().refresh(true);
     };
+    a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
@@ -357,6 +369,13 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// The desk timers, then the tool that opens their window with the notes.
+void startWidgets()
+{
+    DeskTimers::shared().start();
+    ToolsCard::setAction(QStringLiteral("Notes"), [] { WidgetsWindow::show(); });
+}
+
 // The Friday clock among the mode's extras, its film on the notch screen.
 void startWrapped()
 {
@@ -365,6 +384,39 @@ void startWrapped()
         ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
         [] { WrappedClock::shared().stop(); });
     WrappedClock::shared().start();
+}
+
+// The audio kit's headphones are the volume display's; the prompter falls
+// back on the desktop's language, sits under the notch's screen, hides while
+// others see the screen, and opens from its tool.
+void wireListening()
+{
+    AudioDevices::headphonesOf() = [](const AudioSink& sink) {
+        return SystemVolume::routeOf(sink).headphones;
+    };
+    Prompter::language() = [] { return AskRules::language(QLocale::system().uiLanguages()); };
+    PrompterPanel::Links& panel = PrompterPanel::links();
+    panel.notchScreen = [] { return Displays::notchScreen(); };
+    panel.screenSeen = [] { return VeilRules::screenSeen(VeilCenter::shared().reasons()); };
+    QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
+                     [] { PrompterPanel::shareChanged(); });
+    ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+}
+
+// The clipboard poll with the copy lens behind it, its place among the mode's
+// extras, and the tool and the shelf pane that open its window.
+void startClipboard()
+{
+    ClipVeil::shared() = ClipVeil::of(VeilCenter::shared());
+    ClipboardModel& clip = ClipboardModel::shared();
+    clip.lensOn = [] { return CopyLens::shared().on(); };
+    clip.onText = [](const QString& text) { CopyLens::shared().saw(text); };
+    ModeHooks::install(
+        ModeRules::Extra::clipboard, [] { ClipboardModel::shared().modeStarted(); },
+        [] { ClipboardModel::shared().modeStopped(); });
+    ToolsCard::setAction(QStringLiteral("Clipboard"), [] { ClipWindow::show(); });
+    ClipPane::openWindow() = [] { ClipWindow::show(); };
+    clip.start();
 }
 
 // Nearby computers, and their place among the mode's extras.
@@ -431,6 +483,7 @@ void AppDelegate::launched()
     };
     fillPillActions();
     wireConnectivity();
+    wireListening();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();
@@ -451,11 +504,12 @@ void AppDelegate::launched()
                           : std::nullopt;
     };
     BluetoothWatch::shared().start();
+    startClipboard();
     startStash(pointer);
     startWrapped();
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
-    DeskTimers::shared().start(StageCenter::shared());
+    startWidgets();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -1,27 +1,195 @@
 #include "history/ClipboardModel.h"
 
-#include <QClipboard>
+#include "base/Defaults.h"
+#include "history/ClipRules.h"
+#include "platform/IdleTime.h"
+#include "platform/Pasteboard.h"
+#include "settings/ModeRules.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString kOnKey = QStringLiteral("clip.on");
+
+} // namespace
 
 ClipboardModel& ClipboardModel::shared()
 {
     static QPointer<ClipboardModel> instance;
     if (!instance)
-        instance = new ClipboardModel(QCoreApplication::instance());
+        instance = new ClipboardModel({}, QCoreApplication::instance());
     return *instance;
 }
 
-ClipboardModel::ClipboardModel(QObject* parent)
+ClipboardModel::ClipboardModel(Services services, QObject* parent)
     : QObject(parent)
-{}
+    , m_services(std::move(services))
+{
+    m_board = m_services.board;
+    if (!m_board) {
+        m_ownBoard = Pasteboard::createSystem();
+        m_board = m_ownBoard.get();
+    }
+    m_idle = m_services.idle;
+    if (!m_idle) {
+        m_ownIdle = IdleTime::createSystem();
+        m_idle = m_ownIdle.get();
+    }
+    m_on = settings().boolOr(kOnKey, false);
+    // what already sits on the clipboard is never recorded
+    m_lastCount = m_board->changeCount();
+}
+
+ClipboardModel::~ClipboardModel() = default;
+
+void ClipboardModel::setItems(const std::vector<ClipItem>& items)
+{
+    if (m_items == items)
+        return;
+    m_items = items;
+    emit itemsChanged();
+}
+
+void ClipboardModel::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    emit onChanged();
+}
+
+void ClipboardModel::start()
+{
+    if ((m_on || lensWanted()) && !m_timer && ModeRules::allows(ModeRules::Extra::clipboard))
+        arm(ClipRules::activePace);
+}
 
 void ClipboardModel::copy(const QString& text)
 {
-    auto* data = new QMimeData; // the clipboard takes it over
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data);
-    ++m_ownWrites;
+    m_board->write(text);
+    m_ownWrite = m_board->changeCount();
+}
+
+void ClipboardModel::enable()
+{
+    setOn(true);
+    settings().set(kOnKey, true);
+    m_lastCount = m_board->changeCount();
+    start();
+}
+
+void ClipboardModel::disable()
+{
+    setOn(false);
+    settings().set(kOnKey, false);
+    if (!lensWanted())
+        drop();
+    setItems({});
+}
+
+void ClipboardModel::lensChanged()
+{
+    if (lensWanted()) {
+        m_lastCount = m_board->changeCount();
+        start();
+    } else if (!m_on) {
+        drop();
+    }
+}
+
+void ClipboardModel::modeStopped()
+{
+    drop();
+}
+
+void ClipboardModel::modeStarted()
+{
+    m_lastCount = m_board->changeCount();
+    start();
+}
+
+void ClipboardModel::tick()
+{
+    const QDateTime at = now();
+    if (!m_items.empty() &&
+        m_items.back().at.toTimeZone(zone()).date() != at.toTimeZone(zone()).date())
+        setItems(ClipRules::today(m_items, at, zone()));
+
+    // a display server that cannot say counts as someone at the computer
+    const double idle = m_idle->seconds().value_or(0);
+    if (const double want = ClipRules::pace(idle); want != m_every && m_timer)
+        arm(want);
+
+    const int count = m_board->changeCount();
+    if (idle >= ClipRules::idleAfter) {
+        // nobody is at the computer: taken as seen, never offered later
+        m_lastCount = count;
+        return;
+    }
+    if (count == m_lastCount)
+        return;
+    m_lastCount = count;
+    if (count == m_ownWrite)
+        return;
+
+    const QStringList types = m_board->types();
+    const std::optional<Pasteboard::Owner> owner = m_board->owner();
+    const std::optional<QString> text = m_board->text();
+    if (!ClipRules::keep(types, owner ? std::optional(owner->identifier) : std::nullopt, text))
+        return;
+    if (m_on)
+        setItems(ClipRules::adding({.id = QUuid::createUuid(),
+                                    .text = *text,
+                                    .at = at,
+                                    .app = owner ? owner->name : QString()},
+                                   m_items));
+    if (onText)
+        onText(*text);
+}
+
+void ClipboardModel::arm(double every)
+{
+    const bool was = m_timer != nullptr;
+    if (!was) {
+        m_timer = std::make_unique<QTimer>();
+        // a coarse timer may fire up to 5 % off: 0.05 s at 1 s, 0.25 s at 5 s
+        m_timer->setTimerType(Qt::CoarseTimer);
+        connect(m_timer.get(), &QTimer::timeout, this, &ClipboardModel::tick);
+    }
+    // a new interval restarts the timer in place, also from inside its own tick
+    m_timer->start(int(every * 1000));
+    m_every = every;
+    if (!was)
+        emit pollingChanged();
+}
+
+void ClipboardModel::drop()
+{
+    if (!m_timer)
+        return;
+    m_timer.reset();
+    emit pollingChanged();
+}
+
+bool ClipboardModel::lensWanted() const
+{
+    return lensOn && lensOn();
+}
+
+Defaults& ClipboardModel::settings() const
+{
+    return m_services.settings ? *m_services.settings : Defaults::standard();
+}
+
+QDateTime ClipboardModel::now() const
+{
+    return m_services.now ? m_services.now() : QDateTime::currentDateTimeUtc();
+}
+
+QTimeZone ClipboardModel::zone() const
+{
+    return m_services.zone ? m_services.zone() : QTimeZone::systemTimeZone();
 }

@@ -1,5 +1,7 @@
 #include "platform/AppIdentity.h"
 
+#include "platform/DesktopEntry.h"
+
 #include <QFile>
 #include <QHash>
 
@@ -17,9 +19,10 @@ struct Row
     std::initializer_list<const char*> keys; // executables, desktop ids, Flatpak ids
 };
 
-// The applications of the capture, call and veil tables that run on Linux.
-// The others (the system's own services, Safari, FaceTime, Arc and the
-// programs that exist only for the other system) have no Linux process.
+// The applications of the capture, call and veil tables, and the password
+// managers of the clipboard's, that run on Linux. The others (the system's
+// own services, Safari, FaceTime, Arc and the programs that exist only for
+// the other system) have no Linux process.
 // clang-format off
 const Row kRows[] = {
     {"us.zoom.xos",                {"zoom", "ZoomLauncher", "Zoom", "us.zoom.Zoom"}},
@@ -38,6 +41,9 @@ const Row kRows[] = {
     {"com.skype.skype",            {"skypeforlinux", "com.skype.Client"}},
     {"com.brave.Browser",          {"brave", "brave-browser", "brave-browser-stable",
                                     "com.brave.Browser"}},
+    {"org.keepassxc.keepassxc",    {"keepassxc", "org.keepassxc.KeePassXC"}},
+    {"com.bitwarden.desktop",      {"bitwarden", "com.bitwarden.desktop"}},
+    {"com.1password.1password",    {"1password"}},
 };
 // clang-format on
 
@@ -164,6 +170,13 @@ QString identifier(const Keys& keys)
         if (!key.isEmpty())
             return key;
     return {};
+}
+
+QString displayName(const Keys& keys)
+{
+    if (const QString name = DesktopEntry::name(keys.app); !name.isEmpty())
+        return name;
+    return keys.exe;
 }
 
 } // namespace AppIdentity

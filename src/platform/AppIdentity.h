@@ -32,5 +32,8 @@ std::optional<QString> mapped(const QString& key);
 // The identifier of the first key the table has, else the first key that is
 // not empty (app, exe, stream id), else empty.
 QString identifier(const Keys& keys);
+// What a person calls the process: its desktop entry's name when its
+// application id has one, else its executable's file name.
+QString displayName(const Keys& keys);
 
 } // namespace AppIdentity

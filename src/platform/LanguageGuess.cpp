@@ -6,6 +6,7 @@
 
 #include <libexttextcat/textcat.h>
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -93,6 +94,12 @@ LanguageGuess& LanguageGuess::shared()
     return guess;
 }
 
+LanguageGuess& LanguageGuess::frEnAr()
+{
+    static LanguageGuess guess({QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("ar")});
+    return guess;
+}
+
 bool LanguageGuess::available() const
 {
     return d->handle != nullptr;
@@ -115,4 +122,28 @@ std::optional<QString> LanguageGuess::dominant(const QString& text) const
             return std::nullopt;
     }
     return best;
+}
+
+std::optional<QString> LanguageGuess::recognise(const QString& text) const
+{
+    if (mostlyArabic(text))
+        return QStringLiteral("ar");
+    return dominant(text);
+}
+
+bool LanguageGuess::mostlyArabic(const QString& text)
+{
+    std::map<QChar::Script, int> letters;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLetter(c))
+            ++letters[QChar::script(c)];
+    }
+    const auto arabic = letters.find(QChar::Script_Arabic);
+    if (arabic == letters.end())
+        return false;
+    for (const auto& [script, n] : letters) {
+        if (script != QChar::Script_Arabic && n >= arabic->second)
+            return false;
+    }
+    return true;
 }

@@ -22,12 +22,21 @@ public:
 
     // Every fingerprint of the system.
     static LanguageGuess& shared();
+    // The system's French, English and Arabic fingerprints only.
+    static LanguageGuess& frEnAr();
 
     // The fingerprints loaded.
     bool available() const;
     // The dominant language's code ("fr"); none when the text is too short,
     // when several languages come out close together, or without fingerprints.
     std::optional<QString> dominant(const QString& text) const;
+    // "ar" when Arabic letters are the text's most frequent script, which
+    // holds for a word or two that the fingerprints cannot place; otherwise
+    // the fingerprints' dominant language.
+    std::optional<QString> recognise(const QString& text) const;
+
+    // Whether Arabic letters outnumber the letters of every other script.
+    static bool mostlyArabic(const QString& text);
 
 private:
     struct Private;

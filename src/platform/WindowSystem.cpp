@@ -1,15 +1,14 @@
 #include "platform/WindowSystem.h"
 
 #include "platform/AppIdentity.h"
+#include "platform/DesktopEntry.h"
 #include "platform/EwmhRead.h"
 #include "platform/WindowActivation.h"
 #include "platform/X11.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -48,27 +47,6 @@ public:
     std::optional<qint64> listedPid(quint32) override { return std::nullopt; }
     bool activate(quint32) override { return false; }
 };
-
-// The "Name" of the desktop entry with that id, when one is installed.
-QString desktopName(const QString& id)
-{
-    if (id.isEmpty())
-        return {};
-    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
-                                                id + QStringLiteral(".desktop"));
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            inEntry = line == QLatin1String("[Desktop Entry]");
-        else if (inEntry && line.startsWith(QLatin1String("Name=")))
-            return line.mid(5).trimmed();
-    }
-    return {};
-}
 
 // Reads and requests on a connection of its own, from one worker thread;
 // the application's connection only for the two main-thread calls.
@@ -220,7 +198,7 @@ public:
             ids << className << className.toLower() << instance;
         }
         for (const QString& id : std::as_const(ids)) {
-            if (const QString name = desktopName(id); !name.isEmpty())
+            if (const QString name = DesktopEntry::name(id); !name.isEmpty())
                 return name;
         }
         return className;

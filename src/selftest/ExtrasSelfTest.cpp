@@ -1,8 +1,10 @@
 #include "selftest/ExtrasSelfTest.h"
 
 #include "Desk/calendar/CalendarSelfTest.h"
+#include "Desk/clip/MoneyWords.h"
 #include "Tovo/sales/SalesChecks.h"
 #include "base/Format.h"
+#include "history/ClipRules.h"
 #include "media/NowPlaying.h"
 #include "media/VolumeKeyRules.h"
 #include "media/VolumeRoute.h"
@@ -24,6 +26,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 namespace ExtrasSelfTest {
@@ -45,6 +48,7 @@ struct Shared
     }
 };
 
+using SelfTest::listOf;
 using SelfTest::quoted;
 using SelfTest::realList;
 using SelfTest::textList;
@@ -167,6 +171,90 @@ void motion(const SelfTest::Reporter& report)
            holds, QString());
 }
 
+QString describe(const MoneyChip& c)
+{
+    return QStringLiteral("MoneyChip(label: %1, input: %2, output: %3)")
+        .arg(quoted(c.label), quoted(c.input), quoted(c.output));
+}
+
+QStringList outputs(const std::vector<MoneyChip>& chips)
+{
+    QStringList out;
+    for (const MoneyChip& c : chips)
+        out << c.output;
+    return out;
+}
+
+void clipboard(const Shared& f, const SelfTest::Reporter& report)
+{
+    const QStringList plain{QStringLiteral("public.utf8-plain-text")};
+    const QStringList concealed{plain.front(), QStringLiteral("org.nspasteboard.ConcealedType")};
+    const QString editor = QStringLiteral("com.apple.TextEdit");
+    const QString manager = QStringLiteral("com.1password.1password");
+    const QString password = QStringLiteral("walrus5");
+    const std::vector<bool> kept{
+        ClipRules::keep(plain, editor, QStringLiteral("K07-C2 is free")),
+        ClipRules::keep(concealed, std::nullopt, password),
+        ClipRules::keep(plain, manager, password),
+        ClipRules::keep(plain, std::nullopt, QString(1'000'001, u'x')),
+        ClipRules::keep(plain, std::nullopt, QStringLiteral(" \n\t ")),
+    };
+    QStringList results;
+    for (const bool k : kept)
+        results << (k ? QStringLiteral("true") : QStringLiteral("false"));
+    report(QStringLiteral("clip: text is kept; concealed, password managers, over 1 MB and blanks "
+                          "are not"),
+           kept == std::vector<bool>{true, false, false, false, false}, listOf(results));
+
+    const auto item = [&f](const QString& text) {
+        return ClipItem{.id = QUuid::createUuid(), .text = text, .at = f.now, .app = QString()};
+    };
+    std::vector<ClipItem> history;
+    for (int i = 0; i < 60; ++i)
+        history = ClipRules::adding(item(QStringLiteral("t%1").arg(i)), history);
+    history = ClipRules::adding(item(QStringLiteral("t30")), history);
+    const QString first = history.empty() ? QString() : history.front().text;
+    const auto repeats = std::count_if(history.begin(), history.end(), [](const ClipItem& i) {
+        return i.text == QLatin1String("t30");
+    });
+    report(QStringLiteral("clip: 50 at most, newest first, a repeat moves up instead of doubling"),
+           history.size() == 50 && first == QLatin1String("t30") && repeats == 1,
+           QString::number(history.size()) + u' ' + first);
+
+    const MoneyWords& words = MoneyWords::shared();
+    report(QStringLiteral("clip: lettres.js is in the bundle and runs in JavaScriptCore"),
+           words.available(), QStringLiteral("the words are built into the program"));
+    if (!words.available())
+        return;
+
+    const QStringList paid = outputs(words.chips(QStringLiteral("Paid $385,000 today")));
+    report(QStringLiteral("clip: an amount in words, FR · EN · AR, in its own currency"),
+           paid == QStringList{QStringLiteral("trois cent quatre-vingt-cinq mille dollars "
+                                              "américains"),
+                               QStringLiteral("three hundred eighty-five thousand US dollars"),
+                               QStringLiteral("ثلاثمئة وخمسة وثمانون ألف دولار أميركي")},
+           textList(paid));
+
+    const QStringList cash = outputs(words.chips(QStringLiteral("1,200,000 LBP cash")));
+    report(QStringLiteral("clip: LBP stays LBP — no conversion (rule 1)"),
+           !cash.isEmpty() &&
+               cash.front() == QStringLiteral("un million deux cent mille livres libanaises") &&
+               cash.contains(QStringLiteral("one million two hundred thousand Lebanese pounds")),
+           textList(cash));
+
+    const std::vector<MoneyChip> area = words.chips(QStringLiteral("145 m² on floor 7"));
+    QStringList described;
+    for (const MoneyChip& c : area)
+        described << describe(c);
+    report(QStringLiteral("clip: an area converts m² → sq ft, and says what it read"),
+           outputs(area) == QStringList{QStringLiteral("1,560.77 sq ft")} &&
+               area.front().input == QStringLiteral("145 m²"),
+           listOf(described));
+
+    report(QStringLiteral("clip: no amount, no chip"),
+           words.chips(QStringLiteral("Call the notary")).empty(), QString());
+}
+
 QString describe(const PowerPill& p)
 {
     return QStringLiteral("PowerPill(title: %1, line: %2, symbol: %3)")
@@ -271,6 +359,7 @@ void run(const SelfTest::Reporter& report)
         shared.now, [&shared](const QDateTime& at) { return shared.iso(at); }, report);
     SalesChecks::stock(report);
     // the sections between come with their features
+    clipboard(shared, report);
     powerCut(shared, report);
     shelfOut(report);
     shelfRules(report);

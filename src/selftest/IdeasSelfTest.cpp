@@ -1,11 +1,14 @@
 #include "selftest/IdeasSelfTest.h"
 
+#include "Desk/clip/CopyLensRules.h"
 #include "Desk/wifi/WifiQRRules.h"
 #include "Desk/wrapped/WrappedRules.h"
 #include "shelf/WindowStashRules.h"
 
 #include <QPointF>
 #include <QStringList>
+
+#include <optional>
 
 namespace IdeasSelfTest {
 namespace {
@@ -22,6 +25,52 @@ QPointF fromBottom(double x, double y)
 QPointF travel(double dx, double dy)
 {
     return {dx, -dy};
+}
+
+// ideas 6: the copy lens's amounts and its rate's arithmetic.
+void lens(const SelfTest::Reporter& report)
+{
+    using CopyLensRules::Amount;
+    using CopyLensRules::Currency;
+    struct Row
+    {
+        const char* text;
+        std::optional<Amount> want;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"15 000 000 LBP",  Amount{15'000'000, Currency::lbp}},
+        {"$1,250",          Amount{1'250, Currency::usd}},
+        {"2.5m L.L",        Amount{2'500'000, Currency::lbp}},
+        {"1.250,50 $",      Amount{1'250.5, Currency::usd}},
+        {"15,000,000 ل.ل",  Amount{15'000'000, Currency::lbp}},
+        {"1250usd",         Amount{1'250, Currency::usd}},
+        {"300k lbp",        Amount{300'000, Currency::lbp}},
+        {"dollars 50",      Amount{50, Currency::usd}},
+        {"dollars",         std::nullopt},
+        {"call me at 10",   std::nullopt},
+        {"10 to 20 $",      std::nullopt},
+    };
+    // clang-format on
+    QStringList wrong;
+    for (const Row& r : rows) {
+        const QString text = QString::fromUtf8(r.text);
+        if (CopyLensRules::amount(text) != r.want)
+            wrong << text;
+    }
+    report(QStringLiteral("ideas 6: one amount with its currency is read (spaces, commas, dots, k, "
+                          "m, Arabic), anything else is not"),
+           wrong.isEmpty(), wrong.join(QStringLiteral(" | ")));
+
+    const double rate = CopyLensRules::defaultRate;
+    const bool ok =
+        QStringLiteral("$") + CopyLensRules::group(15'000'000 / rate, 0) == QLatin1String("$168") &&
+        CopyLensRules::group(100 * rate, 0) + QStringLiteral(" LBP") ==
+            QLatin1String("8,950,000 LBP") &&
+        QStringLiteral("$") + CopyLensRules::group(10, 2) == QLatin1String("$10.00");
+    report(QStringLiteral(
+               "ideas 6: converted at HIS rate: 15,000,000 LBP → $168, $100 → 8,950,000 LBP"),
+           ok, {});
 }
 
 // ideas 8: the release strip on the notch and the 30 pt drag.
@@ -98,7 +147,8 @@ void wifi(const SelfTest::Reporter& report)
 
 void run(const SelfTest::Reporter& report)
 {
-    // the hourglass and copy-lens checks arrive with their features
+    // the hourglass check arrives with its feature
+    lens(report);
     stash(report);
     week(report);
     wifi(report);

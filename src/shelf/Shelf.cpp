@@ -15,19 +15,6 @@ namespace {
 
 const QString kKey = QStringLiteral("shelf");
 
-// Without a desktop (offscreen, a bare X server) no icon theme is set: the
-// symbols' theme stands in.
-void ensureTheme()
-{
-    static const bool once = [] {
-        const QString name = QIcon::themeName();
-        if (name.isEmpty() || name == QLatin1String("hicolor"))
-            QIcon::setThemeName(Symbols::themeName());
-        return true;
-    }();
-    (void)once;
-}
-
 bool drawable(const QIcon& icon)
 {
     return !icon.isNull() && !icon.availableSizes().isEmpty();
@@ -174,7 +161,7 @@ QIcon Shelf::icon(const QUrl& url)
 {
     if (const auto it = m_icons.constFind(url); it != m_icons.constEnd())
         return *it;
-    ensureTheme();
+    Symbols::useTheme();
     // by name, and by content when the file is there; a vanished path is
     // looked up the same way
     const QMimeType type = QMimeDatabase().mimeTypeForFile(pathOf(url));
@@ -190,7 +177,7 @@ QIcon Shelf::icon(const QUrl& url)
 QIcon Shelf::genericIcon()
 {
     static const QIcon generic = [] {
-        ensureTheme();
+        Symbols::useTheme();
         const QIcon icon = QIcon::fromTheme(QStringLiteral("application-octet-stream"));
         return drawable(icon) ? icon : QIcon();
     }();

@@ -52,12 +52,19 @@ const QHash<QString, QString>& table()
         {"key.fill",                               "dialog-password-symbolic"},
         {"building.2",                             "network-workgroup-symbolic"},
         {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
+        {"chevron.left",                           "go-previous-symbolic"},
+        {"chevron.right",                          "go-next-symbolic"},
+        {"arrow.counterclockwise",                 "object-rotate-left-symbolic"},
+        {"pencil",                                 "document-edit-symbolic"},
+        {"pause",                                  "media-playback-pause-symbolic"},
+        {"text.aligncenter",                       "format-justify-center-symbolic"},
+        {"timer",                                  "alarm-symbolic"},
+        {"square.stack.3d.up.fill",                "system-run-symbolic"},
         {"star.fill",                              "starred-symbolic"},
         {"sparkles",                               "emoji-symbols-symbolic"},
         {"headphones",                             "audio-headphones-symbolic"},
         {"airpodspro",                             "audio-headphones-symbolic"},
         {"macwindow",                              "window-new-symbolic"},
-        {"text.aligncenter",                       "format-justify-center-symbolic"},
         {"laptopcomputer",                         "computer-symbolic"},
         {"qrcode",                                 "view-grid-symbolic"},
         {"calendar",                               "x-office-calendar-symbolic"},
@@ -78,26 +85,9 @@ const QHash<QString, QString>& table()
 }
 // clang-format on
 
-void ensureTheme()
-{
-    static const bool once = [] {
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& dir :
-             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-            const QString icons = dir + QStringLiteral("/icons");
-            if (!paths.contains(icons))
-                paths << icons;
-        }
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(Symbols::themeName());
-        return true;
-    }();
-    (void)once;
-}
-
 QIcon themeIcon(const QString& symbol)
 {
-    ensureTheme();
+    Symbols::useTheme();
     const QString name = Symbols::iconName(symbol);
     if (name.isEmpty())
         return {};
@@ -140,6 +130,23 @@ namespace Symbols {
 QString themeName()
 {
     return QStringLiteral("Adwaita");
+}
+
+void useTheme()
+{
+    static const bool once = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = dir + QStringLiteral("/icons");
+            if (!paths.contains(icons))
+                paths << icons;
+        }
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(Symbols::themeName());
+        return true;
+    }();
+    (void)once;
 }
 
 QString iconName(const QString& symbol)

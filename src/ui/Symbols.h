@@ -14,6 +14,9 @@ namespace Symbols {
 
 // The icon theme the symbols come from.
 QString themeName();
+// Makes that theme the application's, looked up in every data folder of the
+// desktop; the file icons of the shelf come from it too.
+void useTheme();
 // The theme icon for a symbol; empty for a name the table does not know.
 QString iconName(const QString& symbol);
 // Whether the theme on this machine has the symbol's icon.

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTextEdit>
@@ -18,7 +19,10 @@
 //   grab-window TITLE            a window with a text edit, a password field and a button
 //   grab-window --primary TEXT   no window: owns the PRIMARY selection with TEXT
 // In either form, "primary TEXT" and "clipboard TEXT" take that selection with
-// the rest of the line, and "drop-primary" and "drop-clipboard" give it up.
+// the rest of the line, and "drop-primary" and "drop-clipboard" give it up;
+// "secret TEXT" takes the clipboard with KDE's password-manager hint "secret",
+// and "read-clipboard" prints "formats F,G,...", "text T" and "hint H" of what
+// the clipboard holds now, each percent-encoded.
 namespace {
 
 void say(const QString& line)
@@ -30,6 +34,24 @@ void say(const QString& line)
 QString encoded(const QString& text)
 {
     return QString::fromLatin1(text.toUtf8().toPercentEncoding());
+}
+
+const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
+
+void offerSecret(const QString& text)
+{
+    auto* data = new QMimeData; // the clipboard takes it over
+    data->setText(text);
+    data->setData(kHint, "secret");
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+void readClipboard()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    say(QStringLiteral("formats ") + encoded(data ? data->formats().join(u',') : QString()));
+    say(QStringLiteral("text ") + encoded(data ? data->text() : QString()));
+    say(QStringLiteral("hint ") + encoded(data ? QString::fromUtf8(data->data(kHint)) : QString()));
 }
 
 class KeyCounter final : public QObject
@@ -141,6 +163,10 @@ int main(int argc, char** argv)
                 QGuiApplication::clipboard()->clear(QClipboard::Selection);
             else if (command == QLatin1String("drop-clipboard"))
                 QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+            else if (command.startsWith(QLatin1String("secret ")))
+                offerSecret(command.mid(7));
+            else if (command == QLatin1String("read-clipboard"))
+                readClipboard();
             say(QStringLiteral("done ") + command);
         }
     });

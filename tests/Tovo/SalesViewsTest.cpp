@@ -330,11 +330,13 @@ TEST(StockSheetView, ClickCopiesWhatIsForSaleAndBeepsOtherwise)
     SheetRig r;
     StockGrid* grid = r.sheet->grid();
     r.veil.setManual(true);
-    const int writes = ClipboardModel::shared().ownWrites();
+    const int before = ClipboardModel::shared().ownWrite();
     QTest::mouseClick(grid, Qt::LeftButton, {}, r.centre("A3"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("A3 · reserved · 96.5 m² · $250,000"));
-    EXPECT_EQ(ClipboardModel::shared().ownWrites(), writes + 1);
+    // written through the model, which knows the write for its own
+    const int written = ClipboardModel::shared().ownWrite();
+    EXPECT_NE(written, before);
     EXPECT_TRUE(r.sheet->copied());
     EXPECT_TRUE(r.sheet->copiedMark()->isVisibleTo(r.sheet.get()));
 
@@ -343,7 +345,7 @@ TEST(StockSheetView, ClickCopiesWhatIsForSaleAndBeepsOtherwise)
         const int beeps = r.beeps;
         QTest::mouseClick(grid, Qt::LeftButton, {}, r.centre(id));
         EXPECT_EQ(r.beeps, beeps + 1);
-        EXPECT_EQ(ClipboardModel::shared().ownWrites(), writes + 1);
+        EXPECT_EQ(ClipboardModel::shared().ownWrite(), written);
         EXPECT_TRUE(r.sheet->copied()); // "Copied" stays as it was
     }
     EXPECT_EQ(QGuiApplication::clipboard()->text(),

@@ -247,4 +247,51 @@ TEST(CardsRender, ClipPaneShowsOneOfItsThreeTexts)
             EXPECT_NE(images[i], images[j]) << i << " " << j;
 }
 
+TEST(CardsRender, ClipPaneTapsCopyATileOrOpenTheWindow)
+{
+    bool on = false;
+    bool veiled = false;
+    QStringList today{QStringLiteral("first copy"), QStringLiteral("second")};
+    int turnedOn = 0;
+    int opened = 0;
+    QStringList copied;
+    ClipPane::openWindow() = [&] { ++opened; };
+    QGraphicsScene scene;
+    auto* pane = new ClipPane({.historyOn = [&] { return on; },
+                               .veiled = [&] { return veiled; },
+                               .today = [&] { return today; },
+                               .turnOn = [&] { ++turnedOn; },
+                               .copy = [&](const QString& text) { copied << text; }},
+                              {464, 68});
+    scene.addItem(pane);
+    const auto tap = [&scene](const QPointF& at) {
+        sendMouse(scene, QEvent::GraphicsSceneMousePress, at);
+        sendMouse(scene, QEvent::GraphicsSceneMouseRelease, at);
+    };
+
+    tap({232, 34}); // the invitation
+    EXPECT_EQ(turnedOn, 1);
+    EXPECT_EQ(opened, 0);
+
+    on = true;
+    ASSERT_EQ(pane->tiles().size(), 2u);
+    tap(pane->tiles()[1].center());
+    EXPECT_EQ(copied, QStringList{QStringLiteral("second")});
+    const QRectF open = pane->openTile();
+    EXPECT_GE(open.left(), pane->tiles()[1].right());
+    tap(open.center());
+    EXPECT_EQ(opened, 1);
+    tap({460, 64}); // between and past the tiles: nothing
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(copied.size(), 1);
+
+    veiled = true; // the line in place of the tiles opens the window too
+    EXPECT_TRUE(pane->tiles().empty());
+    tap({232, 34});
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(copied.size(), 1);
+    EXPECT_EQ(turnedOn, 1);
+    ClipPane::openWindow() = nullptr;
+}
+
 } // namespace

@@ -48,6 +48,25 @@ TEST(LanguageGuess, ConstrainedToAFewLanguages)
               QStringLiteral("en"));
 }
 
+TEST(LanguageGuess, RecognisesArabicByItsLettersFirst)
+{
+    const LanguageGuess& guess = LanguageGuess::frEnAr();
+    const Case cases[] = {
+        // four letters are too few for the fingerprints
+        {"four_arabic_letters", "كتاب", "ar"},
+        {"arabic_sentence", "الدفعة القادمة يوم الجمعة في المكتب", "ar"},
+        {"arabic_with_a_latin_code", "الشقة K07 متاحة", "ar"},
+        {"french_sentence", "Le notaire attend la signature de vendredi prochain.", "fr"},
+        {"english_sentence", "The notary is waiting for the signature next Friday.", "en"},
+        {"cannot_place", "K07-C2 4 500 000", std::nullopt},
+        {"latin_outnumbers_arabic", "Lina نقد", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(guess.recognise(QString::fromUtf8(c.text)), c.want);
+    }
+}
+
 TEST(LanguageGuess, WithoutFingerprintsGuessesNothing)
 {
     QTemporaryDir empty;

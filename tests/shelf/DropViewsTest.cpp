@@ -218,8 +218,13 @@ TEST_F(DropViews, AGhostMidFlightDrawsAboveItsRing)
     // the ring's stroke on its right, where no ghost lies: white over the black
     const double r = RippleRing::diameter * 0.4 / 2;
     EXPECT_GT(bright(kDrop + QPointF(r, 0)), 40);
-    // the ghost's icon at its pose, well above the ring's centre
-    EXPECT_GT(bright(QPointF(pose.x, pose.y)), 40);
+    // the ghost's icon around its pose, well above the ring's centre; an
+    // outlined theme icon is hollow in its middle, so look over its face
+    int ghostInk = 0;
+    for (double dx = -10; dx <= 10; dx += 1)
+        for (double dy = -10; dy <= 10; dy += 1)
+            ghostInk = std::max(ghostInk, bright(QPointF(pose.x + dx, pose.y + dy)));
+    EXPECT_GT(ghostInk, 40);
     EXPECT_LT(bright(kDrop + QPointF(r + 6, 0)), 30); // beside the ring: the panel
 }
 

@@ -1,6 +1,7 @@
 #include "platform/IdleTime.h"
 
-#include <QProcess>
+#include "../support/PointerMove.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,13 +21,7 @@ TEST(IdleTime, CountsFromTheLastInput)
             return before && *before >= 0.5;
         },
         20000));
-    // two places, so the pointer moves wherever an earlier test left it
-    QProcess move;
-    move.start(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("17"), QStringLiteral("23"),
-                QStringLiteral("mousemove"), QStringLiteral("18"), QStringLiteral("24")});
-    ASSERT_TRUE(move.waitForFinished(10000));
-    ASSERT_EQ(move.exitCode(), 0);
+    movePointer();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const std::optional<double> now = idle->seconds();

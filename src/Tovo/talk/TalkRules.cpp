@@ -120,9 +120,7 @@ Spoken spoken(const QString& text, bool serverShort)
 
 QString voiceLanguage(const QString& text, const QString& fallback)
 {
-    static const LanguageGuess guess(
-        {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("ar")});
-    const std::optional<QString> language = guess.dominant(text);
+    const std::optional<QString> language = LanguageGuess::frEnAr().dominant(text);
     if (language == u"fr")
         return QStringLiteral("fr-FR");
     if (language == u"en")

@@ -24,6 +24,52 @@ ClipPane::ClipPane(Sources sources, const QSizeF& size, QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::LeftButton);
 }
 
+std::function<void()>& ClipPane::openWindow()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+bool ClipPane::tilesShown() const
+{
+    return read(m_s.historyOn) && message().isEmpty();
+}
+
+std::vector<QRectF> ClipPane::tiles() const
+{
+    std::vector<QRectF> out;
+    if (!tilesShown())
+        return out;
+    const qsizetype n = m_s.today().size();
+    // the window's tile keeps its place at the end
+    const double room = m_size.width() - openWidth - tileGap;
+    for (qsizetype i = 0; i < n; ++i) {
+        const double x = double(i) * (tileWidth + tileGap);
+        if (x + tileWidth > room)
+            break;
+        out.emplace_back(x, 0, tileWidth, tileHeight);
+    }
+    return out;
+}
+
+QRectF ClipPane::openTile() const
+{
+    if (!tilesShown())
+        return {};
+    const std::vector<QRectF> shown = tiles();
+    const double x = shown.empty() ? 0 : shown.back().right() + tileGap;
+    return {x, 0, openWidth, tileHeight};
+}
+
+int ClipPane::tileAt(const QPointF& point) const
+{
+    const std::vector<QRectF> shown = tiles();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].contains(point))
+            return int(i);
+    return -1;
+}
+
 QString ClipPane::message() const
 {
     if (!read(m_s.historyOn))
@@ -62,39 +108,55 @@ void ClipPane::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         painter->drawText(QRectF(QPointF(0, 0), m_size), Qt::AlignCenter, line);
     } else {
         const QStringList texts = m_s.today();
+        const std::vector<QRectF> shown = tiles();
         painter->setFont(Font::ui(11, Font::Weight::regular));
-        double x = 0;
-        for (const QString& text : texts) {
-            if (x + tileWidth > m_size.width())
-                break;
-            const QRectF tile(x, 0, tileWidth, tileHeight);
-            QColor fill = ink;
-            fill.setAlphaF(0.08f);
+        QColor fill = ink;
+        fill.setAlphaF(0.08f);
+        for (size_t i = 0; i < shown.size(); ++i) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(fill);
-            painter->drawRoundedRect(tile, 10, 10);
+            painter->drawRoundedRect(shown[i], 10, 10);
             painter->setPen(ink);
-            QString shown = text;
-            shown.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
-            painter->drawText(tile.adjusted(8, 6, -8, -6),
-                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
-            x += tileWidth + 8;
+            QString text = texts.at(qsizetype(i));
+            text.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+            painter->drawText(shown[i].adjusted(8, 6, -8, -6),
+                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
         }
+        const QRectF open = openTile();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(open, 10, 10);
+        QColor dim = ink;
+        dim.setAlphaF(0.65f);
+        painter->setPen(dim);
+        painter->drawText(open, Qt::AlignCenter, QStringLiteral("All ›"));
     }
     painter->restore();
 }
 
 void ClipPane::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (!HitGate::open(this) || read(m_s.historyOn)) {
+    const bool hit =
+        !tilesShown() || tileAt(event->pos()) >= 0 || openTile().contains(event->pos());
+    if (!HitGate::open(this) || !hit) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
-void ClipPane::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
+void ClipPane::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (m_s.turnOn)
-        m_s.turnOn();
+    if (!read(m_s.historyOn)) {
+        if (m_s.turnOn)
+            m_s.turnOn();
+        return;
+    }
+    if (const int tile = tileAt(event->pos()); tile >= 0) {
+        if (m_s.copy)
+            m_s.copy(m_s.today().at(tile));
+        return;
+    }
+    if (openWindow())
+        openWindow()();
 }

@@ -5,6 +5,7 @@
 #include "cards/views/ShelfPane.h"
 #include "deck/DeckEars.h"
 #include "deck/DeckView.h"
+#include "history/ClipboardModel.h"
 #include "media/PageSlot.h"
 #include "media/PanelGlow.h"
 #include "media/TileTilt.h"
@@ -15,6 +16,7 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/PointerField.h"
+#include "privacy/VeilCenter.h"
 #include "shelf/ShelfItem.h"
 #include "shelf/ShelfView.h"
 #include "shell/gestures/GestureLook.h"
@@ -26,6 +28,31 @@
 #include <QGraphicsSceneMouseEvent>
 
 namespace {
+
+// The shelf's clipboard pane on today's history and the veil, redrawn when either changes.
+QGraphicsObject* clipPane(QGraphicsItem* parent, const QSizeF& size)
+{
+    ClipboardModel& model = ClipboardModel::shared();
+    auto* pane =
+        new ClipPane({.historyOn = [] { return ClipboardModel::shared().on(); },
+                      .veiled = [] { return !VeilCenter::shared().reasons().empty(); },
+                      .today =
+                          [] {
+                              QStringList texts;
+                              for (const ClipItem& item : ClipboardModel::shared().items())
+                                  texts << item.text;
+                              return texts;
+                          },
+                      .turnOn = [] { ClipboardModel::shared().enable(); },
+                      .copy = [](const QString& text) { ClipboardModel::shared().copy(text); }},
+                     size, parent);
+    // the pane is each connection's context: they end with it
+    const auto redraw = [pane] { pane->update(); };
+    QObject::connect(&model, &ClipboardModel::itemsChanged, pane, redraw);
+    QObject::connect(&model, &ClipboardModel::onChanged, pane, redraw);
+    QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, pane, redraw);
+    return pane;
+}
 
 // The clear surface behind the panel that turns vertical drags into rail moves.
 class DragSurface : public QGraphicsObject
@@ -192,7 +219,7 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
                     b->setHasFiles(hasFiles);
             },
         .clip = [](QGraphicsItem* parent, const QSizeF& size) -> QGraphicsObject* {
-            return new ClipPane({}, size, parent);
+            return clipPane(parent, size);
         },
         .clipboard = [] { return ShelfPane::shared().clipboard(); },
     };

@@ -1,0 +1,7 @@
+#include "Desk/clip/ClipVeil.h"
+
+ClipVeil& ClipVeil::shared()
+{
+    static ClipVeil veil;
+    return veil;
+}

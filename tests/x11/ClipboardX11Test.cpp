@@ -1,0 +1,130 @@
+#include "../support/ChildApp.h"
+#include "../support/PointerMove.h"
+#include "../support/Until.h"
+#include "base/Defaults.h"
+#include "history/ClipboardModel.h"
+#include "platform/AppIdentity.h"
+#include "settings/ModeRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The clipboard history against another program that owns the real CLIPBOARD
+// selection: tests/Tovo/GrabWindow.cpp without a window, found through GRAB_WINDOW.
+namespace {
+
+class Owner : public ChildApp
+{
+public:
+    explicit Owner(const QString& program)
+        : ChildApp(program, {QStringLiteral("--primary"), QStringLiteral("mouse selection")})
+    {}
+
+    bool run(const QString& command)
+    {
+        send(command);
+        return said(QStringLiteral("done ") + command);
+    }
+    // The last line of the app that begins with `key` and a blank, decoded.
+    QString value(const QString& key)
+    {
+        const QStringList lines = output().split(u'\n');
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->startsWith(key + u' '))
+                return QString::fromUtf8(
+                    QByteArray::fromPercentEncoding(it->mid(key.size() + 1).toUtf8()));
+        return {};
+    }
+};
+
+struct Rig
+{
+    std::unique_ptr<Defaults> settings = Defaults::inMemory({{QStringLiteral("clip.on"), true}});
+    ClipboardModel model{{.settings = settings.get()}};
+    QStringList seen;
+
+    Rig()
+    {
+        OmbryModes::setCurrent(OmbryMode::full);
+        model.onText = [this](const QString& text) { seen << text; };
+        model.start();
+    }
+    ~Rig() { OmbryModes::resetCurrent(); }
+
+    // Polls until the change the clipboard counts now has been looked at.
+    bool looked(int before)
+    {
+        return until(
+            [&] {
+                model.tick();
+                return model.lastCount() > before;
+            },
+            ChildApp::waitMs);
+    }
+};
+
+TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
+{
+    Rig r;
+    ASSERT_TRUE(r.model.polling());
+    const QString program = qEnvironmentVariable("GRAB_WINDOW");
+    Owner owner(program);
+    ASSERT_TRUE(owner.said(QStringLiteral("owning")));
+
+    movePointer(); // Xvfb counts idle time from its start
+    int before = r.model.lastCount();
+    ASSERT_TRUE(owner.run(QStringLiteral("clipboard K07-C2 is free")));
+    ASSERT_TRUE(r.looked(before));
+    ASSERT_EQ(r.model.items().size(), 1u);
+    EXPECT_EQ(r.model.items().front().text, QStringLiteral("K07-C2 is free"));
+    // named by its executable unless the session gave it an application of its own
+    if (AppIdentity::ofProcess(owner.pid()).app.isEmpty())
+        EXPECT_EQ(r.model.items().front().app, QStringLiteral("grab_window"));
+    else
+        EXPECT_FALSE(r.model.items().front().app.isEmpty());
+
+    movePointer();
+    before = r.model.lastCount();
+    ASSERT_TRUE(owner.run(QStringLiteral("secret walrus5")));
+    ASSERT_TRUE(r.looked(before));
+    EXPECT_EQ(r.model.items().size(), 1u);
+    EXPECT_EQ(r.seen, QStringList{QStringLiteral("K07-C2 is free")});
+
+    // a copy of the program under a password manager's name, not a link to it
+    QTemporaryDir dir;
+    const QString manager = QDir(dir.path()).filePath(QStringLiteral("keepassxc"));
+    ASSERT_TRUE(QFile::copy(program, manager));
+    ASSERT_TRUE(QFile::setPermissions(manager, QFile::ReadOwner | QFile::ExeOwner));
+    Owner keepass(manager);
+    ASSERT_TRUE(keepass.said(QStringLiteral("owning")));
+    movePointer();
+    before = r.model.lastCount();
+    ASSERT_TRUE(keepass.run(QStringLiteral("clipboard hunter2")));
+    ASSERT_TRUE(r.looked(before));
+    EXPECT_EQ(r.model.items().size(), 1u);
+    EXPECT_EQ(r.seen.size(), 1);
+}
+
+TEST(ClipboardX11, CopyIsReadByOthersAndNotTakenBack)
+{
+    Rig r;
+    Owner reader(qEnvironmentVariable("GRAB_WINDOW"));
+    ASSERT_TRUE(reader.said(QStringLiteral("owning")));
+    movePointer();
+    r.model.copy(QStringLiteral("$11.17"));
+    ASSERT_TRUE(reader.run(QStringLiteral("read-clipboard")));
+    EXPECT_EQ(reader.value(QStringLiteral("text")), QStringLiteral("$11.17"));
+    const QStringList formats = reader.value(QStringLiteral("formats")).split(u',');
+    EXPECT_TRUE(formats.contains(QStringLiteral("text/plain")));
+    EXPECT_TRUE(formats.contains(QStringLiteral("application/x-ombry-transient")));
+    EXPECT_TRUE(formats.contains(QStringLiteral("x-kde-passwordManagerHint")));
+    EXPECT_EQ(reader.value(QStringLiteral("hint")), QStringLiteral("secret"));
+    r.model.tick();
+    EXPECT_TRUE(r.model.items().empty());
+    EXPECT_TRUE(r.seen.isEmpty());
+}
+
+} // namespace
