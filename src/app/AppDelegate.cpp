@@ -288,6 +288,7 @@ void fillPillActions()
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
     a.beep = [] { QApplication::beep(); };
+    SettingsWindow::fillPillActions(a);
 }
 
 // The welcome's way to the controller, and what the tools and tiles of the
@@ -338,6 +339,8 @@ void wireCards(const QPointer<NotchController>& controller)
             controller->stepAside();
     };
     tiles.mirrorRunning = [] { return CameraMirror::shared().running(); };
+    tiles.discover = [] { SettingsWindow::shared().show(SettingsPage::discover); };
+    ToolsCard::setAction(QStringLiteral("Settings"), [] { SettingsWindow::shared().show(); });
     tiles.own = [](const QString& item) {
         if (item == QLatin1String("Veil"))
             VeilCenter::shared().hotkey();

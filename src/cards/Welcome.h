@@ -34,6 +34,9 @@ public:
     // One try after `delay` seconds, and up to `tries - 1` more after as long
     // each, while the notch does not allow the welcome.
     void tryAgain(double delay, int tries);
+    // Asked again from the settings: one try after `againDelay`, none after it
+    // when the notch cannot open then, whether or not it was shown before.
+    void showAgain() { tryAgain(againDelay, 1); }
     // Ends the welcome: its pending work is cancelled and an open notch closes.
     void close();
 
@@ -42,7 +45,8 @@ public:
 
     static constexpr double firstDelay = 1.6; // s after launch
     static constexpr int launchTries = 3;
-    static constexpr double hold = 5; // s open, × slow motion
+    static constexpr double againDelay = 0.4; // s
+    static constexpr double hold = 5;         // s open, × slow motion
 
 signals:
     void runningChanged();

@@ -1,5 +1,7 @@
 #include "platform/A11yBus.h"
 
+#include "platform/BusAsk.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -10,16 +12,35 @@ const QString kService = QStringLiteral("org.a11y.Bus");
 const QString kPath = QStringLiteral("/org/a11y/bus");
 constexpr int kTimeoutMs = 600; // a missing launcher must not stall the tap
 
-// One call with a bounded wait; no introspection round trip.
-QVariant call(const QString& interface, const QString& method, const QVariantList& args)
+QDBusMessage request(const QString& interface, const QString& method, const QVariantList& args)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interface, method);
     message.setArguments(args);
-    const QDBusMessage reply =
-        QDBusConnection::sessionBus().call(message, QDBus::Block, kTimeoutMs);
+    return message;
+}
+
+QDBusMessage askSwitch()
+{
+    return request(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                   {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
+}
+
+QVariant answer(const QDBusMessage& reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().constFirst();
+}
+
+bool switchIn(const QDBusMessage& reply)
+{
+    return answer(reply).value<QDBusVariant>().variant().toBool();
+}
+
+// One call with a bounded wait; no introspection round trip.
+QVariant call(const QDBusMessage& message)
+{
+    return answer(QDBusConnection::sessionBus().call(message, QDBus::Block, kTimeoutMs));
 }
 
 } // namespace
@@ -28,15 +49,19 @@ namespace A11yBus {
 
 bool enabled()
 {
-    const QVariant value =
-        call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-             {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
-    return value.value<QDBusVariant>().variant().toBool();
+    return switchIn(QDBusConnection::sessionBus().call(askSwitch(), QDBus::Block, kTimeoutMs));
+}
+
+void enabled(const QDBusConnection& bus, int timeoutMs, QObject* context,
+             std::function<void(bool)> done)
+{
+    BusAsk::later(bus, askSwitch(), timeoutMs, context,
+                  [done = std::move(done)](const QDBusMessage& reply) { done(switchIn(reply)); });
 }
 
 QString address()
 {
-    return call(kService, QStringLiteral("GetAddress"), {}).toString();
+    return call(request(kService, QStringLiteral("GetAddress"), {})).toString();
 }
 
 } // namespace A11yBus

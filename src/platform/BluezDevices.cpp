@@ -1,5 +1,7 @@
 #include "platform/BluezDevices.h"
 
+#include "platform/BusAsk.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -53,6 +55,14 @@ QDBusMessage askObjects()
     return QDBusMessage::createMethodCall(QString::fromLatin1(kBluez), QStringLiteral("/"),
                                           QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                           QStringLiteral("GetManagedObjects"));
+}
+
+bool anAdapterIn(const QDBusMessage& reply)
+{
+    const std::optional<Objects> objects = objectsIn(reply);
+    return objects && std::any_of(objects->cbegin(), objects->cend(), [](const auto& object) {
+               return object.second.contains(QStringLiteral("org.bluez.Adapter1"));
+           });
 }
 
 QList<BluezDevices::Device> devicesOf(const Objects& objects)
@@ -135,11 +145,15 @@ bool BluezDevices::hasAdapter(const QDBusConnection& bus)
     constexpr int kQuickMs = 300;
     if (!bus.isConnected())
         return false;
-    const std::optional<Objects> objects =
-        objectsIn(bus.call(askObjects(), QDBus::Block, kQuickMs));
-    return objects && std::any_of(objects->cbegin(), objects->cend(), [](const auto& object) {
-               return object.second.contains(QStringLiteral("org.bluez.Adapter1"));
-           });
+    return anAdapterIn(bus.call(askObjects(), QDBus::Block, kQuickMs));
+}
+
+void BluezDevices::hasAdapter(const QDBusConnection& bus, int timeoutMs, QObject* context,
+                              std::function<void(bool)> done)
+{
+    BusAsk::later(
+        bus, askObjects(), timeoutMs, context,
+        [done = std::move(done)](const QDBusMessage& reply) { done(anAdapterIn(reply)); });
 }
 
 std::unique_ptr<BluezDevices> BluezDevices::createSystem()

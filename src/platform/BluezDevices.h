@@ -34,6 +34,10 @@ public:
 
     // Whether BlueZ reports an adapter now; asked and answered within 300 ms.
     static bool hasAdapter(const QDBusConnection& bus);
+    // The same question without waiting: `done` runs on the GUI thread, false
+    // when no answer came within `timeoutMs`, unless `context` is gone by then.
+    static void hasAdapter(const QDBusConnection& bus, int timeoutMs, QObject* context,
+                           std::function<void(bool)> done);
 
     // Whether org.bluez has an owner on the bus now.
     virtual bool present() const = 0;

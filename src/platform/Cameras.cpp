@@ -130,6 +130,18 @@ QStringList Cameras::devices() const
     return nodes;
 }
 
+QStringList Cameras::unread() const
+{
+    QStringList nodes;
+    const QStringList names = QDir(m_options.devDir).entryList(QDir::System | QDir::Files);
+    for (const QString& name : names) {
+        const QString path = m_options.devDir + u'/' + name;
+        if (isVideoName(name) && !m_capture.count(path))
+            nodes.append(path);
+    }
+    return nodes;
+}
+
 void Cameras::watch(const QString& node)
 {
     if (m_fd < 0 || m_watches.key(node, -1) >= 0)

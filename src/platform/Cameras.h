@@ -49,6 +49,9 @@ public:
     void start();
     // The video capture nodes, sorted; metadata nodes are not cameras.
     QStringList devices() const;
+    // The video nodes of the device folder whose kind could not be learnt
+    // (they would not open, and udev did not say), sorted.
+    QStringList unread() const;
     // Open and close of one node make activity(); start() must have run.
     void watch(const QString& node);
     void unwatch(const QString& node);

@@ -1,6 +1,11 @@
 #include "settingswindow/SettingsWindow.h"
 
+#include "base/Log.h"
+#include "pills/PillActions.h"
+#include "settingswindow/AppIcon.h"
+#include "settingswindow/SettingsNav.h"
 #include "settingswindow/SettingsView.h"
+#include "shell/Displays.h"
 #include "ui/OmbryFront.h"
 
 #include <QGuiApplication>
@@ -20,6 +25,11 @@ SettingsWindow& SettingsWindow::shared()
     return instance;
 }
 
+SettingsView* SettingsWindow::view() const
+{
+    return m_view;
+}
+
 void SettingsWindow::show()
 {
     if (!m_window || !m_window->isVisible())
@@ -35,21 +45,53 @@ void SettingsWindow::show(SettingsPage page)
     OmbryFront::bring(m_window);
 }
 
+void SettingsWindow::show(const QString& rawId)
+{
+    if (const std::optional<SettingsPage> page = SettingsPages::fromRaw(rawId)) {
+        show(*page);
+        return;
+    }
+    logLine("[settings]", QStringLiteral("no page \"%1\": Essentials instead").arg(rawId));
+    show(SettingsPage::essentials);
+}
+
+void SettingsWindow::aboutBadgeChanged()
+{
+    if (m_view)
+        m_view->badgeChanged();
+}
+
+void SettingsWindow::fillPillActions(PillActions& actions)
+{
+    actions.openSettings = [] { shared().show(); };
+    actions.settingsPage = [](const QString& id) { shared().show(id); };
+}
+
 void SettingsWindow::create()
 {
     if (m_window)
         return;
-    // kept for the whole run: closing only hides it
+    // kept for the whole run: closing only hides it, and never quits
     m_window = new QWidget(nullptr, Qt::Window);
+    m_window->setAttribute(Qt::WA_QuitOnClose, false);
     m_window->setWindowTitle(QStringLiteral("Ombry Settings"));
+    m_window->setWindowIcon(AppIcon::icon());
     m_window->setMinimumSize(kMinimum);
     m_window->resize(kSize);
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsView(m_window));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), kSize);
-        frame.moveCenter(screen->availableGeometry().center());
-        m_window->move(frame.topLeft());
+    m_view = new SettingsView([] {
+        const auto& badge = shared().aboutBadge;
+        return badge ? badge() : std::nullopt;
+    });
+    layout->addWidget(m_view);
+    QScreen* screen = Displays::notchScreen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        // the window itself centred, its title bar above it
+        QRect client(QPoint(), kSize);
+        client.moveCenter(screen->availableGeometry().center());
+        m_window->setGeometry(client);
     }
 }

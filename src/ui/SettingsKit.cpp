@@ -2,7 +2,9 @@
 
 #include "ui/Font.h"
 #include "ui/NoirKit.h"
+#include "ui/Symbols.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -10,71 +12,87 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-// The card's surface: the control background with a faint edge.
-class CardBody final : public QWidget
+// The header's "Try it in the notch": a capsule in the page's colour.
+class TryButton final : public QAbstractButton
 {
 public:
-    using QWidget::QWidget;
+    TryButton(const QColor& color, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_color(color)
+    {
+        setText(QStringLiteral("Try it in the notch"));
+        setFont(SettingsInk::font(12.5, true));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int words = fontMetrics().horizontalAdvance(text());
+        return {kPad + kIcon + kGap + words + kPad, kHeight};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_color;
+        if (isDown())
+            fill = fill.darker(115);
+        if (!isEnabled())
+            fill.setAlphaF(0.5f);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(r, 12, 12);
-        p.fillPath(path, palette().color(QPalette::Base));
-        QColor edge = palette().color(QPalette::WindowText);
-        edge.setAlphaF(0.07f);
-        p.setPen(QPen(edge, 1));
-        p.drawPath(path);
-    }
-};
-
-// The header's icon, drawn as the notch's tiles are.
-class HeaderIcon final : public QWidget
-{
-public:
-    HeaderIcon(const QString& symbol, const QColor& color, QWidget* parent)
-        : QWidget(parent)
-        , m_symbol(symbol)
-        , m_color(color)
-    {
-        setFixedSize(56, 56);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        IconTile::draw(&p, {0, 0}, m_symbol, m_color, 56);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        const double y = (height() - kIcon) / 2.0;
+        Symbols::paint(&p, QStringLiteral("play.fill"), QRectF(kPad, y, kIcon, kIcon), Qt::white);
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(QRectF(kPad + kIcon + kGap, 0, width() - kPad * 2 - kIcon - kGap, height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
-    QString m_symbol;
+    static constexpr int kPad = 14;
+    static constexpr int kIcon = 11;
+    static constexpr int kGap = 6;
+    static constexpr int kHeight = 30;
     QColor m_color;
 };
 
-QLabel* label(const QString& text, double size, QWidget* parent, bool secondary,
-              bool semibold = false)
+// Whether two stored values are the same choice.
+bool sameValue(const QVariant& a, const QVariant& b)
 {
-    auto* l = new QLabel(text, parent);
-    l->setFont(SettingsInk::font(size, semibold));
-    l->setTextFormat(Qt::PlainText);
-    if (secondary) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, SettingsInk::secondary(parent));
-        l->setPalette(pal);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) && numeric(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x == y || std::abs(x - y) <= 1e-9 * std::max(std::abs(x), std::abs(y));
     }
-    return l;
+    return a.isValid() && a == b;
 }
 
 QLabel* note(const QString& text, QWidget* parent)
 {
-    QLabel* l = label(text, 11.5, parent, true);
+    QLabel* l = SettingsInk::label(text, 11.5, parent, true);
     l->setWordWrap(true);
     l->setContentsMargins(4, 0, 4, 0);
     return l;
@@ -94,23 +112,61 @@ QFont font(double size, bool semibold)
     return Font::system(size, semibold ? Font::Weight::semibold : Font::Weight::regular);
 }
 
+QLabel* label(const QString& text, double size, QWidget* parent, bool secondary, bool semibold)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(font(size, semibold));
+    l->setTextFormat(Qt::PlainText);
+    if (secondary) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, SettingsInk::secondary(parent));
+        l->setPalette(pal);
+    }
+    return l;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    QLabel* l = label(text.toUpper(), 11, parent, true, true);
+    l->setContentsMargins(4, 0, 0, 0);
+    return l;
+}
+
+QPainterPath outline(const QWidget* widget, double radius)
+{
+    const QRectF r = QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (radius < 0)
+        radius = r.height() / 2;
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+void surface(QPainter& painter, const QWidget* widget, double radius, const QColor& fill)
+{
+    const QPainterPath path = outline(widget, radius);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, fill);
+    QColor edge = widget->palette().color(QPalette::WindowText);
+    edge.setAlphaF(0.07f);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(path);
+}
+
 } // namespace SettingsInk
 
 SCard::SCard(const std::optional<QString>& title, const std::optional<QString>& footer,
              QWidget* parent)
     : QWidget(parent)
-    , m_body(new CardBody(this))
+    , m_body(new SSurface(12, this))
     , m_rows(new QVBoxLayout(m_body))
     , m_footer(note({}, this))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
-    if (title) {
-        QLabel* caption = label(title->toUpper(), 11, this, true, true);
-        caption->setContentsMargins(4, 0, 0, 0);
-        stack->addWidget(caption);
-    }
+    if (title)
+        stack->addWidget(SettingsInk::caption(*title, this));
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     stack->addWidget(m_body);
@@ -140,11 +196,11 @@ SRow::SRow(const QString& title, const std::optional<QString>& sub, QWidget* tra
     row->setSpacing(12);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    QLabel* head = label(title, 13, this, false);
+    QLabel* head = SettingsInk::label(title, 13, this);
     head->setWordWrap(true);
     words->addWidget(head);
     if (sub) {
-        QLabel* second = label(*sub, 11.5, this, true);
+        QLabel* second = SettingsInk::label(*sub, 11.5, this, true);
         second->setWordWrap(true);
         words->addWidget(second);
     }
@@ -198,34 +254,126 @@ void SSwitch::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
 }
 
+SSurface::SSurface(double radius, QWidget* parent)
+    : QWidget(parent)
+    , m_radius(radius)
+{}
+
+void SSurface::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    SettingsInk::surface(p, this, m_radius, palette().color(QPalette::Base));
+}
+
+STile::STile(const QString& symbol, const QColor& color, int size, QWidget* parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_color(color)
+{
+    setFixedSize(size, size);
+}
+
+void STile::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    IconTile::draw(&p, {0, 0}, m_symbol, m_color, width());
+}
+
+SPicker::SPicker(QList<PickerItem> items, std::function<QVariant()> get,
+                 std::function<void(const QVariant&)> set, QWidget* parent)
+    : QComboBox(parent)
+    , m_items(std::move(items))
+    , m_get(std::move(get))
+    , m_set(std::move(set))
+{
+    for (const PickerItem& item : m_items)
+        addItem(item.label);
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    refresh();
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= m_items.size())
+            return;
+        if (m_set)
+            m_set(m_items.at(index).value);
+        refresh();
+    });
+}
+
+void SPicker::refresh()
+{
+    setCurrentIndex(m_get ? indexOf(m_items, m_get()) : -1);
+}
+
+int SPicker::indexOf(const QList<PickerItem>& items, const QVariant& value)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (sameValue(items.at(i).value, value))
+            return i;
+    return -1;
+}
+
+SPicker* picker(const QList<PickerItem>& items, std::function<QVariant()> get,
+                std::function<void(const QVariant&)> set, QWidget* parent)
+{
+    return new SPicker(items, std::move(get), std::move(set), parent);
+}
+
+SSegments::SSegments(const QStringList& labels, int current, std::function<void(int)> chosen,
+                     QWidget* parent)
+    : QWidget(parent)
+    , m_group(new QButtonGroup(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_group->setExclusive(true);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* button = new QPushButton(labels.at(i), this);
+        button->setCheckable(true);
+        button->setFont(SettingsInk::font(12));
+        m_group->addButton(button, i);
+        row->addWidget(button);
+    }
+    setCurrent(current);
+    connect(m_group, &QButtonGroup::idClicked, this, [chosen = std::move(chosen)](int id) {
+        if (chosen)
+            chosen(id);
+    });
+}
+
+int SSegments::current() const
+{
+    return m_group->checkedId();
+}
+
+void SSegments::setCurrent(int index)
+{
+    if (QAbstractButton* button = m_group->button(index))
+        button->setChecked(true);
+}
+
 PageHeader::PageHeader(const PageFace& face, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(new HeaderIcon(face.symbol, face.color, this), 0, Qt::AlignVCenter);
+    row->addWidget(new STile(face.symbol, face.color, 56, this), 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(4);
-    QLabel* title = label(face.title, 26, this, false);
+    QLabel* title = SettingsInk::label(face.title, 26, this);
     QFont bold = title->font();
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
     words->addWidget(title);
-    QLabel* promise = label(face.promise, 13, this, true);
+    QLabel* promise = SettingsInk::label(face.promise, 13, this, true);
     promise->setWordWrap(true);
     words->addWidget(promise);
     row->addLayout(words, 1);
     row->addSpacing(8);
     if (face.tryIt) {
-        auto* button = new QPushButton(QStringLiteral("Try it in the notch"), this);
-        button->setFont(SettingsInk::font(12.5, true));
-        button->setDefault(true);
-        QPalette pal = button->palette();
-        pal.setColor(QPalette::Button, face.color);
-        pal.setColor(QPalette::ButtonText, Qt::white);
-        button->setPalette(pal);
-        connect(button, &QPushButton::clicked, this, [run = face.tryIt] { run(); });
+        auto* button = new TryButton(face.color, this);
+        connect(button, &QAbstractButton::clicked, this, [run = face.tryIt] { run(); });
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
 }

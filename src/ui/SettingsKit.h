@@ -2,13 +2,20 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
+#include <QList>
 #include <QScrollArea>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QButtonGroup;
+class QPainter;
+class QPainterPath;
 class QLabel;
 class QVBoxLayout;
 
@@ -69,6 +76,87 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The surface of cards and cells: the control background with rounded
+// corners and a faint edge.
+class SSurface : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SSurface(double radius = 12, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_radius;
+};
+
+// The notch's icon tile as a widget: the symbol in white on a rounded tile
+// of the colour, `size` wide and high.
+class STile : public QWidget
+{
+    Q_OBJECT
+public:
+    STile(const QString& symbol, const QColor& color, int size, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_symbol;
+    QColor m_color;
+};
+
+// One choice of a picker: its label and the value it stands for.
+struct PickerItem
+{
+    QString label;
+    QVariant value;
+};
+
+// A label-less menu over label–value pairs, on a binding: `get` gives the
+// stored value and `set` receives the chosen one. A stored value that is in
+// no pair selects nothing (index −1).
+class SPicker : public QComboBox
+{
+    Q_OBJECT
+public:
+    SPicker(QList<PickerItem> items, std::function<QVariant()> get,
+            std::function<void(const QVariant&)> set, QWidget* parent = nullptr);
+
+    // Shows the stored value again; a choice already does this, so that a
+    // value that the setter bounded shows as it is in force.
+    void refresh();
+
+    // The pair holding `value`, or −1. Numbers match within a relative
+    // tolerance of 1e-9 (1.2 / 0.1 is 11.999999999999998); other values
+    // match exactly.
+    static int indexOf(const QList<PickerItem>& items, const QVariant& value);
+
+private:
+    QList<PickerItem> m_items;
+    std::function<QVariant()> m_get;
+    std::function<void(const QVariant&)> m_set;
+};
+
+SPicker* picker(const QList<PickerItem>& items, std::function<QVariant()> get,
+                std::function<void(const QVariant&)> set, QWidget* parent = nullptr);
+
+// A segmented choice: one checkable button per label, exactly one checked.
+class SSegments : public QWidget
+{
+    Q_OBJECT
+public:
+    SSegments(const QStringList& labels, int current, std::function<void(int)> chosen,
+              QWidget* parent = nullptr);
+
+    int current() const;
+    void setCurrent(int index);
+
+private:
+    QButtonGroup* m_group;
+};
+
 // What a page shows around its own content: the header's icon, title and
 // promise, the try-it action, the steps and needs rows, and the closing note.
 struct PageFace
@@ -112,4 +200,14 @@ namespace SettingsInk {
 QColor secondary(const QWidget* widget);
 // "The system font": the desktop's interface face at `size` pixels.
 QFont font(double size, bool semibold = false);
+// A plain-text label in that font, in the primary or the secondary colour.
+QLabel* label(const QString& text, double size, QWidget* parent, bool secondary = false,
+              bool semibold = false);
+// A caption over a card or a row: upper case, 11 semibold, secondary, inset 4.
+QLabel* caption(const QString& text, QWidget* parent);
+// The widget's rounded outline half a pixel in, so that a 1-wide stroke stays
+// inside its edge; a capsule when `radius` is negative.
+QPainterPath outline(const QWidget* widget, double radius = -1);
+// The kit's surface on `widget`: `fill`, edged in the primary colour at 0.07.
+void surface(QPainter& painter, const QWidget* widget, double radius, const QColor& fill);
 } // namespace SettingsInk

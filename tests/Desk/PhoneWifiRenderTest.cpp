@@ -13,6 +13,7 @@
 #include "fakes/FakeIdleTime.h"
 #include "fakes/FakeKeychain.h"
 #include "fakes/FakeWorkQueue.h"
+#include "settingswindow/PageView.h"
 #include "support/QrScan.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ struct PageRig
             .queue = &queue,
             .site = QStringLiteral("https://ombry.app"),
         });
-        page = std::make_unique<PhonePage>(*link, PhonePage::defaultFace());
+        page = std::make_unique<PhonePage>(*link, PageView::face(SettingsPage::phone));
         page->resize(760, 900);
         page->show();
     }

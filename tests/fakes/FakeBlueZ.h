@@ -47,6 +47,7 @@ public:
     Peer& peer() { return m_peer; }
 
     std::map<QString, Device> devices; // by object path
+    bool adapter = false;              // whether /org/bluez/hci0 is listed as an adapter
     bool hold = false;
     int asked = 0; // GetManagedObjects calls so far
 
@@ -77,6 +78,10 @@ private:
     void answer(const QDBusMessage& m)
     {
         Managed managed;
+        if (adapter)
+            managed[QDBusObjectPath(QStringLiteral("/org/bluez/hci0"))] = {
+                {QStringLiteral("org.bluez.Adapter1"),
+                 {{QStringLiteral("Address"), QStringLiteral("00:11:22:33:44:55")}}}};
         for (const auto& [path, d] : devices) {
             Interfaces i;
             i[QStringLiteral("org.bluez.Device1")] = {{QStringLiteral("Address"), d.address},

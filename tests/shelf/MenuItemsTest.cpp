@@ -1,7 +1,7 @@
 #include "shell/MenuItems.h"
 
 #include "TestPrint.h"
-#include "settings/SettingsNav.h"
+#include "settingswindow/SettingsNav.h"
 #include "settingswindow/SettingsWindow.h"
 #include "ui/EditMenu.h"
 

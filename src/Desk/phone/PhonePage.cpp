@@ -3,8 +3,6 @@
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/wifi/QrTile.h"
 #include "Desk/wifi/WifiQRRules.h"
-#include "base/VendorSite.h"
-#include "ui/NoirKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,23 +63,6 @@ QPushButton* button(const QString& title, QWidget* parent, std::function<void()>
 }
 
 } // namespace
-
-PageFace PhonePage::defaultFace()
-{
-    return {
-        .title = QStringLiteral("Your phone"),
-        .promise = QStringLiteral(
-            "Walk away from the computer: what it hears for you — someone picked up, someone "
-            "said your name — rings on your phone. iPhone or Android, no app to install."),
-        .symbol = QStringLiteral("iphone.radiowaves.left.and.right"),
-        .color = IOS::teal(),
-        .foot =
-            QStringLiteral("The message is encrypted on this computer for your phone only and "
-                           "goes through your phone's own push service (Apple, Google). ") +
-            VendorSite::host() +
-            QStringLiteral(" only helps the two meet once, for ten minutes, and keeps nothing."),
-    };
-}
 
 PhonePage::PhonePage(PhoneLink& link, const PageFace& face, QWidget* parent)
     : QWidget(parent)

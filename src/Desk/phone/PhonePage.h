@@ -15,10 +15,8 @@ class PhonePage : public QWidget
 {
     Q_OBJECT
 public:
+    // `face`: the header and closing note the settings window gives the page.
     PhonePage(PhoneLink& link, const PageFace& face, QWidget* parent = nullptr);
-
-    // The page's header and closing note, naming the vendor's site.
-    static PageFace defaultFace();
 
     bool sending() const { return m_sending; }
 

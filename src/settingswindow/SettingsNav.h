@@ -1,37 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "settingswindow/SettingsPage.h"
 
-#include <optional>
+#include <QObject>
 
 class Defaults;
-
-// The pages of the settings window, in their order.
-enum class SettingsPage {
-    essentials,
-    discover,
-    calls,
-    phone,
-    headphones,
-    screen,
-    prompter,
-    copy,
-    nearby,
-    wifi,
-    day,
-    general,
-    displays,
-    privacy,
-    advanced,
-    about,
-};
-
-namespace SettingsPages {
-QString id(SettingsPage page);
-// None for an id that names no page.
-std::optional<SettingsPage> fromId(const QString& id);
-} // namespace SettingsPages
 
 // The settings window's current page, settable from anywhere; it survives
 // relaunches under "settings.page". Setting it never opens the window.
@@ -46,6 +19,7 @@ public:
     explicit SettingsNav(Defaults* settings = nullptr, QObject* parent = nullptr);
 
     SettingsPage page() const { return m_page; }
+    // Always writes the page's id; only a new page is announced.
     void setPage(SettingsPage page);
 
 signals:

@@ -1,0 +1,65 @@
+#include "settingswindow/PageView.h"
+
+#include "Desk/phone/PhoneLink.h"
+#include "Desk/phone/PhonePage.h"
+#include "settingswindow/DiscoverPage.h"
+#include "settingswindow/NeedsRow.h"
+#include "settingswindow/PermissionProbe.h"
+#include "settingswindow/StepsRow.h"
+#include "ui/SettingsKit.h"
+
+#include <QVBoxLayout>
+
+PageView::PageView(SettingsPage page, QWidget* parent)
+    : QWidget(parent)
+    , m_page(page)
+    , m_view(make(page, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+}
+
+PageFace PageView::face(SettingsPage page)
+{
+    PageFace face{.title = SettingsPages::title(page),
+                  .promise = SettingsPages::promise(page),
+                  .symbol = SettingsPages::symbol(page),
+                  .color = SettingsPages::color(page),
+                  .foot = SettingsPages::foot(page)};
+    if (SettingsPages::demo(page))
+        face.tryIt = [page] { SettingsPages::tryIt(page); };
+    if (!SettingsPages::steps(page).isEmpty())
+        face.steps = [page] { return new StepsRow(page); };
+    if (!SettingsPages::needs(page).isEmpty())
+        face.needs = [page] { return new NeedsRow(page, PermissionProbe::shared()); };
+    return face;
+}
+
+QWidget* PageView::make(SettingsPage page, QWidget* parent)
+{
+    switch (page) {
+    case SettingsPage::discover:
+        return new DiscoverPage(face(page), parent);
+    case SettingsPage::phone:
+        return new PhonePage(PhoneLink::shared(), face(page), parent);
+    // the pages below come with their own views; until then their frame
+    // stands alone
+    case SettingsPage::essentials:
+    case SettingsPage::calls:
+    case SettingsPage::headphones:
+    case SettingsPage::screen:
+    case SettingsPage::prompter:
+    case SettingsPage::copy:
+    case SettingsPage::nearby:
+    case SettingsPage::wifi:
+    case SettingsPage::day:
+    case SettingsPage::general:
+    case SettingsPage::displays:
+    case SettingsPage::privacy:
+    case SettingsPage::advanced:
+    case SettingsPage::about:
+        return new PageShell(face(page), nullptr, parent);
+    }
+    return new PageShell(face(page), nullptr, parent);
+}
