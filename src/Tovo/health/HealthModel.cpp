@@ -2,6 +2,7 @@
 
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/TovoHub.h"
+#include "Tovo/health/DeployWatch.h"
 #include "Tovo/health/NetProbe.h"
 #include "privacy/Ririrad.h"
 
@@ -56,6 +57,10 @@ HealthModel::HealthModel(HealthServices services, QObject* parent)
         m_services.internet = HealthEndpoints::configuredInternet;
     if (!m_services.dns)
         m_services.dns = HealthEndpoints::configuredDns;
+    if (!m_services.deployCheck)
+        m_services.deployCheck = [](const std::optional<DeployDTO>& deploy) {
+            return DeployWatch::shared().check(deploy);
+        };
 }
 
 HealthModel::~HealthModel()
@@ -181,8 +186,7 @@ void HealthModel::readServer()
               [this](const TovoFetch<DeployDTO>& deploy) {
                   if (const auto* ok = std::get_if<TovoFetched<DeployDTO>>(&deploy))
                       setDeploy(ok->record);
-                  return m_services.deployCheck ? m_services.deployCheck(m_deploy)
-                                                : QtFuture::makeReadyFuture();
+                  return m_services.deployCheck(m_deploy);
               })
         .unwrap()
         .then(this, [this] { endRun(); });

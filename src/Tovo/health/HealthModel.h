@@ -39,7 +39,8 @@ struct HealthServices
     std::function<std::optional<bool>()> local; // the power-cut watcher's links when empty
     std::function<std::optional<HealthEndpoint>()> internet; // the setting when empty
     std::function<std::optional<HealthEndpoint>()> dns;      // the setting when empty
-    // The deploy watch, given the deploy record as it stands after a read.
+    // The deploy watch, given the deploy record as it stands after a read;
+    // the shared one when empty.
     std::function<QFuture<void>(const std::optional<DeployDTO>&)> deployCheck;
 };
 
