@@ -1,5 +1,9 @@
 #include "Desk/TimerRules.h"
 
+#include "base/TextFold.h"
+
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,6 +68,48 @@ QString leftText(double seconds)
     if (s >= 3600)
         return QString::asprintf("%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     return QString::asprintf("%ld:%02ld", s / 60, s % 60);
+}
+
+QString countdown(const DeskTimer& timer, const QDateTime& now)
+{
+    if (timer.pausedLeft)
+        return leftText(std::max(*timer.pausedLeft, 1.0));
+    return leftText(left(timer, now));
+}
+
+QString doneLine(const DeskTimer& timer, const QDateTime& now)
+{
+    QStringList parts{length(timer.start.msecsTo(timer.end) / 1000.0)};
+    if (!timer.label.isEmpty())
+        parts << timer.label;
+    const double late = timer.end.msecsTo(now) / 1000.0;
+    if (late > 60)
+        parts << QStringLiteral("ended ") + length(late) + QStringLiteral(" ago");
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<int> minutes(const QString& text)
+{
+    const QString t = TextFold::trimBlanks(text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    if (i == t.size())
+        return std::nullopt;
+    // leading zeros are fine; a value past a day is refused whatever its size
+    int value = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < u'0' || t[i] > u'9')
+            return std::nullopt;
+        if (value <= 1440)
+            value = value * 10 + (t[i].unicode() - u'0');
+    }
+    if (negative || value < 1 || value > 1440)
+        return std::nullopt;
+    return value;
 }
 
 DeskTimer paused(const DeskTimer& timer, const QDateTime& now)

@@ -3,6 +3,7 @@
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
+#include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
@@ -11,11 +12,15 @@
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
+#include "Desk/prompter/Prompter.h"
+#include "Desk/prompter/PrompterPanel.h"
+#include "Desk/widgets/WidgetsWindow.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
+#include "Tovo/ask/AskRules.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/drafts/ReplyDrafts.h"
@@ -41,6 +46,7 @@
 #include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
 #include "history/ClipboardModel.h"
+#include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
 #include "notch/NotchState.h"
 #include "pills/LensWindow.h"
@@ -78,6 +84,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -252,6 +259,7 @@ void fillPillActions()
         CalendarModel::shared().start();
         NotionModel::shared().refresh(true);
     };
+    a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
     a.holdStop = [] {
         if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
@@ -360,6 +368,13 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// The desk timers, then the tool that opens their window with the notes.
+void startWidgets()
+{
+    DeskTimers::shared().start();
+    ToolsCard::setAction(QStringLiteral("Notes"), [] { WidgetsWindow::show(); });
+}
+
 // The Friday clock among the mode's extras, its film on the notch screen.
 void startWrapped()
 {
@@ -368,6 +383,23 @@ void startWrapped()
         ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
         [] { WrappedClock::shared().stop(); });
     WrappedClock::shared().start();
+}
+
+// The audio kit's headphones are the volume display's; the prompter falls
+// back on the desktop's language, sits under the notch's screen, hides while
+// others see the screen, and opens from its tool.
+void wireListening()
+{
+    AudioDevices::headphonesOf() = [](const AudioSink& sink) {
+        return SystemVolume::routeOf(sink).headphones;
+    };
+    Prompter::language() = [] { return AskRules::language(QLocale::system().uiLanguages()); };
+    PrompterPanel::Links& panel = PrompterPanel::links();
+    panel.notchScreen = [] { return Displays::notchScreen(); };
+    panel.screenSeen = [] { return VeilRules::screenSeen(VeilCenter::shared().reasons()); };
+    QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
+                     [] { PrompterPanel::shareChanged(); });
+    ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
 }
 
 // The clipboard poll with the copy lens behind it, its place among the mode's
@@ -450,6 +482,7 @@ void AppDelegate::launched()
     };
     fillPillActions();
     wireConnectivity();
+    wireListening();
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();
@@ -475,7 +508,7 @@ void AppDelegate::launched()
     startWrapped();
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
-    DeskTimers::shared().start(StageCenter::shared());
+    startWidgets();
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -13,6 +13,9 @@ enum class Form {
 
 QString fold(const QString& text, Form form = Form::canonical);
 
+// A letter, a mark or a number: what words are made of.
+bool wordCharacter(char32_t c);
+
 // Spaces and tabs off both ends; other white space, line breaks included, stays.
 QString trimBlanks(const QString& text);
 

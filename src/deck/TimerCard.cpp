@@ -3,6 +3,7 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/TimerRules.h"
 #include "Desk/TimerViews.h"
+#include "Desk/widgets/WidgetsWindow.h"
 #include "deck/CardKit.h"
 #include "privacy/views/VeilChip.h"
 #include "ui/Font.h"
@@ -22,7 +23,7 @@ namespace TimerChips {
 QStringList titles()
 {
     QStringList out;
-    for (const int minutes : {5, 10, 15, 25, 45, 60})
+    for (const int minutes : TimerRules::presets)
         out << TimerRules::length(minutes * 60.0);
     out << QStringLiteral("Other…");
     return out;
@@ -41,8 +42,6 @@ double width()
 } // namespace TimerChips
 
 namespace {
-
-constexpr int kPresets[] = {5, 10, 15, 25, 45, 60};
 
 CardChip::Spec presetSpec(const QString& title)
 {
@@ -128,14 +127,14 @@ void TimerCard::rebuild()
         const QStringList titles = TimerChips::titles();
         for (int i = 0; i < titles.size(); ++i) {
             std::function<void()> tap;
-            if (i < int(std::size(kPresets))) {
-                const int minutes = kPresets[i];
+            if (i < int(TimerRules::presets.size())) {
+                const int minutes = TimerRules::presets[size_t(i)];
                 tap = [timers, minutes] {
                     if (timers)
                         timers->add(minutes, QString());
                 };
             } else {
-                tap = m.openWidgets;
+                tap = m.openWidgets ? m.openWidgets : [] { WidgetsWindow::show(); };
             }
             auto* chip = new CardChip(presetSpec(titles[i]), tap, face);
             chip->setPos(x, 18 + 12);
@@ -150,6 +149,7 @@ void TimerCard::rebuild()
     auto* ring = new TimerRing(60, 4, face);
     ring->setPos(0, (h - 60) / 2);
     auto* left = new TimerLeftText(Font::ui(28, Font::Weight::semibold), face);
+    left->clock = [this] { return now(); };
     left->setPos(76, h / 2 - 22);
 
     const bool paused = timer.pausedLeft.has_value();

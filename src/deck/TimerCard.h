@@ -32,7 +32,7 @@ public:
         DeskTimers* timers = nullptr;   // none: the shared ones
         std::function<QDateTime()> now; // empty: the wall clock
         QTimeZone zone = QTimeZone::systemTimeZone();
-        std::function<void()> openWidgets; // "Other…": the Notes & Timers window
+        std::function<void()> openWidgets; // "Other…"; empty: the Notes & Timers window
     };
     TimerCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent = nullptr);
 

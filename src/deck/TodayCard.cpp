@@ -182,9 +182,11 @@ void TodayCard::rebuild()
     const QList<DeskTimer> timers = m.timers();
     if (!TimerRules::running(timers, now).isEmpty()) {
         auto* chip = new TimerChip(face);
+        chip->clock = m.now;
         chip->show(timers, now);
         chip->onTap = m.openWidgets;
-        chip->setPos(W - chip->boundingRect().width(), bottom - 32 - 8 - 17 - 8 - 22);
+        const QRectF r = chip->boundingRect();
+        chip->setPos(W - r.width(), bottom - 32 - 8 - 17 - 8 - r.height());
     }
     face->draw = [=](QPainter* p) {
         const double top = (H - 28 - 3 - 17) / 2;

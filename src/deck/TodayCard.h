@@ -32,7 +32,7 @@ public:
         std::function<void(const QUrl&)> join;           // empty: the desktop's opener
         std::function<void(const DeskEvent&)> openEvent; // the meeting window
         std::function<void()> openCalendar;              // the Calendar window
-        std::function<void()> openWidgets;               // the timer chip's window
+        std::function<void()> openWidgets;               // the timer chip; empty: its own window
     };
     TodayCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent = nullptr);
 

@@ -1,20 +1,31 @@
 #include "platform/AudioInput.h"
 
 #include "base/Log.h"
+#include "platform/AudioSystem.h"
+#include "platform/SoundServer.h"
 
 #include <QFile>
 #include <QtEndian>
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace {
 
+constexpr double kStartWait = 2; // s for the server and the stream
+constexpr double kReadWait = 2;  // s without sound before a read gives up
+
+// The microphone as a record stream on the program's one sound-server
+// connection; the server converts to 16 kHz mono.
 class PulseInput final : public AudioInput
 {
 public:
-    explicit PulseInput(const QString& device)
-        : m_device(device.toUtf8())
+    PulseInput(const QString& device, AudioSystem& audio)
+        : m_device(device)
+        , m_audio(audio)
+        , m_state(std::make_shared<State>())
     {}
     ~PulseInput() override { close(); }
 
@@ -23,47 +34,113 @@ public:
     Open open() override
     {
         close();
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
-        pa_buffer_attr attr;
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(-1);
-        attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = static_cast<uint32_t>(-1);
-        attr.fragsize = fragmentFrames * sizeof(int16_t);
-        int error = 0;
-        m_stream = pa_simple_new(nullptr, "ombry", PA_STREAM_RECORD,
-                                 m_device.isEmpty() ? nullptr : m_device.constData(), "dictation",
-                                 &spec, nullptr, &attr, &error);
-        if (m_stream)
+        if (!m_audio.waitReachable(kStartWait)) {
+            Log::line("[dictation]", QStringLiteral("no sound server"));
+            return Open::noSource;
+        }
+        std::optional<quint32> source;
+        if (!m_device.isEmpty()) {
+            for (const AudioSource& s : m_audio.sources())
+                if (s.name == m_device)
+                    source = s.index;
+            if (!source) {
+                Log::line("[dictation]", QStringLiteral("no input ") + m_device);
+                return Open::noSource;
+            }
+        }
+        m_state = std::make_shared<State>();
+        RecordOpen opened = m_audio.record({.source = source,
+                                            .sample = SampleType::s16,
+                                            .rate = 16000,
+                                            .channels = 1,
+                                            .fragmentFrames = fragmentFrames,
+                                            .name = QStringLiteral("dictation")},
+                                           hooks(m_state));
+        if (opened.outcome == RecordOpen::Outcome::noSource) {
+            Log::line("[dictation]", QStringLiteral("no input"));
+            return Open::noSource;
+        }
+        if (opened.outcome != RecordOpen::Outcome::connecting) {
+            Log::line("[dictation]", QStringLiteral("no stream: ") + opened.detail);
+            return Open::failed;
+        }
+        m_stream = std::move(opened.stream);
+        std::unique_lock lock(m_state->mutex);
+        const bool settled =
+            m_state->changed.wait_for(lock, std::chrono::duration<double>(kStartWait),
+                                      [this] { return m_state->ready || m_state->over; });
+        if (settled && m_state->ready && !m_state->over)
             return Open::started;
-        Log::line("[dictation]", QStringLiteral("no stream: %1").arg(pa_strerror(error)));
-        return error == PA_ERR_NOENTITY ? Open::noSource : Open::failed;
+        Log::line("[dictation]", QStringLiteral("no stream: ") +
+                                     (settled ? m_state->error : QStringLiteral("no answer")));
+        lock.unlock();
+        close();
+        return Open::failed;
     }
 
     bool read(std::vector<int16_t>& samples) override
     {
-        if (!m_stream)
-            return false;
-        samples.resize(fragmentFrames);
-        int error = 0;
-        if (pa_simple_read(m_stream, samples.data(), samples.size() * sizeof(int16_t), &error) <
-            0) {
+        std::unique_lock lock(m_state->mutex);
+        const auto enough = [this] {
+            return m_state->over || m_state->samples.size() >= std::size_t(fragmentFrames);
+        };
+        if (!m_stream ||
+            !m_state->changed.wait_for(lock, std::chrono::duration<double>(kReadWait), enough) ||
+            m_state->samples.size() < std::size_t(fragmentFrames)) {
             samples.clear();
             return false;
         }
+        samples.assign(m_state->samples.begin(), m_state->samples.begin() + fragmentFrames);
+        m_state->samples.erase(m_state->samples.begin(), m_state->samples.begin() + fragmentFrames);
         return true;
     }
 
     void close() override
     {
-        if (m_stream)
-            pa_simple_free(m_stream);
-        m_stream = nullptr;
+        m_stream.reset();
+        const std::lock_guard lock(m_state->mutex);
+        m_state->over = true;
+        m_state->changed.notify_all();
     }
 
 private:
-    QByteArray m_device;
-    pa_simple* m_stream = nullptr;
+    // What the stream hands over on the server's thread; read() takes it.
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<int16_t> samples;
+        bool ready = false;
+        bool over = false; // failed, ended or closed
+        QString error;
+    };
+
+    static RecordHooks hooks(const std::shared_ptr<State>& state)
+    {
+        return {.frames =
+                    [state](const void* data, std::size_t frames) {
+                        const auto* s = static_cast<const int16_t*>(data);
+                        const std::lock_guard lock(state->mutex);
+                        state->samples.insert(state->samples.end(), s, s + frames);
+                        state->changed.notify_all();
+                    },
+                .state =
+                    [state](RecordState now, const QString& error) {
+                        const std::lock_guard lock(state->mutex);
+                        if (now == RecordState::ready) {
+                            state->ready = true;
+                        } else {
+                            state->over = true;
+                            state->error = error;
+                        }
+                        state->changed.notify_all();
+                    }};
+    }
+
+    QString m_device;
+    AudioSystem& m_audio;
+    std::shared_ptr<State> m_state;
+    std::unique_ptr<RecordStream> m_stream;
 };
 
 // A RIFF WAVE file of 16-bit PCM, read whole at open.
@@ -144,7 +221,12 @@ private:
 
 std::unique_ptr<AudioInput> AudioInput::microphone(const QString& device)
 {
-    return std::make_unique<PulseInput>(device);
+    return microphone(device, SoundServer::shared());
+}
+
+std::unique_ptr<AudioInput> AudioInput::microphone(const QString& device, AudioSystem& audio)
+{
+    return std::make_unique<PulseInput>(device, audio);
 }
 
 std::unique_ptr<AudioInput> AudioInput::wavFile(const QString& path)

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class AudioSystem;
+
 // A source of sound for the dictation: the microphone through the sound
 // server, or a WAV file. Frames come as interleaved 16-bit samples in the
 // source's own format; read() blocks and is called from one worker thread.
@@ -31,9 +33,10 @@ public:
     virtual ~AudioInput() = default;
 
     // The sound server's input named `device`, or its default one when empty,
-    // recorded at 16 kHz mono (the server converts). Reaches the server of
-    // PULSE_SERVER, else the user's.
+    // recorded at 16 kHz mono (the server converts) on the program's one
+    // connection to the server, or on `audio`.
     static std::unique_ptr<AudioInput> microphone(const QString& device = {});
+    static std::unique_ptr<AudioInput> microphone(const QString& device, AudioSystem& audio);
     // A PCM WAV file of 16-bit samples; its format is the file's.
     static std::unique_ptr<AudioInput> wavFile(const QString& path);
 

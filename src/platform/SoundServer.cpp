@@ -11,8 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -60,7 +62,10 @@ AudioSink sinkOf(const pa_sink_info& i)
             .activePort = portName,
             .headphonePort =
                 port && (port->type == PA_DEVICE_PORT_TYPE_HEADPHONES ||
-                         portName.contains(QLatin1String("headphones"), Qt::CaseInsensitive))};
+                         portName.contains(QLatin1String("headphones"), Qt::CaseInsensitive)),
+            .monitorSource = i.monitor_source != PA_INVALID_INDEX
+                                 ? std::optional<quint32>(i.monitor_source)
+                                 : std::nullopt};
 }
 
 AudioSource sourceOf(const pa_source_info& i)
@@ -69,6 +74,7 @@ AudioSource sourceOf(const pa_source_info& i)
             .name = text(i.name),
             .description = text(i.description),
             .rate = i.sample_spec.rate,
+            .channels = i.sample_spec.channels,
             .running = i.state == PA_SOURCE_RUNNING,
             .monitor = i.monitor_of_sink != PA_INVALID_INDEX,
             .mute = i.mute != 0,
@@ -112,6 +118,142 @@ Playing playingOf(const pa_sink_input_info& i)
 
 class PulseAudioSystem;
 
+// The threaded loop, kept until the adapter and every stream it made are
+// gone, so that a stream that outlives the adapter still finds its lock.
+struct Loop
+{
+    pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+    ~Loop() { pa_threaded_mainloop_free(loop); }
+};
+
+// Holds the loop's lock, except on the loop's own thread, which holds it already.
+class LoopLock
+{
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop)
+        : m_loop(pa_threaded_mainloop_in_thread(loop) ? nullptr : loop)
+    {
+        if (m_loop)
+            pa_threaded_mainloop_lock(m_loop);
+    }
+    ~LoopLock()
+    {
+        if (m_loop)
+            pa_threaded_mainloop_unlock(m_loop);
+    }
+    Q_DISABLE_COPY(LoopLock)
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+QString describe(const RecordFormat& f)
+{
+    return QString::asprintf("%s %dch %uHz",
+                             f.sample == SampleType::float32 ? "float32le" : "s16le", f.channels,
+                             f.rate);
+}
+
+QString serverError(pa_context* context)
+{
+    return QString::fromUtf8(pa_strerror(context ? pa_context_errno(context) : PA_ERR_UNKNOWN));
+}
+
+class PulseRecordStream;
+using StreamSet = std::set<PulseRecordStream*>;
+
+// A recording stream on the adapter's context. The loop's lock guards it;
+// its hooks run on the loop's thread and must not destroy it there.
+class PulseRecordStream final : public RecordStream
+{
+public:
+    PulseRecordStream(std::shared_ptr<Loop> loop, StreamSet* live, pa_stream* stream,
+                      RecordHooks hooks, const RecordFormat& format)
+        : m_loop(std::move(loop))
+        , m_live(live)
+        , m_stream(stream)
+        , m_hooks(std::move(hooks))
+        , m_format(format)
+        , m_frameBytes(format.channels * (format.sample == SampleType::float32 ? 4 : 2))
+    {
+        m_live->insert(this);
+        pa_stream_set_state_callback(m_stream, stateChanged, this);
+        pa_stream_set_read_callback(m_stream, readable, this);
+    }
+    ~PulseRecordStream() override
+    {
+        const LoopLock lock(m_loop->loop);
+        close();
+    }
+    Q_DISABLE_COPY(PulseRecordStream)
+
+    RecordFormat format() const override { return m_format; }
+    pa_stream* stream() const { return m_stream; }
+
+    // The loop's lock held: ends the stream without a word to its hooks.
+    void close()
+    {
+        if (!m_stream)
+            return;
+        m_live->erase(this);
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+
+private:
+    static void stateChanged(pa_stream* s, void* data)
+    {
+        auto* self = static_cast<PulseRecordStream*>(data);
+        switch (pa_stream_get_state(s)) {
+        case PA_STREAM_READY:
+            if (self->m_ready || self->m_over)
+                return;
+            self->m_ready = true;
+            if (self->m_hooks.state)
+                self->m_hooks.state(RecordState::ready, {});
+            return;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            if (self->m_over)
+                return;
+            self->m_over = true;
+            if (self->m_hooks.state)
+                self->m_hooks.state(self->m_ready ? RecordState::ended : RecordState::failed,
+                                    serverError(pa_stream_get_context(s)));
+            return;
+        default:
+            return;
+        }
+    }
+
+    static void readable(pa_stream* s, size_t, void* data)
+    {
+        auto* self = static_cast<PulseRecordStream*>(data);
+        while (pa_stream_readable_size(s) > 0) {
+            const void* bytes = nullptr;
+            size_t n = 0;
+            if (pa_stream_peek(s, &bytes, &n) < 0 || n == 0)
+                return;
+            // a hole in the stream (no bytes) is skipped
+            if (bytes && self->m_hooks.frames)
+                self->m_hooks.frames(bytes, n / std::size_t(self->m_frameBytes));
+            pa_stream_drop(s);
+        }
+    }
+
+    std::shared_ptr<Loop> m_loop;
+    StreamSet* m_live; // the adapter's streams; untouched once closed
+    pa_stream* m_stream;
+    RecordHooks m_hooks;
+    RecordFormat m_format;
+    int m_frameBytes;
+    bool m_ready = false;
+    bool m_over = false; // failed or ended: said once
+};
+
 // One context and the way its callbacks find the adapter. It is freed only
 // after its context, whose callbacks may still run while it goes.
 struct Connection
@@ -141,11 +283,14 @@ class PulseAudioSystem final : public AudioSystem
 public:
     explicit PulseAudioSystem(QObject* parent)
         : AudioSystem(parent)
-        , m_loop(pa_threaded_mainloop_new())
+        , m_core(std::make_shared<Loop>())
+        , m_loop(m_core->loop)
     {
         pa_threaded_mainloop_set_name(m_loop, "sound server");
         pa_threaded_mainloop_start(m_loop);
         pa_threaded_mainloop_lock(m_loop);
+        m_jobsEvent = api()->defer_new(api(), runJobs, this);
+        api()->defer_enable(m_jobsEvent, 0);
         connectNow();
         pa_threaded_mainloop_unlock(m_loop);
     }
@@ -157,11 +302,14 @@ public:
         if (m_retry)
             api()->time_free(m_retry);
         m_retry = nullptr;
+        api()->defer_free(m_jobsEvent);
+        // streams kept by others end here; their handles stay harmless
+        for (PulseRecordStream* stream : StreamSet(m_streams))
+            stream->close();
         retire(m_connection);
         m_connection = nullptr;
         pa_threaded_mainloop_unlock(m_loop);
         pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
     }
 
     bool reachable() const override { return m_reachable; }
@@ -261,14 +409,83 @@ public:
         return sent;
     }
 
+    RecordOpen record(const RecordRequest& request, RecordHooks hooks) override
+    {
+        using O = RecordOpen::Outcome;
+        const LoopLock lock(m_loop);
+        if (!m_reachable || !m_connection || !m_connection->context)
+            return {.outcome = O::refused,
+                    .detail = QString::fromUtf8(pa_strerror(PA_ERR_CONNECTIONREFUSED))};
+        pa_context* context = m_connection->context;
+        const std::optional<AudioSource> source = sourceFor(request.source);
+        if (!source)
+            return {.outcome = O::noSource};
+        const RecordFormat format{.sample = request.sample,
+                                  .rate = request.rate ? request.rate : source->rate,
+                                  .channels =
+                                      request.channels ? request.channels : source->channels};
+        if (format.rate == 0 || format.channels <= 0 || format.channels > int(PA_CHANNELS_MAX))
+            return {.outcome = O::noFormat, .detail = describe(format), .format = format};
+        const pa_sample_spec spec{format.sample == SampleType::float32 ? PA_SAMPLE_FLOAT32LE
+                                                                       : PA_SAMPLE_S16LE,
+                                  format.rate, quint8(format.channels)};
+        pa_channel_map map;
+        if (!pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
+            pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        const QByteArray name =
+            (request.name.isEmpty() ? QStringLiteral("record") : request.name).toUtf8();
+        pa_stream* s = pa_stream_new(context, name.constData(), &spec, &map);
+        if (!s)
+            return {.outcome = O::refused, .detail = serverError(context), .format = format};
+        auto stream =
+            std::make_unique<PulseRecordStream>(m_core, &m_streams, s, std::move(hooks), format);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(-1);
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(request.fragmentFrames * pa_frame_size(&spec));
+        // the server's default follows the user's choice; a chosen source is named
+        QByteArray device;
+        if (request.source)
+            device =
+                source->name.isEmpty() ? QByteArray::number(source->index) : source->name.toUtf8();
+        if (pa_stream_connect_record(s, device.isEmpty() ? nullptr : device.constData(), &attr,
+                                     PA_STREAM_ADJUST_LATENCY) < 0)
+            return {.outcome = O::refused, .detail = serverError(context), .format = format};
+        return {.outcome = O::connecting, .format = format, .stream = std::move(stream)};
+    }
+
+    void post(std::function<void()> job) override
+    {
+        {
+            const std::lock_guard hold(m_jobsMutex);
+            m_jobs.push_back(std::move(job));
+        }
+        const LoopLock lock(m_loop);
+        if (m_jobsEvent)
+            api()->defer_enable(m_jobsEvent, 1);
+    }
+
+    bool waitReachable(double seconds) override
+    {
+        std::unique_lock lock(m_reachMutex);
+        return m_reachWait.wait_for(lock, std::chrono::duration<double>(seconds),
+                                    [this] { return m_reachable.load(); });
+    }
+
     // ---- the mainloop thread, its lock held ----
 
     void listed(Connection* c)
     {
         if (--c->lists != 0)
             return;
-        m_reachable = true;
-        post([this] { emit reachableChanged(); });
+        {
+            const std::lock_guard lock(m_reachMutex);
+            m_reachable = true;
+        }
+        m_reachWait.notify_all();
+        toGui([this] { emit reachableChanged(); });
     }
 
     bool current(const Connection* c) const { return c && c == m_connection; }
@@ -287,7 +504,7 @@ public:
 
     void notify(const AudioEvent& e)
     {
-        post([this, e] { emit changed(e); });
+        toGui([this, e] { emit changed(e); });
     }
 
     // The server confirmed a set: the state takes it in now, so that a read
@@ -405,9 +622,38 @@ private:
 
     pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(m_loop); }
 
-    template <typename F> void post(F f)
+    template <typename F> void toGui(F f)
     {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    }
+
+    // The jobs handed to post(), in their order.
+    static void runJobs(pa_mainloop_api* api, pa_defer_event* e, void* data)
+    {
+        auto* self = static_cast<PulseAudioSystem*>(data);
+        api->defer_enable(e, 0);
+        std::deque<std::function<void()>> jobs;
+        {
+            const std::lock_guard hold(self->m_jobsMutex);
+            jobs.swap(self->m_jobs);
+        }
+        for (const std::function<void()>& job : jobs)
+            job();
+    }
+
+    std::optional<AudioSource> sourceFor(const std::optional<quint32>& index) const
+    {
+        const std::lock_guard lock(m_mutex);
+        if (index) {
+            const auto it = m_sources.find(*index);
+            return it == m_sources.end() ? std::nullopt : std::optional(it->second);
+        }
+        if (m_server.defaultSource.isEmpty())
+            return std::nullopt;
+        for (const auto& [i, s] : m_sources)
+            if (s.name == m_server.defaultSource)
+                return s;
+        return std::nullopt;
     }
 
     void connectNow()
@@ -591,7 +837,7 @@ private:
             m_server = {};
         }
         if (was)
-            post([this] { emit reachableChanged(); });
+            toGui([this] { emit reachableChanged(); });
         retryLater();
     }
 
@@ -627,13 +873,21 @@ private:
         delete c;
     }
 
+    std::shared_ptr<Loop> m_core;
     pa_threaded_mainloop* m_loop = nullptr;
     // the mainloop thread's, under its lock
     Connection* m_connection = nullptr;
     pa_time_event* m_retry = nullptr;
+    pa_defer_event* m_jobsEvent = nullptr;
+    StreamSet m_streams; // open record streams
     bool m_closing = false;
 
+    std::mutex m_jobsMutex;
+    std::deque<std::function<void()>> m_jobs;
+
     std::atomic<bool> m_reachable{false};
+    std::mutex m_reachMutex;
+    std::condition_variable m_reachWait;
     mutable std::mutex m_mutex; // the state below, read by the GUI thread
     std::map<quint32, AudioSink> m_sinks;
     std::map<quint32, AudioSource> m_sources;

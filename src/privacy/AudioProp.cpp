@@ -35,13 +35,7 @@ std::optional<quint32> device(const AudioSystem& audio, const QString& uid)
 
 std::optional<quint32> defaultInput(const AudioSystem& audio)
 {
-    const QString name = audio.server().defaultSource;
-    if (name.isEmpty())
-        return std::nullopt;
-    for (const AudioSource& s : audio.sources())
-        if (s.name == name)
-            return s.monitor ? std::nullopt : std::optional(s.index);
-    return std::nullopt;
+    return audio.defaultInput();
 }
 
 quint32 transport(const AudioSource& source)

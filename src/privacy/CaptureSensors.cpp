@@ -157,6 +157,11 @@ void CaptureSensors::first()
     read();
 }
 
+double CaptureSensors::syncDelay(double sinceLastSync)
+{
+    return std::max(kSyncEvery - sinceLastSync, kSyncSoonest);
+}
+
 void CaptureSensors::scheduleSync(bool read)
 {
     if (read)
@@ -164,7 +169,7 @@ void CaptureSensors::scheduleSync(bool read)
     const double since = now() - m_lastSync;
     if (m_syncWork.pending())
         return; // the pending sync covers this request
-    m_syncWork = m_queue->after(std::max(kSyncEvery - since, kSyncSoonest), this, [this] {
+    m_syncWork = m_queue->after(syncDelay(since), this, [this] {
         const bool owed = std::exchange(m_readAfterSync, false);
         if (sync() || owed)
             soon();

@@ -59,6 +59,10 @@ public:
     void start();
     // A sync soon, at most every 0.5 s; `read` also owes a read after it.
     void scheduleSync(bool read);
+    // How long a sync asked for `sinceLastSync` seconds after the last one
+    // waits: the rest of the 0.5 s, and at least 0.25 s, so a sync never runs
+    // inside the sound server's notice.
+    static double syncDelay(double sinceLastSync);
     // A read 0.25 s from now, replacing one already pending.
     void soon();
 

@@ -126,4 +126,12 @@ QString describe(const Toggle& outcome)
     return QStringLiteral("veilOn");
 }
 
+bool screenSeen(const std::vector<VeilReason>& reasons)
+{
+    return std::any_of(reasons.begin(), reasons.end(), [](const VeilReason& r) {
+        using K = VeilReason::Kind;
+        return r.kind == K::mirroring || r.kind == K::recorder || r.kind == K::screenWatcher;
+    });
+}
+
 } // namespace VeilRules

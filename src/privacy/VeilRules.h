@@ -44,6 +44,9 @@ VeilAcks pruned(const VeilReasons& active, const VeilAcks& acknowledged);
 std::vector<VeilReason> sorted(const VeilReasons& reasons);
 // "Can't lift the veil: " and the sentences joined with "; ".
 QString refusal(const std::vector<VeilReason>& blockers);
+// Some reason means others see the screen itself now: a mirrored display, a
+// program that records it, or a screen watcher.
+bool screenSeen(const std::vector<VeilReason>& reasons);
 // The outcome written out: "lifted{1-2-3}", "refused[camera]", "veilOn".
 QString describe(const Toggle& outcome);
 

@@ -1,7 +1,10 @@
 #include "selftest/IdeasMoreSelfTest.h"
 
+#include "Desk/audio/AudioChecks.h"
 #include "Desk/nearby/NearbyChecks.h"
+#include "Desk/prompter/PrompterChecks.h"
 #include "Desk/wifi/WifiAuto.h"
+#include "cards/ToolsChecks.h"
 
 #include <limits>
 
@@ -25,12 +28,15 @@ void wifiWords(const SelfTest::Reporter& report)
 
 void run(const SelfTest::Reporter& report)
 {
-    // the prompter, microphone, house-sound, nod, talk, name, hold-music and
-    // call to-do checks come first, then the screen watch and phone numbers,
-    // once their features are built
+    prompter(report);
+    microphone(report);
+    // the house-sound, nod, talk, name, hold-music and call to-do checks
+    // come here, then the screen watch and phone numbers, once their
+    // features are built
     nearby(report);
     wifiWords(report);
-    // the audio mixing and tool list checks follow
+    mixing(report);
+    tools(report);
 }
 
 } // namespace IdeasMoreSelfTest

@@ -7,6 +7,7 @@
 #include "Tovo/selftest/TovoViewChecks.h"
 #include "Tovo/talk/TalkSelfTest.h"
 #include "deck/DeckSelfTest.h"
+#include "privacy/SensorChecks.h"
 #include "selftest/AuraChecks.h"
 #include "selftest/CalendarStep.h"
 #include "selftest/ChoreographyChecks.h"
@@ -105,7 +106,11 @@ const std::array<Step, stepCount>& steps()
         {39, "dov 2", Dov2SelfTest::runStep},
         {40, "full screen", Dov2SelfTest::fullscreenStep},
         {41, "music look", &musicLookChecks},
-        {42, "repos", nullptr},
+        {42, "repos",
+         [] {
+             // the hourglass's wake checks come first once the hourglass is built
+             ReposSelfTest::sensors(SelfTest::reporter());
+         }},
         {43, "phone", [] { PhoneSelfTest::run(SelfTest::reporter()); }},
         {44, "rest A",
          [] {

@@ -225,6 +225,8 @@ inline constexpr Anim embers = Anim::curve(Anim::Kind::easeOut, 0.9);
 inline constexpr Anim inkBloom = Anim::spring(0.95, 0.90);
 inline constexpr Anim inkFade = Anim::curve(Anim::Kind::easeInOut, 0.3);
 inline constexpr Anim sweep = Anim::curve(Anim::Kind::easeInOut, 0.55);
+inline constexpr Anim prompterFollow = Anim::curve(Anim::Kind::easeOut, 0.35);
+inline constexpr Anim prompterNudge = Anim::curve(Anim::Kind::easeOut, 0.25);
 
 // ---- other constants ----
 namespace Hero {

@@ -52,6 +52,14 @@ const QHash<QString, QString>& table()
         {"key.fill",                               "dialog-password-symbolic"},
         {"building.2",                             "network-workgroup-symbolic"},
         {"iphone.radiowaves.left.and.right",       "phone-symbolic"},
+        {"chevron.left",                           "go-previous-symbolic"},
+        {"chevron.right",                          "go-next-symbolic"},
+        {"arrow.counterclockwise",                 "object-rotate-left-symbolic"},
+        {"pencil",                                 "document-edit-symbolic"},
+        {"pause",                                  "media-playback-pause-symbolic"},
+        {"text.aligncenter",                       "format-justify-center-symbolic"},
+        {"timer",                                  "alarm-symbolic"},
+        {"square.stack.3d.up.fill",                "system-run-symbolic"},
     };
     return names;
 }

@@ -12,6 +12,7 @@
 #include "history/WeekLog.h"
 #include "pills/TovoPills.h"
 #include "platform/FileManager.h"
+#include "support/Render.h"
 #include "ui/MT.h"
 
 #include <QCoreApplication>
@@ -52,23 +53,11 @@ WeekStats quietWeek()
 // The card's ground: an opaque grey of white level 0.08.
 const QRgb kGround = QColor::fromRgbF(0.08f, 0.08f, 0.08f).rgb();
 
-QString renders()
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 // The widget at two pixels a point over a clear ground, saved under `name`.
 QImage render(QWidget& widget, const QString& name)
 {
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.scale(2, 2);
-    widget.render(&p, {}, {}, QWidget::DrawChildren);
-    p.end();
-    EXPECT_TRUE(image.save(renders() + u'/' + name + QStringLiteral(".png")));
+    const QImage image = paintAt2(widget);
+    EXPECT_TRUE(keepRender(image, name));
     return image;
 }
 

@@ -17,8 +17,9 @@ const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::u
 TEST(TimerRules, Length)
 {
     const std::pair<double, const char*> cases[] = {
-        {300, "5 min"}, {3600, "1 h"}, {3900, "1 h 05"}, {59.4, "59 s"},
-        {59.6, "60 s"}, {3570, "1 h"}, {4260, "1 h 11"}, {7200, "2 h"},
+        {300, "5 min"}, {3600, "1 h"},    {3900, "1 h 05"}, {59.4, "59 s"},   {59.6, "60 s"},
+        {3570, "1 h"},  {4260, "1 h 11"}, {7200, "2 h"},    {0, "0 s"},       {45, "45 s"},
+        {60, "1 min"},  {89, "1 min"},    {90, "2 min"},    {1500, "25 min"},
     };
     for (const auto& [seconds, want] : cases)
         EXPECT_EQ(TimerRules::length(seconds), QString::fromUtf8(want)) << seconds;

@@ -8,6 +8,7 @@
 #include "privacy/AudioProp.h"
 #include "privacy/CaptureSensors.h"
 #include "privacy/MicMute.h"
+#include "support/Processes.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -23,20 +24,6 @@ constexpr int kWaitMs = 30000; // a bound only: every wait ends on the state it 
 const QString kMicA = QStringLiteral("ombry_mic_a");
 const QString kMicB = QStringLiteral("ombry_mic_b");
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("(no answer)");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString pactl(const QStringList& args)
-{
-    return run(QStringLiteral("pactl"), args);
-}
-
 // "yes" or "no", as the server itself says.
 QString muteOf(const QString& source)
 {
@@ -45,7 +32,7 @@ QString muteOf(const QString& source)
 
 void server(const QStringList& args)
 {
-    run(qEnvironmentVariable("PULSE_RUN"), args);
+    runTool(qEnvironmentVariable("PULSE_RUN"), args);
 }
 
 // parecord taking sound from one input until it is stopped.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <QWidget>
@@ -22,6 +25,32 @@ inline QImage renderWidget(QWidget& widget, double scale = 2)
     image.fill(widget.palette().color(QPalette::Window));
     widget.render(&image);
     return image;
+}
+
+// The folder beside the test binary where pictures are kept for looking at.
+inline QString rendersDir()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The widget at two pixels a point over `ground`, as it stands (not shown).
+inline QImage paintAt2(QWidget& widget, const QColor& ground = Qt::transparent)
+{
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    QPainter p(&image);
+    p.scale(2, 2);
+    widget.render(&p, {}, {}, QWidget::DrawChildren);
+    p.end();
+    return image;
+}
+
+// Keeps `image` as renders/<name>.png; whether it was written.
+inline bool keepRender(const QImage& image, const QString& name)
+{
+    return image.save(rendersDir() + u'/' + name + QStringLiteral(".png"));
 }
 
 // Pixels within `tolerance` of `ink` on every channel, inside `box` (pixels).

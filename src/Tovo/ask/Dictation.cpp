@@ -1,8 +1,8 @@
 #include "Tovo/ask/Dictation.h"
 
-#include "Tovo/ask/DictationAudio.h"
 #include "base/Log.h"
 #include "platform/AudioInput.h"
+#include "platform/DictationAudio.h"
 #include "platform/SpeechRecognizer.h"
 #include "privacy/MicMute.h"
 

@@ -5,6 +5,7 @@
 #include "Tovo/connection/TovoStatus.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
+#include "base/TextFold.h"
 
 #include <QCoreApplication>
 
@@ -17,27 +18,6 @@ using Json = nlohmann::ordered_json;
 
 const QString kFullSession = QStringLiteral(
     "The server opened a full session instead of a notch session — refused and closed");
-
-// Unicode letters, marks and numbers: what a file name keeps in its header.
-bool keptInName(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Text that is not JSON, or nests too deep, reads as a null value.
 Json parseJson(const QByteArray& body)
@@ -396,7 +376,7 @@ QString KeshClient::filenameHeader(const QString& name, const QString& fallback)
     QString out;
     for (const char32_t c : name.toUcs4()) {
         const QString character = QString::fromUcs4(&c, 1);
-        if (keptInName(c)) {
+        if (TextFold::wordCharacter(c)) {
             out += character;
             continue;
         }

@@ -145,8 +145,7 @@ ShortCard::Sources ShortCard::live(ShortMoment moment)
         if (!t)
             return Face{.title = QStringLiteral("Timer")};
         return Face{.title = t->label.isEmpty() ? QStringLiteral("Timer") : t->label,
-                    .line =
-                        TimerRules::leftText(TimerRules::left(*t, QDateTime::currentDateTimeUtc())),
+                    .line = TimerRules::countdown(*t, QDateTime::currentDateTimeUtc()),
                     .held = t->pausedLeft.has_value()};
     };
     s.act = [first](NoirAction action) {

@@ -5,6 +5,7 @@
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "ui/Porcelain.h"
+#include "ui/TabularDigits.h"
 #include "ui/TokenAnimation.h"
 
 #include <QFontMetricsF>
@@ -31,27 +32,6 @@ QFont timeFont()
 bool darkPorcelain()
 {
     return Porcelain::noir();
-}
-
-// Digits of equal width, so the times do not shuffle as they tick.
-double tabularWidth(const QString& text, const QFontMetricsF& fm)
-{
-    const double digit = fm.horizontalAdvance(QLatin1Char('0'));
-    double w = 0;
-    for (const QChar ch : text)
-        w += ch.isDigit() ? digit : fm.horizontalAdvance(ch);
-    return w;
-}
-
-void drawTabular(QPainter* painter, QPointF at, const QString& text, const QFontMetricsF& fm)
-{
-    const double digit = fm.horizontalAdvance(QLatin1Char('0'));
-    for (const QChar ch : text) {
-        const double advance = ch.isDigit() ? digit : fm.horizontalAdvance(ch);
-        const double inset = ch.isDigit() ? (digit - fm.horizontalAdvance(ch)) / 2 : 0;
-        painter->drawText(QPointF(at.x() + inset, at.y()), QString(ch));
-        at.rx() += advance;
-    }
 }
 
 } // namespace
@@ -252,9 +232,10 @@ void TallScrubber::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     painter->setFont(font);
     painter->setPen(text);
     const double baseline = kBox + kGap + fm.ascent();
-    drawTabular(painter, QPointF(0, baseline), time(f * D), fm);
+    TabularDigits::draw(painter, QPointF(0, baseline), time(f * D), fm);
     const QString rest = remaining(f, D);
-    drawTabular(painter, QPointF(m_width - tabularWidth(rest, fm), baseline), rest, fm);
+    TabularDigits::draw(painter, QPointF(m_width - TabularDigits::width(rest, fm), baseline), rest,
+                        fm);
 }
 
 void TallScrubber::mousePressEvent(QGraphicsSceneMouseEvent* event)

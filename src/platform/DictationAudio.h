@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-// The way from any source to the recogniser, which takes 16 kHz mono only:
+// The way from any source to the recogniser, which takes 16 kHz mono only,
+// for the dictation and the speech service alike:
 // the channels are mixed down, then the rate is changed by linear
 // interpolation, carried across fragments so that a stream and a file in
 // pieces give the same samples.

@@ -1,4 +1,4 @@
-#include "Tovo/ask/DictationAudio.h"
+#include "platform/DictationAudio.h"
 
 #include "platform/SpeechRecognizer.h"
 
