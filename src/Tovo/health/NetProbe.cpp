@@ -1,5 +1,7 @@
 #include "Tovo/health/NetProbe.h"
 
+#include "base/Socket.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
@@ -24,25 +26,6 @@ struct Lookup
     std::condition_variable done;
     bool finished = false;
     Addresses addresses;
-};
-
-class Socket
-{
-public:
-    explicit Socket(int fd)
-        : m_fd(fd)
-    {}
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 bool connectOne(const sockaddr_storage& address, QDeadlineTimer deadline)
