@@ -31,6 +31,7 @@
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/drafts/ReplyDrafts.h"
+#include "Tovo/health/views/HealthWindow.h"
 #include "Tovo/lens/LensCard.h"
 #include "Tovo/lens/TovoLens.h"
 #include "Tovo/live/ReplySources.h"
@@ -199,7 +200,7 @@ void startLens()
 }
 
 // The web enquiries, first of the live loop's watchers, with their pills for
-// 20 s, then the site events; the Units, Construction and slip tools.
+// 20 s, then the site events; the Units, Construction, slip and Connection tools.
 void startSales(TovoLive& live)
 {
     LeadWatch::shared().onLead = [](const LeadDTO& lead) {
@@ -210,6 +211,7 @@ void startSales(TovoLive& live)
     live.watchers.events = [](const QString& token) { return EventWatch::shared().poll(token); };
     ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
     ToolsCard::setAction(QStringLiteral("Construction"), [] { SitesWindow::show(); });
+    ToolsCard::setAction(QStringLiteral("Connection"), [] { HealthWindow::show(); });
     ToolsCard::setAction(QStringLiteral("Read a slip"), [] { SlipWindow::choose(); });
 }
 

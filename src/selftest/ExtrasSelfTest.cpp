@@ -2,6 +2,7 @@
 
 #include "Desk/calendar/CalendarSelfTest.h"
 #include "Desk/clip/MoneyWords.h"
+#include "Tovo/health/HealthChecks.h"
 #include "Tovo/sales/SalesChecks.h"
 #include "base/Format.h"
 #include "history/ClipRules.h"
@@ -361,8 +362,10 @@ void run(const SelfTest::Reporter& report)
     // the sections between come with their features
     clipboard(shared, report);
     powerCut(shared, report);
+    HealthChecks::verdicts(report);
     shelfOut(report);
     shelfRules(report);
+    HealthChecks::deploy(report);
     SalesChecks::sites(shared.sitesDate(), report);
     motion(report);
 }

@@ -1,6 +1,7 @@
 #include "Tovo/connection/TovoTransport.h"
 
 #include "Tovo/connection/HTTPResponseParser.h"
+#include "base/Socket.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -27,25 +28,6 @@ QString errorText(int code)
     const char* text = strerrordesc_np(code);
     return text ? QString::fromUtf8(text) : QStringLiteral("error %1").arg(code);
 }
-
-// Closes the socket on every way out.
-class Socket
-{
-public:
-    explicit Socket(int fd)
-        : m_fd(fd)
-    {}
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Q_DISABLE_COPY(Socket)
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // One exchange against one deadline.
 class Exchange
