@@ -9,6 +9,7 @@
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/nearby/ClipPlayer.h"
 #include "Desk/nearby/Nearby.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
@@ -243,6 +244,7 @@ void fillPillActions()
     a.front = [](qint32 pid) { ClientWindows::activate(pid); };
     a.reveal = [](const QString& path) { FileManager::reveal(path); };
     a.nearbyAccept = [](const QString& id) { Nearby::shared().accept(id); };
+    a.playClip = [](const QString& path) { ClipPlayer::shared().play(path); };
     a.showLens = [] { LensWindow::show(); };
     a.showReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
     a.heldLead = [](qint64 id) { return LeadWatch::shared().lead(id); };
