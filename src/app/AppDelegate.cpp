@@ -11,6 +11,7 @@
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/ClipPlayer.h"
 #include "Desk/nearby/Nearby.h"
+#include "Desk/nearby/SideDrop.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/prompter/Prompter.h"
@@ -421,6 +422,8 @@ void startClipboard()
 // Nearby computers, and their place among the mode's extras.
 void startNearby()
 {
+    Nearby::shared().sideDropStart = [] { SideDrop::shared().start(); };
+    Nearby::shared().sideDropStop = [] { SideDrop::shared().stop(); };
     ModeHooks::install(
         ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
         [] { Nearby::shared().stop(); });
