@@ -5,6 +5,7 @@
 #include "Desk/MeetingLink.h"
 #include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
+#include "Desk/calls/CallEars.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
@@ -120,6 +121,18 @@ void startStage()
                     [] { return StageSources::lane(AILane::shared().sessions()); });
     stage.register_(QStringLiteral("power"), [] { return Ririrad::shared().stageItems(); });
     stage.start();
+}
+
+// The call bar's calls reach the call ears, which stay below the privacy code.
+void wireCallEars()
+{
+    CallEars::mutedNow() = [] { return MicMute::shared().holding(); };
+    CallBar::shared().onCallChanged = [](const std::optional<CallBar::Call>& call) {
+        if (call)
+            CallEars::shared().callChanged(CallEars::Call{call->name, call->bundle, call->pid});
+        else
+            CallEars::shared().callChanged(std::nullopt);
+    };
 }
 
 // The power-cut watcher: its pills and the stage's power item.
@@ -267,6 +280,7 @@ void fillPillActions()
             ClientWindows::activate(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
+    a.callNotes = [] { CallEars::shared().startNotes(); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -495,6 +509,7 @@ void AppDelegate::launched()
     CalendarModel::shared().start();
     startNotion();
     startStage();
+    wireCallEars();
     startRirirad();
     if (TovoSwitch::on())
         startSiteEvents();

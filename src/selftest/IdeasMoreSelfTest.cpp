@@ -1,6 +1,7 @@
 #include "selftest/IdeasMoreSelfTest.h"
 
 #include "Desk/audio/AudioChecks.h"
+#include "Desk/calls/CallChecks.h"
 #include "Desk/nearby/NearbyChecks.h"
 #include "Desk/prompter/PrompterChecks.h"
 #include "Desk/wifi/WifiAuto.h"
@@ -30,9 +31,12 @@ void run(const SelfTest::Reporter& report)
 {
     prompter(report);
     microphone(report);
-    // the house-sound, nod, talk, name, hold-music and call to-do checks
-    // come here, then the screen watch and phone numbers, once their
-    // features are built
+    // the house-sound and nod checks come here once their features are built
+    talk(report);
+    names(report);
+    // the hold-music check comes here once its feature is built
+    todos(report);
+    // then the screen watch and phone numbers
     nearby(report);
     wifiWords(report);
     mixing(report);
