@@ -58,6 +58,13 @@ struct Rig
         pointer.buttons = 0;
         emit pointer.changed(PointerWatch::Change::leftUp, pointer.at, 0);
     }
+    // A press, a drag source taking the selection, the pointer at the edge.
+    void dragToEdge(std::optional<QStringList> types = QStringList{kUriList})
+    {
+        press();
+        drag.take(std::move(types));
+        pointer.move({1439.5, 450});
+    }
     bool shown() const { return drop.panel() && drop.panel()->isVisible(); }
     QList<SideDropView*> rows() const
     {
@@ -119,9 +126,7 @@ TEST(SideDrop, ReleasingElsewhereHidesThePanel)
 {
     Rig rig;
     rig.drop.start();
-    rig.press();
-    rig.drag.take(QStringList{kUriList});
-    rig.pointer.move({1439.5, 450});
+    rig.dragToEdge();
     ASSERT_TRUE(rig.shown());
 
     rig.targets.append(Nearby::DropTarget{.id = "peer-b", .name = "Den"});
@@ -143,16 +148,12 @@ TEST(SideDrop, StoppingHidesAtOnceAndWatchesNoMore)
 {
     Rig rig;
     rig.drop.start();
-    rig.press();
-    rig.drag.take(QStringList{kUriList});
-    rig.pointer.move({1439.5, 450});
+    rig.dragToEdge();
     ASSERT_TRUE(rig.shown());
     rig.drop.stop();
     EXPECT_FALSE(rig.shown());
 
-    rig.press();
-    rig.drag.take(QStringList{kUriList});
-    rig.pointer.move({1439.5, 450});
+    rig.dragToEdge();
     EXPECT_FALSE(rig.shown());
 }
 
@@ -172,9 +173,7 @@ TEST(SideDrop, ARowSendsOnlyLocalFiles)
 {
     Rig rig;
     rig.drop.start();
-    rig.press();
-    rig.drag.take(std::nullopt);
-    rig.pointer.move({1439.5, 450});
+    rig.dragToEdge(std::nullopt);
     ASSERT_EQ(rig.rows().size(), 1);
     SideDropView* row = rig.rows()[0];
 
