@@ -16,7 +16,9 @@
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/nearby/ClipPlayer.h"
 #include "Desk/nearby/Nearby.h"
+#include "Desk/nearby/SideDrop.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/prompter/Prompter.h"
@@ -266,6 +268,7 @@ void fillPillActions()
     a.front = [](qint32 pid) { ClientWindows::activate(pid); };
     a.reveal = [](const QString& path) { FileManager::reveal(path); };
     a.nearbyAccept = [](const QString& id) { Nearby::shared().accept(id); };
+    a.playClip = [](const QString& path) { ClipPlayer::shared().play(path); };
     a.showLens = [] { LensWindow::show(); };
     a.showReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
     a.heldLead = [](qint64 id) { return LeadWatch::shared().lead(id); };
@@ -466,6 +469,8 @@ void startClipboard()
 // Nearby computers, and their place among the mode's extras.
 void startNearby()
 {
+    Nearby::shared().sideDropStart = [] { SideDrop::shared().start(); };
+    Nearby::shared().sideDropStop = [] { SideDrop::shared().stop(); };
     ModeHooks::install(
         ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
         [] { Nearby::shared().stop(); });
