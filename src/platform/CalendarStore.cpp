@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSaveFile>
 #include <QSet>
+#include <QUuid>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,13 +90,83 @@ bool canList(const QString& path)
     return ::access(QFile::encodeName(path).constData(), R_OK | X_OK) == 0;
 }
 
+bool saveFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QByteArray escaped(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u';' || c == u',')
+            out += u'\\';
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c != u'\r')
+            out += c;
+    }
+    return out.toUtf8();
+}
+
+// Lines of at most 75 bytes, continued after a space, never inside a character.
+QByteArray folded(const QByteArray& line)
+{
+    QByteArray out;
+    int used = 0;
+    for (qsizetype i = 0; i < line.size();) {
+        const quint8 lead = quint8(line[i]);
+        const int size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (used + size > 75) {
+            out += "\r\n ";
+            used = 1;
+        }
+        out += line.mid(i, size);
+        used += size;
+        i += size;
+    }
+    return out + "\r\n";
+}
+
+QByteArray utc(const QDateTime& at)
+{
+    return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+}
+
+QByteArray calendarFile(const CalendarStore::NewEvent& e, const QString& uid, const QDateTime& now)
+{
+    QList<QByteArray> lines = {
+        "BEGIN:VCALENDAR", "VERSION:2.0",         "PRODID:-//Ombry//Ombry//EN",
+        "BEGIN:VEVENT",    "UID:" + uid.toUtf8(), "DTSTAMP:" + utc(now)};
+    if (e.allDay) {
+        // the end of a day is exclusive: a one-day event ends the next day
+        const QDate first = e.start.date();
+        const QDate after = std::max(e.end.date(), first.addDays(1));
+        lines << "DTSTART;VALUE=DATE:" + first.toString(QStringLiteral("yyyyMMdd")).toLatin1()
+              << "DTEND;VALUE=DATE:" + after.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    } else {
+        lines << "DTSTART:" + utc(e.start) << "DTEND:" + utc(std::max(e.end, e.start));
+    }
+    lines << "SUMMARY:" + escaped(e.title);
+    if (!e.location.isEmpty())
+        lines << "LOCATION:" + escaped(e.location);
+    lines << "END:VEVENT"
+          << "END:VCALENDAR";
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += folded(line);
+    return out;
+}
+
 class FolderStore final : public CalendarStore
 {
     Q_OBJECT
 public:
-    FolderStore(const QString& root, std::function<bool(const QString&)> readable)
+    FolderStore(const QString& root, std::function<bool(const QString&)> readable, Writer writer)
         : m_root(QDir::cleanPath(root))
         , m_readable(readable ? std::move(readable) : canList)
+        , m_writer(writer ? std::move(writer) : saveFile)
     {
         connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CalendarStore::changed);
         connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CalendarStore::changed);
@@ -174,6 +246,42 @@ public:
         return out;
     }
 
+    bool save(const NewEvent& event, bool now) override
+    {
+        if (status() != fullAccess)
+            return fail(QStringLiteral("the calendars cannot be written"));
+        if (event.calendarID.isEmpty() || !location(event.calendarID))
+            return fail(QStringLiteral("there is no calendar %1").arg(event.calendarID));
+        if (!event.start.isValid())
+            return fail(QStringLiteral("the event has no start"));
+        m_staged.append(event);
+        return !now || commit();
+    }
+
+    bool commit() override
+    {
+        const QDateTime stamp = QDateTime::currentDateTimeUtc();
+        QStringList placed;
+        for (const NewEvent& e : std::as_const(m_staged)) {
+            const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const QString path = m_root + u'/' + e.calendarID + u'/' + uid + QStringLiteral(".ics");
+            if (!m_writer(path, calendarFile(e, uid, stamp))) {
+                // all of a batch or none of it
+                for (const QString& p : std::as_const(placed))
+                    QFile::remove(p);
+                m_staged.clear();
+                return fail(QStringLiteral("%1 could not be written").arg(path));
+            }
+            placed << path;
+        }
+        m_staged.clear();
+        return true;
+    }
+
+    void reset() override { m_staged.clear(); }
+
+    QString error() const override { return m_error; }
+
     std::optional<QUrl> location(const QString& calendarID) const override
     {
         // an id names a folder inside the store, never one outside it
@@ -187,6 +295,13 @@ public:
     }
 
 private:
+    bool fail(const QString& why)
+    {
+        m_error = why;
+        Log::line(kTag, QStringLiteral("not saved: %1").arg(why));
+        return false;
+    }
+
     struct Folder
     {
         QString id; // "<account>/<calendar>"
@@ -254,6 +369,9 @@ private:
     std::function<bool(const QString&)> m_readable;
     bool m_refused = false; // creating the store failed: access stays denied
     QFileSystemWatcher m_watcher;
+    Writer m_writer;
+    QList<NewEvent> m_staged;
+    QString m_error;
 };
 
 } // namespace
@@ -269,9 +387,20 @@ QString CalendarStore::systemRoot()
 }
 
 std::unique_ptr<CalendarStore>
-CalendarStore::openFolder(const QString& root, std::function<bool(const QString&)> readable)
+CalendarStore::openFolder(const QString& root, std::function<bool(const QString&)> readable,
+                          Writer writer)
 {
-    return std::make_unique<FolderStore>(root, std::move(readable));
+    return std::make_unique<FolderStore>(root, std::move(readable), std::move(writer));
+}
+
+bool CalendarStore::save(const NewEvent&, bool)
+{
+    return false;
+}
+
+bool CalendarStore::commit()
+{
+    return false;
 }
 
 #include "CalendarStore.moc"

@@ -66,13 +66,29 @@ public:
         bool operator==(const Event&) const = default;
     };
 
+    // An event to write into a calendar.
+    struct NewEvent
+    {
+        QString calendarID;
+        QString title;
+        QDateTime start;
+        QDateTime end; // an all-day event ends with the day after its last one
+        bool allDay = false;
+        QString location; // empty: none
+    };
+
+    // Writes a whole file or nothing; false when it could not.
+    using Writer = std::function<bool(const QString& path, const QByteArray& bytes)>;
+
     // The folder store rooted at `calendars/` of the data folder.
     static std::unique_ptr<CalendarStore> createSystem();
     static QString systemRoot();
     // The folder store at `root`; `readable` decides whether a folder may be
-    // listed (the system's permission check unless given).
+    // listed (the system's permission check unless given); `writer` places
+    // the files of new events (a QSaveFile unless given).
     static std::unique_ptr<CalendarStore>
-    openFolder(const QString& root, std::function<bool(const QString&)> readable = {});
+    openFolder(const QString& root, std::function<bool(const QString&)> readable = {},
+               Writer writer = {});
 
     // A raw Status value.
     virtual int status() const = 0;
@@ -84,6 +100,16 @@ public:
     // store's order; floating times are read in `floating`.
     virtual QList<Event> events(const QStringList& calendarIDs, const QDateTime& from,
                                 const QDateTime& to, const QTimeZone& floating) = 0;
+    // Keeps `event` to be written; with `commit`, writes everything kept at
+    // once. False, with error() saying why, when it cannot be kept or written.
+    virtual bool save(const NewEvent& event, bool commit);
+    // Writes every kept event, each in its own file; on a failure the files
+    // already written are removed again and nothing stays kept.
+    virtual bool commit();
+    // Drops every kept event.
+    virtual void reset() {}
+    // Why the last save or commit failed.
+    virtual QString error() const { return {}; }
     // Where a person finds that calendar (the whole store for an empty id);
     // none when it is not there.
     virtual std::optional<QUrl> location(const QString& calendarID) const = 0;

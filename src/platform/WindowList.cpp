@@ -45,6 +45,8 @@ public:
                        atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), atom("_NET_WM_WINDOW_TYPE_MENU")};
         m_pid = atom("_NET_WM_PID");
         m_opacity = atom("_NET_WM_WINDOW_OPACITY");
+        m_name = atom("_NET_WM_NAME");
+        m_utf8 = atom("UTF8_STRING");
         if (RootWatch* root = RootWatch::shared())
             QObject::connect(root, &RootWatch::stackingChanged, this, &WindowList::changed);
     }
@@ -137,6 +139,11 @@ private:
         const auto pid = cardinals<uint32_t>(w, m_pid, XCB_ATOM_CARDINAL);
         out.ownerPID = pid.empty() ? 0 : qint64(pid.front());
         out.ownerName = EwmhRead::windowClass(m_c, w);
+        out.number = w;
+        out.title = QString::fromUtf8(EwmhRead::text(m_c, w, m_name, m_utf8));
+        if (out.title.isEmpty())
+            out.title =
+                QString::fromLatin1(EwmhRead::text(m_c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
         const auto opacity = cardinals<uint32_t>(w, m_opacity, XCB_ATOM_CARDINAL);
         out.alpha = opacity.empty() ? 1.0 : double(opacity.front()) / 4294967295.0;
         return out;
@@ -156,6 +163,8 @@ private:
     std::vector<xcb_atom_t> m_menuTypes;
     xcb_atom_t m_pid = XCB_ATOM_NONE;
     xcb_atom_t m_opacity = XCB_ATOM_NONE;
+    xcb_atom_t m_name = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
 };
 
 } // namespace

@@ -28,6 +28,8 @@ public:
         QString ownerName;   // the window's class
         double alpha = 1;
         bool fullscreen = false; // the window asked to cover its screen
+        quint32 number = 0;      // the window's id on the display server
+        QString title;
         bool operator==(const Window&) const = default;
     };
 

@@ -1,4 +1,5 @@
 #include "Desk/calendar/DrainChecks.h"
+#include "Desk/calendar/PhotoEventsSelfTest.h"
 #include "Desk/notion/NotionStaleChecks.h"
 #include "Desk/phone/PhoneSelfTest.h"
 #include "Tovo/selftest/TovoActionsSelfTest.h"
@@ -103,7 +104,7 @@ const std::array<Step, stepCount>& steps()
         {35, "more ideas", [] { IdeasMoreSelfTest::run(SelfTest::reporter()); }},
         {36, "design", nullptr},
         {37, "porcelain", PorcelainSelfTest::runStep},
-        {38, "photo events", nullptr},
+        {38, "photo events", [] { PhotoEventsSelfTest::run(SelfTest::reporter()); }},
         {39, "dov 2", Dov2SelfTest::runStep},
         {40, "full screen", Dov2SelfTest::fullscreenStep},
         {41, "music look", &musicLookChecks},

@@ -404,4 +404,82 @@ TEST(CalendarStore, TheWatchSeesNewFilesEditsInPlaceAndNewCalendars)
     }
 }
 
+TEST(CalendarStore, WritesKeptEventsAsFilesAllOrNone)
+{
+    StoreFolder folder;
+    folder.calendar(kWork, QStringLiteral("Work"));
+    int failAt = 0; // the write that fails, from 1; 0 for none
+    int writes = 0;
+    const auto store = CalendarStore::openFolder(
+        folder.root(), {}, [&](const QString& path, const QByteArray& bytes) {
+            if (++writes == failAt)
+                return false;
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        });
+    const auto files = [&] {
+        return QDir(folder.root() + u'/' + kWork).entryList({QStringLiteral("*.ics")}, QDir::Files);
+    };
+    const CalendarStore::NewEvent dinner{.calendarID = kWork,
+                                         .title = QStringLiteral("Dinner, at 8; with \\ friends"),
+                                         .start = local(17, 20, 30),
+                                         .end = local(17, 22),
+                                         .location = QStringLiteral("Le Petit Jardin")};
+    const CalendarStore::NewEvent fair{.calendarID = kWork,
+                                       .title = QStringLiteral("Fair ") + QString(80, u'é'),
+                                       .start = QDate(2026, 10, 20).startOfDay(kZone),
+                                       .end = QDate(2026, 10, 20).startOfDay(kZone),
+                                       .allDay = true};
+
+    // a failure at the second file takes the first away again
+    failAt = 2;
+    ASSERT_TRUE(store->save(dinner, false));
+    ASSERT_TRUE(store->save(fair, false));
+    EXPECT_TRUE(files().isEmpty()) << "nothing is written before the commit";
+    EXPECT_FALSE(store->commit());
+    EXPECT_FALSE(store->error().isEmpty());
+    EXPECT_TRUE(files().isEmpty());
+
+    failAt = 0;
+    ASSERT_TRUE(store->save(dinner, false));
+    store->reset();
+    ASSERT_TRUE(store->save(fair, false));
+    ASSERT_TRUE(store->save(dinner, true));
+    const QStringList written = files();
+    ASSERT_EQ(written.size(), 2) << "the reset batch and the failed one are not written";
+
+    QList<CalendarStore::Event> back = store->events({kWork}, local(17, 0), local(21, 0), kZone);
+    ASSERT_EQ(back.size(), 2);
+    std::sort(back.begin(), back.end(),
+              [](const auto& a, const auto& b) { return a.start < b.start; });
+    EXPECT_EQ(back[0].title, dinner.title);
+    EXPECT_EQ(back[0].location, "Le Petit Jardin");
+    EXPECT_EQ(back[0].end.toUTC(), local(17, 22));
+    EXPECT_EQ(back[1].title, fair.title);
+    EXPECT_TRUE(back[1].allDay);
+    EXPECT_EQ(back[1].start, QDate(2026, 10, 20).startOfDay(kZone));
+    for (const QString& name : written) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(folder.root() + u'/' + kWork + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains("UID:" + name.chopped(4).toUtf8() + "\r\n"));
+        EXPECT_TRUE(text.contains("\r\nDTSTAMP:"));
+        for (const QByteArray& line : text.split('\n'))
+            EXPECT_LE(line.size(), 76) << "folded at 75 bytes";
+        if (text.contains("VALUE=DATE")) {
+            EXPECT_TRUE(text.contains("DTSTART;VALUE=DATE:20261020\r\nDTEND;VALUE=DATE:20261021"));
+        } else {
+            EXPECT_TRUE(text.contains("DTSTART:20261017T173000Z\r\nDTEND:20261017T190000Z"));
+        }
+    }
+
+    // an unknown calendar keeps nothing
+    EXPECT_FALSE(store->save({.calendarID = QStringLiteral("../x"),
+                              .title = "x",
+                              .start = local(17, 9),
+                              .end = local(17, 10)},
+                             true));
+}
+
 } // namespace

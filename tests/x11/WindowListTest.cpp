@@ -43,8 +43,11 @@ TEST(WindowList, SeesAFullScreenWindowAndTheMenusOnScreen)
 
     QWidget window;
     window.resize(300, 200);
+    window.setWindowTitle(QStringLiteral("Build — café"));
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ownWindow(*list).has_value(); }, 5000));
+    EXPECT_EQ(ownWindow(*list)->number, quint32(window.winId()));
+    EXPECT_EQ(ownWindow(*list)->title, QStringLiteral("Build — café"));
     EXPECT_FALSE(ownWindow(*list)->fullscreen);
     EXPECT_FALSE(
         FullscreenScan::covers(list->windows(), screen, list->frontPID(), WindowList::panelLayer));
