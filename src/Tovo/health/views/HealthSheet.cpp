@@ -2,9 +2,9 @@
 
 #include "Tovo/health/HealthModel.h"
 #include "Tovo/health/views/DeployBeads.h"
-#include "Tovo/live/TovoInk.h"
 #include "Tovo/sales/views/SalesKit.h"
 #include "privacy/views/VeilGate.h"
+#include "ui/Inks.h"
 #include "ui/Symbols.h"
 
 #include <QFontDatabase>
