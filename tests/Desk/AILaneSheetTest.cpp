@@ -1,8 +1,9 @@
 // The "Claude sessions" sheet offscreen: PNG files beside the test binary
 // (renders/lane/) for the three states, and what each shows and does.
+#include "Desk/lane/AILaneSheet.h"
+
 #include "../support/WidgetText.h"
 #include "Desk/lane/AILane.h"
-#include "Desk/lane/AILaneSheet.h"
 #include "Desk/lane/ClaudeHooks.h"
 #include "ui/SheetKit.h"
 

@@ -2,6 +2,7 @@
 // what a scan refuses, deletes unread or applies once, and the missions
 // read through a recording hook.
 #include "Desk/lane/AILane.h"
+
 #include "Desk/lane/ClaudeHooks.h"
 #include "Desk/lane/LaneRules.h"
 
@@ -12,9 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,9 +73,8 @@ struct LaneRig
     }
     QStringList entries() const
     {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot,
-                                      QDir::Name);
+        return QDir(folder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
     QString text(const char* id = "s1") const
     {
@@ -113,7 +112,8 @@ TEST(AILaneDrop, TheHookCommandWritesOneFileThatAScanApplies)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
     env.insert(QStringLiteral("TERM_PROGRAM"), QStringLiteral("ghostty"));
     sh.setProcessEnvironment(env);
-    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(ClaudeHooks::command)});
+    sh.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"), QString::fromUtf8(ClaudeHooks::command)});
     ASSERT_TRUE(sh.waitForStarted());
     sh.write(R"({"session_id":"abc","cwd":"/home/x/notch","hook_event_name":"Notification",)"
              R"("message":"Allow Bash?","transcript_path":"/t.jsonl"})");
@@ -123,9 +123,8 @@ TEST(AILaneDrop, TheHookCommandWritesOneFileThatAScanApplies)
 
     const QStringList written = QDir(rig.folder).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d+-\d+\.json$)"))
-                    .match(written.front())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^\d+-\d+\.json$)")).match(written.front()).hasMatch())
         << written.front().toStdString();
 
     lane.scan();
@@ -146,7 +145,8 @@ TEST(AILaneDrop, FilesAreAppliedInNumericOrderAndPruned)
     rig.write(QStringLiteral("1791450000-123.json"), hookJson("Stop"));
     rig.write(QStringLiteral("1791450000-99.json"), hookJson("UserPromptSubmit"));
     // a session silent for seven hours goes with the scan
-    rig.write(QStringLiteral("1791424800-5.json"), hookJson("UserPromptSubmit", "old", "1791424800"));
+    rig.write(QStringLiteral("1791424800-5.json"),
+              hookJson("UserPromptSubmit", "old", "1791424800"));
     rig.lane->scan();
     EXPECT_EQ(rig.text(), QStringLiteral("finished"));
     EXPECT_EQ(rig.text("old"), QStringLiteral("(none)"));
@@ -162,8 +162,9 @@ TEST(AILaneDrop, RefusalsChangeNoSession)
         std::function<void(LaneRig&)> setUp;
         QStringList left; // the folder's entries after the scan
     };
-    const QByteArray big = hookJson("Notification", "s1", "1791450000",
-                                    (",\"message\":\"" + QByteArray(70 * 1024, 'a') + "\"").constData());
+    const QByteArray big =
+        hookJson("Notification", "s1", "1791450000",
+                 (",\"message\":\"" + QByteArray(70 * 1024, 'a') + "\"").constData());
     const Case cases[] = {
         {"over_64_KiB_deleted_unread",
          [&big](LaneRig& r) { r.write(QStringLiteral("1791450000-1.json"), big); },
@@ -245,10 +246,10 @@ TEST(AILaneDrop, ADropFolderThatIsALinkIsRefused)
     LaneRig rig(false);
     const QString elsewhere = rig.root.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                     QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                       QFileDevice::ExeOther));
     const QString file = QDir(elsewhere).filePath(QStringLiteral("1791450000-1.json"));
     {
         QFile f(file);
@@ -268,9 +269,9 @@ TEST(AILaneDrop, ADropFolderThatIsALinkIsRefused)
 TEST(AILaneDrop, StartMakesThePrivateFolderAndScansAtOnce)
 {
     LaneRig rig;
-    ASSERT_TRUE(QFile::setPermissions(rig.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                      QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        rig.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadOther | QFileDevice::ExeOther));
     rig.write(QStringLiteral("1791450000-1.json"), hookJson("UserPromptSubmit"));
     rig.lane->start();
     EXPECT_TRUE(rig.lane->started());
@@ -298,7 +299,8 @@ TEST(AILaneDrop, AFileThatCannotBeDeletedIsAppliedOnce)
     EXPECT_EQ(rig.pills.size(), 1);
 
     // a later prompt is not undone by the old file at the next scans
-    rig.write(QStringLiteral("1791450001-2.json"), hookJson("UserPromptSubmit", "s1", "1791450001"));
+    rig.write(QStringLiteral("1791450001-2.json"),
+              hookJson("UserPromptSubmit", "s1", "1791450001"));
     rig.lane->scan();
     rig.lane->scan();
     EXPECT_EQ(rig.text(), QStringLiteral("working"));
@@ -428,8 +430,8 @@ TEST(AILaneMissions, DecodesStrictly)
     EXPECT_EQ(whole->drafts->count, std::nullopt);
     EXPECT_EQ(whole->recent.front().status, QStringLiteral("terminee"));
     for (const char* bad : {R"({})", R"({"recent":{}})", R"({"recent":[{"title":"x"}]})",
-                            R"({"recent":[],"queued":{"count":"3"}})",
-                            R"({"recent":[{"id":7}]})", R"({"recent":[],"running":[]})"}) {
+                            R"({"recent":[],"queued":{"count":"3"}})", R"({"recent":[{"id":7}]})",
+                            R"({"recent":[],"running":[]})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(LaneMissionsDTO::fromJson(Json::parse(bad)));
     }

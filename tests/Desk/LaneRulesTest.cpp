@@ -1,7 +1,8 @@
 // The session rules of the AI lane beyond what the self-test states, the
 // hook file's strict decoding, and the missions' words.
-#include "Desk/lane/HookFile.h"
 #include "Desk/lane/LaneRules.h"
+
+#include "Desk/lane/HookFile.h"
 #include "Desk/lane/MissionRules.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,8 @@ TEST(LaneRules, EventsMoveTheSession)
         LaneRules::Sessions before;
         HookFile file;
         std::optional<QString> front;
-        QString text;                  // LaneRules::text of s1 after, empty when gone
-        std::optional<QString> line;   // the pill's line, none when no pill
+        QString text;                // LaneRules::text of s1 after, empty when gone
+        std::optional<QString> line; // the pill's line, none when no pill
     };
     const LaneSession working = session(LaneSession::Working{}, kNow.addSecs(-5));
     const Case cases[] = {
@@ -140,14 +141,13 @@ TEST(LaneRules, EventsMoveTheSession)
          std::nullopt,
          "Allow?",
          QStringLiteral("Allow?")},
-        {"unknown_event_creates_an_idle_session",
-         {},
+        {"unknown_event_creates_an_idle_session", {}, event("PreCompact"), safari, "idle", {}},
+        {"unknown_event_changes_nothing_else",
+         one(working),
          event("PreCompact"),
          safari,
-         "idle",
+         "working",
          {}},
-        {"unknown_event_changes_nothing_else", one(working), event("PreCompact"), safari,
-         "working", {}},
         {"control_characters_never_reach_the_screen",
          {},
          event("Notification", 0, "iTerm.app", QStringLiteral("Allow\x1b[31m\nrm?\x07")),
@@ -187,8 +187,8 @@ TEST(LaneRules, SessionFields)
 
     // a long message is cut at 200 characters, both in the state and the pill
     const QString longAsk(500, QLatin1Char('a'));
-    const LaneRules::Applied asked = LaneRules::apply(
-        event("Notification", 0, "iTerm.app", longAsk), {}, kNow, std::nullopt);
+    const LaneRules::Applied asked =
+        LaneRules::apply(event("Notification", 0, "iTerm.app", longAsk), {}, kNow, std::nullopt);
     EXPECT_EQ(LaneRules::text(asked.sessions.value("s1")).size(), LaneRules::shownLength);
     ASSERT_TRUE(asked.pill);
     EXPECT_EQ(asked.pill->line.size(), LaneRules::shownLength);
@@ -216,10 +216,11 @@ TEST(LaneRules, EndAndSeenAndPrune)
         one(session(LaneSession::NeedsYou{QStringLiteral("Allow?")}, kNow));
     EXPECT_EQ(LaneRules::seen(asking, QStringLiteral("com.googlecode.iterm2")), asking);
 
-    const LaneRules::Sessions quiet =
-        one(session(LaneSession::NeedsYou{QStringLiteral("Allow?")}, kNow.addSecs(-(6 * 3600 - 60))));
+    const LaneRules::Sessions quiet = one(
+        session(LaneSession::NeedsYou{QStringLiteral("Allow?")}, kNow.addSecs(-(6 * 3600 - 60))));
     EXPECT_EQ(LaneRules::prune(quiet, kNow), quiet);
-    const LaneRules::Sessions silent = one(session(LaneSession::Working{}, kNow.addSecs(-6 * 3600)));
+    const LaneRules::Sessions silent =
+        one(session(LaneSession::Working{}, kNow.addSecs(-6 * 3600)));
     EXPECT_TRUE(LaneRules::prune(silent, kNow).isEmpty());
 }
 
@@ -232,12 +233,14 @@ TEST(HookFile, DecodesStrictly)
         bool decodes;
     };
     const Case cases[] = {
-        {"whole", R"({"term":"vscode","at":1791450000,"event":{"session_id":"a",)"
-                  R"("hook_event_name":"Stop","cwd":"/x","message":"m","tool_name":"t"}})",
+        {"whole",
+         R"({"term":"vscode","at":1791450000,"event":{"session_id":"a",)"
+         R"("hook_event_name":"Stop","cwd":"/x","message":"m","tool_name":"t"}})",
          true},
         {"only_required", R"({"event":{"session_id":"a","hook_event_name":"Stop"}})", true},
-        {"null_optional", R"({"term":null,"at":null,"event":{"session_id":"a",)"
-                          R"("hook_event_name":"Stop","cwd":null}})",
+        {"null_optional",
+         R"({"term":null,"at":null,"event":{"session_id":"a",)"
+         R"("hook_event_name":"Stop","cwd":null}})",
          true},
         {"fractional_at", R"({"at":1791450000.5,"event":{"session_id":"a","hook_event_name":"S"}})",
          true},
@@ -248,11 +251,11 @@ TEST(HookFile, DecodesStrictly)
         {"event_not_object", R"({"event":[]})", false},
         {"no_session_id", R"({"event":{"hook_event_name":"Stop"}})", false},
         {"no_event_name", R"({"event":{"session_id":"a"}})", false},
-        {"cwd_as_object", R"({"event":{"session_id":"a","hook_event_name":"S","cwd":{}}})",
-         false},
+        {"cwd_as_object", R"({"event":{"session_id":"a","hook_event_name":"S","cwd":{}}})", false},
         {"session_id_as_number", R"({"event":{"session_id":1,"hook_event_name":"S"}})", false},
-        {"a_quote_in_the_terminal", R"({"term":"a"b","event":{"session_id":"a",)"
-                                    R"("hook_event_name":"S"}})",
+        {"a_quote_in_the_terminal",
+         R"({"term":"a"b","event":{"session_id":"a",)"
+         R"("hook_event_name":"S"}})",
          false},
         {"not_an_object", R"([1,2])", false},
         {"cut_short", R"({"term":"","at":17914)", false},

@@ -1,9 +1,10 @@
 // The AI lane's missions read as the application delegate's hook makes it,
 // over a transport that records what went out.
+#include "Tovo/live/LaneMissions.h"
+
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/RouteProof.h"
 #include "Tovo/connection/TovoSpin.h"
-#include "Tovo/live/LaneMissions.h"
 #include "Tovo/selftest/TovoSelfTest.h"
 
 #include <QPromise>
@@ -57,7 +58,8 @@ TEST(LaneMissions, GetsTheMissionsWithTheTokenIn8Seconds)
 {
     Read r;
     r.transport->answer = TovoSelfTest::json(
-        200, QStringLiteral(R"({"recent":[{"id":"m1","status":"terminee"}],"queued":{"count":2}})"));
+        200,
+        QStringLiteral(R"({"recent":[{"id":"m1","status":"terminee"}],"queued":{"count":2}})"));
     const std::optional<LaneHooks::Missions> got = r.run();
     ASSERT_EQ(r.transport->sent.size(), 1);
     const HTTPRequest& sent = r.transport->sent.front();

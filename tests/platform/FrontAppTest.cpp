@@ -42,7 +42,8 @@ TEST(FrontApp, TopmostWindowOfTheTerminal)
                                                   window("org.wezfurlong.wezterm", 0)};
     EXPECT_EQ(FrontApp::topmostPID(windows, QStringLiteral("com.microsoft.VSCode")), 11);
     // a window that names no process cannot be brought forward by it
-    EXPECT_EQ(FrontApp::topmostPID(windows, QStringLiteral("com.github.wez.wezterm")), std::nullopt);
+    EXPECT_EQ(FrontApp::topmostPID(windows, QStringLiteral("com.github.wez.wezterm")),
+              std::nullopt);
     EXPECT_EQ(FrontApp::topmostPID(windows, QStringLiteral("com.mitchellh.ghostty")), std::nullopt);
     EXPECT_EQ(FrontApp::topmostPID({}, QStringLiteral("com.microsoft.VSCode")), std::nullopt);
 }

@@ -143,9 +143,8 @@ void AILane::start()
 
     if (!m_windows)
         m_windows = WindowList::createSystem();
-    m_frontConnection = connect(m_windows.get(), &WindowList::changed, this, [this] {
-        frontChanged();
-    });
+    m_frontConnection =
+        connect(m_windows.get(), &WindowList::changed, this, [this] { frontChanged(); });
     logLine("[lane]", QStringLiteral("watching the drop folder"));
     armPrune();
     scan();

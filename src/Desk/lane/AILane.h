@@ -40,12 +40,12 @@ public:
     // desktop's windows. Empty members keep the system's own.
     struct Seams
     {
-        QString folder;                                   // the drop folder
-        std::function<QDateTime()> now;                   // the clock
-        std::function<std::optional<QString>()> front;    // the front application
-        std::function<uint()> owner;                      // the user id the folder must have
+        QString folder;                                // the drop folder
+        std::function<QDateTime()> now;                // the clock
+        std::function<std::optional<QString>()> front; // the front application
+        std::function<uint()> owner;                   // the user id the folder must have
         std::function<bool(int dir, const QByteArray& name)> unlink; // true when it went
-        std::shared_ptr<WindowList> windows;              // the front application's changes
+        std::shared_ptr<WindowList> windows; // the front application's changes
     };
 
     static AILane& shared();

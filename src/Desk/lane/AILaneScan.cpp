@@ -2,19 +2,19 @@
 // and how the files that were read move the sessions. Every file here comes
 // from any local process: nothing is followed, nothing blocks, sizes are bounded.
 #include "Desk/lane/AILane.h"
-
 #include "Desk/lane/HookFile.h"
 #include "Desk/lane/LaneRules.h"
 #include "base/Log.h"
 
 #include <QFile>
 
-#include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -205,6 +205,7 @@ void AILane::scan()
         }
         remove(w.name);
     }
-    logLine("[lane]", QStringLiteral("applied %1 of %2 hook files").arg(m_lastApplied).arg(waiting.size()));
+    logLine("[lane]",
+            QStringLiteral("applied %1 of %2 hook files").arg(m_lastApplied).arg(waiting.size()));
     setSessions(LaneRules::prune(copy, now));
 }

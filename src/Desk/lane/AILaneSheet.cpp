@@ -131,10 +131,10 @@ void AILaneSheet::addSessions()
 {
     std::vector<LaneSession> sessions(m.lane->sessions().begin(), m.lane->sessions().end());
     if (sessions.empty()) {
-        m_column->addWidget(label(m.installed()
-                                      ? QStringLiteral("No Claude Code session right now.")
-                                      : QStringLiteral("Claude Code does not tell Ombry anything yet."),
-                                  Text::callout, Tone::secondary, true));
+        m_column->addWidget(
+            label(m.installed() ? QStringLiteral("No Claude Code session right now.")
+                                : QStringLiteral("Claude Code does not tell Ombry anything yet."),
+                  Text::callout, Tone::secondary, true));
         return;
     }
     std::stable_sort(sessions.begin(), sessions.end(),

@@ -44,9 +44,10 @@ QWidget* window()
 void show()
 {
     if (!stored()) {
-        stored() = KeptWindow::make(
-            {.title = QStringLiteral("Claude sessions"), .size = QSize(520, 520), .resizable = true},
-            [](QWidget* w) { return new AILaneSheet(w); });
+        stored() = KeptWindow::make({.title = QStringLiteral("Claude sessions"),
+                                     .size = QSize(520, 520),
+                                     .resizable = true},
+                                    [](QWidget* w) { return new AILaneSheet(w); });
         stored()->installEventFilter(new Closing(stored()));
     }
     OmbryFront::bring(stored());

@@ -115,8 +115,8 @@ void run(const QDateTime& now, const SelfTest::Reporter& report)
 
     const LaneRules::Applied ended = LaneRules::apply(
         hook(QStringLiteral("SessionEnd"), now, iterm, std::nullopt), sessions, now, {});
-    report(QStringLiteral("ai lane: a session that ends leaves the list"),
-           ended.sessions.isEmpty(), QString());
+    report(QStringLiteral("ai lane: a session that ends leaves the list"), ended.sessions.isEmpty(),
+           QString());
 
     const std::optional<HookFile> fixture = HookFile::decode(
         R"({"term":"", "at":1791450000, "event":{"session_id":"s2", "cwd":"/tmp/x", )"
@@ -141,8 +141,7 @@ void run(const QDateTime& now, const SelfTest::Reporter& report)
     report(QStringLiteral("ai lane: a mission's title can name a buyer — under the veil it is "
                           "\"Mission\""),
            MissionRules::title(m1, true) == QStringLiteral("Mission") &&
-               MissionRules::status(QStringLiteral("echouee")) ==
-                   QStringLiteral("failed"),
+               MissionRules::status(QStringLiteral("echouee")) == QStringLiteral("failed"),
            QString());
 }
 

@@ -22,16 +22,13 @@ struct LaneHooks
     // the GUI thread.
     std::function<void(const QString& token, std::function<void(const Missions&)> done)>
         fetchMissions;
-    std::function<QStringList()> features;               // the hub's feature list
+    std::function<QStringList()> features;                 // the hub's feature list
     std::function<std::optional<QString>()> signedInToken; // while signed in
     std::function<bool()> tovoOn;                          // the platform's switch
     std::function<std::optional<QUrl>(const QString& fragment)> webURL;
 
     QStringList featureList() const { return features ? features() : QStringList(); }
-    std::optional<QString> token() const
-    {
-        return signedInToken ? signedInToken() : std::nullopt;
-    }
+    std::optional<QString> token() const { return signedInToken ? signedInToken() : std::nullopt; }
     bool on() const { return tovoOn && tovoOn(); }
     std::optional<QUrl> web(const QString& fragment) const
     {

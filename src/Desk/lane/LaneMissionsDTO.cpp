@@ -49,8 +49,8 @@ std::optional<LaneMissionsDTO> LaneMissionsDTO::fromJson(const Json& json)
     if (const auto it = json.find("running"); it != json.end() && !it->is_null()) {
         if (!it->is_object())
             return std::nullopt;
-        out.running = Running{text(*it, "id", ok), text(*it, "since", ok),
-                              text(*it, "timeoutAt", ok)};
+        out.running =
+            Running{text(*it, "id", ok), text(*it, "since", ok), text(*it, "timeoutAt", ok)};
     }
     out.queued = count(json, "queued", ok);
     out.drafts = count(json, "drafts", ok);

@@ -27,7 +27,7 @@ struct LaneMissionsDTO
     struct Recent
     {
         QString id;
-        std::optional<QString> title; // may name a buyer
+        std::optional<QString> title;  // may name a buyer
         std::optional<QString> status; // the server's status word
         std::optional<QString> finishedAt;
         bool operator==(const Recent&) const = default;

@@ -97,8 +97,8 @@ Applied apply(const HookFile& file, const Sessions& sessions, const QDateTime& n
         s.lastTool = e.tool_name ? std::optional(shown(*e.tool_name)) : std::nullopt;
     } else if (event == QLatin1String("Notification")) {
         const QString message = trimmed(e.message);
-        s.state = LaneSession::NeedsYou{message.isEmpty() ? QStringLiteral("Claude needs you")
-                                                          : message};
+        s.state =
+            LaneSession::NeedsYou{message.isEmpty() ? QStringLiteral("Claude needs you") : message};
         s.since = at;
         if (fresh)
             pill = LanePill{.title = QStringLiteral("Claude needs you · ") + name,

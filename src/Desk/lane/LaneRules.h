@@ -39,7 +39,7 @@ Sessions prune(const Sessions& sessions, const QDateTime& now);
 // spaces, other control characters go, and it is cut at 200 characters.
 QString shown(const QString& text);
 
-inline constexpr double freshSeconds = 60;    // the oldest event that still raises a pill
+inline constexpr double freshSeconds = 60;     // the oldest event that still raises a pill
 inline constexpr double silentSeconds = 21600; // a session without events this long is dropped
 inline constexpr int shownLength = 200;
 

@@ -31,10 +31,10 @@ struct LaneSession
     using State = std::variant<NeedsYou, Working, Done, Idle>;
 
     QString id;
-    QString folder;              // the last component of the latest working folder
-    State state = Idle{};        // what the session does now
-    std::optional<QString> term; // the terminal program, as TERM_PROGRAM names it
-    QDateTime since;             // when the current state began
+    QString folder;                  // the last component of the latest working folder
+    State state = Idle{};            // what the session does now
+    std::optional<QString> term;     // the terminal program, as TERM_PROGRAM names it
+    QDateTime since;                 // when the current state began
     std::optional<QString> lastTool; // the latest tool since the last prompt
     QDateTime last;                  // the newest event time seen
 

@@ -50,8 +50,8 @@ std::optional<QString> timeout(const std::optional<QString>& timeoutAt, const QD
     if (!timeoutAt)
         return std::nullopt;
     // an internet date and time: date, time, optional fraction, zone
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$)"));
     if (!form.match(*timeoutAt).hasMatch())
         return std::nullopt;
     const QDateTime at = QDateTime::fromString(*timeoutAt, Qt::ISODateWithMs);
