@@ -5,6 +5,7 @@
 #include "../support/WidgetText.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/lane/ClaudeHooks.h"
+#include "ui/Inks.h"
 #include "ui/SheetKit.h"
 
 #include <QCoreApplication>
@@ -155,6 +156,11 @@ TEST(AILaneSheet, SessionsNewestFirstWithShowOnlyForKnownTerminals)
     EXPECT_LT(notch, site);
     EXPECT_LT(site, shop);
     EXPECT_EQ(r.count(QStringLiteral("Allow edit of main.c?")), 1);
+    // the session that needs the user comes first, in the ripe ink
+    const QLabel* dot = sheet.findChild<QLabel*>(QStringLiteral("stateDot"));
+    ASSERT_TRUE(dot);
+    const QImage dotImage = dot->pixmap().toImage();
+    EXPECT_EQ(dotImage.pixelColor(dotImage.rect().center()).rgb(), TovoInk::ripe().rgb());
     EXPECT_EQ(r.count(QStringLiteral("finished")), 1);
     EXPECT_EQ(r.count(QStringLiteral("Show")), 2); // not for xterm
     EXPECT_FALSE(r.has("setupBox"));

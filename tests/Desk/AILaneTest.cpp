@@ -3,8 +3,10 @@
 // read through a recording hook.
 #include "Desk/lane/AILane.h"
 
+#include "../fakes/FakeWindowList.h"
 #include "Desk/lane/ClaudeHooks.h"
 #include "Desk/lane/LaneRules.h"
+#include "settings/ModeRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,8 @@ struct LaneRig
     QList<LanePill> pills;
     uint owner = uint(::geteuid());
     QSet<QByteArray> stuck; // names the injected unlink refuses
+    std::optional<QString> front = QStringLiteral("com.apple.Safari");
+    std::shared_ptr<FakeWindowList> windows = std::make_shared<FakeWindowList>();
     std::unique_ptr<AILane> lane;
 
     explicit LaneRig(bool makeFolder = true)
@@ -45,7 +49,8 @@ struct LaneRig
         AILane::Seams seams;
         seams.folder = folder;
         seams.now = [] { return kNow; };
-        seams.front = [] { return std::optional<QString>(QStringLiteral("com.apple.Safari")); };
+        seams.front = [this] { return front; };
+        seams.windows = windows;
         seams.owner = [this] { return owner; };
         seams.unlink = [this](int dir, const QByteArray& name) {
             if (stuck.contains(name))
@@ -435,4 +440,65 @@ TEST(AILaneMissions, DecodesStrictly)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(LaneMissionsDTO::fromJson(Json::parse(bad)));
     }
+}
+
+TEST(AILaneLife, TheTerminalComingForwardClearsItsMarks)
+{
+    LaneRig rig;
+    rig.write(QStringLiteral("1791450000-1.json"), hookJson("Stop"));
+    rig.lane->start();
+    ASSERT_EQ(rig.text(), QStringLiteral("finished"));
+    rig.front = QStringLiteral("com.apple.Safari");
+    rig.windows->push();
+    EXPECT_EQ(rig.text(), QStringLiteral("finished"));
+    rig.front = QStringLiteral("com.googlecode.iterm2");
+    rig.windows->push();
+    EXPECT_EQ(rig.text(), QStringLiteral("idle"));
+
+    // stopped, the lane no longer follows the front application
+    rig.write(QStringLiteral("1791450001-1.json"), hookJson("Stop", "s2", "1791450001"));
+    rig.front = QStringLiteral("com.apple.Safari");
+    rig.lane->scan();
+    rig.lane->stop();
+    rig.front = QStringLiteral("com.googlecode.iterm2");
+    rig.windows->push();
+    EXPECT_EQ(rig.text("s2"), QStringLiteral("finished"));
+}
+
+TEST(AILaneLife, StartingAgainScansAtOnceAndTheSimpleModeKeepsItOff)
+{
+    LaneRig rig;
+    rig.lane->start();
+    rig.lane->stop();
+    rig.write(QStringLiteral("1791450000-1.json"), hookJson("UserPromptSubmit"));
+    rig.lane->start();
+    EXPECT_EQ(rig.text(), QStringLiteral("working"));
+    rig.lane->stop();
+
+    OmbryModes::setCurrent(OmbryMode::simple);
+    LaneRig simple;
+    simple.write(QStringLiteral("1791450000-1.json"), hookJson("UserPromptSubmit"));
+    simple.lane->start();
+    OmbryModes::setCurrent(OmbryMode::full);
+    OmbryModes::resetCurrent();
+    EXPECT_FALSE(simple.lane->started());
+    EXPECT_TRUE(simple.lane->sessions().isEmpty());
+}
+
+TEST(AILaneLife, OpeningTheWindowPrunesSilentSessions)
+{
+    LaneRig rig;
+    LaneSession quiet{.id = QStringLiteral("old"),
+                      .folder = QStringLiteral("x"),
+                      .state = LaneSession::NeedsYou{QStringLiteral("Allow?")},
+                      .term = std::nullopt,
+                      .since = kNow.addSecs(-7 * 3600),
+                      .lastTool = std::nullopt,
+                      .last = kNow.addSecs(-7 * 3600)};
+    rig.lane->setSessions({{quiet.id, quiet}});
+    rig.lane->scan(); // no file: nothing changes, not even by pruning
+    EXPECT_EQ(rig.lane->sessions().size(), 1);
+    rig.lane->windowOpened();
+    EXPECT_TRUE(rig.lane->sessions().isEmpty());
+    rig.lane->windowClosed();
 }

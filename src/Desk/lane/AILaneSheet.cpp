@@ -192,6 +192,7 @@ void AILaneSheet::addSetup()
     auto* block = new QLabel(text);
     block->setObjectName(QStringLiteral("hooksBlock"));
     block->setTextFormat(Qt::PlainText);
+    block->setWordWrap(true); // the command is one long line
     block->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont mono = SheetKit::font(Text::caption, true);
     mono.setPixelSize(std::max(9, mono.pixelSize() - 1)); // the second caption size
