@@ -2,12 +2,16 @@
 // over a transport that records what went out.
 #include "Tovo/live/LaneMissions.h"
 
+#include "Desk/lane/AILane.h"
+#include "HubRig.h"
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/RouteProof.h"
 #include "Tovo/connection/TovoSpin.h"
+#include "Tovo/live/TovoLive.h"
 #include "Tovo/selftest/TovoSelfTest.h"
 
 #include <QPromise>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +106,33 @@ TEST(LaneMissions, FailuresComeBackAsTheirSentence)
         ASSERT_TRUE(sentence);
         EXPECT_EQ(*sentence, c.want);
     }
+}
+
+TEST(LaneMissions, TheLaneReadsThroughTheHubWhileSignedIn)
+{
+    HubRig rig;
+    TovoLive live(*rig.hub);
+    QTemporaryDir root;
+    AILane lane(AILane::Seams{.folder = root.filePath(QStringLiteral("claude"))});
+    lane.hooks = LaneMissions::hooks(*rig.hub, live);
+    EXPECT_EQ(lane.hooks.token(), std::nullopt);
+
+    rig.hub->setSession(TovoSession{"ZEP", "owner.test", "Test Owner", "2099-01-01T00:00:00.000Z",
+                                    QStringLiteral("S1"), "b"});
+    rig.hub->setStatus(TovoStatus::signedIn());
+    rig.hub->setFeatures({QStringLiteral("missions")});
+    rig.answer("GET /api/_notch/missions", 200, R"({"recent":[{"id":"m1","status":"echouee"}]})");
+    const std::optional<QString> token = lane.hooks.token();
+    ASSERT_EQ(token, QStringLiteral("ZEP"));
+    ASSERT_TRUE(rig.wait([&] { return lane.pollMissions(*token); }));
+    EXPECT_EQ(*rig.events, QStringList{QStringLiteral("GET /api/_notch/missions")});
+    ASSERT_TRUE(lane.missions());
+    EXPECT_EQ(lane.missions()->recent.front().id, QStringLiteral("m1"));
+
+    // without the feature nothing more goes out
+    rig.hub->setFeatures({QStringLiteral("leads")});
+    ASSERT_TRUE(rig.wait([&] { return lane.pollMissions(*token); }));
+    EXPECT_EQ(rig.events->size(), 1);
+    EXPECT_EQ(lane.missionNote(),
+              QStringLiteral("The AI assistant is not connected to this server"));
 }
