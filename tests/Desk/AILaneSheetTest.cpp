@@ -4,6 +4,7 @@
 
 #include "../support/WidgetText.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/lane/AILaneWindow.h"
 #include "Desk/lane/ClaudeHooks.h"
 #include "ui/Inks.h"
 #include "ui/SheetKit.h"
@@ -238,4 +239,21 @@ TEST(AILaneSheet, QueueAndRunningLines)
     EXPECT_EQ(AILaneSheet::runningLine(idle, kNow), QStringLiteral("Nothing running"));
     idle.running = LaneMissionsDTO::Running{};
     EXPECT_EQ(AILaneSheet::runningLine(idle, kNow), QStringLiteral("Working on a mission"));
+}
+
+TEST(AILaneWindow, OneKeptWindowWhoseCloseStopsTheMissionsPoll)
+{
+    AILaneWindow::show();
+    QWidget* window = AILaneWindow::window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Claude sessions"));
+    EXPECT_EQ(window->size(), QSize(520, 520));
+    EXPECT_TRUE(window->findChild<AILaneSheet*>());
+    EXPECT_TRUE(AILane::shared().windowLoopRunning());
+    window->close();
+    EXPECT_FALSE(AILane::shared().windowLoopRunning());
+    AILaneWindow::show();
+    EXPECT_EQ(AILaneWindow::window(), window);
+    EXPECT_TRUE(AILane::shared().windowLoopRunning());
+    window->close();
 }
