@@ -385,6 +385,20 @@ void wireMeetings()
     ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
 }
 
+// The meeting watch, with or without the Tovo switch: its pills for 20 s
+// when the meeting is starting, 12 s ten minutes ahead; it follows the
+// calendar, which has started.
+void startMeetingWatch()
+{
+    MeetingWatch& watch = MeetingWatch::shared();
+    watch.onPill = [](const MeetingPill& pill) {
+        const PillContent content(pill);
+        const double seconds = pill.phase == DeskClock::Phase::starting ? 20 : 12;
+        TovoPills::shared().offer(content, seconds, StageCore::rank(content));
+    };
+    watch.start();
+}
+
 // The phone link reads the lock; the guest Wi-Fi card sits under the notch's
 // screen and sends the user to its settings page when it knows no network.
 void wireConnectivity()
@@ -542,6 +556,7 @@ void AppDelegate::launched()
     CalendarModel::shared().start();
     startNotion();
     wireMeetings();
+    startMeetingWatch();
     startStage();
     wireCallEars();
     startRirirad();
