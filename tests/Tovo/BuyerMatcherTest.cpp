@@ -117,14 +117,15 @@ TEST(BuyerMatcher, MatchesWhatTheChecksLeaveOut)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(written(BuyerMatcher::match(QString::fromUtf8(c.text), indexOf(c.index))), c.want);
+        EXPECT_EQ(written(BuyerMatcher::match(QString::fromUtf8(c.text), indexOf(c.index))),
+                  c.want);
     }
 }
 
 TEST(BuyerMatcher, CandidatesCarryTheirNames)
 {
-    const NameIndexDTO index =
-        indexOf(R"({"clients":[{"id":"c3","name":"Walid Oste"},{"id":"c2","name":"walid Dunmore"}]})");
+    const NameIndexDTO index = indexOf(
+        R"({"clients":[{"id":"c3","name":"Walid Oste"},{"id":"c2","name":"walid Dunmore"}]})");
     const BuyerMatch m = BuyerMatcher::match(QStringLiteral("Walid"), index);
     ASSERT_TRUE(m.asMany());
     const QList<BuyerMatch::Candidate> want = {{"c2", "walid Dunmore"}, {"c3", "Walid Oste"}};

@@ -75,7 +75,8 @@ std::string written(const std::optional<MeetingBrief>& b)
     if (const auto* note = std::get_if<MeetingBrief::Note>(&b->value))
         return "note:" + note->text.toStdString();
     if (const auto* answer = std::get_if<MeetingBrief::Answer>(&b->value))
-        return "answer:" + answer->who.client.value_or(WhoDTO::Named{}).id.value_or("?").toStdString();
+        return "answer:" +
+               answer->who.client.value_or(WhoDTO::Named{}).id.value_or("?").toStdString();
     return "loading";
 }
 
@@ -99,8 +100,7 @@ struct Rig
     MeetingWatch watch{*server.hub, calendar, {.veil = &veil, .settings = settings.get()}};
     QList<MeetingPill> pills;
 
-    explicit Rig(const QList<CalendarStore::Event>& events = {buyerMeeting()},
-                 bool signedIn = true)
+    explicit Rig(const QList<CalendarStore::Event>& events = {buyerMeeting()}, bool signedIn = true)
     {
         state->calendars = {{.id = "acc/work", .title = "Work", .source = "acc"}};
         state->events = events;
@@ -127,7 +127,10 @@ struct Rig
         watch.start();
         return settle();
     }
-    bool settle() { return until([this] { return watch.running().isFinished(); }); }
+    bool settle()
+    {
+        return until([this] { return watch.running().isFinished(); });
+    }
     bool evaluateAt(const QDateTime& t)
     {
         clock = t;
@@ -215,7 +218,9 @@ TEST(MeetingWatch, VeilsABuyerMeetingFromTwoMinutesBeforeToItsEnd)
     const Case cases[] = {
         {"buyer_meeting", buyerMeeting(), {false, true, true, false}},
         {"nobody", event("e1", "Dentist", at(9, 0), at(10, 0)), {false, false, false, false}},
-        {"all_day", event("e1", "Tarek Pseudo", at(0, 0), at(23, 0), true), {false, false, false, false}},
+        {"all_day",
+         event("e1", "Tarek Pseudo", at(0, 0), at(23, 0), true),
+         {false, false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,10 +285,12 @@ TEST(MeetingWatch, ChoosingPrunesOldChoicesAndReplacesABadStore)
     const QString twoDaysAgo = occurrence("x", at(8, 30).addDays(-2));
     const Case cases[] = {
         {"older_than_a_day_goes",
-         QVariantMap{{hourAgo, QStringLiteral("c2")}, {twoDaysAgo, QStringLiteral("c1")},
+         QVariantMap{{hourAgo, QStringLiteral("c2")},
+                     {twoDaysAgo, QStringLiteral("c1")},
                      {QStringLiteral("garbage"), QStringLiteral("c3")}},
          {{hourAgo, QStringLiteral("c2")}, {e1, QString()}}},
-        {"not_strings_replaced_whole", QVariantMap{{hourAgo, QStringLiteral("c2")}, {"z@1", true}},
+        {"not_strings_replaced_whole",
+         QVariantMap{{hourAgo, QStringLiteral("c2")}, {"z@1", true}},
          {{e1, QString()}}},
         {"not_an_object_replaced_whole", QVariantList{1, 2}, {{e1, QString()}}},
     };
@@ -332,8 +339,8 @@ TEST(MeetingWatch, AsksAgainByUnitAndRefusesAnotherBuyer)
             r.server.answer(kWhoUnit.toUtf8().constData(), 200, c.byUnit);
         r.clock = at(8, 50);
         ASSERT_TRUE(r.start());
-        EXPECT_EQ(r.sent(QStringLiteral("GET /api/_notch/who")),
-                  c.byUnit ? QStringList{kWhoName, kWhoUnit} : QStringList{kWhoName});
+        const QStringList asked = c.byUnit ? QStringList{kWhoName, kWhoUnit} : QStringList{kWhoName};
+        EXPECT_EQ(r.sent(QStringLiteral("GET /api/_notch/who")), asked);
         EXPECT_EQ(written(r.watch.brief(r.e1())), c.want);
     }
 }
@@ -369,7 +376,8 @@ TEST(MeetingWatch, BriefFailuresBecomeNotes)
 TEST(MeetingWatch, ANotModifiedIndexIsKept)
 {
     Rig r;
-    r.server.transport->replies[kIndex].headers.insert(QStringLiteral("etag"), QStringLiteral("\"v1\""));
+    r.server.transport->replies[kIndex].headers.insert(QStringLiteral("etag"),
+                                                       QStringLiteral("\"v1\""));
     ASSERT_TRUE(r.start());
     ASSERT_TRUE(r.watch.index());
     EXPECT_EQ(r.watch.indexTag(), QStringLiteral("\"v1\""));
@@ -452,7 +460,10 @@ TEST(MeetingWatch, NoBriefRequestWithoutASignedInHub)
     };
     const Case cases[] = {
         {"signed_out", TovoStatus::signedOut(), false, {}, "note:Signed out — sign in"},
-        {"expired", TovoStatus::expired(), true, {"index", "who"},
+        {"expired",
+         TovoStatus::expired(),
+         true,
+         {"index", "who"},
          "note:Session expired after 30 days — sign in again"},
         {"unreachable", TovoStatus::unreachable("Tunnel down"), true, {"who"}, "note:Tunnel down"},
         {"no_who_feature", TovoStatus::signedIn(), true, {"index"}, "note:Server not updated yet"},

@@ -88,9 +88,8 @@ QList<BuyerMatch::Candidate> candidates(const QStringList& ids, const QList<Name
     QList<BuyerMatch::Candidate> out;
     for (const QString& id : ids)
         out.append({id, nameOf(named, id)});
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return NameOrder::less(a.name, b.name);
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return NameOrder::less(a.name, b.name); });
     return out.mid(0, kMaxCandidates);
 }
 
@@ -123,10 +122,10 @@ const QSet<QString>& stop()
     static const QSet<QString> words = [] {
         QSet<QString> out;
         for (const char* w :
-             {"el",   "al",    "abou", "abu",     "bou",   "bin",   "ben",    "ibn",   "de",
-              "la",   "le",    "du",   "des",     "van",   "von",   "mr",     "mrs",   "ms",
-              "dr",   "the",   "and",  "et",      "with",  "avec",  "call",   "meeting", "visite",
-              "visit", "rdv",  "lunch", "dinner", "site",  "zoom",  "teams",  "meet"})
+             {"el",    "al",  "abou",  "abu",    "bou",  "bin",  "ben",   "ibn",     "de",
+              "la",    "le",  "du",    "des",    "van",  "von",  "mr",    "mrs",     "ms",
+              "dr",    "the", "and",   "et",     "with", "avec", "call",  "meeting", "visite",
+              "visit", "rdv", "lunch", "dinner", "site", "zoom", "teams", "meet"})
             out.insert(QString::fromLatin1(w));
         return out;
     }();
@@ -201,8 +200,8 @@ BuyerMatch match(const QString& text, const NameIndexDTO& index)
     QStringList byName;
     for (const Named& n : named) {
         const QStringList parts = significant(n.name, 2);
-        if (parts.size() >= 2 &&
-            std::all_of(parts.begin(), parts.end(), [&](const QString& w) { return title.contains(w); })) {
+        if (parts.size() >= 2 && std::all_of(parts.begin(), parts.end(),
+                                             [&](const QString& w) { return title.contains(w); })) {
             byName.append(n.id);
             fromNames.insert(n.id);
         }
@@ -210,13 +209,14 @@ BuyerMatch match(const QString& text, const NameIndexDTO& index)
 
     QStringList ids;
     for (const QString& id : fromUnits + byName)
-        if (!ids.contains(id) && std::any_of(named.begin(), named.end(),
-                                             [&](const Named& n) { return n.id == id; }))
+        if (!ids.contains(id) &&
+            std::any_of(named.begin(), named.end(), [&](const Named& n) { return n.id == id; }))
             ids.append(id);
 
     if (ids.size() == 1) {
         const QString& id = ids.first();
-        const QString on = fromNames.contains(id) ? nameOf(named, id) : firstUnit.value_or(QString());
+        const QString on =
+            fromNames.contains(id) ? nameOf(named, id) : firstUnit.value_or(QString());
         return BuyerMatch::one(id, nameOf(named, id), on);
     }
     if (ids.size() > 1)

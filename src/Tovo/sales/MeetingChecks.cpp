@@ -111,7 +111,7 @@ void matchChecks(const SelfTest::Reporter& report)
         const QString text = QString::fromUtf8(r.text);
         const QString got = ids(BuyerMatcher::match(text, *index));
         report(QStringLiteral("who: ") + QString::fromUtf8(r.label), got == QLatin1String(r.want),
-               u'“' + text + QStringLiteral("” → ") + got);
+               QStringLiteral("“") + text + QStringLiteral("” → ") + got);
     }
 
     DeskEvent visit = fixtureEvent(QStringLiteral("e"), QStringLiteral("Site visit"),
@@ -122,7 +122,8 @@ void matchChecks(const SelfTest::Reporter& report)
            ids(BuyerMatcher::match(text, *index)) == QLatin1String("c2"), text);
 
     const QString says = QStringLiteral("who: the card says what matched");
-    const BuyerMatch full = BuyerMatcher::match(QStringLiteral("Visite KVT — Walid Dunmore"), *index);
+    const BuyerMatch full =
+        BuyerMatcher::match(QStringLiteral("Visite KVT — Walid Dunmore"), *index);
     if (const BuyerMatch::One* one = full.asOne())
         report(says, one->on == QLatin1String("Walid Dunmore"), one->on);
     else
@@ -131,9 +132,9 @@ void matchChecks(const SelfTest::Reporter& report)
 
 void ruleChecks(const SelfTest::Reporter& report)
 {
-    const DeskEvent meeting = fixtureEvent(QStringLiteral("e1"),
-                                           QStringLiteral("Visite KVT — Tarek Pseudo"),
-                                           fixtureTime(8, 9, 0), fixtureTime(8, 10, 0));
+    const DeskEvent meeting =
+        fixtureEvent(QStringLiteral("e1"), QStringLiteral("Visite KVT — Tarek Pseudo"),
+                     fixtureTime(8, 9, 0), fixtureTime(8, 10, 0));
     {
         const QHash<QString, BuyerMatch> matched = {
             {meeting.id, BuyerMatch::one(QStringLiteral("c1"), QStringLiteral("Tarek Pseudo"),
@@ -196,7 +197,8 @@ void ruleChecks(const SelfTest::Reporter& report)
         const QMap<QString, QString> kept = MeetingRules::pruned(choices, fixtureTime(8, 10, 0));
         QStringList pairs;
         for (auto it = kept.begin(); it != kept.end(); ++it)
-            pairs << SelfTest::quoted(it.key()) + QStringLiteral(": ") + SelfTest::quoted(it.value());
+            pairs << SelfTest::quoted(it.key()) + QStringLiteral(": ") +
+                         SelfTest::quoted(it.value());
         report(QStringLiteral("who: Pendrel's choices are kept a day, ids only"),
                kept.values() == QStringList{QStringLiteral("c2")}, SelfTest::listOf(pairs));
     }

@@ -349,12 +349,10 @@ QFuture<void> MeetingWatch::loadBrief(const DeskEvent& event)
     return done->future();
 }
 
-QFuture<MeetingBrief> MeetingWatch::who(const QString& q, const QString& kind,
-                                        const QString& token)
+QFuture<MeetingBrief> MeetingWatch::who(const QString& q, const QString& kind, const QString& token)
 {
     return m_hub.client()
-        .fetch<WhoDTO>(KeshClient::whoPath(q, kind), token, std::nullopt,
-                       KeshRoutes::readTimeout)
+        .fetch<WhoDTO>(KeshClient::whoPath(q, kind), token, std::nullopt, KeshRoutes::readTimeout)
         .then(this, [this](const TovoFetch<WhoDTO>& got) {
             if (const auto* fresh = std::get_if<TovoFetched<WhoDTO>>(&got))
                 return Brief::answer(fresh->record);
@@ -365,7 +363,8 @@ QFuture<MeetingBrief> MeetingWatch::who(const QString& q, const QString& kind,
                 m_hub.dropSession();
                 return Brief::note(note(m_hub));
             }
-            return Brief::note(fail.sentence(QStringLiteral("Needs your six-digit code — open TOVO…")));
+            return Brief::note(
+                fail.sentence(QStringLiteral("Needs your six-digit code — open TOVO…")));
         });
 }
 
