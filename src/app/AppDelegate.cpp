@@ -79,6 +79,7 @@
 #include "privacy/VeilHotkey.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
+#include "settings/ModeRules.h"
 #include "settingswindow/SettingsWindow.h"
 #include "shelf/ShelfOut.h"
 #include "shelf/WindowStash.h"
@@ -374,8 +375,9 @@ void wireMeetings()
     };
     hooks.hasBuyer = [](const QString& id) { return !MeetingWatch::shared().match(id).isNobody(); };
     hooks.shown = [](const DeskEvent& event) {
+        // the simple mode leaves the platform out: no brief is asked for
         MeetingWatch& watch = MeetingWatch::shared();
-        if (watch.match(event.id).asOne())
+        if (watch.match(event.id).asOne() && ModeRules::allows(ModeRules::Extra::tovo))
             watch.fetchBrief(event);
     };
     hooks.buyersChanged = [](QObject* context, std::function<void()> changed) {

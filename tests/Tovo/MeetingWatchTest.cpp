@@ -339,7 +339,8 @@ TEST(MeetingWatch, AsksAgainByUnitAndRefusesAnotherBuyer)
             r.server.answer(kWhoUnit.toUtf8().constData(), 200, c.byUnit);
         r.clock = at(8, 50);
         ASSERT_TRUE(r.start());
-        const QStringList asked = c.byUnit ? QStringList{kWhoName, kWhoUnit} : QStringList{kWhoName};
+        const QStringList asked =
+            c.byUnit ? QStringList{kWhoName, kWhoUnit} : QStringList{kWhoName};
         EXPECT_EQ(r.sent(QStringLiteral("GET /api/_notch/who")), asked);
         EXPECT_EQ(written(r.watch.brief(r.e1())), c.want);
     }
@@ -489,13 +490,14 @@ TEST(MeetingWatch, AnEvaluationDuringTheIndexLoadVoidsThatCycle)
 {
     Rig r;
     r.server.transport->held << kIndex;
-    r.clock = at(8, 50);
+    r.clock = at(8, 58);
     r.calendar.start();
     r.watch.start();
     ASSERT_TRUE(until([&] { return r.server.transport->pending() == 1; }));
 
-    // the user says the meeting has no buyer while the index still loads
-    r.watch.choose(r.e1(), std::nullopt);
+    // the meeting loses its buyer while the index still loads
+    r.state->events = {event("e1", "Dentist", at(9, 0), at(10, 0))};
+    r.calendar.reload();
     ASSERT_TRUE(until([&] { return r.server.transport->pending() == 2; }));
     r.server.transport->release();
     ASSERT_TRUE(r.settle());
@@ -503,7 +505,7 @@ TEST(MeetingWatch, AnEvaluationDuringTheIndexLoadVoidsThatCycle)
     ASSERT_EQ(r.pills.size(), 1) << "one pill, from the newer cycle";
     EXPECT_FALSE(r.pills[0].buyer);
     EXPECT_EQ(written(r.watch.match(r.e1())), "nobody");
-    EXPECT_TRUE(r.sent(QStringLiteral("GET /api/_notch/who")).isEmpty());
+    EXPECT_TRUE(r.veil.scheduled().empty());
     EXPECT_TRUE(r.watch.index()) << "the load itself still lands";
 }
 

@@ -34,8 +34,7 @@ bool signedIn(const TovoHub& hub)
 // the platform out.
 bool enrichment()
 {
-    return !(OmbryModes::current() == OmbryMode::simple &&
-             ModeRules::fullOnly().count(ModeRules::Extra::tovo) > 0);
+    return ModeRules::allows(ModeRules::Extra::tovo);
 }
 
 } // namespace
