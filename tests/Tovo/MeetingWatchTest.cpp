@@ -523,3 +523,35 @@ TEST(MeetingWatch, OnlyTheNextTwoHoursAreMatched)
     EXPECT_TRUE(r.watch.matches().isEmpty());
     EXPECT_TRUE(r.veil.scheduled().empty());
 }
+
+TEST(MeetingWatch, AHubNotCheckedYetIsRefreshedBeforeTheIndex)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        const char* hello;
+        bool indexAsked;
+    };
+    const Case cases[] = {
+        {"hello_signs_in", 200,
+         R"({"me":{"name":"Owner","login":"owner.test"},"features":{"index":true,"who":true},)"
+         R"("session":{"id":"S1","expiresAt":"2099-02-01T00:00:00.000Z"}})",
+         true},
+        {"hello_signs_out", 401, R"({"error":"Not authorised"})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.server.hub->setStatus(TovoStatus::notChecked());
+        r.server.hub->setFeatures({});
+        r.server.answer("GET /api/_notch/hello", c.status, c.hello);
+        r.clock = at(8, 30);
+        ASSERT_TRUE(r.start());
+        EXPECT_EQ(r.sent(QStringLiteral("GET /api/_notch/hello")).size(), 1);
+        EXPECT_EQ(r.sent(kIndex).size(), c.indexAsked ? 1 : 0);
+        EXPECT_EQ(r.watch.index().has_value(), c.indexAsked);
+        EXPECT_EQ(written(r.watch.match(r.e1())),
+                  c.indexAsked ? "one:c1/Tarek Pseudo/Tarek Pseudo" : "nobody");
+    }
+}
