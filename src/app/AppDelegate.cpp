@@ -84,6 +84,7 @@
 #include "privacy/VeilHotkey.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
+#include "settings/ModeRules.h"
 #include "settingswindow/SettingsWindow.h"
 #include "shelf/ShelfOut.h"
 #include "shelf/WindowStash.h"
@@ -430,8 +431,9 @@ void wireMeetings()
     };
     hooks.hasBuyer = [](const QString& id) { return !MeetingWatch::shared().match(id).isNobody(); };
     hooks.shown = [](const DeskEvent& event) {
+        // the simple mode leaves the platform out: no brief is asked for
         MeetingWatch& watch = MeetingWatch::shared();
-        if (watch.match(event.id).asOne())
+        if (watch.match(event.id).asOne() && ModeRules::allows(ModeRules::Extra::tovo))
             watch.fetchBrief(event);
     };
     hooks.buyersChanged = [](QObject* context, std::function<void()> changed) {
@@ -439,6 +441,20 @@ void wireMeetings()
                          std::move(changed));
     };
     ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
+}
+
+// The meeting watch, with or without the Tovo switch: its pills for 20 s
+// when the meeting is starting, 12 s ten minutes ahead; it follows the
+// calendar, which has started.
+void startMeetingWatch()
+{
+    MeetingWatch& watch = MeetingWatch::shared();
+    watch.onPill = [](const MeetingPill& pill) {
+        const PillContent content(pill);
+        const double seconds = pill.phase == DeskClock::Phase::starting ? 20 : 12;
+        TovoPills::shared().offer(content, seconds, StageCore::rank(content));
+    };
+    watch.start();
 }
 
 // The phone link reads the lock; the guest Wi-Fi card sits under the notch's
@@ -598,6 +614,7 @@ void AppDelegate::launched()
     CalendarModel::shared().start();
     startNotion();
     wireMeetings();
+    startMeetingWatch();
     startStage();
     startLane();
     wireCallEars();
