@@ -18,6 +18,7 @@
 #include "Desk/lane/AILane.h"
 #include "Desk/nearby/ClipPlayer.h"
 #include "Desk/nearby/Nearby.h"
+#include "Desk/nearby/NearbyWindow.h"
 #include "Desk/nearby/SideDrop.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
@@ -471,6 +472,7 @@ void startNearby()
 {
     Nearby::shared().sideDropStart = [] { SideDrop::shared().start(); };
     Nearby::shared().sideDropStop = [] { SideDrop::shared().stop(); };
+    ToolsCard::setAction(QStringLiteral("Nearby"), [] { NearbyWindow::show(); });
     ModeHooks::install(
         ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
         [] { Nearby::shared().stop(); });
