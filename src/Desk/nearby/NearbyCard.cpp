@@ -190,9 +190,11 @@ void NearbyCard::follow()
         line->setSpacing(12);
         auto* names = new QVBoxLayout;
         names->setSpacing(2);
+        names->addStretch(1); // centred beside the circle
         names->addWidget(words(name, 14, kPrimary, row, Font::Weight::medium));
         QLabel* second = words(where(id), kCaption, kSecondary, row);
         names->addWidget(second);
+        names->addStretch(1);
         line->addLayout(names);
         line->addStretch(1);
         auto* talk = new NearbyTalkButton(id, talking == id, m_services.walkie, row);
