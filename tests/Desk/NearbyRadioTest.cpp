@@ -1,4 +1,6 @@
+#include "Desk/nearby/Nearby.h"
 #include "Desk/nearby/NearbyRadio.h"
+#include "base/Defaults.h"
 #include "fakes/PrivateBus.h"
 #include "support/LogLines.h"
 #include "support/Until.h"
@@ -7,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVirtualObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,44 @@ TEST_F(NearbyRadioBus, WithoutBluezTheAdvertisementIsExportedUntilStop)
     EXPECT_TRUE(until(exported));
     m_radio->stop();
     EXPECT_TRUE(seen().empty());
+}
+
+TEST_F(NearbyRadioBus, TheModelKeepsWhatItsRadioHears)
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Defaults> prefs =
+        Defaults::inMemory({{"nearby.on", true}, {"nearby.id", "mineminemi"}});
+    bool allowed = true;
+    Nearby model({
+        .settings = [&]() -> Defaults& { return *prefs; },
+        .folders = {.inbox = dir.path() + "/in", .clips = dir.path() + "/clips"},
+        .listenAddress = QHostAddress::LocalHost,
+        .bluetoothAllowed = [&] { return allowed; },
+        .radio = [this](const QString& id) { return std::make_unique<NearbyRadio>(m_bus, id); },
+    });
+    model.start(); // close-only is on by default
+    ASSERT_TRUE(until([&] { return !m_bluez->registered.empty(); }));
+    EXPECT_EQ(advertisement().value("LocalName").toString(), "OMmineminemi");
+    const QString path = kAdapterPath + QStringLiteral("/dev_BB");
+    m_bluez->deviceAdded(path, device(QStringLiteral("OMabcdefghij"), -50));
+    m_bluez->rssi(path, -55);
+    ASSERT_TRUE(until([&] { return model.rssi().value("abcdefghij").size() == 2; }));
+    EXPECT_EQ(model.rssi().value("abcdefghij"), (QList<int>{-50, -55}));
+    EXPECT_TRUE(model.isClose("abcdefghij"));
+    model.startRadio(); // one radio at most
+    model.stopRadio();
+    EXPECT_TRUE(model.rssi().isEmpty());
+    EXPECT_TRUE(until([&] { return m_bluez->unregistered == 1; }));
+    EXPECT_EQ(m_bluez->registered.size(), 1u);
+
+    // without Bluetooth allowed the start leaves the radio off
+    allowed = false;
+    model.start();
+    EXPECT_FALSE(model.radioRunning());
+    model.startRadio();
+    EXPECT_TRUE(model.radioRunning());
+    model.stop();
+    EXPECT_FALSE(model.radioRunning());
 }
 
 } // namespace
