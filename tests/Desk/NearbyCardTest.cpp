@@ -1,4 +1,5 @@
 #include "Desk/nearby/NearbyCard.h"
+
 #include "Desk/nearby/NearbyWindow.h"
 #include "Desk/nearby/Walkie.h"
 #include "NearbyRig.h"
@@ -87,11 +88,25 @@ TEST(NearbyCard, ShowsWhatTheSwitchAndThePairsAllow)
         QString side; // empty: never written
         QStringList texts;
     } cases[] = {
-        {"off, whatever is paired", false, true, {}, {title, closeMark, NearbyCard::offText, "Open Settings"}},
-        {"on, only an unpaired computer", true, false, {}, {title, closeMark, NearbyCard::nonePairedText, "Open Settings"}},
-        {"on, Studio right next to it", true, true, {},
+        {"off, whatever is paired",
+         false,
+         true,
+         {},
+         {title, closeMark, NearbyCard::offText, "Open Settings"}},
+        {"on, only an unpaired computer",
+         true,
+         false,
+         {},
+         {title, closeMark, NearbyCard::nonePairedText, "Open Settings"}},
+        {"on, Studio right next to it",
+         true,
+         true,
+         {},
          {title, closeMark, "Studio", "Right next to you", NearbyCard::helpText("right")}},
-        {"the left edge", true, true, "left",
+        {"the left edge",
+         true,
+         true,
+         "left",
          {title, closeMark, "Studio", "Right next to you", NearbyCard::helpText("left")}},
     };
     for (const Case& c : cases) {
@@ -118,8 +133,8 @@ TEST(NearbyCard, FollowsTheModelAndOpensTheSettings)
     const auto card = rig.card();
     EXPECT_TRUE(keepRender(renderWidget(*card), "nearby-none-paired"));
     rig.studioOnline(false);
-    EXPECT_EQ(shownTexts(*card),
-              (QStringList{"Nearby Macs", "", "Studio", "On the network", NearbyCard::helpText("right")}));
+    EXPECT_EQ(shownTexts(*card), (QStringList{"Nearby Macs", "", "Studio", "On the network",
+                                              NearbyCard::helpText("right")}));
     for (int i = 0; i < 3; ++i)
         rig.stack.model->seen(kStudio, -50);
     EXPECT_TRUE(shownTexts(*card).contains("Right next to you"));

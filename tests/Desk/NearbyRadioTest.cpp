@@ -1,5 +1,6 @@
-#include "Desk/nearby/Nearby.h"
 #include "Desk/nearby/NearbyRadio.h"
+
+#include "Desk/nearby/Nearby.h"
 #include "base/Defaults.h"
 #include "fakes/PrivateBus.h"
 #include "support/LogLines.h"
@@ -104,13 +105,15 @@ public:
     }
     void rssi(const QString& path, int value)
     {
-        m_peer.signal(path, kProperties, QStringLiteral("PropertiesChanged"),
-                      change(kDevice1, {{QStringLiteral("RSSI"), QVariant::fromValue(qint16(value))}}));
+        m_peer.signal(
+            path, kProperties, QStringLiteral("PropertiesChanged"),
+            change(kDevice1, {{QStringLiteral("RSSI"), QVariant::fromValue(qint16(value))}}));
     }
     void power(bool on)
     {
-        m_peer.signal(kAdapterPath, kProperties, QStringLiteral("PropertiesChanged"),
-                      change(QStringLiteral("org.bluez.Adapter1"), {{QStringLiteral("Powered"), on}}));
+        m_peer.signal(
+            kAdapterPath, kProperties, QStringLiteral("PropertiesChanged"),
+            change(QStringLiteral("org.bluez.Adapter1"), {{QStringLiteral("Powered"), on}}));
     }
 
 private:
@@ -120,7 +123,8 @@ private:
 
 QVariantMap device(const QString& name, int rssi)
 {
-    return {{QStringLiteral("Name"), name}, {QStringLiteral("RSSI"), QVariant::fromValue(qint16(rssi))}};
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("RSSI"), QVariant::fromValue(qint16(rssi))}};
 }
 
 class NearbyRadioBus : public testing::Test
@@ -163,9 +167,9 @@ protected:
     // proves that the radio took everything sent to it before.
     QVariantMap advertisement()
     {
-        const QDBusMessage get = QDBusMessage::createMethodCall(
-            m_bus.baseService(), NearbyRadio::advertisementPath, kProperties,
-            QStringLiteral("GetAll"));
+        const QDBusMessage get =
+            QDBusMessage::createMethodCall(m_bus.baseService(), NearbyRadio::advertisementPath,
+                                           kProperties, QStringLiteral("GetAll"));
         QDBusMessage ask = get;
         ask << QStringLiteral("org.bluez.LEAdvertisement1");
         const QDBusReply<QVariantMap> reply = m_bluez->peer().connection().call(ask);
@@ -215,10 +219,9 @@ TEST_F(NearbyRadioBus, ReportsOnlyReadingsBetweenMinus100AndZero)
     const std::vector<std::pair<QString, int>> expected{
         {"abcdefghij", -99}, {"abcdefghij", -1}, {"abcdefghij", -1}, {"abcdefghij", -42}};
     EXPECT_EQ(seen(), expected);
-    EXPECT_EQ(lines, (QStringList{"[nearby] heard abcdefghij -99 dBm",
-                                  "[nearby] heard abcdefghij -1 dBm",
-                                  "[nearby] heard abcdefghij -1 dBm",
-                                  "[nearby] heard abcdefghij -42 dBm"}));
+    EXPECT_EQ(lines, (QStringList{
+                         "[nearby] heard abcdefghij -99 dBm", "[nearby] heard abcdefghij -1 dBm",
+                         "[nearby] heard abcdefghij -1 dBm", "[nearby] heard abcdefghij -42 dBm"}));
 }
 
 TEST_F(NearbyRadioBus, OtherNamesAndOtherSendersAreNotHeard)
@@ -291,9 +294,9 @@ TEST_F(NearbyRadioBus, WithoutBluezTheAdvertisementIsExportedUntilStop)
     m_bluez.reset();
     Peer asker(m_daemon.address(), QStringLiteral("asker"));
     const auto exported = [&] {
-        QDBusMessage ask = QDBusMessage::createMethodCall(m_bus.baseService(),
-                                                          NearbyRadio::advertisementPath,
-                                                          kProperties, QStringLiteral("GetAll"));
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall(m_bus.baseService(), NearbyRadio::advertisementPath,
+                                           kProperties, QStringLiteral("GetAll"));
         ask << QStringLiteral("org.bluez.LEAdvertisement1");
         return asker.connection().call(ask).type() == QDBusMessage::ReplyMessage;
     };

@@ -51,8 +51,9 @@ int main(int argc, char** argv)
         .listenAddress = QHostAddress::LocalHost,
     });
     model.setPaired({{QStringLiteral("studiostud"), {QStringLiteral("Studio")}}});
-    discovery->show({{NearbyRules::serviceName(QStringLiteral("studiostud"), QStringLiteral("Studio")),
-                      NearbyEndpoint{QHostAddress::LocalHost, 9}}});
+    discovery->show(
+        {{NearbyRules::serviceName(QStringLiteral("studiostud"), QStringLiteral("Studio")),
+          NearbyEndpoint{QHostAddress::LocalHost, 9}}});
 
     const std::unique_ptr<PointerWatch> pointer = PointerWatch::createSystem();
     const std::unique_ptr<DragWatch> drag = DragWatch::createSystem();
@@ -87,8 +88,7 @@ int main(int argc, char** argv)
             for (const SideDropView* row : panel->findChildren<SideDropView*>())
                 rows += row->isVisible() ? 1 : 0;
             say(QStringLiteral("panel shown: %1 row(s)").arg(rows));
-        }
-        else
+        } else
             say(QStringLiteral("panel hidden"));
     });
     look.start(20);

@@ -89,9 +89,8 @@ NearbyCard::NearbyCard(const Services& services, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(new Symbol(QStringLiteral("laptopcomputer"), 16, kPrimary, this));
-    header->addWidget(words(QStringLiteral("Nearby Macs"), 15, kPrimary, this,
-                            Font::Weight::semibold),
-                      1);
+    header->addWidget(
+        words(QStringLiteral("Nearby Macs"), 15, kPrimary, this, Font::Weight::semibold), 1);
     auto* close = new QPushButton(this);
     close->setFlat(true);
     close->setFixedSize(22, 22);
@@ -122,8 +121,8 @@ void NearbyCard::follow()
 {
     const Nearby& nearby = *m_services.nearby;
     const std::optional<QString>& talking = m_services.walkie->talkingTo();
-    const QString side =
-        m_services.settings->string(QStringLiteral("nearby.side")).value_or(QStringLiteral("right"));
+    const QString side = m_services.settings->string(QStringLiteral("nearby.side"))
+                             .value_or(QStringLiteral("right"));
     const auto where = [&](const QString& id) {
         return nearby.isClose(id) ? QStringLiteral("Right next to you")
                                   : QStringLiteral("On the network");

@@ -54,7 +54,7 @@ private:
     // stays the same the rows are kept, so a held circle keeps its press.
     QStringList m_shape;
     QList<Row> m_rows;
-    QPoint m_grab;             // where a drag took the card, in its own frame
+    QPoint m_grab; // where a drag took the card, in its own frame
 };
 
 // The round hold-to-talk button of one row: red while its peer is recorded.

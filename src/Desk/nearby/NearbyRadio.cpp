@@ -127,7 +127,7 @@ private:
     std::unique_ptr<BusNameOwner> m_owner;
     std::unique_ptr<QDBusServiceWatcher> m_watcher;
     std::unique_ptr<NearbyAdvertisement> m_ad;
-    QString m_adapter;        // the adapter's object path; empty while there is none
+    QString m_adapter;         // the adapter's object path; empty while there is none
     bool m_advertises = false; // the adapter has an advertising manager
     bool m_registered = false;
     bool m_discovering = false;
@@ -141,8 +141,8 @@ void NearbyRadioCore::start(const NearbyRadio::Seen& seen)
     m_started = true;
     m_owner = std::make_unique<BusNameOwner>(m_bus, QString::fromLatin1(kBluez), nullptr);
     // BlueZ restarted: its adapters, registrations and discovery are new
-    m_watcher = std::make_unique<QDBusServiceWatcher>(
-        QString::fromLatin1(kBluez), m_bus, QDBusServiceWatcher::WatchForOwnerChange);
+    m_watcher = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kBluez), m_bus,
+                                                      QDBusServiceWatcher::WatchForOwnerChange);
     connect(m_watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) {
                 m_adapter.clear();
@@ -161,8 +161,7 @@ void NearbyRadioCore::start(const NearbyRadio::Seen& seen)
     m_bus.connect(QString(), QStringLiteral("/"), QString::fromLatin1(kObjectManager),
                   QStringLiteral("InterfacesAdded"), this, SLOT(interfacesAdded(QDBusMessage)));
     m_bus.connect(QString(), QStringLiteral("/"), QString::fromLatin1(kObjectManager),
-                  QStringLiteral("InterfacesRemoved"), this,
-                  SLOT(interfacesRemoved(QDBusMessage)));
+                  QStringLiteral("InterfacesRemoved"), this, SLOT(interfacesRemoved(QDBusMessage)));
     m_bus.connect(QString(), QString(), QString::fromLatin1(kProperties),
                   QStringLiteral("PropertiesChanged"), {QString::fromLatin1(kDevice)}, QString(),
                   this, SLOT(deviceChanged(QDBusMessage)));
@@ -192,8 +191,8 @@ void NearbyRadioCore::stop()
                      QStringLiteral("InterfacesRemoved"), this,
                      SLOT(interfacesRemoved(QDBusMessage)));
     m_bus.disconnect(QString(), QString(), QString::fromLatin1(kProperties),
-                     QStringLiteral("PropertiesChanged"), {QString::fromLatin1(kDevice)},
-                     QString(), this, SLOT(deviceChanged(QDBusMessage)));
+                     QStringLiteral("PropertiesChanged"), {QString::fromLatin1(kDevice)}, QString(),
+                     this, SLOT(deviceChanged(QDBusMessage)));
     m_bus.disconnect(QString(), QString(), QString::fromLatin1(kProperties),
                      QStringLiteral("PropertiesChanged"), {QString::fromLatin1(kAdapter)},
                      QString(), this, SLOT(adapterChanged(QDBusMessage)));
@@ -213,8 +212,8 @@ void NearbyRadioCore::send(const QDBusMessage& message)
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [member = message.member()](QDBusPendingCallWatcher* done) {
                 if (done->isError())
-                    logLine("[nearby]", QStringLiteral("Bluetooth %1: %2")
-                                            .arg(member, done->error().name()));
+                    logLine("[nearby]",
+                            QStringLiteral("Bluetooth %1: %2").arg(member, done->error().name()));
                 done->deleteLater();
             });
 }
@@ -226,32 +225,31 @@ void NearbyRadioCore::lookUp()
         QString::fromLatin1(kBluez), QStringLiteral("/"), QString::fromLatin1(kObjectManager),
         QStringLiteral("GetManagedObjects"));
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* done) {
-                done->deleteLater();
-                const QDBusMessage reply = done->reply();
-                if (!m_started || reply.type() != QDBusMessage::ReplyMessage ||
-                    reply.signature() != QStringLiteral("a{oa{sa{sv}}}"))
-                    return;
-                const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
-                arg.beginMap();
-                while (!arg.atEnd()) {
-                    QDBusObjectPath path;
-                    Interfaces interfaces;
-                    arg.beginMapEntry();
-                    arg >> path >> interfaces;
-                    arg.endMapEntry();
-                    const auto device = interfaces.constFind(QString::fromLatin1(kDevice));
-                    if (device != interfaces.constEnd() &&
-                        device->contains(QStringLiteral("Name")))
-                        m_names.insert(path.path(), device->value(QStringLiteral("Name")).toString());
-                    const auto adapter = interfaces.constFind(QString::fromLatin1(kAdapter));
-                    if (adapter != interfaces.constEnd() && m_adapter.isEmpty())
-                        adopt(path.path(), *adapter,
-                              interfaces.contains(QString::fromLatin1(kAdvertising)));
-                }
-                arg.endMap();
-            });
+    connect(
+        pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusMessage reply = done->reply();
+            if (!m_started || reply.type() != QDBusMessage::ReplyMessage ||
+                reply.signature() != QStringLiteral("a{oa{sa{sv}}}"))
+                return;
+            const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
+            arg.beginMap();
+            while (!arg.atEnd()) {
+                QDBusObjectPath path;
+                Interfaces interfaces;
+                arg.beginMapEntry();
+                arg >> path >> interfaces;
+                arg.endMapEntry();
+                const auto device = interfaces.constFind(QString::fromLatin1(kDevice));
+                if (device != interfaces.constEnd() && device->contains(QStringLiteral("Name")))
+                    m_names.insert(path.path(), device->value(QStringLiteral("Name")).toString());
+                const auto adapter = interfaces.constFind(QString::fromLatin1(kAdapter));
+                if (adapter != interfaces.constEnd() && m_adapter.isEmpty())
+                    adopt(path.path(), *adapter,
+                          interfaces.contains(QString::fromLatin1(kAdvertising)));
+            }
+            arg.endMap();
+        });
 }
 
 void NearbyRadioCore::adopt(const QString& path, const QVariantMap& adapter, bool advertises)

@@ -18,7 +18,8 @@ class NearbyRadio final
 public:
     using Seen = std::function<void(const QString& id, int rssi)>;
 
-    static inline const QString serviceUUID = QStringLiteral("8B6C0F2E-6A55-4D1F-9E2C-5A1D3C7B9E41");
+    static inline const QString serviceUUID =
+        QStringLiteral("8B6C0F2E-6A55-4D1F-9E2C-5A1D3C7B9E41");
     static inline const QString threadName = QStringLiteral("ombry.nearby.ble");
     // Where the advertisement object is exported on the bus.
     static inline const QString advertisementPath =

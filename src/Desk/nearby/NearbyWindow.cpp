@@ -80,23 +80,23 @@ void show()
     }
     const QPointer<QWidget> self(w);
     const Services& s = services();
-    layout->addWidget(new NearbyCard(
-        {.nearby = s.nearby ? s.nearby : &Nearby::shared(),
-         .walkie = s.walkie ? s.walkie : &Walkie::shared(),
-         .settings = s.settings ? s.settings : &Defaults::standard(),
-         .close =
-             [self] {
-                 if (self)
-                     self->hide();
-             },
-         .openSettings =
-             [] {
-                 if (services().openSettings)
-                     services().openSettings();
-                 else if (const auto& page = TovoPills::shared().actions.settingsPage)
-                     page(QStringLiteral("nearby"));
-             }},
-        w));
+    layout->addWidget(new NearbyCard({.nearby = s.nearby ? s.nearby : &Nearby::shared(),
+                                      .walkie = s.walkie ? s.walkie : &Walkie::shared(),
+                                      .settings = s.settings ? s.settings : &Defaults::standard(),
+                                      .close =
+                                          [self] {
+                                              if (self)
+                                                  self->hide();
+                                          },
+                                      .openSettings =
+                                          [] {
+                                              if (services().openSettings)
+                                                  services().openSettings();
+                                              else if (const auto& page =
+                                                           TovoPills::shared().actions.settingsPage)
+                                                  page(QStringLiteral("nearby"));
+                                          }},
+                                     w));
     // no screen: shown where it is
     if (const std::optional<QRectF> screen = notchScreen())
         w->move(int(screen->center().x() - NearbyCard::cardSize.width() / 2.0),
