@@ -270,6 +270,15 @@ TEST_F(NearbyRadioBus, PowerOnStartsAdvertisingAndScanningEachTime)
     // the earlier registration goes first, so the new one is not refused
     EXPECT_EQ(m_bluez->unregistered, 1);
 
+    // BlueZ dropped it by itself: nothing is left to withdraw
+    const QDBusMessage release = QDBusMessage::createMethodCall(
+        m_bus.baseService(), NearbyRadio::advertisementPath,
+        QStringLiteral("org.bluez.LEAdvertisement1"), QStringLiteral("Release"));
+    EXPECT_EQ(m_bluez->peer().connection().call(release).type(), QDBusMessage::ReplyMessage);
+    m_bluez->power(true);
+    ASSERT_TRUE(until([&] { return m_bluez->registered.size() == 3; }));
+    EXPECT_EQ(m_bluez->unregistered, 1);
+
     m_radio->stop();
     EXPECT_TRUE(until([&] { return m_bluez->unregistered == 2; }));
 }
