@@ -20,6 +20,7 @@
 #include "Desk/lane/ClaudeHooks.h"
 #include "Desk/nearby/ClipPlayer.h"
 #include "Desk/nearby/Nearby.h"
+#include "Desk/nearby/NearbyWindow.h"
 #include "Desk/nearby/SideDrop.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
@@ -543,6 +544,7 @@ void startNearby()
 {
     Nearby::shared().sideDropStart = [] { SideDrop::shared().start(); };
     Nearby::shared().sideDropStop = [] { SideDrop::shared().stop(); };
+    ToolsCard::setAction(QStringLiteral("Nearby"), [] { NearbyWindow::show(); });
     ModeHooks::install(
         ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
         [] { Nearby::shared().stop(); });
