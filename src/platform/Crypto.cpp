@@ -344,9 +344,9 @@ bool ed25519Verify(const QByteArray& publicKey, const unsigned char* data, std::
     // Ed25519 hashes by itself, in one shot: no digest is named
     if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    const bool ok = EVP_DigestVerify(ctx.get(),
-                                     reinterpret_cast<const unsigned char*>(signature.constData()),
-                                     64, data, size) == 1;
+    const bool ok =
+        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                         64, data, size) == 1;
     ERR_clear_error();
     return ok;
 }

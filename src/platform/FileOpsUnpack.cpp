@@ -117,8 +117,8 @@ public:
             path += '/' + e.parts[i];
             if (int error = folder(dir.fd, e.parts[i], path))
                 return error;
-            const int next =
-                ::openat(dir.fd, e.parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int next = ::openat(dir.fd, e.parts[i].c_str(),
+                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (next < 0)
                 return errno == ENOTDIR || errno == ELOOP ? EINVAL : errno;
             ::close(dir.fd);

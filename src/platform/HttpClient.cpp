@@ -147,14 +147,13 @@ void HttpClient::send(const Request& request, std::function<void(const HttpReply
                 reply->abort();
             });
     const qint64 cap = request.maxBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, cut, cap](qint64 got, qint64) {
-                if (got <= cap || !cut->failure.isEmpty())
-                    return;
-                cut->failure = QStringLiteral("the answer passed %1 bytes").arg(cap);
-                cut->overCap = true;
-                reply->abort();
-            });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cut, cap](qint64 got, qint64) {
+        if (got <= cap || !cut->failure.isEmpty())
+            return;
+        cut->failure = QStringLiteral("the answer passed %1 bytes").arg(cap);
+        cut->overCap = true;
+        reply->abort();
+    });
     const int fd = request.bodyFd;
     if (fd >= 0) {
         // a bounded buffer: the body goes to the descriptor as it comes

@@ -14,9 +14,9 @@ class QNetworkAccessManager;
 // What one request brought back. `ok` only for a 2xx answer read whole.
 struct HttpReply
 {
-    int status = 0;  // 0 when no whole answer came
-    QByteArray body; // the answer's body, whatever its status
-    QString error;   // empty when ok
+    int status = 0;       // 0 when no whole answer came
+    QByteArray body;      // the answer's body, whatever its status
+    QString error;        // empty when ok
     bool overCap = false; // the body passed the request's byte cap
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
     bool answered() const { return status > 0; }

@@ -33,8 +33,8 @@ bool decimal(const QString& text)
 
 std::optional<Bundle> parse(const QByteArray& json)
 {
-    const nlohmann::json doc = nlohmann::json::parse(json.constData(), json.constData() + json.size(),
-                                                     nullptr, false);
+    const nlohmann::json doc =
+        nlohmann::json::parse(json.constData(), json.constData() + json.size(), nullptr, false);
     if (!doc.is_object())
         return std::nullopt;
     for (const auto& [key, value] : doc.items()) {

@@ -66,8 +66,8 @@ void wrapped(const SelfTest::Reporter& report, const QTimeZone& calendar)
     const auto fromWednesday = nextTime(at(calendar, 14, 12, 0), calendar);
     const auto fromBefore = nextTime(at(calendar, 16, 17, 59), calendar);
     const auto local = fromWednesday ? fromWednesday->toTimeZone(calendar) : QDateTime();
-    const bool onFriday = fromWednesday && local.date().dayOfWeek() == Qt::Friday &&
-                          local.time().hour() >= 18;
+    const bool onFriday =
+        fromWednesday && local.date().dayOfWeek() == Qt::Friday && local.time().hour() >= 18;
     report(QStringLiteral("wrapped: the one wake is Friday 6 pm — from Wednesday, and from Friday "
                           "5:59 pm"),
            fromWednesday == friday && fromBefore == friday && onFriday,
@@ -75,10 +75,11 @@ void wrapped(const SelfTest::Reporter& report, const QTimeZone& calendar)
                          : QStringLiteral("none"));
 
     const QDateTime next = friday.addSecs(604800);
-    report(QStringLiteral("wrapped: from 6 pm itself or later that evening, the next Friday — never "
-                          "a loop on the same moment"),
-           nextTime(friday, calendar) == next && nextTime(at(calendar, 16, 19, 0), calendar) == next,
-           {});
+    report(
+        QStringLiteral("wrapped: from 6 pm itself or later that evening, the next Friday — never "
+                       "a loop on the same moment"),
+        nextTime(friday, calendar) == next && nextTime(at(calendar, 16, 19, 0), calendar) == next,
+        {});
 }
 
 void clipboard(const SelfTest::Reporter& report, const QTimeZone& calendar)
@@ -86,7 +87,8 @@ void clipboard(const SelfTest::Reporter& report, const QTimeZone& calendar)
     // the pace on both sides of the idle line, and at it
     const bool pace = ClipRules::pace(0) == 1 && ClipRules::pace(29.9) == 1 &&
                       ClipRules::pace(30) == 5 && ClipRules::pace(300) == 5;
-    report(QStringLiteral("clipboard: every second at the Mac, every 5 s from 30 s away"), pace, {});
+    report(QStringLiteral("clipboard: every second at the Mac, every 5 s from 30 s away"), pace,
+           {});
 
     const QDateTime clock = at(calendar, 14, 12, 0);
     const QDateTime dayStart = at(calendar, 14, 0, 0);

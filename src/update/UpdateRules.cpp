@@ -6,9 +6,8 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace UpdateRules {
 namespace {
@@ -98,9 +97,8 @@ std::optional<QUrl> url(const QString& value, const QString& site)
         return std::nullopt;
     const QUrl origin(site);
     const QUrl formed(site + value, QUrl::StrictMode);
-    if (!formed.isValid() || formed.scheme() != origin.scheme() ||
-        formed.host() != origin.host() || formed.port(443) != origin.port(443) ||
-        !formed.userInfo().isEmpty())
+    if (!formed.isValid() || formed.scheme() != origin.scheme() || formed.host() != origin.host() ||
+        formed.port(443) != origin.port(443) || !formed.userInfo().isEmpty())
         return std::nullopt;
     return formed;
 }

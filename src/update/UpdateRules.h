@@ -10,7 +10,7 @@
 // What the update site's version file says.
 struct UpdateInfo
 {
-    QString version; // shown to people; never empty
+    QString version;  // shown to people; never empty
     qint64 build = 0; // a date stamp; only this decides what is newer; at least 1
     QString zip;      // path of the release archive on the update site
     QString dmg;      // path of what the browser downloads (the same archive here)

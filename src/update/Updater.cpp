@@ -49,8 +49,8 @@ const char* const kRunModes[] = {"BRISEL_SELFTEST", "BRISEL_SNAPSHOT", "BRISEL_T
 
 Updater& Updater::shared()
 {
-    static Updater* updater = new Updater(
-        Setup{.session = &SessionEvents::shared()}, QCoreApplication::instance());
+    static Updater* updater =
+        new Updater(Setup{.session = &SessionEvents::shared()}, QCoreApplication::instance());
     return *updater;
 }
 
@@ -65,9 +65,8 @@ Updater::Updater(Setup setup, QObject* parent)
     , m_root(setup.root.value_or(InstallRoot::running().root))
     , m_currentBuild(setup.currentBuild.value_or(UpdateRules::currentBuild()))
     , m_launch(setup.launch ? std::move(setup.launch) : Launcher(&startDetached))
-    , m_quit(setup.quit ? std::move(setup.quit) : std::function<void()>([] {
-        QCoreApplication::quit();
-    }))
+    , m_quit(setup.quit ? std::move(setup.quit)
+                        : std::function<void()>([] { QCoreApplication::quit(); }))
     , m_openUrl(setup.openUrl ? std::move(setup.openUrl)
                               : std::function<void(const QUrl&)>(
                                     [](const QUrl& url) { QDesktopServices::openUrl(url); }))
@@ -119,13 +118,12 @@ void Updater::check()
         return;
     setPhase(Phase::of(Phase::Kind::checking));
     const QPointer<Updater> self(this);
-    m_http->get({.url = *feed,
-                 .timeout = UpdateRules::timeout,
-                 .maxBytes = UpdateRules::maxVersionFile},
-                [self](const HttpReply& reply) {
-                    if (self)
-                        self->answered(reply.status, reply.overCap, reply.answered(), reply.body);
-                });
+    m_http->get(
+        {.url = *feed, .timeout = UpdateRules::timeout, .maxBytes = UpdateRules::maxVersionFile},
+        [self](const HttpReply& reply) {
+            if (self)
+                self->answered(reply.status, reply.overCap, reply.answered(), reply.body);
+        });
 }
 
 void Updater::answered(int status, bool overCap, bool reached, const QByteArray& body)
@@ -170,7 +168,8 @@ void Updater::announce(const UpdateInfo& info)
     NotePill note;
     note.id = QStringLiteral("update");
     note.title = QStringLiteral("Ombry ") + info.version + QStringLiteral(" is ready");
-    note.line = canReplace() ? QStringLiteral("Click to update") : QStringLiteral("Click to download");
+    note.line =
+        canReplace() ? QStringLiteral("Click to update") : QStringLiteral("Click to download");
     note.symbol = QStringLiteral("arrow.down.circle.fill");
     note.tint = NotePill::Tint::green;
     note.action = NotePill::Action::of(NotePill::Action::Kind::update);
@@ -238,10 +237,10 @@ bool Updater::canReplace() const
     {
     };
     const bool readOnly = ::statvfs(root.constData(), &fs) != 0 || (fs.f_flag & ST_RDONLY) != 0;
-    return UpdateRules::canReplace(
-        {.bundle = InstallRoot::read(m_root).has_value(),
-         .writable = ::access(root.constData(), W_OK) == 0 && ::access(parent.constData(), W_OK) == 0,
-         .readOnly = readOnly});
+    return UpdateRules::canReplace({.bundle = InstallRoot::read(m_root).has_value(),
+                                    .writable = ::access(root.constData(), W_OK) == 0 &&
+                                                ::access(parent.constData(), W_OK) == 0,
+                                    .readOnly = readOnly});
 }
 
 QString Updater::relaunchScript()

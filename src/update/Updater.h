@@ -43,15 +43,15 @@ public:
     struct Setup
     {
         UpdateTrust trust = UpdateRules::buildTrust();
-        HttpClient* http = nullptr;        // the shared client
-        Defaults* defaults = nullptr;      // the standard domain
-        TovoPills* pills = nullptr;        // the shared queue
-        SessionEvents* session = nullptr;  // none: no look on wake
-        std::function<QDateTime()> clock;  // the wall clock
-        std::optional<QString> root;       // the running install root ("" for none)
-        std::optional<qint64> currentBuild; // the running build
-        Launcher launch;                   // QProcess::startDetached
-        std::function<void()> quit;        // the application's quit
+        HttpClient* http = nullptr;               // the shared client
+        Defaults* defaults = nullptr;             // the standard domain
+        TovoPills* pills = nullptr;               // the shared queue
+        SessionEvents* session = nullptr;         // none: no look on wake
+        std::function<QDateTime()> clock;         // the wall clock
+        std::optional<QString> root;              // the running install root ("" for none)
+        std::optional<qint64> currentBuild;       // the running build
+        Launcher launch;                          // QProcess::startDetached
+        std::function<void()> quit;               // the application's quit
         std::function<void(const QUrl&)> openUrl; // the desktop's opener
     };
 
@@ -129,7 +129,7 @@ private:
     std::optional<QDateTime> m_checkedAt; // this run only
     std::optional<UpdateInfo> m_published;
     std::optional<QString> m_problem;
-    QTimer m_timer;                        // the one pending next look
-    std::optional<QDateTime> m_next;       // when it fires
+    QTimer m_timer;                  // the one pending next look
+    std::optional<QDateTime> m_next; // when it fires
     bool m_started = false;
 };

@@ -154,7 +154,8 @@ QString notNewer()
 QString notReplaced(int error)
 {
     return QStringLiteral("This copy could not be replaced (") +
-           QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("). Use Download instead.");
+           QString::fromLocal8Bit(std::strerror(error)) +
+           QStringLiteral("). Use Download instead.");
 }
 
 void run(const Job& job, QObject* context,
@@ -167,8 +168,8 @@ void run(const Job& job, QObject* context,
     }
     const QString root = QDir::cleanPath(job.root);
     auto staging = std::make_shared<Staging>();
-    staging->folder = FileOps::makeTempDir(QString::fromLatin1(kStagingPrefix),
-                                           QFileInfo(root).absolutePath());
+    staging->folder =
+        FileOps::makeTempDir(QString::fromLatin1(kStagingPrefix), QFileInfo(root).absolutePath());
     if (staging->folder.isEmpty()) {
         done(noRoom());
         return;
@@ -202,24 +203,25 @@ void run(const Job& job, QObject* context,
                 return fail(notSent(job.host));
             if (!archive.answered())
                 return fail(notFinished());
-            http->get({.url = signatureUrl, .timeout = kTimeout, .maxBytes = 64},
-                      [=](const HttpReply& sig) {
-                          if (!guard)
-                              return removeTree(staging->folder);
-                          if (sig.status != 200 || sig.body.size() != 64)
-                              return fail(notSigned());
-                          Swap checked = swap;
-                          checked.signature = sig.body;
-                          QtConcurrent::run([checked] { return swapIn(checked); })
-                              .then(guard.data(),
-                                    [staging, done](const std::optional<QString>& failure) {
-                                        ::close(staging->fd);
-                                        staging->fd = -1;
-                                        // on success it holds the old copy
-                                        removeTree(staging->folder);
-                                        done(failure);
-                                    });
-                      });
+            http->get(
+                {.url = signatureUrl, .timeout = kTimeout, .maxBytes = 64},
+                [=](const HttpReply& sig) {
+                    if (!guard)
+                        return removeTree(staging->folder);
+                    if (sig.status != 200 || sig.body.size() != 64)
+                        return fail(notSigned());
+                    Swap checked = swap;
+                    checked.signature = sig.body;
+                    QtConcurrent::run([checked] {
+                        return swapIn(checked);
+                    }).then(guard.data(), [staging, done](const std::optional<QString>& failure) {
+                        ::close(staging->fd);
+                        staging->fd = -1;
+                        // on success it holds the old copy
+                        removeTree(staging->folder);
+                        done(failure);
+                    });
+                });
         });
 }
 

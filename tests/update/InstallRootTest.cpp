@@ -1,8 +1,7 @@
 #include "platform/InstallRoot.h"
 
-#include "update/Updater.h"
-
 #include "pills/TovoPills.h"
+#include "update/Updater.h"
 
 #include <QDir>
 #include <QFile>

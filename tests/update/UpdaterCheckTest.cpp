@@ -1,10 +1,9 @@
-#include "update/Updater.h"
-
 #include "base/Defaults.h"
 #include "pills/TovoPills.h"
 #include "platform/HttpClient.h"
 #include "support/TlsServer.h"
 #include "support/Until.h"
+#include "update/Updater.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -90,7 +89,8 @@ TEST_F(UpdaterCheck, AGoodFileIsAnnouncedOnceAcrossRestartsAndANewerBuildAgain)
     ASSERT_EQ(shown.size(), 1u);
     const NotePill note = std::get<NotePill>(shown[0]);
     EXPECT_EQ(note.title, QStringLiteral("Ombry 2026.10.9 is ready"));
-    EXPECT_EQ(note.line, QStringLiteral("Click to download")) << "a build folder is no install root";
+    EXPECT_EQ(note.line, QStringLiteral("Click to download"))
+        << "a build folder is no install root";
     EXPECT_EQ(note.action.kind, NotePill::Action::Kind::update);
     EXPECT_EQ(server.received.back().headers.value("cookie"), QByteArray());
 
@@ -125,17 +125,21 @@ TEST_F(UpdaterCheck, AFailedLookKeepsThePreviousStateAndSaysWhy)
     const Failure cases[] = {
         {"not_found", {.status = 404, .body = kGood}, " answered 404 instead of the version file."},
         {"not_json", {.body = "not json"}, kUnreadable},
-        {"over_64_KiB", {.body = QByteArray(kGood).append(QByteArray(100 * 1024, ' '))}, kUnreadable},
+        {"over_64_KiB",
+         {.body = QByteArray(kGood).append(QByteArray(100 * 1024, ' '))},
+         kUnreadable},
         {"build_as_string",
          {.body = QByteArray(kGood).replace("2610091530", "\"2610091530\"")},
          kUnreadable},
-        {"build_as_fraction", {.body = QByteArray(kGood).replace("2610091530", "2610091530.0")},
+        {"build_as_fraction",
+         {.body = QByteArray(kGood).replace("2610091530", "2610091530.0")},
          kUnreadable},
         {"scheme_relative_zip",
          {.body = QByteArray(kGood).replace("/download/Ombry.zip", "//elsewhere.example/a.zip")},
          kUnreadable},
         {"foreign_host_zip",
-         {.body = QByteArray(kGood).replace("/download/Ombry.zip", "https://elsewhere.example/a.zip")},
+         {.body =
+              QByteArray(kGood).replace("/download/Ombry.zip", "https://elsewhere.example/a.zip")},
          kUnreadable},
         {"build_zero", {.body = QByteArray(kGood).replace("2610091530", "0")}, kUnreadable},
     };

@@ -1,26 +1,27 @@
-#include "update/Updater.h"
+#include "update/UpdaterInstall.h"
 
 #include "base/Defaults.h"
 #include "pills/TovoPills.h"
 #include "platform/HttpClient.h"
-#include "update/UpdaterInstall.h"
+#include "platform/InstallRoot.h"
 #include "support/TlsServer.h"
 #include "support/Until.h"
+#include "update/Updater.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <memory>
@@ -53,7 +54,8 @@ struct Key
         QByteArray sig(64, 0);
         size_t size = 64;
         EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &size,
-                       reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
+                       reinterpret_cast<const unsigned char*>(data.constData()),
+                       size_t(data.size()));
         return sig;
     }
 };
@@ -66,7 +68,8 @@ struct Item
     QByteArray body;
 };
 
-QByteArray bundleJson(qint64 build, const char* exe = "ombry", const char* id = "com.pendrel.tamrish")
+QByteArray bundleJson(qint64 build, const char* exe = "ombry",
+                      const char* id = "com.pendrel.tamrish")
 {
     return QStringLiteral(R"({"CFBundleIdentifier":"%1","CFBundleExecutable":"%2",)"
                           R"("CFBundleShortVersionString":"2026.10.9","CFBundleVersion":"%3"})")
@@ -96,7 +99,8 @@ QByteArray zipOf(const std::vector<Item>& items)
         if (S_ISDIR(i.mode)) {
             index = zip_dir_add(z, i.name.chopped(i.name.endsWith('/') ? 1 : 0).constData(), 0);
         } else {
-            zip_source_t* s = zip_source_buffer(z, i.body.constData(), zip_uint64_t(i.body.size()), 0);
+            zip_source_t* s =
+                zip_source_buffer(z, i.body.constData(), zip_uint64_t(i.body.size()), 0);
             index = zip_file_add(z, i.name.constData(), s, 0);
         }
         if (index >= 0)
@@ -158,7 +162,7 @@ protected:
     void renew()
     {
         updater = std::make_unique<Updater>(Updater::Setup{
-            .trust = {server.url(QString()).toString(), key.publicBase64()},
+            .trust = {server.url(QString()).toString(), publicKey},
             .http = &client,
             .defaults = defaults.get(),
             .pills = &pills,
@@ -220,6 +224,7 @@ protected:
     QTemporaryDir parent;
     QString root;
     Key key = Key::make();
+    QString publicKey = key.publicBase64();
     TlsServer server;
     HttpClient client{server.identity().clientTrust()};
     std::unique_ptr<Defaults> defaults = Defaults::inMemory();
@@ -261,15 +266,86 @@ TEST_F(UpdaterInstall, ASignedNewerArchiveSwapsInAndRelaunches)
     EXPECT_EQ(quits, 1);
 }
 
+// Runs a program to its end; its standard output, or none when it failed.
+std::optional<QByteArray> runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return p.readAllStandardOutput();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST_F(UpdaterInstall, TheReleaseToolsOutputInstalls)
+{
+    QTemporaryDir work;
+    const QString keyFile = work.filePath(QStringLiteral("release.pem"));
+    ASSERT_TRUE(runTool(QStringLiteral("openssl"),
+                        {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                         QStringLiteral("ed25519"), QStringLiteral("-out"), keyFile}));
+    const auto der =
+        runTool(QStringLiteral("openssl"),
+                {QStringLiteral("pkey"), QStringLiteral("-in"), keyFile, QStringLiteral("-pubout"),
+                 QStringLiteral("-outform"), QStringLiteral("DER")});
+    ASSERT_TRUE(der);
+    publicKey = QString::fromLatin1(der->right(32).toBase64());
+    renew();
+
+    const QString release = work.filePath(QStringLiteral("Ombry"));
+    QDir().mkpath(release + QStringLiteral("/lib"));
+    {
+        QFile exe(release + QStringLiteral("/ombry"));
+        ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+        exe.write("#!/bin/sh\necho released\n");
+        QFile data(release + QStringLiteral("/lib/data.txt"));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write("released data");
+    }
+    const QString out = work.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(
+        runTool(QStringLiteral(OMBRY_RELEASE_TOOL),
+                {release, keyFile, out, QStringLiteral("--version"), QStringLiteral("2026.10.9"),
+                 QStringLiteral("--build"), QString::number(kRunning + 1)}));
+    const QByteArray feed = readAll(out + QStringLiteral("/version.json"));
+    const auto info = UpdateRules::parse(feed, server.url(QString()).toString());
+    ASSERT_TRUE(info) << feed.toStdString();
+    EXPECT_EQ(info->build, kRunning + 1);
+    EXPECT_EQ(info->zip, info->dmg);
+    const QString zip = out + u'/' + QFileInfo(info->zip).fileName();
+    server.answer("/version.json", {.body = feed});
+    server.answer(info->zip.toUtf8(), {.body = readAll(zip)});
+    server.answer(info->zip.toUtf8() + ".sig", {.body = readAll(zip + QStringLiteral(".sig"))});
+
+    EXPECT_EQ(install().kind, Updater::Phase::Kind::installing)
+        << updater->phase().sentence.toStdString();
+    EXPECT_EQ(readAll(root + QStringLiteral("/lib/data.txt")), "released data");
+    const auto bundle = InstallRoot::read(root);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->version, QString::number(kRunning + 1));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/bundle.json.sig")));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/old-only.txt")));
+}
+
 TEST_F(UpdaterInstall, FilesBeforeTheirFoldersAndAFolderAfterItsFilesUnpack)
 {
-    const QByteArray archive = zipOf({{"Ombry/lib/deep/x.txt", S_IFREG | 0644, "x"},
-                                      {"Ombry/bundle.json", S_IFREG | 0644, bundleJson(kRunning + 1)},
-                                      {"Ombry/ombry", S_IFREG | 0755, "new"},
-                                      {"Ombry/lib/", S_IFDIR | 0755, {}},
-                                      {"Ombry/", S_IFDIR | 0755, {}}});
+    const QByteArray archive =
+        zipOf({{"Ombry/lib/deep/x.txt", S_IFREG | 0644, "x"},
+               {"Ombry/bundle.json", S_IFREG | 0644, bundleJson(kRunning + 1)},
+               {"Ombry/ombry", S_IFREG | 0755, "new"},
+               {"Ombry/lib/", S_IFDIR | 0755, {}},
+               {"Ombry/", S_IFDIR | 0755, {}}});
     serve(archive, key.sign(archive));
-    EXPECT_EQ(install().kind, Updater::Phase::Kind::installing) << updater->phase().sentence.toStdString();
+    EXPECT_EQ(install().kind, Updater::Phase::Kind::installing)
+        << updater->phase().sentence.toStdString();
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/lib/deep/x.txt")));
 }
 
@@ -312,37 +388,66 @@ TEST_F(UpdaterInstall, AnythingButASoundSignedNewerArchiveChangesNothing)
              items[1].body = bundleJson(kRunning + 1, "ombry", "com.example.other");
              return items;
          },
-         notSigned(), {}},
-        {"climbing_name", [] { return with(release(), {"Ombry/../x", S_IFREG | 0644, "x"}); },
-         wouldNotUnpack(), {}},
-        {"absolute_name", [] { return with(release(), {"/etc/x", S_IFREG | 0644, "x"}); },
-         wouldNotUnpack(), {}},
-        {"symbolic_link", [] { return with(release(), {"Ombry/link", S_IFLNK | 0777, "/etc"}); },
-         wouldNotUnpack(), {}},
-        {"device_node", [] { return with(release(), {"Ombry/dev", S_IFCHR | 0644, {}}); },
-         wouldNotUnpack(), {}},
+         notSigned(),
+         {}},
+        {"climbing_name",
+         [] {
+             return with(release(), {"Ombry/../x", S_IFREG | 0644, "x"});
+         },
+         wouldNotUnpack(),
+         {}},
+        {"absolute_name",
+         [] {
+             return with(release(), {"/etc/x", S_IFREG | 0644, "x"});
+         },
+         wouldNotUnpack(),
+         {}},
+        {"symbolic_link",
+         [] {
+             return with(release(), {"Ombry/link", S_IFLNK | 0777, "/etc"});
+         },
+         wouldNotUnpack(),
+         {}},
+        {"device_node",
+         [] {
+             return with(release(), {"Ombry/dev", S_IFCHR | 0644, {}});
+         },
+         wouldNotUnpack(),
+         {}},
         {"repeated_file",
-         [] { return with(release(), {"Ombry/lib/data#txt", S_IFREG | 0644, "again"}); },
-         wouldNotUnpack(), {}},
+         [] {
+             return with(release(), {"Ombry/lib/data#txt", S_IFREG | 0644, "again"});
+         },
+         wouldNotUnpack(),
+         {}},
         {"file_and_folder_of_one_name",
-         [] { return with(release(), {"Ombry/lib/data.txt/", S_IFDIR | 0755, {}}); },
-         wouldNotUnpack(), {}},
+         [] {
+             return with(release(), {"Ombry/lib/data.txt/", S_IFDIR | 0755, {}});
+         },
+         wouldNotUnpack(),
+         {}},
         {"outside_the_top_folder",
-         [] { return with(release(), {"Other/x", S_IFREG | 0644, "x"}); }, wouldNotUnpack(), {}},
+         [] {
+             return with(release(), {"Other/x", S_IFREG | 0644, "x"});
+         },
+         wouldNotUnpack(),
+         {}},
         {"no_bundle_json",
          [] {
              auto items = release();
              items.erase(items.begin() + 1);
              return items;
          },
-         noFolder(), {}},
+         noFolder(),
+         {}},
         {"executable_without_its_bit",
          [] {
              auto items = release();
              items[2].mode = S_IFREG | 0644;
              return items;
          },
-         wouldNotUnpack(), {}},
+         wouldNotUnpack(),
+         {}},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,8 +502,8 @@ TEST_F(UpdaterInstall, TheRelaunchScriptStartsTheProgramOnlyOnceTheOldOneHasGone
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OLD"), pid);
     script.setProcessEnvironment(env);
-    script.start(QStringLiteral("/bin/sh"),
-                 {QStringLiteral("-c"), Updater::relaunchScript(), QStringLiteral("sh"), pid, program});
+    script.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Updater::relaunchScript(),
+                                             QStringLiteral("sh"), pid, program});
     ASSERT_TRUE(script.waitForStarted());
     // the script has had time to start the program if it did not wait
     QThread::msleep(300);
