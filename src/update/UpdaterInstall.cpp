@@ -188,7 +188,8 @@ void run(const Job& job, QObject* context,
 
     HttpClient* http = job.http;
     const QPointer<QObject> guard(context);
-    const QUrl signatureUrl(job.zip.toString(QUrl::FullyEncoded) + QStringLiteral(".sig"));
+    QUrl signatureUrl = job.zip;
+    signatureUrl.setPath(job.zip.path(QUrl::FullyEncoded) + QStringLiteral(".sig"));
     const Swap swap{.fd = staging->fd,
                     .staging = staging->folder,
                     .root = root,
