@@ -154,6 +154,7 @@ protected:
         server.answer("/version.json",
                       {.body = R"({"version":"2026.10.9","build":2610091530,)"
                                R"("zip":"/download/Ombry.zip","dmg":"/download/Ombry.zip"})"});
+        pills.onShow = [this](const PillContent& c) { lines << std::get<NotePill>(c).line; };
         renew();
     }
     ~UpdaterInstall() override { UpdateInstall::setExchangeCall({}); }
@@ -231,6 +232,7 @@ protected:
     TovoPills pills;
     std::vector<Launch> launched;
     int quits = 0;
+    QStringList lines; // the second lines of the pills offered
     std::unique_ptr<Updater> updater;
 };
 
@@ -264,6 +266,8 @@ TEST_F(UpdaterInstall, ASignedNewerArchiveSwapsInAndRelaunches)
          {"BRISEL_SELFTEST", "BRISEL_SNAPSHOT", "BRISEL_TOVO_CLI", "BRISEL_TOVO_SNAPSHOT"})
         EXPECT_FALSE(launched[0].env.contains(QString::fromLatin1(mode))) << mode;
     EXPECT_EQ(quits, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], QStringLiteral("Click to update")) << "an install root may be replaced";
 }
 
 // Runs a program to its end; its standard output, or none when it failed.
