@@ -98,6 +98,7 @@
 #include "ui/Font.h"
 #include "ui/Inks.h"
 #include "ui/MT.h"
+#include "update/Updater.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -346,6 +347,7 @@ void fillPillActions()
             ClientWindows::activate(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
+    a.update = [] { Updater::shared().update(); };
     a.callNotes = [] { CallEars::shared().startNotes(); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
@@ -564,6 +566,7 @@ void AppDelegate::launched()
     MT::startObserving();
     Font::registerInterface();
     EditMenu::install();
+    Updater::shared().start();
     MenuTarget::shared().onOpenSettings = [this] { reopen(); };
 
     NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,

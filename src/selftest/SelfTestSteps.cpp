@@ -39,6 +39,7 @@
 #include "selftest/StageStep.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/ExpandedView.h"
+#include "update/UpdateSelfTest.h"
 
 // The run order of the self-test. A row's function runs its groups in order;
 // rows whose groups are not built yet hold nullptr.
@@ -99,7 +100,7 @@ const std::array<Step, stepCount>& steps()
                                                       .pageRect = &ExpandedView::pageRect,
                                                       .cardRect = &ExpandedView::cardRect});
          }},
-        {33, "update", nullptr},
+        {33, "update", [] { UpdateSelfTest::run(SelfTest::reporter()); }},
         {34, "ideas", [] { IdeasSelfTest::run(SelfTest::reporter()); }},
         {35, "more ideas", [] { IdeasMoreSelfTest::run(SelfTest::reporter()); }},
         {36, "design", nullptr},
