@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "deck/views/SettingsEarWord.h"
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
@@ -575,6 +576,7 @@ void AppDelegate::launched()
             controller->doctor(QStringLiteral("Unlock"));
     };
     LockPresence::shared().start();
+    SettingsEarWord::onOpen() = [] { SettingsWindow::shared().show(); };
     ShellDoctor::shared().runNow = [controller] {
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));

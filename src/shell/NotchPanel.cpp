@@ -1,5 +1,6 @@
 #include "shell/NotchPanel.h"
 
+#include "deck/views/SettingsEarWord.h"
 #include "base/Clock.h"
 #include "base/Env.h"
 #include "base/Format.h"
@@ -78,6 +79,7 @@ void logEvent(const QEvent* event)
 NotchHostingView::NotchHostingView(QGraphicsScene* scene, QWidget* parent)
     : QGraphicsView(scene, parent)
 {
+    SettingsEarWord::exposeOn(this);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
