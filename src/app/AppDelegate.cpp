@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include "deck/views/SettingsEarWord.h"
 #include "Desk/DeskSources.h"
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
@@ -56,6 +55,7 @@
 #include "cards/views/AllCard.h"
 #include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
+#include "deck/views/SettingsEarWord.h"
 #include "history/ClipboardModel.h"
 #include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"

@@ -207,6 +207,9 @@ void DeckEars::rebuild()
     for (const DeckEarsMath::Box& b : boxes)
         where << QString::asprintf("%s %.0f…%.0f", qPrintable(toRaw(b.word)), b.minX - m.mid,
                                    b.maxX - m.mid);
+    if (simple) // the settings word's box, beside the camera on the right
+        where << QString::asprintf("settings %.0f…%.0f", w / 2 + DeckEarsMath::cameraGap,
+                                   w / 2 + DeckEarsMath::cameraGap + SettingsEarWord::width());
     if (const QString line = where.join(QStringLiteral(", ")); line != m_logged) {
         m_logged = line;
         Log::line("[deck]", QStringLiteral("words ") + line);

@@ -27,7 +27,7 @@ DeckView::DeckView(NowPlaying* nowPlaying, double notchW, NotchMotion* motion, A
     m_home = new HomeView(nowPlaying, motion, ambience, conductor, page, this);
     m_home->setPos(0, -2);
     m_cards[DeckCard::music] = m_home;
-    m_simple = new SimpleDeck(m_home, page, this);
+    m_simple = new SimpleDeck(m_home, page, {}, this);
     m_simple->setVisible(false);
     connect(&DeckModel::shared(), &DeckModel::cardChanged, this, [this] { follow(true); });
     connect(&ModeModel::shared(), &ModeModel::modeChanged, this, [this] { follow(true); });

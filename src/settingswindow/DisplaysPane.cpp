@@ -57,8 +57,7 @@ QString label(FullscreenOpen f)
     return {};
 }
 
-template<typename E, size_t N>
-QList<PickerItem> items(const E (&cases)[N])
+template <typename E, size_t N> QList<PickerItem> items(const E (&cases)[N])
 {
     QList<PickerItem> out;
     for (const E c : cases)
@@ -272,8 +271,8 @@ QStringList DisplaysPane::screenLines() const
 QStringList DisplaysPane::logLines() const
 {
     QStringList out;
-    if (const std::optional<QString> empty = emptyLog(!m_s.doctor->log().empty(),
-                                                      m_s.doctor->lastCheck().has_value()))
+    if (const std::optional<QString> empty =
+            emptyLog(!m_s.doctor->log().empty(), m_s.doctor->lastCheck().has_value()))
         out << *empty;
     for (const ShellDoctor::Entry& e : m_s.doctor->log())
         out << e.line();
@@ -288,18 +287,17 @@ void DisplaysPane::redrawScreens()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(14, 8, 14, 8);
         line->setSpacing(8);
-        line->addWidget(new ScreenIcon(s.builtin ? QStringLiteral("laptopcomputer")
-                                                 : QStringLiteral("display"),
-                                       row));
+        line->addWidget(new ScreenIcon(
+            s.builtin ? QStringLiteral("laptopcomputer") : QStringLiteral("display"), row));
         line->addWidget(SettingsInk::label(s.name, 13, row), 1);
         line->addWidget(SettingsInk::label(
             s.notch ? QStringLiteral("notch") : QStringLiteral("no notch"), 13, row, true));
         m_screenRows->addWidget(row);
     }
     if (m_lid)
-        m_screenRows->addWidget(padded(SettingsInk::label(
-            *m_lid ? QStringLiteral("Lid closed") : QStringLiteral("Lid open"), 13, nullptr,
-            true)));
+        m_screenRows->addWidget(padded(
+            SettingsInk::label(*m_lid ? QStringLiteral("Lid closed") : QStringLiteral("Lid open"),
+                               13, nullptr, true)));
 }
 
 void DisplaysPane::redrawLog()

@@ -108,8 +108,7 @@ EssentialsPage::EssentialsPage(const PageFace& face, EssentialsServices services
     connect(&Essentials::Flags::shared(), &Essentials::Flags::flagChanged, this,
             &EssentialsPage::redrawSwitches);
     connect(m_s.calendar, &CalendarModel::enabledChanged, this, &EssentialsPage::redrawSwitches);
-    connect(&VeilCenter::shared(), &VeilCenter::autoChanged, this,
-            &EssentialsPage::redrawSwitches);
+    connect(&VeilCenter::shared(), &VeilCenter::autoChanged, this, &EssentialsPage::redrawSwitches);
     connect(&PermissionProbe::shared(), &PermissionProbe::changed, this, [this] {
         m_rows = PermissionRow::all();
         redrawPermissions();
@@ -201,9 +200,9 @@ QWidget* EssentialsPage::heroRow(const Essentials::Hero& hero, HeroRow& row)
 QWidget* EssentialsPage::pathCard()
 {
     auto* card = new SCard(QStringLiteral("Settings, from the notch"));
-    m_pathRow = new SRow(ModeRules::settingsPath(ModeModel::shared().mode()),
-                         QStringLiteral("Or press Ctrl+, while an Ombry window is in front."),
-                         nullptr);
+    m_pathRow =
+        new SRow(ModeRules::settingsPath(ModeModel::shared().mode()),
+                 QStringLiteral("Or press Ctrl+, while an Ombry window is in front."), nullptr);
     card->add(m_pathRow);
     return card;
 }

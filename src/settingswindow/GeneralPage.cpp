@@ -42,7 +42,7 @@ SSwitch* settingSwitch(const QString& key, std::function<void(bool)> after = {})
 
 } // namespace
 
-GeneralPage::GeneralPage(const PageFace& face, QWidget* parent)
+GeneralPage::GeneralPage(const PageFace& face, std::optional<bool> tovoOn, QWidget* parent)
     : QWidget(parent)
     , m_login(DesktopEntry::autostartEnabled(program()))
     , m_temperamentValue(MT::temperament())
@@ -88,7 +88,7 @@ GeneralPage::GeneralPage(const PageFace& face, QWidget* parent)
                         m_temperament));
     cards->addWidget(notch);
 
-    if (TovoSwitch::on()) {
+    if (tovoOn.value_or(TovoSwitch::on())) {
         auto* privacy = new SCard(
             QStringLiteral("Privacy"),
             QStringLiteral("Claude Code can take screenshots faster than any sensor can react, so "

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class SPicker;
 class SSwitch;
 struct PageFace;
@@ -15,7 +17,9 @@ class GeneralPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GeneralPage(const PageFace& face, QWidget* parent = nullptr);
+    // `tovoOn` none: the Tovo switch of this run.
+    explicit GeneralPage(const PageFace& face, std::optional<bool> tovoOn = std::nullopt,
+                         QWidget* parent = nullptr);
 
     // Registers or removes the login entry, then shows what the desktop
     // will really do, so a failure falls back to the former position.

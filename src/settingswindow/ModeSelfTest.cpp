@@ -65,12 +65,11 @@ std::vector<Extra> inOrder(const std::set<Extra>& extras)
 void storedForm(const SelfTest::Reporter& check)
 {
     using OmbryModes::read;
-    const bool passed = read(QVariant()) == OmbryMode::full &&
-                        read(QStringLiteral("full")) == OmbryMode::full &&
-                        read(QStringLiteral("simple")) == OmbryMode::simple &&
-                        read(QStringLiteral("Simple")) == OmbryMode::full &&
-                        read(QVariant(true)) == OmbryMode::full &&
-                        read(QVariant(1)) == OmbryMode::full;
+    const bool passed =
+        read(QVariant()) == OmbryMode::full && read(QStringLiteral("full")) == OmbryMode::full &&
+        read(QStringLiteral("simple")) == OmbryMode::simple &&
+        read(QStringLiteral("Simple")) == OmbryMode::full &&
+        read(QVariant(true)) == OmbryMode::full && read(QVariant(1)) == OmbryMode::full;
     check(QStringLiteral("mode: absent is Full (nobody sees a change); only \"simple\" is Simple"),
           passed, QStringLiteral("this computer: ") + OmbryModes::toRaw(OmbryModes::current()));
 }
@@ -229,8 +228,8 @@ void gates(const SelfTest::Reporter& check)
     using ModeRules::pages;
     const bool shelf = !catchesFiles(OmbryMode::simple, true) &&
                        !catchesFiles(OmbryMode::simple, false) && !pages(OmbryMode::simple) &&
-                       catchesFiles(OmbryMode::full, true) && !catchesFiles(OmbryMode::full, false) &&
-                       pages(OmbryMode::full);
+                       catchesFiles(OmbryMode::full, true) &&
+                       !catchesFiles(OmbryMode::full, false) && pages(OmbryMode::full);
     check(QStringLiteral("mode: Simple refuses the shelf's catch (no droplet, inhale or open), the "
                          "drop and the pager; Full catches as Essentials says"),
           shelf, QString());

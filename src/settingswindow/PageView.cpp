@@ -51,7 +51,7 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
     case SettingsPage::essentials:
         return new EssentialsPage(face(page), {}, parent);
     case SettingsPage::general:
-        return new GeneralPage(face(page), parent);
+        return new GeneralPage(face(page), std::nullopt, parent);
     case SettingsPage::advanced:
         return new AdvancedPage(face(page), parent);
     case SettingsPage::privacy:

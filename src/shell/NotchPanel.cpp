@@ -1,10 +1,10 @@
 #include "shell/NotchPanel.h"
 
-#include "deck/views/SettingsEarWord.h"
 #include "base/Clock.h"
 #include "base/Env.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "deck/views/SettingsEarWord.h"
 #include "platform/PanelWindow.h"
 
 #include <QDragEnterEvent>

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr double kSymbol = 13;  // pt the symbol's box takes
-constexpr double kSpacing = 5;  // pt between symbol and word
-constexpr double kPadding = 8;  // pt on each side
-constexpr double kLabelH = 22;  // pt, the label's own height
+constexpr double kSymbol = 13; // pt the symbol's box takes
+constexpr double kSpacing = 5; // pt between symbol and word
+constexpr double kPadding = 8; // pt on each side
+constexpr double kLabelH = 22; // pt, the label's own height
 const char kExposed[] = "ombry.exposesWords";
 
 QString word()
@@ -69,8 +69,7 @@ public:
     {
         if (!m_word || !m_view)
             return {};
-        const QPolygon shown =
-            m_view->mapFromScene(m_word->mapToScene(m_word->boundingRect()));
+        const QPolygon shown = m_view->mapFromScene(m_word->mapToScene(m_word->boundingRect()));
         const QRect local = shown.boundingRect();
         return QRect(m_view->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
@@ -158,7 +157,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         if (auto* word = qobject_cast<SettingsEarWord*>(object))
             return new WordAccessible(word, viewOf(word));
     if (className == QLatin1String("QGraphicsView"))
-        if (auto* view = qobject_cast<QGraphicsView*>(object); view && view->property(kExposed).toBool())
+        if (auto* view = qobject_cast<QGraphicsView*>(object);
+            view && view->property(kExposed).toBool())
             return new ViewAccessible(view);
     return nullptr;
 }

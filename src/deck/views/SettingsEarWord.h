@@ -14,7 +14,7 @@ class SettingsEarWord : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    static constexpr double minSide = 28; // pt, the smallest click target
+    static constexpr double minSide = 28;           // pt, the smallest click target
     static constexpr double roomBesideCamera = 122; // pt the ear layout grants the word
 
     explicit SettingsEarWord(QGraphicsItem* parent = nullptr);

@@ -26,11 +26,21 @@ SimpleDeck::View SimpleDeck::view(DeckCard card, bool musicOn)
     return musicOn ? View::music : View::quiet;
 }
 
-SimpleDeck::SimpleDeck(QGraphicsObject* music, const QSizeF& page, QGraphicsItem* parent)
+SimpleDeck::SimpleDeck(QGraphicsObject* music, const QSizeF& page, Makers makers,
+                       QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_page(page)
+    , m_makers(std::move(makers))
     , m_music(music)
 {
+    if (!m_makers.call)
+        m_makers.call = [](const QSizeF& size, QGraphicsItem* parent) {
+            return new CallCard({}, size, parent);
+        };
+    if (!m_makers.timer)
+        m_makers.timer = [](const QSizeF& size, QGraphicsItem* parent) {
+            return new TimerCard({}, size, parent);
+        };
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     connect(&Essentials::Flags::shared(), &Essentials::Flags::flagChanged, this,
@@ -58,10 +68,10 @@ QGraphicsObject* SimpleDeck::make(View view)
     QGraphicsObject* made = nullptr;
     switch (view) {
     case View::call:
-        made = new CallCard({}, m_page, this);
+        made = m_makers.call(m_page, this);
         break;
     case View::timer:
-        made = new TimerCard({}, m_page, this);
+        made = m_makers.timer(m_page, this);
         break;
     case View::quiet:
         made = new SimpleQuiet(m_page, this);

@@ -5,7 +5,9 @@
 #include <QGraphicsObject>
 #include <QPointer>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 class SimpleQuiet;
 
@@ -23,9 +25,18 @@ public:
     // All, and whatever it would lands in the music's place.
     static View view(DeckCard card, bool musicOn);
 
+    // How the call and timer cards are built, on first show; empty: on the
+    // call bar and the desk timers.
+    struct Makers
+    {
+        std::function<QGraphicsObject*(const QSizeF& page, QGraphicsItem* parent)> call;
+        std::function<QGraphicsObject*(const QSizeF& page, QGraphicsItem* parent)> timer;
+    };
+
     // `music` is the deck's own now-playing view; it stays the deck's, and
     // the simple card only shows and hides it.
-    SimpleDeck(QGraphicsObject* music, const QSizeF& page, QGraphicsItem* parent = nullptr);
+    SimpleDeck(QGraphicsObject* music, const QSizeF& page, Makers makers = {},
+               QGraphicsItem* parent = nullptr);
 
     QRectF boundingRect() const override { return {QPointF(0, 0), m_page}; }
     QPainterPath shape() const override { return {}; }
@@ -46,6 +57,7 @@ private:
     QGraphicsObject* make(View view);
 
     QSizeF m_page;
+    Makers m_makers;
     QPointer<QGraphicsObject> m_music;
     std::map<View, QGraphicsObject*> m_items; // built on first show, the music excepted
     std::optional<View> m_shown;

@@ -23,15 +23,14 @@ void SimpleQuiet::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const QFontMetricsF bodyM(body);
     const double w = m_page.width();
     // two lines of the explanation at most
-    const double bodyH = std::min(
-        bodyM.boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, line()).height(),
-        2 * bodyM.lineSpacing());
+    const double bodyH =
+        std::min(bodyM.boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, line()).height(),
+                 2 * bodyM.lineSpacing());
     const double total = headM.height() + 4 + bodyH;
     const double top = std::max((m_page.height() - total) / 2, 0.0);
     painter->setPen(Color::onShell());
     painter->setFont(head);
-    painter->drawText(QRectF(0, top, w, headM.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      title());
+    painter->drawText(QRectF(0, top, w, headM.height()), Qt::AlignLeft | Qt::AlignVCenter, title());
     QColor dim = Color::onShell();
     dim.setAlphaF(0.65f);
     painter->setPen(dim);
