@@ -75,6 +75,10 @@ struct Simple
 
     Simple()
     {
+        // the content awake, as in the open notch
+        for (const auto key : {NotchMotion::Key::ph, NotchMotion::Key::pw,
+                               NotchMotion::Key::pwNear, NotchMotion::Key::c})
+            motion.jump(key, 1);
         timers.add(10, QStringLiteral("Tea"));
         now = now.addSecs(120);
         scene.addItem(home);

@@ -74,10 +74,10 @@ TEST_F(PagesRender, EssentialsInFullAndInSimple)
         for (const EssentialsPage::HeroRow& row : page.heroRows()) {
             SCOPED_TRACE(row.id.toStdString());
             EXPECT_EQ(row.toggle->isEnabled(), !(simple && row.id == QLatin1String("shelf")));
-            EXPECT_TRUE(row.toggle->isChecked()); // nothing written: every switch reads on...
+            // nothing written: every switch reads on but the calendar's, off
+            // until turned on; only calls and the meeting have a line to show
+            EXPECT_EQ(row.toggle->isChecked(), row.id != QLatin1String("meeting"));
             const bool line = row.permission && row.permission->isVisibleTo(&page);
-            // ...but the calendar, which is off until turned on; only calls and
-            // the meeting have something to say
             EXPECT_EQ(line, row.id == QLatin1String("calls") || row.id == QLatin1String("meeting"));
         }
     }
@@ -128,26 +128,27 @@ TEST_F(PagesRender, DisplaysWithTwoScreensAndTheLog)
                   true);
     doctor.record(QStringLiteral("Display change"), {ShellProblem::offScreen},
                   QStringLiteral("re-placed, re-ordered"), false);
-    DisplaysPane pane({.screens =
-                           [] {
-                               return std::vector<ScreenInfo>{
-                                   {.id = 1, .name = QStringLiteral("Built-in"), .builtin = true},
-                                   {.id = 2, .name = QStringLiteral("DELL U2720Q")}};
-                           },
-                       .lid = [] { return std::optional<bool>(false); },
-                       .doctor = &doctor});
-    Wrapped page(PageView::face(SettingsPage::displays), &pane);
+    auto* pane = new DisplaysPane(
+        {.screens =
+             [] {
+                 return std::vector<ScreenInfo>{
+                     {.id = 1, .name = QStringLiteral("Built-in"), .builtin = true},
+                     {.id = 2, .name = QStringLiteral("DELL U2720Q")}};
+             },
+         .lid = [] { return std::optional<bool>(false); },
+         .doctor = &doctor});
+    Wrapped page(PageView::face(SettingsPage::displays), pane); // takes the pane
     shot(page, "displays", {760, 1000});
-    EXPECT_EQ(pane.screenLines(),
+    EXPECT_EQ(pane->screenLines(),
               (QStringList{QStringLiteral("Built-in · no notch"),
                            QStringLiteral("DELL U2720Q · no notch"), QStringLiteral("Lid open")}));
-    ASSERT_EQ(pane.logLines().size(), 2);
-    EXPECT_TRUE(pane.logLines().at(0).endsWith(QStringLiteral("STILL WRONG")));
-    EXPECT_TRUE(pane.logLines().at(1).endsWith(QStringLiteral("fixed")));
+    ASSERT_EQ(pane->logLines().size(), 2);
+    EXPECT_TRUE(pane->logLines().at(0).endsWith(QStringLiteral("STILL WRONG")));
+    EXPECT_TRUE(pane->logLines().at(1).endsWith(QStringLiteral("fixed")));
     // the entry that was not repaired is drawn red
     bool red = false;
-    for (const QLabel* l : pane.findChildren<QLabel*>())
-        if (l->text() == pane.logLines().at(0))
+    for (const QLabel* l : pane->findChildren<QLabel*>())
+        if (l->text() == pane->logLines().at(0))
             red = l->palette().color(QPalette::WindowText) == IOS::red();
     EXPECT_TRUE(red);
 }

@@ -88,7 +88,8 @@ QGraphicsObject* SimpleDeck::make(View view)
 void SimpleDeck::setCard(DeckCard card, bool animated)
 {
     const View want = view(card, Essentials::flag(QStringLiteral("music.on")));
-    if (m_shown == want && isVisible())
+    // an unanimated show settles whatever fade still runs
+    if (m_shown == want && isVisible() && animated)
         return;
     m_shown = want;
     setVisible(true);
