@@ -577,6 +577,7 @@ void AppDelegate::launched()
     };
     LockPresence::shared().start();
     SettingsEarWord::onOpen() = [] { SettingsWindow::shared().show(); };
+    SettingsWindow::installShortcut();
     ShellDoctor::shared().runNow = [controller] {
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));

@@ -76,8 +76,8 @@ struct Simple
     Simple()
     {
         // the content awake, as in the open notch
-        for (const auto key : {NotchMotion::Key::ph, NotchMotion::Key::pw,
-                               NotchMotion::Key::pwNear, NotchMotion::Key::c})
+        for (const auto key : {NotchMotion::Key::ph, NotchMotion::Key::pw, NotchMotion::Key::pwNear,
+                               NotchMotion::Key::c})
             motion.jump(key, 1);
         timers.add(10, QStringLiteral("Tea"));
         now = now.addSecs(120);
@@ -127,9 +127,11 @@ TEST(SimpleDeck, EachCardShowsOneViewAndHidesTheOthers)
         s.deck->setCard(c.card, false);
         ASSERT_EQ(s.deck->shown(), c.want);
         for (const SimpleDeck::View v : {SimpleDeck::View::call, SimpleDeck::View::timer,
-                                         SimpleDeck::View::music, SimpleDeck::View::quiet})
-            if (QGraphicsObject* item = s.deck->item(v))
+                                         SimpleDeck::View::music, SimpleDeck::View::quiet}) {
+            if (QGraphicsObject* item = s.deck->item(v)) {
                 EXPECT_EQ(item->isVisible() && item->opacity() == 1, v == c.want);
+            }
+        }
         const QImage image =
             render(s.scene, QRectF(QPointF(0, 0), kPage), QString::fromLatin1(c.name));
         EXPECT_GT(brightIn(image, QRectF(QPointF(0, 0), kPage)), 200); // something is drawn

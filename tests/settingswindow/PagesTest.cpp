@@ -8,10 +8,14 @@
 #include "settingswindow/EssentialsPage.h"
 #include "settingswindow/EssentialsRules.h"
 #include "settingswindow/PageView.h"
+#include "settingswindow/SettingsNav.h"
+#include "settingswindow/SettingsWindow.h"
 #include "shell/ShellDoctor.h"
 #include "ui/MT.h"
 #include "ui/SettingsKit.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -201,8 +205,9 @@ TEST(EssentialsLines, FollowTheRows)
         EXPECT_EQ(line->need.kind, *c.want);
         EXPECT_EQ(line->tooltip, QStringLiteral("what uses it"));
         EXPECT_TRUE(line->text.startsWith(QStringLiteral("It needs: Name · ")));
-        if (*c.want == Kind::refused)
+        if (*c.want == Kind::refused) {
             EXPECT_TRUE(line->text.contains(QStringLiteral("Not allowed")));
+        }
     }
 }
 
@@ -271,6 +276,25 @@ TEST_F(DisplaysPaneTest, CheckNowOnAHealthyNotchAddsAnEntry)
     EXPECT_EQ(pane.logLines(), QStringList{QStringLiteral("Nothing needed repairing.")});
     pane.checkButton()->click();
     EXPECT_EQ(pane.logLines(), QStringList{QStringLiteral("Checked by hand: all good")});
+}
+
+using EssentialsShortcut = WindowTest;
+
+// "Or press Ctrl+, while an Ombry window is in front."
+TEST_F(EssentialsShortcut, CtrlCommaOpensTheWindow)
+{
+    SettingsWindow::installShortcut();
+    SettingsNav::shared().setPage(SettingsPage::about);
+    QWidget other;
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, QStringLiteral(","));
+    QCoreApplication::sendEvent(&other, &plain);
+    EXPECT_TRUE(!SettingsWindow::shared().window() ||
+                !SettingsWindow::shared().window()->isVisible());
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&other, &ctrl);
+    ASSERT_NE(SettingsWindow::shared().window(), nullptr);
+    EXPECT_TRUE(SettingsWindow::shared().window()->isVisible());
+    EXPECT_EQ(SettingsNav::shared().page(), SettingsPage::essentials);
 }
 
 } // namespace
