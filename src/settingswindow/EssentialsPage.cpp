@@ -41,6 +41,8 @@ public:
         m_dot = new QWidget(this);
         m_dot->setFixedSize(7, 7);
         m_words = SettingsInk::label({}, 11.5, this, true);
+        // a label in a button takes the button's text role otherwise
+        m_words->setForegroundRole(QPalette::WindowText);
         m_words->setWordWrap(true);
         row->addWidget(m_dot, 0, Qt::AlignVCenter);
         row->addWidget(m_words, 1);

@@ -117,13 +117,18 @@ void PrivacyPage::refresh()
 
 void PrivacyPage::redraw()
 {
+    // a refresh that changed nothing keeps the cards as they stand
+    const Split now = split(m_rows);
+    if (m_shown && *m_shown == now)
+        return;
+    m_shown = now;
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         if (QWidget* w = item->widget())
             w->deleteLater();
         delete item;
     }
     m_captions.clear();
-    const Split s = split(m_rows);
+    const Split& s = now;
     const auto add = [this](const QString& caption, const std::optional<QString>& foot,
                             const QList<PermissionRow>& rows) {
         if (rows.isEmpty())
@@ -135,6 +140,7 @@ void PrivacyPage::redraw()
             card->add(entry(rows.at(i)));
         }
         m_layout->addWidget(card);
+        card->show();
         m_captions << caption;
     };
     add(QStringLiteral("Not yet"),

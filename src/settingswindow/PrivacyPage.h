@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class PermissionProbe;
 class QVBoxLayout;
 struct PageFace;
@@ -44,4 +46,5 @@ private:
     QWidget* m_cards = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QStringList m_captions;
+    std::optional<Split> m_shown; // what the cards show now
 };

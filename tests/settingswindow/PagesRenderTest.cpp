@@ -105,8 +105,10 @@ TEST_F(PagesRender, PrivacyWithAllThreeCards)
     probe.probe.refresh();
     ASSERT_TRUE(until([&] { return probe.probe.answered(QStringLiteral("ax")); }));
     PrivacyPage page(PageView::face(SettingsPage::privacy), &probe.probe);
-    shot(page, "privacy", {760, 1500});
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show(); // showing refreshes the rows: wait for every answer
     ASSERT_TRUE(until([&] { return probe.probe.answered(QStringLiteral("speech")); }));
+    shot(page, "privacy", {760, 1500});
     EXPECT_EQ(page.captions(), (QStringList{QStringLiteral("Not yet"), QStringLiteral("Allowed"),
                                             QStringLiteral("Nothing to allow")}));
     const PrivacyPage::Split split = PrivacyPage::split(page.rows());
