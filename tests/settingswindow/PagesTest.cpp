@@ -1,16 +1,22 @@
 // The Essentials, Advanced and Displays pages: what a choice stores and puts
 // in force, what a switch hands on, and how the pages follow their models.
+#include "Desk/calendar/CalendarModel.h"
 #include "ProbeRig.h"
 #include "base/Defaults.h"
+#include "fakes/FakeCalendarStore.h"
+#include "fakes/FakeStrictTimer.h"
+#include "fakes/FakeWorkQueue.h"
 #include "settings/ModeModel.h"
 #include "settingswindow/AdvancedPage.h"
 #include "settingswindow/DisplaysPane.h"
 #include "settingswindow/EssentialsPage.h"
 #include "settingswindow/EssentialsRules.h"
+#include "settingswindow/GeneralPage.h"
 #include "settingswindow/PageView.h"
 #include "settingswindow/SettingsNav.h"
 #include "settingswindow/SettingsWindow.h"
 #include "shell/ShellDoctor.h"
+#include "support/Until.h"
 #include "ui/MT.h"
 #include "ui/SettingsKit.h"
 
@@ -89,6 +95,30 @@ TEST_F(AdvancedPageTest, ChoiceStoresADouble)
     EXPECT_DOUBLE_EQ(MT::Hover::s0(), 400);
 }
 
+using GeneralPageTest = Settings;
+
+TEST_F(GeneralPageTest, OpenDelayAndMotionPutTheirValuesInForce)
+{
+    Defaults::standard().set(QStringLiteral("hover.openDelay"), 0.3); // set elsewhere
+    Defaults::standard().set(QStringLiteral("hover.restSpeed"), 90.0);
+    MT::Hover::reloadAll();
+    GeneralPage page(PageView::face(SettingsPage::general), false);
+    EXPECT_EQ(page.openDelayPicker()->currentIndex(), -1);
+
+    Defaults::standard().set(QStringLiteral("hover.restSpeed"), 150.0);
+    choose(page.openDelayPicker(), QStringLiteral("250 ms"));
+    EXPECT_EQ(Defaults::standard().number(QStringLiteral("hover.openDelay")), 0.25);
+    EXPECT_DOUBLE_EQ(MT::Hover::openDelay(), 0.25);
+    EXPECT_DOUBLE_EQ(MT::Hover::restSpeed(), 150); // both pointer values read again
+    EXPECT_EQ(page.openDelayPicker()->currentText(), QStringLiteral("250 ms"));
+
+    choose(page.temperamentPicker(), QStringLiteral("Still"));
+    EXPECT_EQ(Defaults::standard().string(QStringLiteral("motion.temperament")),
+              QStringLiteral("still"));
+    EXPECT_TRUE(MT::reduceMotion());
+    MT::setTemperament(MT::Temperament::lively);
+}
+
 class EssentialsPageTest : public Settings
 {
 protected:
@@ -149,6 +179,42 @@ TEST_F(EssentialsPageTest, CallsSwitchHandsTheCallBarItsUsers)
     ASSERT_EQ(handed.size(), 2);
     EXPECT_EQ(handed.at(1), users);
     EXPECT_TRUE(calls->toggle->isChecked());
+}
+
+TEST_F(EssentialsPageTest, MeetingSwitchShowsWhatTheCalendarPublishes)
+{
+    for (const bool grant : {true, false}) {
+        SCOPED_TRACE(grant);
+        auto state = std::make_shared<FakeCalendarStore::State>();
+        state->status = CalendarStore::notDetermined;
+        state->grant = grant;
+        FakeWorkQueue queue;
+        FakeStrictTimer timer;
+        std::unique_ptr<Defaults> settings = Defaults::inMemory();
+        CalendarModel calendar(CalendarServices{.openStore = FakeCalendarStore::opener(state),
+                                                .queue = queue,
+                                                .timer = timer,
+                                                .settings = *settings});
+        calendar.start();
+        EssentialsPage page(PageView::face(SettingsPage::essentials), {.calendar = &calendar});
+        const auto meeting =
+            std::find_if(page.heroRows().begin(), page.heroRows().end(),
+                         [](const auto& r) { return r.id == QLatin1String("meeting"); });
+        ASSERT_NE(meeting, page.heroRows().end());
+        ASSERT_FALSE(meeting->toggle->isChecked());
+
+        meeting->toggle->click();
+        EXPECT_FALSE(meeting->toggle->isChecked()); // the click alone turns nothing on
+        ASSERT_TRUE(until([&] { return state->status != CalendarStore::notDetermined; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calendar.enabled(), grant);
+        EXPECT_EQ(meeting->toggle->isChecked(), grant);
+        if (!grant)
+            continue;
+        meeting->toggle->click();
+        EXPECT_FALSE(calendar.enabled());
+        EXPECT_FALSE(meeting->toggle->isChecked());
+    }
 }
 
 // The permission lines of the heroes over the rows this computer gives.
