@@ -178,25 +178,31 @@ QString autostartPath()
     return config + QStringLiteral("/autostart/") + entryFile();
 }
 
-bool registerAutostart(const QString& program)
+bool write(const QString& path, const Application& app)
 {
-    const std::optional<QString> exec = execValue(program);
+    const std::optional<QString> exec = execValue(app.program);
     if (!exec) {
-        Log::line("[settings]", QStringLiteral("no login entry: the program's path holds a "
+        Log::line("[settings]", QStringLiteral("no desktop entry: the program's path holds a "
                                                "character an entry cannot carry"));
         return false;
     }
-    const QString path = autostartPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Ombry\nIcon=") +
-                         QString::fromLatin1(Identity::bundleId) + QStringLiteral("\nExec=") +
-                         *exec + u'\n';
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + app.name +
+                         QStringLiteral("\nIcon=") + app.icon + QStringLiteral("\nExec=") + *exec +
+                         u'\n';
     file.write(text.toUtf8());
     return file.commit();
+}
+
+bool registerAutostart(const QString& program)
+{
+    return write(autostartPath(), {.name = QStringLiteral("Ombry"),
+                                   .icon = QString::fromLatin1(Identity::bundleId),
+                                   .program = program});
 }
 
 bool unregisterAutostart()

@@ -21,6 +21,17 @@ std::optional<QString> execValue(const QString& program);
 // is malformed or empty.
 std::optional<QString> execProgram(const QString& value);
 
+// Writes an application entry at `path` with QSaveFile: Type=Application,
+// Name, Icon and the Exec that runs `program`; false, with nothing written,
+// when the program's path cannot be carried or the file cannot be saved.
+struct Application
+{
+    QString name;
+    QString icon;
+    QString program;
+};
+bool write(const QString& path, const Application& app);
+
 // Opening at login: $XDG_CONFIG_HOME/autostart/com.pendrel.tamrish.desktop
 // (~/.config when XDG_CONFIG_HOME is unset or not absolute).
 QString autostartPath();
