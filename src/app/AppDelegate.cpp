@@ -59,6 +59,7 @@
 #include "cards/views/AllCard.h"
 #include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
+#include "deck/views/SettingsEarWord.h"
 #include "history/ClipboardModel.h"
 #include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
@@ -654,6 +655,8 @@ void AppDelegate::launched()
             controller->doctor(QStringLiteral("Unlock"));
     };
     LockPresence::shared().start();
+    SettingsEarWord::onOpen() = [] { SettingsWindow::shared().show(); };
+    SettingsWindow::installShortcut();
     ShellDoctor::shared().runNow = [controller] {
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));
