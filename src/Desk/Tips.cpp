@@ -90,7 +90,10 @@ void start()
     if (!allowed() || flag("tips.shown.ears") || flag("ears.on"))
         return;
     WorkQueue& queue = services().queue ? *services().queue : WorkQueue::main();
-    queue.after(firstCheckAfter, [] { checkHeadphones(); });
+    // an item lives only while it is held
+    static WorkItem firstCheck;
+    firstCheck.cancel();
+    firstCheck = queue.after(firstCheckAfter, [] { checkHeadphones(); });
 }
 
 void checkHeadphones()

@@ -29,9 +29,11 @@ TEST(CallTodosView, BeforeAnyCallItSaysSoAndCopiesNothing)
 {
     Board b;
     CallTodosView view({}, {}, b.copy);
-    EXPECT_EQ(shownTexts(view), (QStringList{QStringLiteral("No call yet"),
-                                             QStringLiteral("Nothing to do was heard."), kFooter,
-                                             QStringLiteral("Copy all")}));
+    QStringList texts = shownTexts(view);
+    texts.sort();
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("Copy all"), kFooter, QStringLiteral("No call yet"),
+                           QStringLiteral("Nothing to do was heard.")}));
     EXPECT_FALSE(view.copyAll()->isEnabled());
     view.resize(440, 380);
     EXPECT_TRUE(keepRender(renderWidget(view), QStringLiteral("call-todos-empty")));

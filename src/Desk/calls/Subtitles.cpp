@@ -117,8 +117,9 @@ void Subtitles::pump(bool force)
     if (!m_session || m_busy || !m_pending)
         return;
     if (!force) {
+        // timers count whole milliseconds: a rest shorter than half of one is no wait
         const double wait = every - (now() - m_lastAt);
-        if (wait > 0) {
+        if (wait > 0.0005) {
             m_retry.cancel();
             m_retry = queue().after(wait, this, [this] { pump(false); });
             return;
