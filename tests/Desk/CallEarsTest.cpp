@@ -27,6 +27,7 @@ struct Rig
     std::shared_ptr<FakeSpeechService::Log> heard = std::make_shared<FakeSpeechService::Log>();
     std::vector<std::shared_ptr<Transcriber>> made;
     std::vector<QString> languages;
+    QStringList told; // what the subtitles and the tips were told
     QDateTime start = QDateTime(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
 
     std::unique_ptr<CallEars> make()
@@ -62,6 +63,15 @@ struct Rig
             .now = [this] { return start.addMSecs(qint64(queue.now * 1000)); },
             .queue = &queue,
             .timer = false,
+            .subtitlesBegin =
+                [this](const QString& from) { told << QStringLiteral("begin ") + from; },
+            .subtitlesHeard =
+                [this](const QString& text, bool final) {
+                    told << QStringLiteral("heard ") + text +
+                                (final ? QStringLiteral(" final") : QString());
+                },
+            .subtitlesEnd = [this] { told << QStringLiteral("end"); },
+            .callStarted = [this] { told << QStringLiteral("call started"); },
         });
     }
     // One tick with these levels heard on each side.
@@ -195,7 +205,15 @@ TEST(CallEars, TranscribersAreMadeByTheHelpsAndAllReleasedAtTheEnd)
     EXPECT_EQ(rig.heard->at(0)->appended(), 1);
     EXPECT_EQ(rig.heard->at(1)->appended(), 1);
 
+    // the subtitles hear the other side's words; another app's call is the same call
+    ears->heardThem(QStringLiteral("bonjour"), false);
+    ears->callChanged(CallEars::Call{QStringLiteral("Meet"), QStringLiteral("meet"), 7});
+    ears->heardThem(QStringLiteral("bonjour à tous"), true);
     ears->callChanged(std::nullopt);
+    EXPECT_EQ(rig.told,
+              (QStringList{QStringLiteral("begin fr"), QStringLiteral("call started"),
+                           QStringLiteral("heard bonjour"),
+                           QStringLiteral("heard bonjour à tous final"), QStringLiteral("end")}));
     EXPECT_FALSE(ears->themTranscriber());
     EXPECT_FALSE(ears->meTranscriber());
     EXPECT_TRUE(rig.mic.empty() && rig.sys.empty());
