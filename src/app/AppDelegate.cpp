@@ -4,6 +4,7 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
 #include "Desk/MeetingRules.h"
+#include "Desk/Tips.h"
 #include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskWindow.h"
@@ -12,6 +13,8 @@
 #include "Desk/calendar/MeetingPillText.h"
 #include "Desk/calendar/MeetingWindow.h"
 #include "Desk/calls/CallEars.h"
+#include "Desk/calls/SubtitlePanel.h"
+#include "Desk/calls/views/CallTodosView.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
@@ -199,6 +202,8 @@ void wireCallEars()
         else
             CallEars::shared().callChanged(std::nullopt);
     };
+    // the subtitles sit under the notch's screen and hide while others see it
+    SubtitlePanel::links().notchScreen = [] { return Displays::notchScreen(); };
 }
 
 // The power-cut watcher: its pills and the stage's power item.
@@ -350,6 +355,7 @@ void fillPillActions()
     a.wifi = [] { WifiQRWindow::show(false); };
     a.update = [] { Updater::shared().update(); };
     a.callNotes = [] { CallEars::shared().startNotes(); };
+    a.callTodos = [] { CallTodosWindow::show(); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -585,6 +591,7 @@ void AppDelegate::launched()
     m_controller->start();
     m_controller->talkHook = [] { AskBar::shared().talk(); };
     m_controller->openedHook = [] { NotionModel::shared().refreshIfStale(); };
+    m_controller->routeHook = [] { Tips::checkHeadphones(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
@@ -646,6 +653,7 @@ void AppDelegate::launched()
     startStash(pointer);
     startWrapped();
     startNearby();
+    Tips::start();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();
 
