@@ -1,5 +1,6 @@
 #include "base/Defaults.h"
 
+#include "base/DefaultsChanges.h"
 #include "base/Identity.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
@@ -155,6 +156,17 @@ Defaults::Defaults(QString path, QVariantMap values)
 {}
 
 Defaults::~Defaults() = default;
+
+namespace {
+
+// The standard domain tells its observers.
+void announce(const Defaults* domain, const QString& key)
+{
+    if (standardSlot().get() == domain)
+        emit DefaultsChanges::shared().changed(key);
+}
+
+} // namespace
 
 Defaults& Defaults::standard()
 {
@@ -326,12 +338,15 @@ void Defaults::set(const QString& key, const QVariant& value)
     }
     m_values.insert(key, value);
     save();
+    announce(this, key);
 }
 
 void Defaults::remove(const QString& key)
 {
-    if (m_values.remove(key) > 0)
+    if (m_values.remove(key) > 0) {
         save();
+        announce(this, key);
+    }
 }
 
 void Defaults::merge(const QVariantMap& entries)
@@ -340,6 +355,9 @@ void Defaults::merge(const QVariantMap& entries)
         if (it.value().isValid())
             m_values.insert(it.key(), it.value());
     save();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (it.value().isValid())
+            announce(this, it.key());
 }
 
 void Defaults::save() const

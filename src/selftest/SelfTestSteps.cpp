@@ -38,6 +38,7 @@
 #include "selftest/SelfTestRun.h"
 #include "selftest/StageStep.h"
 #include "settingswindow/ModeSelfTest.h"
+#include "settingswindow/PromisesSelfTest.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/ExpandedView.h"
 #include "update/UpdateSelfTest.h"
@@ -125,7 +126,7 @@ const std::array<Step, stepCount>& steps()
         {45, "rest B", nullptr},
         {46, "lens", nullptr},
         {47, "rest C", [] { RestCSelfTest::run(SelfTest::reporter()); }},
-        {48, "promises", nullptr},
+        {48, "promises", [] { PromisesSelfTest::run(SelfTest::reporter()); }},
         {49, "mode", [] { ModeSelfTest::run(SelfTest::reporter()); }},
     }};
     return table;

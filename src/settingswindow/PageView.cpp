@@ -3,14 +3,21 @@
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/phone/PhonePage.h"
 #include "settingswindow/AdvancedPage.h"
+#include "settingswindow/CallsPage.h"
+#include "settingswindow/CopyPage.h"
+#include "settingswindow/DayPage.h"
 #include "settingswindow/DiscoverPage.h"
 #include "settingswindow/DisplaysPane.h"
 #include "settingswindow/EssentialsPage.h"
 #include "settingswindow/GeneralPage.h"
+#include "settingswindow/NearbyPage.h"
 #include "settingswindow/NeedsRow.h"
 #include "settingswindow/PermissionProbe.h"
 #include "settingswindow/PrivacyPage.h"
+#include "settingswindow/PrompterPage.h"
+#include "settingswindow/ScreenPage.h"
 #include "settingswindow/StepsRow.h"
+#include "settingswindow/WifiPage.h"
 #include "ui/SettingsKit.h"
 
 #include <QVBoxLayout>
@@ -62,13 +69,20 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
     // the pages below come with their own views; until then their frame
     // stands alone
     case SettingsPage::calls:
-    case SettingsPage::headphones:
+        return new CallsPage(face(page), {}, parent);
     case SettingsPage::screen:
+        return new ScreenPage(face(page), {}, parent);
     case SettingsPage::prompter:
+        return new PrompterPage(face(page), {}, parent);
     case SettingsPage::copy:
+        return new CopyPage(face(page), {}, parent);
     case SettingsPage::nearby:
+        return new NearbyPage(face(page), {}, parent);
     case SettingsPage::wifi:
+        return new WifiPage(face(page), {}, parent);
     case SettingsPage::day:
+        return new DayPage(face(page), {}, parent);
+    case SettingsPage::headphones:
     case SettingsPage::about:
         return new PageShell(face(page), nullptr, parent);
     }

@@ -80,6 +80,11 @@ bool WindowStash::on() const
     return settings().boolValue(QString::fromLatin1(kKey)).value_or(true);
 }
 
+bool WindowStash::available() const
+{
+    return m_windows && m_windows->available();
+}
+
 void WindowStash::setPointer(PointerWatch* pointer)
 {
     if (m_pointer == pointer)

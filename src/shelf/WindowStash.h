@@ -63,6 +63,9 @@ public:
     const std::vector<Item>& items() const { return m_items; }
     // "stash.on"; absent or not a Bool counts as on.
     bool on() const;
+    // The window system lets the stash work: an X11 session with an EWMH
+    // window manager.
+    bool available() const;
     // The pointer is watched (the stash started with everything it needs).
     bool watching() const { return bool(m_monitor); }
     // The global pointer the notch already watches; the stash stays off

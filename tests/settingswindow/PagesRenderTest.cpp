@@ -1,14 +1,30 @@
 // The Essentials, General, Privacy and Displays pages rendered offscreen at
 // scale 2 (renders/settingswindow/<page>.png), with what each picture must
 // hold checked in its widgets.
+#include "Desk/wifi/WifiAuto.h"
+#include "Desk/wifi/WifiKeychain.h"
 #include "ProbeRig.h"
+#include "QuietNearby.h"
 #include "base/Defaults.h"
+#include "fakes/FakeIdleTime.h"
+#include "fakes/FakeKeychain.h"
+#include "fakes/FakePasteboard.h"
+#include "history/ClipboardModel.h"
+#include "platform/WifiNetwork.h"
 #include "settings/ModeModel.h"
+#include "settingswindow/CallsPage.h"
+#include "settingswindow/CopyPage.h"
+#include "settingswindow/DayPage.h"
 #include "settingswindow/DisplaysPane.h"
 #include "settingswindow/EssentialsPage.h"
 #include "settingswindow/GeneralPage.h"
+#include "settingswindow/NearbyPage.h"
+#include "settingswindow/PageBinds.h"
 #include "settingswindow/PageView.h"
 #include "settingswindow/PrivacyPage.h"
+#include "settingswindow/PrompterPage.h"
+#include "settingswindow/ScreenPage.h"
+#include "settingswindow/WifiPage.h"
 #include "shell/ShellDoctor.h"
 #include "support/Until.h"
 #include "ui/NoirKit.h"
@@ -18,6 +34,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +171,131 @@ TEST_F(PagesRender, DisplaysWithTwoScreensAndTheLog)
         if (l->text() == pane->logLines().at(0))
             red = l->palette().color(QPalette::WindowText) == IOS::red();
     EXPECT_TRUE(red);
+}
+
+// A computer on a cable.
+class NoWifi final : public WifiNetwork
+{
+public:
+    std::optional<Network> current() override { return std::nullopt; }
+    void password(const Network&, QObject*,
+                  std::function<void(std::optional<QString>)> done) override
+    {
+        done(std::nullopt);
+    }
+};
+
+// The feature pages start from an empty settings domain.
+class FeatureRender : public PagesRender
+{
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override
+    {
+        PagesRender::TearDown();
+        clear();
+    }
+    static void clear()
+    {
+        for (const QString& key : Defaults::standard().keys())
+            Defaults::standard().remove(key);
+    }
+};
+
+TEST_F(FeatureRender, CallsWithNamesAndSubtitlesOnAndOff)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Defaults::standard().set(QStringLiteral("calls.name"), on);
+        Defaults::standard().set(QStringLiteral("calls.subtitles"),
+                                 on ? QStringLiteral("ar") : QString());
+        CallsPage page(
+            PageView::face(SettingsPage::calls),
+            {.prepare = [] {}, .fullName = [] { return QStringLiteral("Solario Dal"); }});
+        shot(page, on ? "calls-on" : "calls-off");
+        EXPECT_EQ(showsLabel(page, QStringLiteral("Names to listen for")), on);
+        EXPECT_EQ(showsLabel(page, QStringLiteral("Translated into")), on);
+        EXPECT_EQ(page.namesField()->isVisibleTo(&page), on);
+        EXPECT_EQ(page.namesField()->text(), QStringLiteral("Solario"));
+    }
+}
+
+TEST_F(FeatureRender, NearbyWithAPairedOfflineAnUnpairedOnlineAndACloseOne)
+{
+    Defaults::standard().set(QStringLiteral("nearby.on"), true);
+    QuietNearby quiet;
+    Nearby& n = *quiet.model;
+    n.setPeers({{.id = QStringLiteral("a"), .name = QStringLiteral("Studio laptop")},
+                {.id = QStringLiteral("c"), .name = QStringLiteral("Desk tower")}});
+    n.setPaired({{QStringLiteral("b"), {QStringLiteral("Attic laptop")}}});
+    n.seen(QStringLiteral("c"), -45);
+    n.seen(QStringLiteral("c"), -47);
+    NearbyPage page(PageView::face(SettingsPage::nearby), {.nearby = &n});
+    shot(page, "nearby");
+    const QStringList statuses = page.rows()->statuses();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Not on the network · paired")))
+        << statuses.join('|').toStdString();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("On the network")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("On the network · right next to you")));
+    QStringList buttons = page.rows()->buttons();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Forget", "Pair", "Pair"}));
+    EXPECT_TRUE(page.listCard()->isVisibleTo(&page));
+}
+
+TEST_F(FeatureRender, CopyInSimpleWithBothLensesOff)
+{
+    ModeModel::shared().set(OmbryMode::simple);
+    CopyPage page(PageView::face(SettingsPage::copy), {.lensChanged = [] {}});
+    shot(page, "copy-simple");
+    EXPECT_FALSE(page.translatePicker()->isEnabled());
+    EXPECT_FALSE(page.moneySwitch()->isEnabled());
+    EXPECT_FALSE(page.rateRow()->isVisibleTo(&page));
+    int fullOnly = 0;
+    for (const QLabel* l : page.findChildren<QLabel*>())
+        fullOnly += l->text() == PageBinds::kFullOnly && l->isVisibleTo(&page) ? 1 : 0;
+    EXPECT_EQ(fullOnly, 2);
+}
+
+TEST_F(FeatureRender, WifiWithASavedNetwork)
+{
+    auto store = std::make_shared<FakeKeychain>();
+    WifiKeychain keychain(store);
+    ASSERT_EQ(keychain.write(QStringLiteral("sesame"), QStringLiteral("Guest room")), 0);
+    Defaults::standard().set(QStringLiteral("wifi.ssid"), QStringLiteral("Guest room"));
+    WifiAuto wifi(std::make_unique<NoWifi>(), keychain);
+    WifiPage page(PageView::face(SettingsPage::wifi), {.keychain = &keychain, .wifi = &wifi});
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show(); // comes on screen: reads the keyring
+    EXPECT_EQ(page.passwordField()->text(), QStringLiteral("sesame"));
+    EXPECT_EQ(page.passwordField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(page.ssidField()->text(), QStringLiteral("Guest room"));
+    EXPECT_TRUE(page.saveButton()->isEnabled());
+    EXPECT_EQ(page.networkName()->text(), QStringLiteral("—"));
+    shot(page, "wifi");
+    page.hide();
+    EXPECT_TRUE(page.passwordField()->text().isEmpty());
+}
+
+TEST_F(FeatureRender, TheScreenPrompterAndDayPages)
+{
+    ScreenPage screen(PageView::face(SettingsPage::screen),
+                      {.region = [] { return std::optional<QString>("LB"); }});
+    shot(screen, "screen");
+    EXPECT_TRUE(showsLabel(screen, QStringLiteral("All → Screen → Numbers")));
+
+    Defaults::standard().set(QStringLiteral("prompter.text"),
+                             QStringLiteral("and that is why every floor has its own terrace"));
+    PrompterPage prompter(PageView::face(SettingsPage::prompter), {.edit = [] {}, .show = [] {}});
+    shot(prompter, "prompter");
+    EXPECT_TRUE(showsLabel(prompter, QStringLiteral("10 words")));
+
+    FakePasteboard board;
+    FakeIdleTime idle;
+    ClipboardModel clip({.board = &board, .idle = &idle, .settings = &Defaults::standard()});
+    DayPage day(PageView::face(SettingsPage::day), {.clipboard = &clip, .play = [] {}});
+    shot(day, "day");
+    EXPECT_TRUE(showsLabel(day, QStringLiteral("Play my week on Friday at 6 pm")));
 }
 
 } // namespace

@@ -77,6 +77,9 @@ public:
     static constexpr double followUpAfter = 5;
 
     static CallEars& shared();
+    // The user's full name from the password database: the gecos field up
+    // to its first comma; empty when there is none.
+    static QString fullUserName();
     // Whether the app holds the microphone muted; the application delegate fills it.
     static std::function<bool()>& mutedNow();
     explicit CallEars(Services services, QObject* parent = nullptr);

@@ -15,18 +15,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace {
-
 // The gecos field up to its first comma.
-QString fullUserName()
+QString CallEars::fullUserName()
 {
     const passwd* pw = getpwuid(getuid());
     if (!pw || !pw->pw_gecos)
         return {};
     return QString::fromLocal8Bit(pw->pw_gecos).section(QLatin1Char(','), 0, 0);
 }
-
-} // namespace
 
 CallEars& CallEars::shared()
 {

@@ -111,7 +111,7 @@ QWidget* window()
     return panel();
 }
 
-std::optional<WifiCard> choose(bool typed)
+std::optional<WifiCard> choose(bool typed, const std::optional<QString>& handed)
 {
     const QString typedName = settings().string(QStringLiteral("wifi.ssid")).value_or(QString());
     if (!WifiQRRules::typedFirst(typed, typedName)) {
@@ -128,15 +128,16 @@ std::optional<WifiCard> choose(bool typed)
         if (typedName.isEmpty())
             return std::nullopt;
     }
-    const QString password = keychain().read(typedName);
+    const QString password =
+        handed && WifiQRRules::typedFirst(typed, typedName) ? *handed : keychain().read(typedName);
     const QString security =
         settings().string(QStringLiteral("wifi.security")).value_or(QStringLiteral("WPA"));
     return WifiCard::code(typedName, WifiQRRules::payload(typedName, password, security));
 }
 
-void show(bool typed)
+void show(bool typed, const std::optional<QString>& handed)
 {
-    if (const std::optional<WifiCard> card = choose(typed)) {
+    if (const std::optional<WifiCard> card = choose(typed, handed)) {
         present(*card);
         return;
     }

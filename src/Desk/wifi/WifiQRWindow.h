@@ -27,10 +27,12 @@ struct Services
 Services& services();
 
 // Chooses the card and shows it; `typed` only for Settings' Save.
-void show(bool typed);
+// `handed`: the typed password as it stands, for this showing only (the
+// keyring did not take it); none: the stored one.
+void show(bool typed, const std::optional<QString>& handed = std::nullopt);
 // The card `show` presents; none when there is neither a network nor a typed
 // name (Settings opens on Guest Wi-Fi, with a pill, instead).
-std::optional<WifiCard> choose(bool typed);
+std::optional<WifiCard> choose(bool typed, const std::optional<QString>& handed = std::nullopt);
 
 // The panel, none until first shown.
 QWidget* window();

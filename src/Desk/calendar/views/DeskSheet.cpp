@@ -175,15 +175,16 @@ void DeskSheet::addAccessOff()
     m_column->addWidget(trailing(open));
 }
 
+QString DeskSheetText::promise(bool tovo)
+{
+    return kPromise + (tovo ? kTovoFile : QString()) + QStringLiteral(". ") + kClosing;
+}
+
 void DeskSheet::addPromise()
 {
     m_column->addWidget(label(QStringLiteral("Your calendar in the notch"), Text::headline));
-    QString promise = QStringLiteral("The next meeting beside the clock, a reminder 10 and 2 "
-                                     "minutes before, one click to join");
     const bool tovo = m.hooks->tovoOn && m.hooks->tovoOn();
-    if (tovo && m.mode->mode() == OmbryMode::full)
-        promise += QStringLiteral(" — and, before a buyer visit, his TOVO file");
-    promise += QStringLiteral(". Ombry reads its calendar folder on this computer.");
+    const QString promise = DeskSheetText::promise(tovo && m.mode->mode() == OmbryMode::full);
     m_column->addWidget(label(promise, Text::callout, Tone::secondary, true));
     QPushButton* show = pushButton(QStringLiteral("Show my calendar"));
     connect(show, &QPushButton::clicked, this, [this] { m.calendar->enable(); });

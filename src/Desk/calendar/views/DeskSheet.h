@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QUrl>
 #include <QWidget>
 
@@ -24,6 +25,17 @@ struct MeetingCardHooks;
 // stands at with the action that fits it or the calendars with a check box
 // each, and the Notion section at the bottom. Laid out again whenever
 // anything it reads changes; it keeps no timer.
+// The window's explanation of what the calendar gives, with and without the
+// TOVO file before a buyer visit.
+namespace DeskSheetText {
+inline const QString kPromise = QStringLiteral(
+    "The next meeting beside the clock, a reminder 10 and 2 minutes before, one click to join");
+inline const QString kTovoFile = QStringLiteral(" — and, before a buyer visit, his TOVO file");
+inline const QString kClosing = QStringLiteral("Ombry reads its calendar folder on this computer.");
+// The whole explanation; `tovo` where TOVO is on in Full.
+QString promise(bool tovo);
+} // namespace DeskSheetText
+
 class DeskSheet : public QWidget
 {
     Q_OBJECT
