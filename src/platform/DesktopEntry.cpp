@@ -1,6 +1,7 @@
 #include "platform/DesktopEntry.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace DesktopEntry {
@@ -23,6 +24,27 @@ QString name(const QString& id)
             return line.mid(5).trimmed();
     }
     return {};
+}
+
+bool handlesScheme(const QString& scheme)
+{
+    constexpr int kLookupLimit = 1500; // ms for the desktop's answer
+    if (scheme.isEmpty())
+        return false;
+    QProcess lookup;
+    lookup.setProcessChannelMode(QProcess::SeparateChannels);
+    lookup.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                              QStringLiteral("x-scheme-handler/") + scheme});
+    if (!lookup.waitForStarted(kLookupLimit))
+        return false;
+    if (!lookup.waitForFinished(kLookupLimit)) {
+        lookup.kill();
+        lookup.waitForFinished(kLookupLimit);
+        return false;
+    }
+    if (lookup.exitStatus() != QProcess::NormalExit || lookup.exitCode() != 0)
+        return false;
+    return !QString::fromUtf8(lookup.readAllStandardOutput()).trimmed().isEmpty();
 }
 
 } // namespace DesktopEntry

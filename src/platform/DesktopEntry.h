@@ -10,4 +10,9 @@ namespace DesktopEntry {
 // [Desktop Entry] group; empty when no such entry is installed or it has none.
 QString name(const QString& id);
 
+// Whether the desktop names an application for a URL scheme
+// (`xdg-mime query default x-scheme-handler/<scheme>`); false without an
+// answer. Blocking, bounded.
+bool handlesScheme(const QString& scheme);
+
 } // namespace DesktopEntry

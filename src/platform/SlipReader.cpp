@@ -4,6 +4,7 @@
 #include "platform/TextRecognition.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPromise>
 #include <QtConcurrent>
 
@@ -36,6 +37,15 @@ QStringList languages(const QStringList& supported)
             }
     }
     return out;
+}
+
+QString nameFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    patterns << QStringLiteral("*.pdf");
+    return QStringLiteral("Images and PDF (") + patterns.join(u' ') + u')';
 }
 
 QStringList read(const QString& path, const TextRecognition& engine)

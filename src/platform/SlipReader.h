@@ -23,6 +23,8 @@ inline const QStringList kWanted = {QStringLiteral("en-US"), QStringLiteral("fr-
 std::optional<QImage> image(const QString& path);
 // The wanted languages that `supported` holds, as its tags, in the wanted order.
 QStringList languages(const QStringList& supported);
+// An open dialog's filter for what image() takes: the pictures Qt reads, and PDF.
+QString nameFilter();
 // Blocking: one line per recognised text line, in reading order; empty when
 // the file gives no picture or the recognition fails.
 QStringList read(const QString& path, const TextRecognition& engine);
