@@ -15,6 +15,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +198,67 @@ TEST(PhotoEventsWindow, AFileThatIsNoPictureCouldNotBeRead)
     EXPECT_EQ(view->failedLabel()->text(), "This file could not be read.");
     EXPECT_FALSE(shown(view->emptyLabel(), view));
     window->close();
+}
+
+// The invitation as a photo would show it, drawn on `device` `scale` times
+// its size in points.
+const QStringList kPrinted = {
+    QStringLiteral("Engagement dinner"),
+    QStringLiteral("Saturday, October 17, 2026 from 8:30 PM to 10 PM"),
+    QStringLiteral("Location: Le Petit Jardin"),
+    QStringLiteral("Fair October 20, 2026"),
+};
+
+void drawInvitation(QPainter& p)
+{
+    QFont font = p.font();
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int i = 0; i < kPrinted.size(); ++i)
+        p.drawText(QPointF(30, 50 + 40 * i), kPrinted[i]);
+}
+
+QList<EventDraft> draftsOf(const QStringList& lines)
+{
+    QList<EventDraft> drafts =
+        EventRules::drafts(lines, kZone, WordDateRecognizer(QDate(2026, 10, 8), kZone));
+    for (EventDraft& d : drafts)
+        d.id = {};
+    return drafts;
+}
+
+TEST(PhotoEventsWindow, ReadsAnInvitationFromAPictureAndFromAPdfPage)
+{
+    const QList<EventDraft> want = draftsOf(kPrinted);
+    ASSERT_EQ(want.size(), 2);
+    QTemporaryDir dir;
+
+    QImage picture(1300, 220, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter onPicture(&picture);
+    onPicture.scale(2, 2);
+    drawInvitation(onPicture);
+    onPicture.end();
+    const QString png = dir.filePath(QStringLiteral("invite.png"));
+    ASSERT_TRUE(picture.save(png));
+
+    const QString pdf = dir.filePath(QStringLiteral("invite.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72); // one unit a point
+        writer.setPageSize(QPageSize(QSizeF(650, 200), QPageSize::Point));
+        writer.setPageMargins({});
+        QPainter onPage(&writer);
+        drawInvitation(onPage);
+    }
+
+    for (const QString& file : {png, pdf}) {
+        SCOPED_TRACE(file.toStdString());
+        const std::optional<QStringList> lines = PhotoEventsWindow::readLines(file);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(draftsOf(*lines), want) << lines->join(u'|').toStdString();
+    }
 }
 
 } // namespace
