@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,14 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+// A draft as a failure shows it.
+inline void PrintTo(const EventDraft& d, std::ostream* os)
+{
+    *os << d.title.toStdString() << " @ " << d.start.toString(Qt::ISODate).toStdString()
+        << (d.allDay ? " all day" : "") << " " << d.minutes << " min, " << d.location.toStdString()
+        << (d.checkDate ? " (check)" : "");
+}
 
 namespace {
 
@@ -82,14 +91,30 @@ bool shown(const QWidget* w, const QWidget* in)
 
 void keep(QWidget& view, const char* name)
 {
-    EXPECT_TRUE(keepRender(paintAt2(view, view.palette().color(QPalette::Window)),
-                           QStringLiteral("photo-events-") + QLatin1String(name)));
+    // the new blocks are laid out as the event loop would before a paint
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // drawn at a device pixel ratio, as on a screen: the drafts' fading
+    // effects place their children wrongly under a scaled painter
+    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(view.palette().color(QPalette::Window));
+    view.render(&image);
+    EXPECT_TRUE(keepRender(image, QStringLiteral("photo-events-") + QLatin1String(name)));
 }
 
 template <typename T> T* in(QWidget* block, int index = 0)
 {
-    const QList<T*> all = block->findChildren<T*>();
+    const QList<T*> all = block ? block->findChildren<T*>() : QList<T*>();
     return index < all.size() ? all[index] : nullptr;
+}
+
+// The block whose title field reads `title`.
+QWidget* blockOf(const PhotoEventsView& view, const QString& title)
+{
+    for (QWidget* b : view.blocks())
+        if (const QLineEdit* field = in<QLineEdit>(b); field && field->text() == title)
+            return b;
+    return nullptr;
 }
 
 TEST(PhotoEventsView, ReadingThenDraftsEditedThenAdded)
@@ -111,19 +136,22 @@ TEST(PhotoEventsView, ReadingThenDraftsEditedThenAdded)
     EXPECT_TRUE(shown(v.calendarPicker(), &v));
     EXPECT_EQ(v.calendarPicker()->currentText(), "Work · me");
     // the timed dinner shows its length; the all-day fair hides it
-    QComboBox* dinnerLength = in<QComboBox>(v.blocks()[0]);
+    QWidget* dinner = blockOf(v, QStringLiteral("Engagement dinner"));
+    QComboBox* dinnerLength = in<QComboBox>(dinner);
     ASSERT_TRUE(dinnerLength);
     EXPECT_EQ(dinnerLength->currentText(), "1 h 30");
     EXPECT_TRUE(shown(dinnerLength, &v));
-    EXPECT_FALSE(shown(in<QComboBox>(v.blocks()[2]), &v));
+    QComboBox* fairLength = in<QComboBox>(blockOf(v, QStringLiteral("Fair")));
+    ASSERT_TRUE(fairLength);
+    EXPECT_FALSE(shown(fairLength, &v));
     keep(v, "drafts");
 
     // the controls write the drafts: a new title, and the brunch left out
-    QLineEdit* title = in<QLineEdit>(v.blocks()[0]);
+    QLineEdit* title = in<QLineEdit>(dinner);
     ASSERT_TRUE(title);
     title->selectAll();
     QTest::keyClicks(title, QStringLiteral("Dinner at Nour's"));
-    QCheckBox* brunch = in<QCheckBox>(v.blocks()[1]);
+    QCheckBox* brunch = in<QCheckBox>(blockOf(v, QStringLiteral("Brunch")));
     ASSERT_TRUE(brunch);
     brunch->click();
     EXPECT_EQ(v.addButton()->text(), "Add 2 to Calendar");
@@ -234,7 +262,7 @@ TEST(PhotoEventsWindow, ReadsAnInvitationFromAPictureAndFromAPdfPage)
     ASSERT_EQ(want.size(), 2);
     QTemporaryDir dir;
 
-    QImage picture(1300, 220, QImage::Format_RGB32);
+    QImage picture(1400, 420, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter onPicture(&picture);
     onPicture.scale(2, 2);

@@ -182,8 +182,10 @@ std::optional<QStringList> NumberGrab::read(const QImage& picture, const QString
     for (const QString& tag : engine.supportedLanguages())
         if (tag.startsWith(QLatin1String("en")) || tag.startsWith(QLatin1String("fr")))
             languages.append(tag);
-    const TextRecognition::Result result =
-        engine.recognize(picture, languages, {.dictionaries = false});
+    // in grey, the blacked-out windows and the desktop's colours no longer
+    // split the screen into blocks the recogniser reads as pictures
+    const TextRecognition::Result result = engine.recognize(
+        picture.convertToFormat(QImage::Format_Grayscale8), languages, {.dictionaries = false});
     if (result.error)
         return std::nullopt;
     QStringList lines;

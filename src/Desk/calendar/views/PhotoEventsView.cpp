@@ -8,12 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -59,6 +60,36 @@ QHBoxLayout* row(QWidget* in, int spacing)
     return layout;
 }
 
+// Half of the window's colour over an unticked draft, so it reads at half
+// strength; it lets every click through to the controls below.
+class Fade final : public QWidget
+{
+public:
+    explicit Fade(QWidget* block)
+        : QWidget(block)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        block->installEventFilter(this);
+        setGeometry(block->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+            raise();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QColor veil = palette().color(QPalette::Window);
+        veil.setAlphaF(0.5f);
+        QPainter(this).fillRect(rect(), veil);
+    }
+};
+
 EventDraft* draftOf(QList<EventDraft>& drafts, const QUuid& id)
 {
     const auto it =
@@ -71,7 +102,8 @@ QString dateFormat(bool allDay)
     const QLocale locale;
     return allDay ? locale.dateFormat(QLocale::ShortFormat)
                   : locale.dateFormat(QLocale::ShortFormat) + u' ' +
-                        locale.timeFormat(QLocale::ShortFormat);
+                        // hour and minute, whatever the locale's short form adds
+                        locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"));
 }
 
 } // namespace
@@ -84,7 +116,6 @@ PhotoEventsView::PhotoEventsView(PhotoEventsModel& model, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kSpacing);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     m_name = label(kCaption, kSecondary);
     column->addWidget(m_name);
@@ -144,6 +175,7 @@ PhotoEventsView::PhotoEventsView(PhotoEventsModel& model, QWidget* parent)
     picker->addWidget(label(kBody, {}, QStringLiteral("Calendar")));
     m_calendar = new QComboBox;
     m_calendar->setMaximumWidth(280);
+    m_calendar->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_calendar, &QComboBox::activated, this,
             [this](int index) { m_model.setCalendarID(m_calendar->itemData(index).toString()); });
     picker->addWidget(m_calendar);
@@ -163,6 +195,8 @@ PhotoEventsView::PhotoEventsView(PhotoEventsModel& model, QWidget* parent)
     list->addWidget(
         label(kCaption2, kTertiary, QStringLiteral("Nothing is added before you press Add.")));
     column->addWidget(m_list, 1);
+    // without the list, what shows keeps to the top
+    column->addStretch(0);
 
     connect(&m_model, &PhotoEventsModel::changed, this, &PhotoEventsView::refresh);
     refresh();
@@ -239,9 +273,6 @@ QWidget* PhotoEventsView::block(const QUuid& id)
     auto* layout = new QVBoxLayout(b);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* fade = new QGraphicsOpacityEffect(b);
-    fade->setOpacity(draft.include ? 1 : 0.5);
-    b->setGraphicsEffect(fade);
 
     auto* top = new QWidget;
     QHBoxLayout* first = row(top, 6);
@@ -285,6 +316,8 @@ QWidget* PhotoEventsView::block(const QUuid& id)
         layout->addWidget(label(kCaption, colored(kOrange),
                                 QStringLiteral("Check the day: this date can be read two ways.")));
     outerLayout->addWidget(b);
+    auto* fade = new Fade(b);
+    fade->setVisible(!draft.include);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
@@ -298,7 +331,7 @@ QWidget* PhotoEventsView::block(const QUuid& id)
     };
     connect(include, &QCheckBox::toggled, this, [this, edit, fade](bool on) {
         edit([&](EventDraft& d) { d.include = on; });
-        fade->setOpacity(on ? 1 : 0.5);
+        fade->setVisible(!on);
         updateAdd();
     });
     connect(title, &QLineEdit::textEdited, this,
