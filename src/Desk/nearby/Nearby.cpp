@@ -3,6 +3,7 @@
 #include "Desk/nearby/Nearby.h"
 
 #include "Desk/nearby/NearbyListener.h"
+#include "Desk/nearby/NearbyRadio.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Log.h"
@@ -41,6 +42,7 @@ Nearby& Nearby::shared()
             .computerName = [] { return ComputerName::read(); },
             .bluetoothAllowed =
                 [] { return BluezDevices::hasAdapter(QDBusConnection::systemBus()); },
+            .radio = [](const QString& id) { return NearbyRadio::createSystem(id); },
         };
         return new Nearby(std::move(setup), QCoreApplication::instance());
     }();
@@ -155,6 +157,7 @@ void Nearby::stop()
     if (m_browsing && m_setup.discovery)
         m_setup.discovery->stop();
     m_browsing = false;
+    m_radio.reset();
     setRssi({});
     setPeers({});
     if (sideDropStop)
@@ -166,7 +169,22 @@ void Nearby::startRadio()
     if (!settings().boolOr(QStringLiteral("nearby.on"), false) ||
         !ModeRules::allows(ModeRules::Extra::nearby))
         return;
-    // no Bluetooth LE radio runs here yet: nothing is heard, so no computer counts as close
+    if (m_radio || !m_setup.radio)
+        return;
+    m_radio = m_setup.radio(myID());
+    if (!m_radio)
+        return;
+    // heard on the radio's thread; the model takes it on the GUI thread
+    m_radio->onSeen = [relay = m_relay, self = this](const QString& id, int rssi) {
+        relay->post([self, id, rssi] { self->seen(id, rssi); });
+    };
+    m_radio->start();
+}
+
+void Nearby::stopRadio()
+{
+    m_radio.reset();
+    setRssi({});
 }
 
 std::optional<quint16> Nearby::port() const
@@ -245,7 +263,7 @@ QString Nearby::myName()
 {
     if (!m_name)
         m_name = m_setup.computerName ? m_setup.computerName() : QString();
-    return m_name->isEmpty() ? QStringLiteral("Mac") : *m_name;
+    return m_name->isEmpty() ? QStringLiteral("Computer") : *m_name;
 }
 
 bool Nearby::closeOnly() const
@@ -295,7 +313,7 @@ QList<Nearby::Row> Nearby::rows() const
         if (seen.contains(it.key()))
             continue;
         rows << Row{.id = it.key(),
-                    .name = it->isEmpty() ? QStringLiteral("Mac") : it->first(),
+                    .name = it->isEmpty() ? QStringLiteral("Computer") : it->first(),
                     .paired = true};
     }
     // paired first, then by code point (upper case before lower case)
