@@ -121,8 +121,10 @@ private slots:
             message.arguments().size() < 2)
             return;
         const uint code = message.arguments().at(0).toUInt();
-        const QVariantMap results =
-            qdbus_cast<QVariantMap>(message.arguments().at(1).value<QDBusArgument>());
+        const QVariant raw = message.arguments().at(1);
+        const QVariantMap results = raw.userType() == qMetaTypeId<QDBusArgument>()
+                                        ? qdbus_cast<QVariantMap>(raw.value<QDBusArgument>())
+                                        : raw.toMap();
         const QUrl uri(results.value(QStringLiteral("uri")).toString());
         if (code != 0 || !uri.isLocalFile()) {
             finish(std::nullopt);

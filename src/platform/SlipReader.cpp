@@ -48,19 +48,24 @@ QString nameFilter()
     return QStringLiteral("Images and PDF (") + patterns.join(u' ') + u')';
 }
 
-QStringList read(const QString& path, const TextRecognition& engine)
+std::optional<QStringList> readPicture(const QString& path, const TextRecognition& engine)
 {
     const std::optional<QImage> picture = image(path);
     if (!picture || picture->isNull())
-        return {};
+        return std::nullopt;
     const TextRecognition::Result result =
         engine.recognize(*picture, languages(engine.supportedLanguages()), {.dictionaries = false});
-    if (result.error)
-        return {};
     QStringList out;
+    if (result.error)
+        return out;
     for (const QString& line : result.lines)
         out.append(line);
     return out;
+}
+
+QStringList read(const QString& path, const TextRecognition& engine)
+{
+    return readPicture(path, engine).value_or(QStringList());
 }
 
 QFuture<QStringList> lines(const QString& path)

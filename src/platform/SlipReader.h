@@ -25,8 +25,10 @@ std::optional<QImage> image(const QString& path);
 QStringList languages(const QStringList& supported);
 // An open dialog's filter for what image() takes: the pictures Qt reads, and PDF.
 QString nameFilter();
-// Blocking: one line per recognised text line, in reading order; empty when
-// the file gives no picture or the recognition fails.
+// Blocking: one line per recognised text line, in reading order; none when
+// the file gives no picture, empty when the recognition fails.
+std::optional<QStringList> readPicture(const QString& path, const TextRecognition& engine);
+// readPicture(), empty when the file gives no picture.
 QStringList read(const QString& path, const TextRecognition& engine);
 // read() with the system's engine on a worker thread; the future finishes
 // once, with the lines.

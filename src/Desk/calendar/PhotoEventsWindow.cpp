@@ -35,18 +35,7 @@ namespace PhotoEventsWindow {
 
 std::optional<QStringList> readLines(const QString& path)
 {
-    const std::optional<QImage> picture = SlipReader::image(path);
-    if (!picture || picture->isNull())
-        return std::nullopt;
-    const TextRecognition engine;
-    const TextRecognition::Result result = engine.recognize(
-        *picture, SlipReader::languages(engine.supportedLanguages()), {.dictionaries = false});
-    QStringList out;
-    if (result.error)
-        return out; // read, but nothing came of it
-    for (const QString& line : result.lines)
-        out.append(line);
-    return out;
+    return SlipReader::readPicture(path, TextRecognition());
 }
 
 PhotoEventsServices systemServices()
