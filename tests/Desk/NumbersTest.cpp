@@ -174,7 +174,10 @@ QImage message()
 
 TEST(NumberGrab, ReadsTheNumbersOfAPictureAndNotItsDateOrInvoice)
 {
-    const std::optional<QStringList> numbers = NumberGrab::read(message(), QStringLiteral("961"));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("message.png"));
+    ASSERT_TRUE(message().save(png));
+    const std::optional<QStringList> numbers = NumberGrab::read(QImage(png), QStringLiteral("961"));
     ASSERT_TRUE(numbers);
     EXPECT_EQ(*numbers, (QStringList{QStringLiteral("9613123456"), QStringLiteral("33612345678")}));
     EXPECT_FALSE(NumberGrab::read(QImage(), QStringLiteral("961")));

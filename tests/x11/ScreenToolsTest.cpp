@@ -179,7 +179,18 @@ TEST_F(ScreenTools, NumbersReadsOtherWindowsNotItsOwn)
     own.move(30, 420);
     own.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
-    QTest::qWait(0);
+    own.repaint();
+    xcb_connection_t* c =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // the screen as it stands holds this program's number too
+    std::optional<QImage> raw;
+    ScreenCapture::shared().screen(QGuiApplication::primaryScreen()->geometry(),
+                                   [&](std::optional<QImage> image) { raw = std::move(image); });
+    ASSERT_TRUE(raw);
+    const std::optional<QStringList> all = NumberGrab::read(*raw, QStringLiteral("961"));
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->contains(QStringLiteral("493012345678"))) << all->join(u' ').toStdString();
 
     std::optional<QStringList> shown;
     QList<NotePill> said;
