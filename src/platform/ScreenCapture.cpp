@@ -224,7 +224,7 @@ public:
     void screen(const QRect& rect, std::function<void(std::optional<QImage>)> done) override
     {
         if (m_wayland) {
-            new PortalShot(QDBusConnection::sessionBus(), rect, std::move(done), this);
+            portalScreen(QDBusConnection::sessionBus(), rect, std::move(done), this);
             return;
         }
         const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
@@ -241,6 +241,12 @@ private:
 };
 
 } // namespace
+
+void ScreenCapture::portalScreen(const QDBusConnection& bus, const QRect& rect,
+                                 std::function<void(std::optional<QImage>)> done, QObject* parent)
+{
+    new PortalShot(bus, rect, std::move(done), parent);
+}
 
 std::unique_ptr<ScreenCapture> ScreenCapture::createSystem()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -20,6 +21,12 @@ public:
     static std::unique_ptr<ScreenCapture> createSystem();
     // The system's, made on first use, for both screen tools.
     static ScreenCapture& shared();
+
+    // `rect` of the screen through the desktop portal on `bus`, without asking
+    // the user; only the portal's own answer on this request's path is read,
+    // and the file it names is deleted. `done` runs once, on `parent`'s thread.
+    static void portalScreen(const QDBusConnection& bus, const QRect& rect,
+                             std::function<void(std::optional<QImage>)> done, QObject* parent);
 
     // Some backend can take pictures in this session.
     virtual bool available() const = 0;
