@@ -4,6 +4,7 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
 #include "Desk/MeetingRules.h"
+#include "Desk/Tips.h"
 #include "Desk/audio/AudioDevices.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskWindow.h"
@@ -13,6 +14,8 @@
 #include "Desk/calendar/MeetingWindow.h"
 #include "Desk/calendar/PhotoEventsWindow.h"
 #include "Desk/calls/CallEars.h"
+#include "Desk/calls/SubtitlePanel.h"
+#include "Desk/calls/views/CallTodosView.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
@@ -63,6 +66,7 @@
 #include "cards/views/AllCard.h"
 #include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
+#include "deck/views/SettingsEarWord.h"
 #include "history/ClipboardModel.h"
 #include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
@@ -102,6 +106,7 @@
 #include "ui/Font.h"
 #include "ui/Inks.h"
 #include "ui/MT.h"
+#include "update/Updater.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -201,6 +206,8 @@ void wireCallEars()
         else
             CallEars::shared().callChanged(std::nullopt);
     };
+    // the subtitles sit under the notch's screen and hide while others see it
+    SubtitlePanel::links().notchScreen = [] { return Displays::notchScreen(); };
 }
 
 // The power-cut watcher: its pills and the stage's power item.
@@ -350,7 +357,9 @@ void fillPillActions()
             ClientWindows::activate(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
+    a.update = [] { Updater::shared().update(); };
     a.callNotes = [] { CallEars::shared().startNotes(); };
+    a.callTodos = [] { CallTodosWindow::show(); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -590,6 +599,7 @@ void AppDelegate::launched()
     MT::startObserving();
     Font::registerInterface();
     EditMenu::install();
+    Updater::shared().start();
     MenuTarget::shared().onOpenSettings = [this] { reopen(); };
 
     NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,
@@ -607,6 +617,7 @@ void AppDelegate::launched()
     m_controller->start();
     m_controller->talkHook = [] { AskBar::shared().talk(); };
     m_controller->openedHook = [] { NotionModel::shared().refreshIfStale(); };
+    m_controller->routeHook = [] { Tips::checkHeadphones(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
@@ -669,6 +680,7 @@ void AppDelegate::launched()
     startStash(pointer);
     startWrapped();
     startNearby();
+    Tips::start();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();
 
@@ -678,6 +690,8 @@ void AppDelegate::launched()
             controller->doctor(QStringLiteral("Unlock"));
     };
     LockPresence::shared().start();
+    SettingsEarWord::onOpen() = [] { SettingsWindow::shared().show(); };
+    SettingsWindow::installShortcut();
     ShellDoctor::shared().runNow = [controller] {
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));
