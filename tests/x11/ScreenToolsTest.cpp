@@ -180,17 +180,21 @@ TEST_F(ScreenTools, NumbersReadsOtherWindowsNotItsOwn)
     own.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
     own.repaint();
-    xcb_connection_t* c =
-        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    // the screen as it stands holds this program's number too
-    std::optional<QImage> raw;
-    ScreenCapture::shared().screen(QGuiApplication::primaryScreen()->geometry(),
-                                   [&](std::optional<QImage> image) { raw = std::move(image); });
-    ASSERT_TRUE(raw);
-    const std::optional<QStringList> all = NumberGrab::read(*raw, QStringLiteral("961"));
-    ASSERT_TRUE(all);
-    EXPECT_TRUE(all->contains(QStringLiteral("493012345678"))) << all->join(u' ').toStdString();
+    // the screen holds this program's number too, once a compositing manager
+    // (when one runs) has drawn it there
+    QStringList seen;
+    const bool onScreen = QTest::qWaitFor(
+        [&] {
+            std::optional<QImage> raw;
+            ScreenCapture::shared().screen(
+                QGuiApplication::primaryScreen()->geometry(),
+                [&](std::optional<QImage> image) { raw = std::move(image); });
+            seen = raw ? NumberGrab::read(*raw, QStringLiteral("961")).value_or(QStringList())
+                       : QStringList();
+            return seen.contains(QStringLiteral("493012345678"));
+        },
+        ChildApp::waitMs);
+    ASSERT_TRUE(onScreen) << seen.join(u' ').toStdString();
 
     std::optional<QStringList> shown;
     QList<NotePill> said;
