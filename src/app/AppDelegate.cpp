@@ -5,6 +5,9 @@
 #include "Desk/MeetingLink.h"
 #include "Desk/MeetingRules.h"
 #include "Desk/audio/AudioDevices.h"
+#include "Desk/audio/HeadNod.h"
+#include "Desk/audio/HoldWatch.h"
+#include "Desk/audio/HouseEars.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskWindow.h"
 #include "Desk/calendar/MeetingCardHooks.h"
@@ -283,9 +286,13 @@ void fillPillActions()
     a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
     a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
+    // the watch stops, then the call's application comes forward through front
     a.holdStop = [] {
-        if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
-            ClientWindows::activate(call->pid);
+        HoldWatch::shared().stop();
+        const PillActions& actions = TovoPills::shared().actions;
+        if (const std::optional<CallBar::Call>& call = CallBar::shared().call();
+            call && actions.front)
+            actions.front(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
     a.callNotes = [] { CallEars::shared().startNotes(); };
@@ -448,6 +455,24 @@ void wireListening()
     QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
                      [] { PrompterPanel::shareChanged(); });
     ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+    ToolsCard::setAction(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
+    ModeHooks::install(ModeRules::Extra::holdWatch, {}, [] {
+        if (HoldWatch::shared().watching())
+            HoldWatch::shared().stop();
+    });
+}
+
+// The house ears among the mode's extras and on the output route, started
+// now; then the head nods on the pill queue's actionable pills.
+void startEarsAndNods(const QPointer<NotchController>& controller)
+{
+    ModeHooks::install(
+        ModeRules::Extra::houseEars, [] { HouseEars::shared().start(); },
+        [] { HouseEars::shared().stop(); });
+    if (controller)
+        controller->routeHook = [] { HouseEars::shared().check(); };
+    HouseEars::shared().start();
+    TovoPills::shared().onActionable = [](bool actionable) { HeadNod::shared().pill(actionable); };
 }
 
 // The clipboard poll with the copy lens behind it, its place among the mode's
@@ -565,6 +590,7 @@ void AppDelegate::launched()
     startClipboard();
     startStash(pointer);
     startWrapped();
+    startEarsAndNods(controller);
     startNearby();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();
