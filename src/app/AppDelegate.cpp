@@ -442,7 +442,8 @@ void startWrapped()
 
 // The audio kit's headphones are the volume display's; the prompter falls
 // back on the desktop's language, sits under the notch's screen, hides while
-// others see the screen, and opens from its tool.
+// others see the screen, and opens from its tool; the hold watch starts from
+// its tool and stops with the mode.
 void wireListening()
 {
     AudioDevices::headphonesOf() = [](const AudioSink& sink) {
