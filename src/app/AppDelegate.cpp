@@ -470,8 +470,13 @@ void startEarsAndNods(const QPointer<NotchController>& controller)
     ModeHooks::install(
         ModeRules::Extra::houseEars, [] { HouseEars::shared().start(); },
         [] { HouseEars::shared().stop(); });
+    // the house ears check after whatever the route already calls (the tips' headphones)
     if (controller)
-        controller->routeHook = [] { HouseEars::shared().check(); };
+        controller->routeHook = [before = controller->routeHook] {
+            if (before)
+                before();
+            HouseEars::shared().check();
+        };
     HouseEars::shared().start();
     TovoPills::shared().onActionable = [](bool actionable) { HeadNod::shared().pill(actionable); };
 }

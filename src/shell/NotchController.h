@@ -251,7 +251,7 @@ public:
     std::function<void()> talkHook;
     // Called at every opening: the Notion agenda reads again when it is stale.
     std::function<void()> openedHook;
-    // Called after the look takes a new output route (headphones on or off).
+    // Called after every change of the sound output route: the tips look for headphones.
     std::function<void()> routeHook;
     // One sound key the key tap took from the system; fine steps by 1/64.
     // The key tap connects its onKey here.
