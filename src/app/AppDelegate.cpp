@@ -19,8 +19,11 @@
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
 #include "Desk/lane/AILane.h"
+#include "Desk/lane/AILaneWindow.h"
+#include "Desk/lane/ClaudeHooks.h"
 #include "Desk/nearby/ClipPlayer.h"
 #include "Desk/nearby/Nearby.h"
+#include "Desk/nearby/NearbyWindow.h"
 #include "Desk/nearby/SideDrop.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/phone/PhoneLink.h"
@@ -39,6 +42,7 @@
 #include "Tovo/health/views/HealthWindow.h"
 #include "Tovo/lens/LensCard.h"
 #include "Tovo/lens/TovoLens.h"
+#include "Tovo/live/LaneMissions.h"
 #include "Tovo/live/ReplySources.h"
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/replies/ReplyWindow.h"
@@ -69,8 +73,10 @@
 #include "pills/TovoPills.h"
 #include "platform/ClientWindows.h"
 #include "platform/FileManager.h"
+#include "platform/FrontApp.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
+#include "platform/WindowList.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
 #include "privacy/CameraMirror.h"
@@ -82,6 +88,7 @@
 #include "privacy/VeilHotkey.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
+#include "settings/ModeRules.h"
 #include "settingswindow/SettingsWindow.h"
 #include "shelf/ShelfOut.h"
 #include "shelf/WindowStash.h"
@@ -133,6 +140,54 @@ void startStage()
                     [] { return StageSources::lane(AILane::shared().sessions()); });
     stage.register_(QStringLiteral("power"), [] { return Ririrad::shared().stageItems(); });
     stage.start();
+}
+
+// Brings forward the topmost window of that terminal, through the pill
+// actions' own way to another program's window.
+void activateTerminal(const QString& identifier)
+{
+    static const std::unique_ptr<WindowList> windows = WindowList::createSystem();
+    const std::optional<qint64> pid = FrontApp::topmostPID(windows->windows(), identifier);
+    const PillActions& a = TovoPills::shared().actions;
+    if (pid && a.front)
+        a.front(qint32(*pid));
+}
+
+// The AI lane: its pills (20 s at rank 2 for a session that needs the user,
+// else 10 s), the platform's hooks while the platform runs, the terminal a
+// tap or "Show" brings forward, the agent veil's dates, its window, its
+// place among the mode's extras and its start.
+void startLane()
+{
+    AILane& lane = AILane::shared();
+    lane.onPill = [](const LanePill& pill) {
+        const bool needsYou = pill.symbol == QLatin1String("hand.raised.fill");
+        const PillContent content(pill);
+        TovoPills::shared().offer(content, needsYou ? 20 : 10, StageCore::rank(content));
+    };
+    if (TovoSwitch::on())
+        lane.hooks = LaneMissions::hooks(TovoHub::shared(), TovoLive::shared());
+    else
+        lane.hooks.tovoOn = [] { return TovoSwitch::on(); };
+    lane.showTerminal = &activateTerminal;
+    PillActions& a = TovoPills::shared().actions;
+    a.terminal = [](const std::optional<QString>& term) { return ClaudeHooks::bundle(term); };
+    a.activateApp = &activateTerminal;
+    a.openAI = [] { AILaneWindow::show(); };
+    ToolsCard::setAction(QStringLiteral("Claude"), [] { AILaneWindow::show(); });
+
+    AgentVeil::setSource([] {
+        AgentVeil::Dates working;
+        for (const LaneSession& s : AILane::shared().sessions())
+            if (std::holds_alternative<LaneSession::Working>(s.state))
+                working.push_back(s.since);
+        return working;
+    });
+    QObject::connect(&lane, &AILane::sessionsChanged, qApp, [] { AgentVeil::sessionsChanged(); });
+    ModeHooks::install(
+        ModeRules::Extra::claudeLane, [] { AILane::shared().start(); },
+        [] { AILane::shared().stop(); });
+    lane.start();
 }
 
 // The call bar's calls reach the call ears, which stay below the privacy code.
@@ -214,6 +269,9 @@ void startSales(TovoLive& live)
     };
     live.watchers.leads = [](const QString& token) { return LeadWatch::shared().poll(token); };
     live.watchers.events = [](const QString& token) { return EventWatch::shared().poll(token); };
+    live.watchers.missions = [](const QString& token) {
+        return AILane::shared().pollMissions(token);
+    };
     ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
     ToolsCard::setAction(QStringLiteral("Construction"), [] { SitesWindow::show(); });
     ToolsCard::setAction(QStringLiteral("Connection"), [] { HealthWindow::show(); });
@@ -381,8 +439,9 @@ void wireMeetings()
     };
     hooks.hasBuyer = [](const QString& id) { return !MeetingWatch::shared().match(id).isNobody(); };
     hooks.shown = [](const DeskEvent& event) {
+        // the simple mode leaves the platform out: no brief is asked for
         MeetingWatch& watch = MeetingWatch::shared();
-        if (watch.match(event.id).asOne())
+        if (watch.match(event.id).asOne() && ModeRules::allows(ModeRules::Extra::tovo))
             watch.fetchBrief(event);
     };
     hooks.buyersChanged = [](QObject* context, std::function<void()> changed) {
@@ -390,6 +449,20 @@ void wireMeetings()
                          std::move(changed));
     };
     ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
+}
+
+// The meeting watch, with or without the Tovo switch: its pills for 20 s
+// when the meeting is starting, 12 s ten minutes ahead; it follows the
+// calendar, which has started.
+void startMeetingWatch()
+{
+    MeetingWatch& watch = MeetingWatch::shared();
+    watch.onPill = [](const MeetingPill& pill) {
+        const PillContent content(pill);
+        const double seconds = pill.phase == DeskClock::Phase::starting ? 20 : 12;
+        TovoPills::shared().offer(content, seconds, StageCore::rank(content));
+    };
+    watch.start();
 }
 
 // The phone link reads the lock; the guest Wi-Fi card sits under the notch's
@@ -502,6 +575,7 @@ void startNearby()
 {
     Nearby::shared().sideDropStart = [] { SideDrop::shared().start(); };
     Nearby::shared().sideDropStop = [] { SideDrop::shared().stop(); };
+    ToolsCard::setAction(QStringLiteral("Nearby"), [] { NearbyWindow::show(); });
     ModeHooks::install(
         ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
         [] { Nearby::shared().stop(); });
@@ -573,7 +647,9 @@ void AppDelegate::launched()
     CalendarModel::shared().start();
     startNotion();
     wireMeetings();
+    startMeetingWatch();
     startStage();
+    startLane();
     wireCallEars();
     startRirirad();
     if (TovoSwitch::on())

@@ -1,5 +1,6 @@
 #include "deck/DeckView.h"
 
+#include "Desk/lane/ClaudeHooks.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "cards/views/AllCard.h"
 #include "cards/views/CallCard.h"
@@ -75,8 +76,7 @@ QGraphicsObject* DeckView::make(DeckCard card)
              .tovoOn = [] { return TovoSwitch::on(); },
              .tovoRow =
                  [notchW] { return TovoSwitch::on() && !DeckEarsMath::tovoWordFits(notchW); },
-             // Claude Code's presence comes with the AI lane's hooks
-             .claudeCode = [] { return false; }},
+             .claudeCode = [] { return ClaudeHooks::claudeCodeHere(); }},
             m_page, this);
         break;
     }

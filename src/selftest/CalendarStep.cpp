@@ -1,6 +1,7 @@
 #include "selftest/CalendarStep.h"
 
 #include "Desk/calendar/CalendarSelfTest.h"
+#include "Tovo/sales/MeetingChecks.h"
 #include "base/SelfTest.h"
 
 namespace SelfTest {
@@ -9,7 +10,8 @@ void calendarStep()
 {
     CalendarSelfTest::linkChecks(reporter());
     CalendarSelfTest::clockChecks(reporter());
-    // the match and rule groups come with the meeting watch, before the Notion group
+    CalendarSelfTest::matchChecks(reporter());
+    CalendarSelfTest::ruleChecks(reporter());
     CalendarSelfTest::notionChecks(reporter());
 }
 

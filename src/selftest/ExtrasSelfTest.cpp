@@ -2,6 +2,7 @@
 
 #include "Desk/calendar/CalendarSelfTest.h"
 #include "Desk/clip/MoneyWords.h"
+#include "Desk/lane/LaneChecks.h"
 #include "Tovo/health/HealthChecks.h"
 #include "Tovo/sales/SalesChecks.h"
 #include "base/Format.h"
@@ -367,6 +368,7 @@ void run(const SelfTest::Reporter& report)
     shelfRules(report);
     HealthChecks::deploy(report);
     SalesChecks::sites(shared.sitesDate(), report);
+    LaneChecks::run(shared.now, report);
     motion(report);
 }
 

@@ -3,6 +3,7 @@
 #include "Desk/nearby/Nearby.h"
 
 #include "Desk/nearby/NearbyListener.h"
+#include "Desk/nearby/NearbyRadio.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "base/Log.h"
@@ -41,6 +42,7 @@ Nearby& Nearby::shared()
             .computerName = [] { return ComputerName::read(); },
             .bluetoothAllowed =
                 [] { return BluezDevices::hasAdapter(QDBusConnection::systemBus()); },
+            .radio = [](const QString& id) { return NearbyRadio::createSystem(id); },
         };
         return new Nearby(std::move(setup), QCoreApplication::instance());
     }();
@@ -155,6 +157,7 @@ void Nearby::stop()
     if (m_browsing && m_setup.discovery)
         m_setup.discovery->stop();
     m_browsing = false;
+    m_radio.reset();
     setRssi({});
     setPeers({});
     if (sideDropStop)
@@ -166,7 +169,22 @@ void Nearby::startRadio()
     if (!settings().boolOr(QStringLiteral("nearby.on"), false) ||
         !ModeRules::allows(ModeRules::Extra::nearby))
         return;
-    // no Bluetooth LE radio runs here yet: nothing is heard, so no computer counts as close
+    if (m_radio || !m_setup.radio)
+        return;
+    m_radio = m_setup.radio(myID());
+    if (!m_radio)
+        return;
+    // heard on the radio's thread; the model takes it on the GUI thread
+    m_radio->onSeen = [relay = m_relay, self = this](const QString& id, int rssi) {
+        relay->post([self, id, rssi] { self->seen(id, rssi); });
+    };
+    m_radio->start();
+}
+
+void Nearby::stopRadio()
+{
+    m_radio.reset();
+    setRssi({});
 }
 
 std::optional<quint16> Nearby::port() const

@@ -20,6 +20,7 @@
 
 class Defaults;
 class NearbyListener;
+class NearbyRadio;
 class NearbyTrust;
 
 // The one model of the nearby-computers feature: what is stored, the
@@ -65,6 +66,8 @@ public:
         std::function<double()> clock;          // seconds; steady
         std::function<QString()> computerName;  // empty: "Mac"
         std::function<bool()> bluetoothAllowed; // BlueZ reports an adapter
+        // The Bluetooth radio for this computer's id; none: no radio.
+        std::function<std::unique_ptr<NearbyRadio>(const QString& id)> radio;
     };
 
     static Nearby& shared();
@@ -88,6 +91,9 @@ public:
     void start();
     void stop();
     void startRadio();
+    // Drops the radio and its readings (the close-only option went off).
+    void stopRadio();
+    bool radioRunning() const { return m_radio != nullptr; }
     // The port this computer listens on; none while not listening.
     std::optional<quint16> port() const;
 
@@ -169,6 +175,7 @@ private:
     QStringList m_askingOrder;                // oldest first
     QMap<QString, Owed> m_owed;
     QPointer<NearbyListener> m_listener;
+    std::unique_ptr<NearbyRadio> m_radio;
     bool m_browsing = false;
     bool m_partsPurged = false;    // part files of an earlier run go once
     std::optional<QString> m_name; // the computer's name, read at start

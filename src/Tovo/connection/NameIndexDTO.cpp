@@ -27,6 +27,21 @@ NameIndexDTO NameIndexDTO::read(const Json& o)
             optional<QList<Client>>(o, "clients"), optional<QList<Sale>>(o, "sales")};
 }
 
+std::optional<QString> NameIndexDTO::unitName(const QString& clientId) const
+{
+    if (!sales || !units)
+        return std::nullopt;
+    for (const Sale& sale : *sales) {
+        if (sale.clientId != clientId || !sale.unitId)
+            continue;
+        for (const Unit& unit : *units)
+            if (unit.id == *sale.unitId)
+                return unit.name;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<NameIndexDTO> NameIndexDTO::fromJson(const Json& value)
 {
     return decode<NameIndexDTO>(value);

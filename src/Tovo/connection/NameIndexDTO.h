@@ -6,7 +6,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-// GET /api/_notch/index: the platform's names of projects, units, clients and sales.
+// GET /api/_notch/index: the platform's names of projects, units, clients and
+// sales. Every list may be absent; keys the notch does not read are ignored.
 struct NameIndexDTO
 {
     struct Project
@@ -43,6 +44,10 @@ struct NameIndexDTO
     std::optional<QList<Unit>> units;
     std::optional<QList<Client>> clients;
     std::optional<QList<Sale>> sales;
+
+    // The name of the unit of the client's first sale that names a unit; none
+    // when that sale's unit is not listed (later sales are not tried).
+    std::optional<QString> unitName(const QString& clientId) const;
 
     static NameIndexDTO read(const nlohmann::ordered_json& object);
     static std::optional<NameIndexDTO> fromJson(const nlohmann::ordered_json& value);

@@ -1,0 +1,108 @@
+#include "Desk/nearby/NearbyWindow.h"
+
+#include "Desk/nearby/Nearby.h"
+#include "Desk/nearby/NearbyCard.h"
+#include "Desk/nearby/Walkie.h"
+#include "base/Defaults.h"
+#include "pills/TovoPills.h"
+#include "platform/ScreenInfo.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace NearbyWindow {
+namespace {
+
+constexpr double kBelowTop = 60; // pt from the screen's top to the panel's
+
+QPointer<QWidget>& panel()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+std::optional<QRectF> notchScreen()
+{
+    if (services().screen)
+        return services().screen();
+    const std::vector<ScreenInfo> screens = ScreenFacts::snapshot();
+    if (screens.empty())
+        return std::nullopt;
+    const auto builtin = std::find_if(screens.cbegin(), screens.cend(),
+                                      [](const ScreenInfo& s) { return s.builtin; });
+    return builtin != screens.cend() ? builtin->frame : screens.front().frame;
+}
+
+QWidget* make()
+{
+    // on every desktop, never in the task bar, never taking the focus
+    auto* w =
+        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+    w->setAttribute(Qt::WA_TranslucentBackground);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    w->setWindowTitle(QStringLiteral("Nearby Macs"));
+    w->setFixedSize(NearbyCard::cardSize);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
+} // namespace
+
+Services& services()
+{
+    static Services s;
+    return s;
+}
+
+QWidget* window()
+{
+    return panel();
+}
+
+void show()
+{
+    if (!panel())
+        panel() = make();
+    QWidget* w = panel();
+    QLayout* layout = w->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    const QPointer<QWidget> self(w);
+    const Services& s = services();
+    layout->addWidget(new NearbyCard({.nearby = s.nearby ? s.nearby : &Nearby::shared(),
+                                      .walkie = s.walkie ? s.walkie : &Walkie::shared(),
+                                      .settings = s.settings ? s.settings : &Defaults::standard(),
+                                      .close =
+                                          [self] {
+                                              if (self)
+                                                  self->hide();
+                                          },
+                                      .openSettings =
+                                          [] {
+                                              if (services().openSettings)
+                                                  services().openSettings();
+                                              else if (const auto& page =
+                                                           TovoPills::shared().actions.settingsPage)
+                                                  page(QStringLiteral("nearby"));
+                                          }},
+                                     w));
+    // no screen: shown where it is
+    if (const std::optional<QRectF> screen = notchScreen())
+        w->move(int(screen->center().x() - NearbyCard::cardSize.width() / 2.0),
+                int(screen->top() + kBelowTop));
+    w->show();
+    w->raise();
+}
+
+} // namespace NearbyWindow
