@@ -4,6 +4,7 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
 #include "Desk/MeetingRules.h"
+#include "Desk/Tips.h"
 #include "Desk/audio/AudioDevices.h"
 #include "Desk/audio/HeadNod.h"
 #include "Desk/audio/HoldWatch.h"
@@ -15,6 +16,8 @@
 #include "Desk/calendar/MeetingPillText.h"
 #include "Desk/calendar/MeetingWindow.h"
 #include "Desk/calls/CallEars.h"
+#include "Desk/calls/SubtitlePanel.h"
+#include "Desk/calls/views/CallTodosView.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
@@ -62,6 +65,7 @@
 #include "cards/views/AllCard.h"
 #include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
+#include "deck/views/SettingsEarWord.h"
 #include "history/ClipboardModel.h"
 #include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
@@ -76,6 +80,7 @@
 #include "platform/FrontApp.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
+#include "platform/SoundClassifier.h"
 #include "platform/WindowList.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
@@ -101,6 +106,7 @@
 #include "ui/Font.h"
 #include "ui/Inks.h"
 #include "ui/MT.h"
+#include "update/Updater.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -200,6 +206,8 @@ void wireCallEars()
         else
             CallEars::shared().callChanged(std::nullopt);
     };
+    // the subtitles sit under the notch's screen and hide while others see it
+    SubtitlePanel::links().notchScreen = [] { return Displays::notchScreen(); };
 }
 
 // The power-cut watcher: its pills and the stage's power item.
@@ -353,7 +361,9 @@ void fillPillActions()
             actions.front(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
+    a.update = [] { Updater::shared().update(); };
     a.callNotes = [] { CallEars::shared().startNotes(); };
+    a.callTodos = [] { CallTodosWindow::show(); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -595,6 +605,7 @@ void AppDelegate::launched()
     MT::startObserving();
     Font::registerInterface();
     EditMenu::install();
+    Updater::shared().start();
     MenuTarget::shared().onOpenSettings = [this] { reopen(); };
 
     NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,
@@ -612,6 +623,7 @@ void AppDelegate::launched()
     m_controller->start();
     m_controller->talkHook = [] { AskBar::shared().talk(); };
     m_controller->openedHook = [] { NotionModel::shared().refreshIfStale(); };
+    m_controller->routeHook = [] { Tips::checkHeadphones(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
@@ -674,6 +686,9 @@ void AppDelegate::launched()
     startWrapped();
     startEarsAndNods(controller);
     startNearby();
+    // the headphones tip offers the house ears only where they can listen
+    Tips::classifierAvailable() = [] { return SoundClassifier::available(); };
+    Tips::start();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();
 
@@ -683,6 +698,8 @@ void AppDelegate::launched()
             controller->doctor(QStringLiteral("Unlock"));
     };
     LockPresence::shared().start();
+    SettingsEarWord::onOpen() = [] { SettingsWindow::shared().show(); };
+    SettingsWindow::installShortcut();
     ShellDoctor::shared().runNow = [controller] {
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));
