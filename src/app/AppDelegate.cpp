@@ -6,6 +6,9 @@
 #include "Desk/MeetingRules.h"
 #include "Desk/Tips.h"
 #include "Desk/audio/AudioDevices.h"
+#include "Desk/audio/HeadNod.h"
+#include "Desk/audio/HoldWatch.h"
+#include "Desk/audio/HouseEars.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskWindow.h"
 #include "Desk/calendar/MeetingCardHooks.h"
@@ -81,6 +84,7 @@
 #include "platform/FrontApp.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
+#include "platform/SoundClassifier.h"
 #include "platform/WindowList.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
@@ -352,9 +356,13 @@ void fillPillActions()
     a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
     a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
+    // the watch stops, then the call's application comes forward through front
     a.holdStop = [] {
-        if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
-            ClientWindows::activate(call->pid);
+        HoldWatch::shared().stop();
+        const PillActions& actions = TovoPills::shared().actions;
+        if (const std::optional<CallBar::Call>& call = CallBar::shared().call();
+            call && actions.front)
+            actions.front(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
     a.update = [] { Updater::shared().update(); };
@@ -543,7 +551,8 @@ void startWrapped()
 
 // The audio kit's headphones are the volume display's; the prompter falls
 // back on the desktop's language, sits under the notch's screen, hides while
-// others see the screen, and opens from its tool.
+// others see the screen, and opens from its tool; the hold watch starts from
+// its tool and stops with the mode.
 void wireListening()
 {
     AudioDevices::headphonesOf() = [](const AudioSink& sink) {
@@ -556,6 +565,29 @@ void wireListening()
     QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
                      [] { PrompterPanel::shareChanged(); });
     ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+    ToolsCard::setAction(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
+    ModeHooks::install(ModeRules::Extra::holdWatch, {}, [] {
+        if (HoldWatch::shared().watching())
+            HoldWatch::shared().stop();
+    });
+}
+
+// The house ears among the mode's extras and on the output route, started
+// now; then the head nods on the pill queue's actionable pills.
+void startEarsAndNods(const QPointer<NotchController>& controller)
+{
+    ModeHooks::install(
+        ModeRules::Extra::houseEars, [] { HouseEars::shared().start(); },
+        [] { HouseEars::shared().stop(); });
+    // the house ears check after whatever the route already calls (the tips' headphones)
+    if (controller)
+        controller->routeHook = [before = controller->routeHook] {
+            if (before)
+                before();
+            HouseEars::shared().check();
+        };
+    HouseEars::shared().start();
+    TovoPills::shared().onActionable = [](bool actionable) { HeadNod::shared().pill(actionable); };
 }
 
 // The clipboard poll with the copy lens behind it, its place among the mode's
@@ -679,7 +711,10 @@ void AppDelegate::launched()
     startClipboard();
     startStash(pointer);
     startWrapped();
+    startEarsAndNods(controller);
     startNearby();
+    // the headphones tip offers the house ears only where they can listen
+    Tips::classifierAvailable() = [] { return SoundClassifier::available(); };
     Tips::start();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();
