@@ -3,12 +3,11 @@
 #include "Desk/screen/NumberGrab.h"
 #include "Desk/screen/NumbersCard.h"
 #include "history/ClipboardModel.h"
+#include "ui/FloatingCard.h"
 
 #include <QGuiApplication>
-#include <QLayout>
 #include <QPointer>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -21,18 +20,7 @@ QPointer<QWidget>& panel()
 
 QWidget* make()
 {
-    // on every desktop, never in the task bar, never taking the focus
-    auto* w =
-        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
-    w->setAttribute(Qt::WA_TranslucentBackground);
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
-    w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    w->setWindowTitle(QStringLiteral("Numbers"));
-    w->resize(360, 200);
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return w;
+    return FloatingCard::makePanel(QStringLiteral("Numbers"), QSize(360, 200), false);
 }
 
 } // namespace
@@ -56,16 +44,9 @@ void show(const QStringList& numbers)
     if (!panel())
         panel() = make();
     QWidget* w = panel();
-    QLayout* layout = w->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
     const QPointer<QWidget> self(w);
-    layout->addWidget(
+    FloatingCard::setCard(
+        w,
         new NumbersCard(rows,
                         {.close =
                              [self] {
