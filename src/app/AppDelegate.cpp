@@ -15,6 +15,7 @@
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
+#include "Desk/journal/FilWatch.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/lane/AILaneWindow.h"
 #include "Desk/lane/ClaudeHooks.h"
@@ -74,6 +75,7 @@
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "platform/WindowList.h"
+#include "privacy/Battery.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
 #include "privacy/CameraMirror.h"
@@ -209,6 +211,31 @@ void startRirirad()
     };
     watcher.onStage = [] { StageCenter::shared().refresh(); };
     watcher.start();
+}
+
+// The journal's watch, after the stage: the one lock source, the charge, the
+// network, calls and tracks all reach it from here.
+void startJournal(const QPointer<NotchController>& controller)
+{
+    FilWatch& watch = FilWatch::shared();
+    LockPresence& presence = LockPresence::shared();
+    watch.screenLocked = [] { return LockPresence::shared().locked(); };
+    QObject::connect(&presence, &LockPresence::lockedChanged, &watch, [&watch] {
+        if (LockPresence::shared().locked())
+            watch.lock();
+        else
+            watch.unlock();
+    });
+    watch.charge = [controller]() -> std::optional<int> {
+        return controller ? controller->battery().level() : std::nullopt;
+    };
+    Ririrad::shared().onNetwork = [](bool up) { FilWatch::shared().network(up); };
+    PrivacyWatch::shared().onCallState = [](bool active) { FilWatch::shared().callState(active); };
+    if (controller)
+        controller->trackHook = [](const QString& title, const QString& artist) {
+            FilWatch::shared().track(title, artist);
+        };
+    watch.start();
 }
 
 // The ask bar: the screen it sits under, the reply drafts that it and the
@@ -618,6 +645,7 @@ void AppDelegate::launched()
     wireMeetings();
     startMeetingWatch();
     startStage();
+    startJournal(controller);
     startLane();
     wireCallEars();
     startRirirad();
