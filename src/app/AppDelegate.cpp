@@ -15,7 +15,9 @@
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
+#include "Desk/journal/FilPresenter.h"
 #include "Desk/journal/FilWatch.h"
+#include "Desk/journal/FilWindow.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/lane/AILaneWindow.h"
 #include "Desk/lane/ClaudeHooks.h"
@@ -31,6 +33,7 @@
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
+#include "Tovo/account/TovoWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/ask/AskRules.h"
@@ -236,6 +239,19 @@ void startJournal(const QPointer<NotchController>& controller)
             FilWatch::shared().track(title, artist);
         };
     watch.start();
+
+    FilHooks& hooks = FilPresenter::hooks();
+    hooks.reply = [](const QString& id) -> std::optional<ReplyDTO> {
+        for (const ReplyDTO& r : TovoLive::shared().replies())
+            if (r.id == id)
+                return r;
+        return std::nullopt;
+    };
+    hooks.openReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
+    hooks.openAccount = [] { TovoWindow::show(); };
+    hooks.openMeeting = [](const QString& id) { MeetingWindow::show(id); };
+    TovoPills::shared().actions.openFil = [] { FilWindow::show(); };
+    ToolsCard::setAction(QStringLiteral("Last 24 h"), [] { FilWindow::show(); });
 }
 
 // The ask bar: the screen it sits under, the reply drafts that it and the
