@@ -4,6 +4,7 @@
 #include "Desk/journal/FilRules.h"
 #include "Desk/journal/FilStore.h"
 #include "cards/views/TovoPillView.h"
+#include "privacy/VeilCenter.h"
 #include "ui/Font.h"
 #include "ui/MT.h"
 #include "ui/Symbols.h"
@@ -157,6 +158,8 @@ FilSheet::FilSheet(FilStore& store, WorkQueue& queue, std::function<QDateTime()>
               this, 10, 0.4));
 
     connect(&m_store, &FilStore::rowsChanged, this, [this] { rebuild(); });
+    // the list and the pill show the masked words while the veil is up
+    connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
