@@ -10,6 +10,7 @@
 #include "privacy/Sensitive.h"
 #include "privacy/VeilCenter.h"
 #include "support/Render.h"
+#include "support/Until.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -104,10 +105,12 @@ TEST(FilSheet, ASnappedReplyUnderTheVeilShowsOnlyInitials)
     const auto* view = rig.sheet->findChild<QGraphicsView*>();
     ASSERT_TRUE(view);
     const QList<QGraphicsItem*> items = view->scene()->items();
-    const bool hasPill = std::any_of(items.cbegin(), items.cend(), [](QGraphicsItem* i) {
+    const auto pill = std::find_if(items.cbegin(), items.cend(), [](QGraphicsItem* i) {
         return dynamic_cast<TovoPillRow*>(i) != nullptr;
     });
-    EXPECT_TRUE(hasPill);
+    ASSERT_NE(pill, items.cend());
+    // the pill enters with a fade and a scale from 0.96
+    EXPECT_TRUE(until([&] { return (*pill)->opacity() == 1 && (*pill)->scale() == 1; }));
     const QImage image = renderWidget(*rig.sheet);
     EXPECT_TRUE(keepRender(image, QStringLiteral("fil-sheet-veiled-reply")));
     EXPECT_GT(countNear(image, Qt::black, QRect(0, 0, image.width(), 200), 10), 500)

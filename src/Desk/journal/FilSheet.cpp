@@ -206,17 +206,32 @@ void FilSheet::release()
     });
 }
 
-void FilSheet::showPill()
+void FilSheet::showPill(bool fresh)
 {
-    m_pillScene->clear();
     if (m_snapped) {
-        const FilRow row = *m_snapped;
-        auto* item = new TovoPillRow(
-            FilPresenter::pill(row), [row] { FilPresenter::open(row); }, TovoPillRow::Inputs{});
-        m_pillScene->addItem(item);
-        m_pillScene->setSceneRect(item->boundingRect());
+        if (fresh || m_shownId != m_snapped->id) {
+            // a newly snapped row enters from 0.96 about its centre, fading in
+            m_pillScene->clear();
+            const FilRow row = *m_snapped;
+            m_shownId = row.id;
+            auto* item = new TovoPillRow(
+                FilPresenter::pill(row), [row] { FilPresenter::open(row); }, TovoPillRow::Inputs{});
+            m_pillScene->addItem(item);
+            m_pillScene->setSceneRect(item->boundingRect());
+            item->setTransformOriginPoint(item->boundingRect().center());
+            if (!MT::reduceMotion()) {
+                item->setScale(0.96);
+                item->setOpacity(0);
+                TokenAnimation::run(MT::anim(MT::pill), 0, item, [item](double v) {
+                    item->setScale(0.96 + 0.04 * v);
+                    item->setOpacity(std::clamp(v, 0.0, 1.0));
+                });
+            }
+        }
         m_pillArea->setCurrentWidget(m_pillView);
     } else {
+        m_pillScene->clear();
+        m_shownId.clear();
         m_pillText->setText(pillText());
         m_pillArea->setCurrentWidget(m_pillText);
     }
@@ -259,5 +274,5 @@ void FilSheet::rebuild()
         m_list->addWidget(rule);
     }
     m_list->addStretch(1);
-    showPill();
+    showPill(true); // the texts may have changed with the veil
 }

@@ -39,7 +39,8 @@ public:
 
 private:
     void rebuild();
-    void showPill();
+    // fresh: the pill is drawn again even for the same row
+    void showPill(bool fresh = false);
 
     FilStore& m_store;
     WorkQueue& m_queue;
@@ -47,6 +48,7 @@ private:
     double m_scrub = 1.0;
     std::optional<FilRow> m_snapped;
     WorkItem m_back;
+    QString m_shownId; // the row the pill area shows
     QLabel* m_header;
     QStackedLayout* m_pillArea;
     QLabel* m_pillText;
