@@ -4,7 +4,11 @@
 #include "Desk/DeskTimers.h"
 #include "Desk/MeetingLink.h"
 #include "Desk/MeetingRules.h"
+#include "Desk/Tips.h"
 #include "Desk/audio/AudioDevices.h"
+#include "Desk/audio/HeadNod.h"
+#include "Desk/audio/HoldWatch.h"
+#include "Desk/audio/HouseEars.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskWindow.h"
 #include "Desk/calendar/MeetingCardHooks.h"
@@ -12,6 +16,8 @@
 #include "Desk/calendar/MeetingPillText.h"
 #include "Desk/calendar/MeetingWindow.h"
 #include "Desk/calls/CallEars.h"
+#include "Desk/calls/SubtitlePanel.h"
+#include "Desk/calls/views/CallTodosView.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
@@ -63,6 +69,7 @@
 #include "cards/views/AllCard.h"
 #include "cards/views/ClipPane.h"
 #include "cards/views/TovoPillView.h"
+#include "deck/views/SettingsEarWord.h"
 #include "history/ClipboardModel.h"
 #include "media/SystemVolume.h"
 #include "media/VolumeKeys.h"
@@ -77,6 +84,7 @@
 #include "platform/FrontApp.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
+#include "platform/SoundClassifier.h"
 #include "platform/WindowList.h"
 #include "privacy/Battery.h"
 #include "privacy/BluetoothWatch.h"
@@ -103,6 +111,7 @@
 #include "ui/Font.h"
 #include "ui/Inks.h"
 #include "ui/MT.h"
+#include "update/Updater.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -202,6 +211,8 @@ void wireCallEars()
         else
             CallEars::shared().callChanged(std::nullopt);
     };
+    // the subtitles sit under the notch's screen and hide while others see it
+    SubtitlePanel::links().notchScreen = [] { return Displays::notchScreen(); };
 }
 
 // The power-cut watcher: its pills and the stage's power item.
@@ -384,12 +395,18 @@ void fillPillActions()
     a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
     a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
+    // the watch stops, then the call's application comes forward through front
     a.holdStop = [] {
-        if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
-            ClientWindows::activate(call->pid);
+        HoldWatch::shared().stop();
+        const PillActions& actions = TovoPills::shared().actions;
+        if (const std::optional<CallBar::Call>& call = CallBar::shared().call();
+            call && actions.front)
+            actions.front(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
+    a.update = [] { Updater::shared().update(); };
     a.callNotes = [] { CallEars::shared().startNotes(); };
+    a.callTodos = [] { CallTodosWindow::show(); };
     a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     a.meetingLink = [](const QUrl& url) { return MeetingLink::serviceOf(url).has_value(); };
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
@@ -551,7 +568,8 @@ void startWrapped()
 
 // The audio kit's headphones are the volume display's; the prompter falls
 // back on the desktop's language, sits under the notch's screen, hides while
-// others see the screen, and opens from its tool.
+// others see the screen, and opens from its tool; the hold watch starts from
+// its tool and stops with the mode.
 void wireListening()
 {
     AudioDevices::headphonesOf() = [](const AudioSink& sink) {
@@ -564,6 +582,29 @@ void wireListening()
     QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
                      [] { PrompterPanel::shareChanged(); });
     ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+    ToolsCard::setAction(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
+    ModeHooks::install(ModeRules::Extra::holdWatch, {}, [] {
+        if (HoldWatch::shared().watching())
+            HoldWatch::shared().stop();
+    });
+}
+
+// The house ears among the mode's extras and on the output route, started
+// now; then the head nods on the pill queue's actionable pills.
+void startEarsAndNods(const QPointer<NotchController>& controller)
+{
+    ModeHooks::install(
+        ModeRules::Extra::houseEars, [] { HouseEars::shared().start(); },
+        [] { HouseEars::shared().stop(); });
+    // the house ears check after whatever the route already calls (the tips' headphones)
+    if (controller)
+        controller->routeHook = [before = controller->routeHook] {
+            if (before)
+                before();
+            HouseEars::shared().check();
+        };
+    HouseEars::shared().start();
+    TovoPills::shared().onActionable = [](bool actionable) { HeadNod::shared().pill(actionable); };
 }
 
 // The clipboard poll with the copy lens behind it, its place among the mode's
@@ -607,6 +648,7 @@ void AppDelegate::launched()
     MT::startObserving();
     Font::registerInterface();
     EditMenu::install();
+    Updater::shared().start();
     MenuTarget::shared().onOpenSettings = [this] { reopen(); };
 
     NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,
@@ -624,6 +666,7 @@ void AppDelegate::launched()
     m_controller->start();
     m_controller->talkHook = [] { AskBar::shared().talk(); };
     m_controller->openedHook = [] { NotionModel::shared().refreshIfStale(); };
+    m_controller->routeHook = [] { Tips::checkHeadphones(); };
     QPointer<NotchController> controller(m_controller.get());
     Dov2Hooks::setController(m_controller.get(), m_controller.get());
     ModeHooks::setControllerHook([controller] {
@@ -685,7 +728,11 @@ void AppDelegate::launched()
     startClipboard();
     startStash(pointer);
     startWrapped();
+    startEarsAndNods(controller);
     startNearby();
+    // the headphones tip offers the house ears only where they can listen
+    Tips::classifierAvailable() = [] { return SoundClassifier::available(); };
+    Tips::start();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();
 
@@ -695,6 +742,8 @@ void AppDelegate::launched()
             controller->doctor(QStringLiteral("Unlock"));
     };
     LockPresence::shared().start();
+    SettingsEarWord::onOpen() = [] { SettingsWindow::shared().show(); };
+    SettingsWindow::installShortcut();
     ShellDoctor::shared().runNow = [controller] {
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));

@@ -5,10 +5,12 @@
 #include "app/AppDelegate.h"
 #include "app/PrefsMigration.h"
 #include "app/SingleInstance.h"
+#include "base/BundleInfo.h"
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Identity.h"
 #include "base/Log.h"
+#include "platform/InstallRoot.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/Snapshots.h"
 #include "selftest/TovoFeatureShots.h"
@@ -26,7 +28,7 @@ namespace {
 void nameApplication()
 {
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
-    QApplication::setApplicationVersion(QStringLiteral(OMBRY_VERSION));
+    QApplication::setApplicationVersion(BundleInfo::version());
 }
 
 void setNumericLocale()
@@ -157,6 +159,8 @@ int runMain(int argc, char** argv)
 {
     // each line reaches a pipe at its newline
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // before an update can swap the folder the executable lies in
+    InstallRoot::running();
     const ModeChoice choice = choose([](const char* n) { return Env::value(n); });
     if (choice.mode == RunMode::application)
         return runApplication(argc, argv);

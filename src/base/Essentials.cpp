@@ -2,6 +2,9 @@
 
 #include "base/Defaults.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 namespace Essentials {
 
 bool flag(const QString& key)
@@ -12,6 +15,22 @@ bool flag(const QString& key)
 bool flag(const Defaults& settings, const QString& key)
 {
     return settings.boolOr(key, true);
+}
+
+void setFlag(const QString& key, bool on)
+{
+    const bool was = flag(key);
+    Defaults::standard().set(key, on);
+    if (was != on)
+        emit Flags::shared().flagChanged(key);
+}
+
+Flags& Flags::shared()
+{
+    static QPointer<Flags> instance;
+    if (!instance)
+        instance = new Flags(QCoreApplication::instance());
+    return *instance;
 }
 
 } // namespace Essentials

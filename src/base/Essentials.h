@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class Defaults;
@@ -10,4 +11,19 @@ namespace Essentials {
 bool flag(const QString& key);
 // The same, read from the given settings.
 bool flag(const Defaults& settings, const QString& key);
+// Stores a switch in the standard settings and tells the views that follow it.
+void setFlag(const QString& key, bool on);
+
+// Announces every change made through setFlag, so that a view showing a
+// switch ("music.on", "calls.on") redraws whoever turned it.
+class Flags : public QObject
+{
+    Q_OBJECT
+public:
+    static Flags& shared();
+    using QObject::QObject;
+
+signals:
+    void flagChanged(const QString& key);
+};
 } // namespace Essentials

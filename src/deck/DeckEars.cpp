@@ -5,6 +5,7 @@
 #include "deck/DeckEarsMath.h"
 #include "deck/DeckModel.h"
 #include "deck/OpenVolumeEars.h"
+#include "deck/views/SettingsEarWord.h"
 #include "media/VolumeShown.h"
 #include "notch/GestureBridge.h"
 #include "notch/MotionItems.h"
@@ -183,8 +184,15 @@ void DeckEars::rebuild()
     m_volume->setBand(band.left(), band.width(), band.height(), earW);
 
     std::vector<DeckEarsMath::Box> boxes;
-    if (!simple) // the simple mode's own word belongs to the settings
-        boxes = DeckEarsMath::boxes(w, m.mid, tovoOn, five);
+    {
+        std::vector<DeckWord> all;
+        for (const DeckEarsMath::Box& b : DeckEarsMath::boxes(w, m.mid, tovoOn, five))
+            all.push_back(b.word);
+        const std::vector<DeckWord> kept = DeckEarsMath::kept(ModeModel::shared().mode(), all);
+        for (const DeckEarsMath::Box& b : DeckEarsMath::boxes(w, m.mid, tovoOn, five))
+            if (std::find(kept.begin(), kept.end(), b.word) != kept.end())
+                boxes.push_back(b);
+    }
     bool tovoShown = false;
     for (const DeckEarsMath::Box& b : boxes)
         tovoShown = tovoShown || b.word == DeckWord::tovo;
@@ -199,6 +207,9 @@ void DeckEars::rebuild()
     for (const DeckEarsMath::Box& b : boxes)
         where << QString::asprintf("%s %.0f…%.0f", qPrintable(toRaw(b.word)), b.minX - m.mid,
                                    b.maxX - m.mid);
+    if (simple) // the settings word's box, beside the camera on the right
+        where << QString::asprintf("settings %.0f…%.0f", w / 2 + DeckEarsMath::cameraGap,
+                                   w / 2 + DeckEarsMath::cameraGap + SettingsEarWord::width());
     if (const QString line = where.join(QStringLiteral(", ")); line != m_logged) {
         m_logged = line;
         Log::line("[deck]", QStringLiteral("words ") + line);
@@ -209,6 +220,19 @@ void DeckEars::rebuild()
     for (const DeckEarsMath::Box& b : boxes) {
         QRectF& ear = b.maxX <= m.mid ? leftEar : rightEar;
         ear = ear.united(QRectF(b.minX, 0, b.maxX - b.minX, notch.height()));
+    }
+    // Simple's right ear holds the Settings word, from the camera's edge outwards
+    if (simple) {
+        if (!m_settings) {
+            m_settings = new SettingsEarWord(m_rightEar);
+        }
+        m_settings->setHeight(notch.height());
+        const double x = m.mid + w / 2 + DeckEarsMath::cameraGap;
+        m_settings->setPos(x, (notch.height() - m_settings->boundingRect().height()) / 2);
+        rightEar = QRectF(x, 0, m_settings->boundingRect().width(), notch.height());
+        m_settings->setVisible(true);
+    } else if (m_settings) {
+        m_settings->setVisible(false);
     }
     m_leftEar->setRect(leftEar);
     m_rightEar->setRect(rightEar);

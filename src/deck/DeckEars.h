@@ -18,6 +18,7 @@ class NotchMotion;
 class NotchState;
 class OpenVolumeEars;
 class RevealItem;
+class SettingsEarWord;
 class Shelf;
 
 // One word of the ears: a button over the band's whole height, its title on
@@ -54,7 +55,8 @@ private:
 
 // The band of deck words beside the camera: Music · Today (· TOVO) on the
 // left, Shelf · All on the right, a Call or Timer word in front while that
-// moment runs without its short card. The volume shows over them.
+// moment runs without its short card; in Simple only the Settings word, on
+// the right. The volume shows over them.
 class DeckEars : public QGraphicsObject
 {
     Q_OBJECT
@@ -79,6 +81,8 @@ public:
     std::optional<DeckWord> fifth() const;
     const std::vector<DeckWordItem*>& words() const { return m_words; }
     OpenVolumeEars* volume() const { return m_volume; }
+    // Simple's word in the right ear; none before Simple was first shown.
+    SettingsEarWord* settingsWord() const { return m_settings; }
     void setVolume(double sys, const VolumeRoute& route);
     void tap(DeckWord word);
 
@@ -93,5 +97,6 @@ private:
     RevealItem* m_rightEar = nullptr;
     std::vector<DeckWordItem*> m_words;
     OpenVolumeEars* m_volume = nullptr;
+    SettingsEarWord* m_settings = nullptr;
     QString m_logged; // the word boxes last logged
 };

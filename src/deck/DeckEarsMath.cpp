@@ -53,6 +53,17 @@ std::vector<DeckWord> right()
     return {DeckWord::shelf, DeckWord::all};
 }
 
+std::vector<DeckWord> kept(OmbryMode mode, const std::vector<DeckWord>& words)
+{
+    switch (mode) {
+    case OmbryMode::full:
+        return words;
+    case OmbryMode::simple:
+        return {};
+    }
+    return words;
+}
+
 double overflow(bool tovoOn, double notchW, std::optional<DeckWord> fifth)
 {
     if (!fifth)

@@ -2,6 +2,7 @@
 
 #include "deck/DeckCard.h"
 #include "deck/DeckWord.h"
+#include "settings/ModeRules.h"
 
 #include <optional>
 #include <vector>
@@ -32,6 +33,10 @@ bool tovoWordFits(double notchW);
 // From the ear's outer edge towards the camera; a fifth word stands outermost.
 std::vector<DeckWord> left(bool tovoOn, double notchW, std::optional<DeckWord> fifth);
 std::vector<DeckWord> right();
+// The words of a layout that a mode shows: Full all of them, Simple none,
+// since each leads to a card or a page Simple puts away (its right ear holds
+// the Settings word instead).
+std::vector<DeckWord> kept(OmbryMode mode, const std::vector<DeckWord>& words);
 // How far each ear grows past its room for a fifth word; 0 without one.
 double overflow(bool tovoOn, double notchW, std::optional<DeckWord> fifth);
 // The words' extents for a notch centred at `mid`: the left words in order,

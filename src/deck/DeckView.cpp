@@ -9,12 +9,12 @@
 #include "deck/TimerCard.h"
 #include "deck/TodayCard.h"
 #include "deck/TovoCard.h"
+#include "deck/views/SimpleDeck.h"
 #include "media/views/HomeView.h"
 #include "privacy/CallBar.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeModel.h"
 #include "ui/MT.h"
-#include "ui/TokenAnimation.h"
 #include "ui/ViewKit.h"
 
 DeckView::DeckView(NowPlaying* nowPlaying, double notchW, NotchMotion* motion, Ambience* ambience,
@@ -28,6 +28,8 @@ DeckView::DeckView(NowPlaying* nowPlaying, double notchW, NotchMotion* motion, A
     m_home = new HomeView(nowPlaying, motion, ambience, conductor, page, this);
     m_home->setPos(0, -2);
     m_cards[DeckCard::music] = m_home;
+    m_simple = new SimpleDeck(m_home, page, {}, this);
+    m_simple->setVisible(false);
     connect(&DeckModel::shared(), &DeckModel::cardChanged, this, [this] { follow(true); });
     connect(&ModeModel::shared(), &ModeModel::modeChanged, this, [this] { follow(true); });
     connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, this, &DeckView::veil);
@@ -114,42 +116,24 @@ void DeckView::callChanged()
 void DeckView::follow(bool animated)
 {
     const DeckCard card = DeckModel::shared().card();
-    // the simple mode's own card: the timer, the call, else the music
-    std::optional<DeckCard> want = card;
-    if (ModeModel::shared().mode() == OmbryMode::simple && card != DeckCard::timer &&
-        card != DeckCard::call)
-        want = DeckCard::music;
-    if (want == m_shown && m_shown)
+    if (ModeModel::shared().mode() == OmbryMode::simple) {
+        // the simple mode's own card in place of the row; the music view is shared
+        for (const auto& [c, item] : m_cards)
+            if (c != DeckCard::music)
+                SimpleDeck::fade(item, false, animated);
+        m_shown = card;
+        m_shownFull = false;
+        m_simple->setCard(card, animated);
         return;
-    m_shown = want;
-    QGraphicsObject* in = make(*want);
-    if (!in)
-        in = cardItem(*want);
-    for (const auto& [c, item] : m_cards) {
-        const bool on = item == in;
-        HitGate::set(item, on);
-        if (!animated) {
-            item->setOpacity(on ? 1 : 0);
-            item->setVisible(on);
-            continue;
-        }
-        const double from = item->opacity();
-        const double to = on ? 1 : 0;
-        if (from == to)
-            continue;
-        item->setVisible(true);
-        auto* anim = new TokenAnimation(MT::anim(MT::cardIn), 0, item);
-        QPointer<QGraphicsObject> target(item);
-        connect(anim, &TokenAnimation::valueChanged, item, [target, from, to](double v) {
-            if (target)
-                target->setOpacity(std::clamp(from + (to - from) * v, 0.0, 1.0));
-        });
-        connect(anim, &QAbstractAnimation::finished, item, [target, on] {
-            if (!target)
-                return;
-            target->setOpacity(on ? 1 : 0);
-            target->setVisible(on);
-        });
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    m_simple->leave(animated);
+    if (card == m_shown && m_shownFull)
+        return;
+    m_shown = card;
+    m_shownFull = true;
+    QGraphicsObject* in = make(card);
+    if (!in)
+        in = cardItem(card);
+    for (const auto& [c, item] : m_cards)
+        SimpleDeck::fade(item, item == in, animated);
 }

@@ -13,9 +13,10 @@ class DeckModel;
 class HomeView;
 class NotchMotion;
 class NowPlaying;
+class SimpleDeck;
 
-// The open deck's home page: the card DeckModel chose. Music is the home view
-// of the open player, moved up by 2 pt.
+// The open deck's home page: the card DeckModel chose, or in Simple the
+// simple card. Music is the home view of the open player, moved up by 2 pt.
 class DeckView : public QGraphicsObject
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
     QGraphicsObject* cardItem(DeckCard card) const;
     // What shows now, by the mode in force and the model's card.
     std::optional<DeckCard> shown() const { return m_shown; }
+    SimpleDeck* simple() const { return m_simple; }
 
 private:
     void follow(bool animated);
@@ -43,4 +45,6 @@ private:
     HomeView* m_home = nullptr;
     std::map<DeckCard, QGraphicsObject*> m_cards;
     std::optional<DeckCard> m_shown;
+    bool m_shownFull = false; // m_shown is one of the row's cards, not the simple card's
+    SimpleDeck* m_simple = nullptr;
 };

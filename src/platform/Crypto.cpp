@@ -377,4 +377,28 @@ bool es256Verify(const QByteArray& point, const QByteArray& message, const QByte
     return ok;
 }
 
+bool ed25519Verify(const QByteArray& publicKey, const unsigned char* data, std::size_t size,
+                   const QByteArray& signature)
+{
+    if (publicKey.size() != 32 || signature.size() != 64)
+        return false;
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                    reinterpret_cast<const unsigned char*>(publicKey.constData()),
+                                    32),
+        &EVP_PKEY_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                      &EVP_MD_CTX_free);
+    if (!key || !ctx)
+        return false;
+    // Ed25519 hashes by itself, in one shot: no digest is named
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    const bool ok =
+        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                         64, data, size) == 1;
+    ERR_clear_error();
+    return ok;
+}
+
 } // namespace Crypto

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -64,5 +65,10 @@ std::optional<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray&
 std::optional<QByteArray> es256Sign(const P256Key& key, const QByteArray& message);
 // Whether the raw r ‖ s signs `message` for the uncompressed public `point`.
 bool es256Verify(const QByteArray& point, const QByteArray& message, const QByteArray& signature);
+
+// Whether the 64-byte Ed25519 `signature` signs the `size` bytes at `data`
+// for the raw 32-byte public key.
+bool ed25519Verify(const QByteArray& publicKey, const unsigned char* data, std::size_t size,
+                   const QByteArray& signature);
 
 } // namespace Crypto

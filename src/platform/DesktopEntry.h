@@ -2,12 +2,46 @@
 
 #include <QString>
 
-// The desktop entries (".desktop" files) installed for the user and the
-// system, as the freedesktop menu finds them.
+#include <optional>
+
+// The desktop entries (".desktop" files): finding the installed ones as the
+// freedesktop menu does, and writing Ombry's own.
 namespace DesktopEntry {
 
 // The "Name" of the entry with that id ("org.gnome.TextEditor"), read from its
 // [Desktop Entry] group; empty when no such entry is installed or it has none.
 QString name(const QString& id);
+
+// The "Exec" value that runs `program` with no arguments: the path in double
+// quotes with `"`, `` ` ``, `$` and `\` escaped, the string escapes on top and
+// `%` doubled, so that no character of the path changes the command. None
+// when the path holds a control character, which an entry cannot carry.
+std::optional<QString> execValue(const QString& program);
+// The program an "Exec" value runs, undoing those rules; none when the value
+// is malformed or empty.
+std::optional<QString> execProgram(const QString& value);
+
+// Writes an application entry at `path` with QSaveFile: Type=Application,
+// Name, Icon and the Exec that runs `program`; false, with nothing written,
+// when the program's path cannot be carried or the file cannot be saved.
+struct Application
+{
+    QString name;
+    QString icon;
+    QString program;
+};
+bool write(const QString& path, const Application& app);
+
+// Opening at login: $XDG_CONFIG_HOME/autostart/com.pendrel.tamrish.desktop
+// (~/.config when XDG_CONFIG_HOME is unset or not absolute).
+QString autostartPath();
+// Writes the entry that starts `program` at login; false when nothing could
+// be written (a path no entry can hold, a folder that refuses the file).
+bool registerAutostart(const QString& program);
+// Removes the entry; true when none is left.
+bool unregisterAutostart();
+// Whether the desktop starts `program` at login: the entry exists, is not
+// hidden or switched off, and its Exec names that program.
+bool autostartEnabled(const QString& program);
 
 } // namespace DesktopEntry

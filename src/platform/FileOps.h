@@ -30,6 +30,16 @@ Placed placeNoReplace(const QString& from, const std::function<QString(int)>& ca
 // (EIO when the archive library gives none).
 int zip(const QString& item, const QString& output);
 
+// Unpacks the zip archive open at `archiveFd` (read from its start; the
+// descriptor stays open) into the folder `into`. Every entry must lie under
+// the one top folder `top`: relative names without empty, "." or ".."
+// components or backslashes, regular files and folders only. Files are
+// written through descriptors that never follow a link, 0755 when the entry
+// has an execute bit, else 0644; folders 0755. A repeated file, or a file
+// and a folder of one name, fails. 0, EINVAL for a refused entry, or the errno
+// of the failure; what was written is left for the caller to remove.
+int unpackZip(int archiveFd, const QString& into, const QString& top);
+
 // A fresh folder "<prefix>XXXXXX" in `parent`, or in the temporary folder
 // (TMPDIR) when none is given, mode 0700; empty when it cannot be made.
 QString makeTempDir(const QString& prefix, const QString& parent = {});

@@ -8,6 +8,11 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // A jar that keeps nothing and sends nothing.
@@ -33,10 +38,44 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
            a.port(443) == b.port(443);
 }
 
-void finish(QNetworkReply* reply, const std::function<void(const HttpReply&)>& done,
-            const QString& failure)
+// Why a request was cut off.
+struct Cut
+{
+    QString failure;
+    bool overCap = false;
+};
+
+// Moves what has arrived into `fd`; false (with the reason in `cut`) when it cannot.
+bool drain(QNetworkReply* reply, int fd, Cut& cut)
+{
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 got = reply->read(chunk, sizeof chunk);
+        if (got <= 0)
+            return true;
+        qint64 done = 0;
+        while (done < got) {
+            const ssize_t n = ::write(fd, chunk + done, size_t(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                cut.failure = QStringLiteral("the body could not be stored (%1)")
+                                  .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            done += n;
+        }
+    }
+}
+
+void finish(QNetworkReply* reply, const std::function<void(const HttpReply&)>& done, Cut& cut,
+            int fd)
 {
     HttpReply r;
+    if (fd >= 0 && cut.failure.isEmpty())
+        drain(reply, fd, cut);
+    const QString& failure = cut.failure;
+    r.overCap = cut.overCap;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!failure.isEmpty()) {
         r.error = failure;
@@ -44,7 +83,8 @@ void finish(QNetworkReply* reply, const std::function<void(const HttpReply&)>& d
         r.error = reply->errorString();
     } else {
         r.status = status;
-        r.body = reply->readAll();
+        if (fd < 0)
+            r.body = reply->readAll();
     }
     if (r.error.isEmpty() && !r.ok())
         r.error = QStringLiteral("HTTP status %1").arg(r.status);
@@ -91,29 +131,38 @@ void HttpClient::send(const Request& request, std::function<void(const HttpReply
                                ? m_net->get(q)
                                : m_net->sendCustomRequest(q, request.method, request.body);
     // the reason a request was cut off, kept for the answer
-    auto failure = std::make_shared<QString>();
+    auto cut = std::make_shared<Cut>();
     // credentials stay with the origin they were given for
     const bool credentials = q.hasRawHeader("Authorization");
     connect(reply, &QNetworkReply::redirected, reply,
-            [reply, failure, credentials, from = request.url](const QUrl& to) {
+            [reply, cut, credentials, from = request.url](const QUrl& to) {
                 if (to.scheme() != QLatin1String("https"))
-                    *failure = QStringLiteral("a redirect to %1 was refused").arg(to.scheme());
+                    cut->failure = QStringLiteral("a redirect to %1 was refused").arg(to.scheme());
                 else if (credentials && !sameOrigin(from, to))
-                    *failure = QStringLiteral("a redirect to another host was refused");
-                if (failure->isEmpty()) {
+                    cut->failure = QStringLiteral("a redirect to another host was refused");
+                if (cut->failure.isEmpty()) {
                     emit reply->redirectAllowed();
                     return;
                 }
                 reply->abort();
             });
     const qint64 cap = request.maxBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, failure, cap](qint64 got, qint64) {
-                if (got <= cap || !failure->isEmpty())
-                    return;
-                *failure = QStringLiteral("the answer passed %1 bytes").arg(cap);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cut, cap](qint64 got, qint64) {
+        if (got <= cap || !cut->failure.isEmpty())
+            return;
+        cut->failure = QStringLiteral("the answer passed %1 bytes").arg(cap);
+        cut->overCap = true;
+        reply->abort();
+    });
+    const int fd = request.bodyFd;
+    if (fd >= 0) {
+        // a bounded buffer: the body goes to the descriptor as it comes
+        reply->setReadBufferSize(1024 * 1024);
+        connect(reply, &QNetworkReply::readyRead, reply, [reply, cut, fd] {
+            if (cut->failure.isEmpty() && !drain(reply, fd, *cut))
                 reply->abort();
-            });
+        });
+    }
     connect(reply, &QNetworkReply::finished, this,
-            [reply, failure, done = std::move(done)] { finish(reply, done, *failure); });
+            [reply, cut, fd, done = std::move(done)] { finish(reply, done, *cut, fd); });
 }

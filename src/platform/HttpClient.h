@@ -14,9 +14,10 @@ class QNetworkAccessManager;
 // What one request brought back. `ok` only for a 2xx answer read whole.
 struct HttpReply
 {
-    int status = 0;  // 0 when no whole answer came
-    QByteArray body; // the answer's body, whatever its status
-    QString error;   // empty when ok
+    int status = 0;       // 0 when no whole answer came
+    QByteArray body;      // the answer's body, whatever its status
+    QString error;        // empty when ok
+    bool overCap = false; // the body passed the request's byte cap
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
     bool answered() const { return status > 0; }
 };
@@ -37,6 +38,9 @@ public:
         double timeout = 10;                // seconds
         qint64 maxBytes = 10 * 1024 * 1024; // a longer body fails the request
         QList<std::pair<QByteArray, QByteArray>> headers;
+        // When set, the body is written to this descriptor as it arrives and
+        // never held in memory; the reply's body stays empty. Not closed here.
+        int bodyFd = -1;
     };
 
     // The system's trusted certificates.

@@ -37,8 +37,10 @@
 #include "selftest/Round3Checks.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/StageStep.h"
+#include "settingswindow/ModeSelfTest.h"
 #include "shell/views/ContentLayer.h"
 #include "shell/views/ExpandedView.h"
+#include "update/UpdateSelfTest.h"
 
 // The run order of the self-test. A row's function runs its groups in order;
 // rows whose groups are not built yet hold nullptr.
@@ -99,7 +101,7 @@ const std::array<Step, stepCount>& steps()
                                                       .pageRect = &ExpandedView::pageRect,
                                                       .cardRect = &ExpandedView::cardRect});
          }},
-        {33, "update", nullptr},
+        {33, "update", [] { UpdateSelfTest::run(SelfTest::reporter()); }},
         {34, "ideas", [] { IdeasSelfTest::run(SelfTest::reporter()); }},
         {35, "more ideas", [] { IdeasMoreSelfTest::run(SelfTest::reporter()); }},
         {36, "design", nullptr},
@@ -124,7 +126,7 @@ const std::array<Step, stepCount>& steps()
         {46, "lens", nullptr},
         {47, "rest C", [] { RestCSelfTest::run(SelfTest::reporter()); }},
         {48, "promises", nullptr},
-        {49, "mode", nullptr},
+        {49, "mode", [] { ModeSelfTest::run(SelfTest::reporter()); }},
     }};
     return table;
 }

@@ -217,4 +217,14 @@ bool allows(Extra extra)
     return allows(extra, OmbryModes::current());
 }
 
+bool catchesFiles(OmbryMode mode, bool catchSwitch)
+{
+    return mode == OmbryMode::full && catchSwitch;
+}
+
+bool pages(OmbryMode mode)
+{
+    return mode == OmbryMode::full;
+}
+
 } // namespace ModeRules

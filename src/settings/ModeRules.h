@@ -71,4 +71,10 @@ QStringList ownKeys(Extra extra);
 bool allows(Extra extra);
 bool allows(Extra extra, OmbryMode mode);
 
+// Whether files dragged to the notch are caught (droplet, inhale, open, drop):
+// only in Full, and there as the shelf's own switch says.
+bool catchesFiles(OmbryMode mode, bool catchSwitch);
+// Whether the pager moves between Home and the Shelf: the Shelf is Full's only.
+bool pages(OmbryMode mode);
+
 } // namespace ModeRules

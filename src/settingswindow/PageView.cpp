@@ -2,9 +2,14 @@
 
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/phone/PhonePage.h"
+#include "settingswindow/AdvancedPage.h"
 #include "settingswindow/DiscoverPage.h"
+#include "settingswindow/DisplaysPane.h"
+#include "settingswindow/EssentialsPage.h"
+#include "settingswindow/GeneralPage.h"
 #include "settingswindow/NeedsRow.h"
 #include "settingswindow/PermissionProbe.h"
+#include "settingswindow/PrivacyPage.h"
 #include "settingswindow/StepsRow.h"
 #include "ui/SettingsKit.h"
 
@@ -43,9 +48,19 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
         return new DiscoverPage(face(page), parent);
     case SettingsPage::phone:
         return new PhonePage(PhoneLink::shared(), face(page), parent);
+    case SettingsPage::essentials:
+        return new EssentialsPage(face(page), {}, parent);
+    case SettingsPage::general:
+        return new GeneralPage(face(page), std::nullopt, parent);
+    case SettingsPage::advanced:
+        return new AdvancedPage(face(page), parent);
+    case SettingsPage::privacy:
+        return new PrivacyPage(face(page), nullptr, parent);
+    case SettingsPage::displays:
+        // a form with its own scrolling, under the page's header
+        return new Wrapped(face(page), new DisplaysPane(), parent);
     // the pages below come with their own views; until then their frame
     // stands alone
-    case SettingsPage::essentials:
     case SettingsPage::calls:
     case SettingsPage::headphones:
     case SettingsPage::screen:
@@ -54,10 +69,6 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
     case SettingsPage::nearby:
     case SettingsPage::wifi:
     case SettingsPage::day:
-    case SettingsPage::general:
-    case SettingsPage::displays:
-    case SettingsPage::privacy:
-    case SettingsPage::advanced:
     case SettingsPage::about:
         return new PageShell(face(page), nullptr, parent);
     }

@@ -311,7 +311,7 @@ QList<PermissionRow> PermissionProbe::rows() const
         make("loc", "Location", "The name of the Wi-Fi you're on", "Privacy_LocationServices");
     notNeeded(loc);
 
-    PermissionRow net = make("net", "Local Network", "Nearby Macs", "Privacy_LocalNetwork");
+    PermissionRow net = make("net", "Local Network", "Nearby computers", "Privacy_LocalNetwork");
     notNeeded(net);
 
     return {ax, cal, bt, cam, automation, mic, speech, motion, screen, loc, net};

@@ -27,7 +27,7 @@ const Facts kFacts[] = {
     {SettingsPage::screen,     "screen",     "On your screen",        "macwindow",                        IOS::orange},
     {SettingsPage::prompter,   "prompter",   "Teleprompter",          "text.aligncenter",                 IOS::purple},
     {SettingsPage::copy,       "copy",       "Copy & translate",      "character.bubble",                 IOS::teal},
-    {SettingsPage::nearby,     "nearby",     "Nearby Macs",           "laptopcomputer",                   IOS::blue},
+    {SettingsPage::nearby,     "nearby",     "Nearby computers",           "laptopcomputer",                   IOS::blue},
     {SettingsPage::wifi,       "wifi",       "Guest Wi-Fi",           "qrcode",                           IOS::blue},
     {SettingsPage::day,        "day",        "Your day",              "calendar",                         IOS::red},
     {SettingsPage::general,    "general",    "General",               "gearshape.fill",                   IOS::gray},

@@ -8,7 +8,9 @@
 #include "shell/Displays.h"
 #include "ui/OmbryFront.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -16,6 +18,24 @@ namespace {
 
 constexpr QSize kSize(940, 660);
 constexpr QSize kMinimum(820, 560);
+
+// Sees the key presses of every window of the process before they do.
+class ShortcutFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        if (!SettingsWindow::isShortcut(*static_cast<QKeyEvent*>(event)))
+            return false;
+        SettingsWindow::shared().show();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -94,4 +114,20 @@ void SettingsWindow::create()
         client.moveCenter(screen->availableGeometry().center());
         m_window->setGeometry(client);
     }
+}
+
+void SettingsWindow::installShortcut()
+{
+    static QPointer<ShortcutFilter> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new ShortcutFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
+bool SettingsWindow::isShortcut(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return event.key() == Qt::Key_Comma && mods == Qt::ControlModifier;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class SettingsView;
 struct PillActions;
 
@@ -39,6 +40,10 @@ public:
 
     // What a tapped pill reaches of the window: Settings, or one page.
     static void fillPillActions(PillActions& actions);
+    // Ctrl+, in any Ombry window opens the window the standard way.
+    static void installShortcut();
+    // Whether a key press is that shortcut.
+    static bool isShortcut(const QKeyEvent& event);
 
 private:
     void create();

@@ -396,8 +396,11 @@ void NotchController::wireHub()
             self->hub().volumeChanged(level, Clock::now(), false);
     };
     m_systemVolume->onRoute = [self](const VolumeRoute& route) {
-        if (self)
-            self->m_look->setVolRoute(route);
+        if (!self)
+            return;
+        self->m_look->setVolRoute(route);
+        if (self->routeHook)
+            self->routeHook();
     };
 }
 

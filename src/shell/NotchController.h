@@ -255,6 +255,8 @@ public:
     std::function<void(const QString& title, const QString& artist)> trackHook;
     // The machine's battery, for those that read its charge.
     const Battery& battery() const { return *m_battery; }
+    // Called after every change of the sound output route: the tips look for headphones.
+    std::function<void()> routeHook;
     // One sound key the key tap took from the system; fine steps by 1/64.
     // The key tap connects its onKey here.
     enum class VolumeKey { up, down, mute };

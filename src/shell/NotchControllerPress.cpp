@@ -354,7 +354,7 @@ void NotchController::stepAside()
 void NotchController::selectTab(NotchState::Tab tab, bool animated)
 {
     // the shelf is a page of the full mode only
-    if (OmbryModes::current() == OmbryMode::simple)
+    if (!ModeRules::pages(OmbryModes::current()))
         tab = NotchState::Tab::home;
     if (m_state->tab() != tab)
         m_state->setTab(tab);

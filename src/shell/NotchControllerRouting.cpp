@@ -567,7 +567,7 @@ void NotchController::ownerEvent(const OwnerEvent& event, double t)
         if (began)
             Log::line("[gesture]", Format::str("%s began (%+.0f, %+.0f)", qPrintable(toRaw(owner)),
                                                began->dx, began->dy));
-        if (owner == GestureOwner::pager && OmbryModes::current() == OmbryMode::simple)
+        if (owner == GestureOwner::pager && !ModeRules::pages(OmbryModes::current()))
             return;
         hub().handle(event, t);
         const bool ends = std::holds_alternative<OwnerEvents::Ended>(event) ||

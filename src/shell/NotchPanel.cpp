@@ -4,6 +4,7 @@
 #include "base/Env.h"
 #include "base/Format.h"
 #include "base/Log.h"
+#include "deck/views/SettingsEarWord.h"
 #include "platform/PanelWindow.h"
 
 #include <QDragEnterEvent>
@@ -78,6 +79,7 @@ void logEvent(const QEvent* event)
 NotchHostingView::NotchHostingView(QGraphicsScene* scene, QWidget* parent)
     : QGraphicsView(scene, parent)
 {
+    SettingsEarWord::exposeOn(this);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

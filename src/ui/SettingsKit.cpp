@@ -199,10 +199,12 @@ SRow::SRow(const QString& title, const std::optional<QString>& sub, QWidget* tra
     QLabel* head = SettingsInk::label(title, 13, this);
     head->setWordWrap(true);
     words->addWidget(head);
+    m_title = head;
     if (sub) {
         QLabel* second = SettingsInk::label(*sub, 11.5, this, true);
         second->setWordWrap(true);
         words->addWidget(second);
+        m_sub = second;
     }
     row->addLayout(words, 1);
     row->addSpacing(8);

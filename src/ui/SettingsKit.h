@@ -51,6 +51,14 @@ class SRow : public QWidget
 public:
     SRow(const QString& title, const std::optional<QString>& sub, QWidget* trailing,
          QWidget* parent = nullptr);
+
+    // The labels, for a page whose row follows a model; no sub: none.
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subLabel() const { return m_sub; }
+
+private:
+    QLabel* m_title = nullptr;
+    QLabel* m_sub = nullptr;
 };
 
 // The thin line between rows, starting under their titles.

@@ -74,11 +74,13 @@ const QHash<QString, QString>& table()
         {"info.circle.fill",                       "help-about-symbolic"},
         {"person.wave.2.fill",                     "avatar-default-symbolic"},
         {"captions.bubble.fill",                   "media-view-subtitles-symbolic"},
+        {"captions.bubble",                        "media-view-subtitles-symbolic"},
         {"checklist",                              "checkbox-checked-symbolic"},
         {"bell.fill",                              "preferences-system-notifications-symbolic"},
         {"hourglass",                              "preferences-system-time-symbolic"},
         {"phone.arrow.up.right",                   "call-outgoing-symbolic"},
         {"doc.on.clipboard",                       "edit-paste-symbolic"},
+        {"doc.on.doc",                             "edit-copy-symbolic"},
         {"chart.bar.fill",                         "view-list-symbolic"},
     };
     return names;
@@ -162,8 +164,9 @@ bool inTheme(const QString& symbol)
 
 bool hasFallback(const QString& symbol)
 {
-    static const QStringList drawn{"play.fill",  "pause.fill", "backward.fill", "forward.fill",
-                                   "music.note", "eye",        "eye.slash",     "eye.slash.fill"};
+    static const QStringList drawn{"play.fill",    "pause.fill",     "backward.fill",
+                                   "forward.fill", "music.note",     "eye",
+                                   "eye.slash",    "eye.slash.fill", "doc.on.doc"};
     return drawn.contains(symbol);
 }
 
@@ -250,6 +253,14 @@ void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
             painter->drawLine(QPointF(b.left() + w * 0.1, b.top() + w * 0.1),
                               QPointF(b.right() - w * 0.1, b.bottom() - w * 0.1));
         }
+    } else if (symbol == QLatin1String("doc.on.doc")) {
+        // two sheets, the front one over the back one's corner
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(color, std::max(w * 0.09, 1.0)));
+        const double s = w * 0.66;
+        painter->drawRoundedRect(QRectF(b.left() + w * 0.3, b.top(), s, s), w * 0.1, w * 0.1);
+        painter->setBrush(color);
+        painter->drawRoundedRect(QRectF(b.left(), b.top() + w * 0.3, s, s), w * 0.1, w * 0.1);
     } else {
         painter->drawEllipse(b.center(), w * 0.2, w * 0.2);
     }

@@ -2,11 +2,16 @@
 // sound server of scripts/pulse-run (the output ombry_out and the inputs
 // ombry_mic_a and ombry_mic_b), with pactl and paplay. Logging is on.
 #include "Desk/audio/AudioBits.h"
+#include "Desk/audio/HouseEars.h"
 #include "Desk/audio/MicFeed.h"
 #include "Desk/audio/SystemAudio.h"
+#include "Desk/calls/CallEars.h"
 #include "TestPrint.h"
+#include "base/Defaults.h"
 #include "base/Log.h"
 #include "platform/SoundServer.h"
+#include "privacy/CallBar.h"
+#include "privacy/CaptureSensors.h"
 #include "support/LogLines.h"
 #include "support/Processes.h"
 #include "support/Until.h"
@@ -15,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -250,6 +256,90 @@ TEST(MicFeedPulse, WithNoInputLeftTheAddFailsWithItsLine)
         load << args[1].split(u' ', Qt::SkipEmptyParts);
         pactl(load);
     }
+}
+
+// This build has no sound classifier: with every other condition met, the
+// house ears open no stream, while the same feed opens one for a sink of its own.
+TEST(HouseEarsPulse, WithoutAClassifierNoStreamOpens)
+{
+    Server server;
+    MicFeed feed({.audio = server.audio.get()});
+    const std::unique_ptr<Defaults> settings =
+        Defaults::inMemory({{QStringLiteral("ears.on"), true}});
+    HouseEars ears({
+        .settings = settings.get(),
+        .modeAllows = [] { return true; },
+        .microphone = {[] { return AccessStatus::authorized; }, {}},
+        .headphonesOn = [] { return true; },
+        .addMic = [&feed](const QString& key, bool builtInOnly,
+                          HouseEars::Sink sink) { return feed.add(key, builtInOnly, sink); },
+        .removeMic = [&feed](const QString& key) { feed.remove(key); },
+        .offer = [](const NotePill&, double) {},
+    });
+    ears.check();
+    server.settle();
+    EXPECT_FALSE(ears.listening());
+    EXPECT_FALSE(feed.has("ears"));
+    EXPECT_TRUE(ourStreams().isEmpty());
+
+    Meter meter;
+    ASSERT_TRUE(feed.add("call", false, meter.sink()));
+    EXPECT_TRUE(waitFor([] { return ourStreams().size() == 1; }));
+    feed.remove("call");
+    EXPECT_TRUE(waitFor([] { return ourStreams().isEmpty(); }));
+}
+
+// A copy of pacat named zoom is a call app to the call bar; with the talk
+// meter on, the call ears then listen to the default output's monitor and to
+// the microphone, and the end of the call closes both.
+TEST(CallEarsPulse, ACallBringsTheMetersTwoStreamsAndItsEndTakesThemAway)
+{
+    const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
+    if (pacat.isEmpty())
+        GTEST_SKIP() << "no pacat";
+    QTemporaryDir dir;
+    // a copy, not a link: /proc/<pid>/exe of a link names the real binary
+    const QString zoom = dir.filePath(QStringLiteral("zoom"));
+    ASSERT_TRUE(QFile::copy(pacat, zoom));
+    ASSERT_TRUE(QFile::setPermissions(zoom, QFile::permissions(zoom) | QFileDevice::ExeOwner));
+    Defaults::standard().set(QStringLiteral("calls.meter"), true);
+
+    CaptureSensors& sensors = CaptureSensors::shared();
+    sensors.onChange = [&sensors] { CallBar::shared().update(sensors.micUsers()); };
+    CallBar::shared().onCallChanged = [](const std::optional<CallBar::Call>& call) {
+        CallEars::shared().callChanged(
+            call ? std::optional(CallEars::Call{call->name, call->bundle, call->pid})
+                 : std::nullopt);
+    };
+    sensors.start();
+    const CallEars& ears = CallEars::shared();
+    ASSERT_FALSE(ears.call());
+
+    QProcess app;
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.start(zoom,
+              {QStringLiteral("--record"), QStringLiteral("-d"), QStringLiteral("ombry_mic_a")});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return ears.call().has_value(); }));
+    EXPECT_EQ(ears.call()->pid, qint32(app.processId()));
+    EXPECT_TRUE(ears.micOn());
+    EXPECT_TRUE(ears.sysOn());
+    QStringList want = {pactl({"get-default-sink"}) + QStringLiteral(".monitor"),
+                        pactl({"get-default-source"})};
+    want.sort();
+    EXPECT_TRUE(waitFor([&] {
+        QStringList streams = ourStreams();
+        streams.sort();
+        return streams == want;
+    })) << ourStreams().join(' ').toStdString();
+
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished());
+    EXPECT_TRUE(waitFor([&] { return !ears.call(); }));
+    EXPECT_FALSE(ears.micOn() || ears.sysOn());
+    EXPECT_TRUE(waitFor([] { return ourStreams().isEmpty(); }))
+        << ourStreams().join(' ').toStdString();
+    Defaults::standard().set(QStringLiteral("calls.meter"), false);
 }
 
 } // namespace

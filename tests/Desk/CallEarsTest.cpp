@@ -1,6 +1,8 @@
 #include "Desk/calls/CallEars.h"
 
+#include "Desk/audio/Transcriber.h"
 #include "base/Defaults.h"
+#include "fakes/FakeSpeechService.h"
 #include "fakes/FakeWorkQueue.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,12 @@ struct Rig
     std::vector<std::pair<NotePill, double>> pills;
     std::vector<std::pair<QString, QString>> phone;
     bool muted = false;
+    // speech refused unless a test lets the fake recogniser hear
+    AccessStatus speech = AccessStatus::denied;
+    std::shared_ptr<FakeSpeechService::Log> heard = std::make_shared<FakeSpeechService::Log>();
+    std::vector<std::shared_ptr<Transcriber>> made;
+    std::vector<QString> languages;
+    QStringList told; // what the subtitles and the tips were told
     QDateTime start = QDateTime(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
 
     std::unique_ptr<CallEars> make()
@@ -32,9 +40,19 @@ struct Rig
             .addSystem = [this](const QString& k,
                                 CallEars::Sink s) { return sys.emplace(k, s), true; },
             .removeSystem = [this](const QString& k) { sys.erase(k); },
-            .transcriber = [](const QString&) { return std::shared_ptr<Transcriber>(); },
+            .transcriber =
+                [this](const QString& language) {
+                    languages.push_back(language);
+                    auto t = Transcriber::make(
+                        language, {.engine = FakeSpeechService::maker(
+                                       heard, {QStringLiteral("en-US"), QStringLiteral("fr-FR")}),
+                                   .after = [](double, std::function<void()>) {}});
+                    if (t)
+                        made.push_back(t);
+                    return t;
+                },
             .microphone = {[] { return AccessStatus::authorized; }, {}},
-            .speech = {[] { return AccessStatus::denied; }, {}},
+            .speech = {[this] { return speech; }, {}},
             .muted = [this] { return muted; },
             .tell = [this](PhoneEvent, const QString& t,
                            const QString& b) { phone.emplace_back(t, b); },
@@ -45,6 +63,15 @@ struct Rig
             .now = [this] { return start.addMSecs(qint64(queue.now * 1000)); },
             .queue = &queue,
             .timer = false,
+            .subtitlesBegin =
+                [this](const QString& from) { told << QStringLiteral("begin ") + from; },
+            .subtitlesHeard =
+                [this](const QString& text, bool final) {
+                    told << QStringLiteral("heard ") + text +
+                                (final ? QStringLiteral(" final") : QString());
+                },
+            .subtitlesEnd = [this] { told << QStringLiteral("end"); },
+            .callStarted = [this] { told << QStringLiteral("call started"); },
         });
     }
     // One tick with these levels heard on each side.
@@ -151,6 +178,87 @@ TEST(CallEars, NameHeardWhileAwayThenTheFollowUpAndThePhone)
     ears->heardThem(QStringLiteral("solario"), true);
     ASSERT_EQ(rig.count(QStringLiteral("call.name")), 3);
     EXPECT_EQ(rig.pills.back().first.action.kind, NotePill::Action::Kind::micUnmute);
+}
+
+TEST(CallEars, TranscribersAreMadeByTheHelpsAndAllReleasedAtTheEnd)
+{
+    Rig rig;
+    rig.speech = AccessStatus::authorized;
+    rig.settings->set(QStringLiteral("calls.subtitles"), QStringLiteral("fr"));
+    auto ears = rig.make();
+    ears->callChanged(zoom);
+    // the subtitles need the other side's words in their language, not the mic
+    ASSERT_TRUE(ears->themTranscriber());
+    EXPECT_EQ(rig.languages, std::vector<QString>{QStringLiteral("fr")});
+    EXPECT_TRUE(ears->sysOn());
+    EXPECT_FALSE(ears->micOn());
+    EXPECT_FALSE(ears->meTranscriber());
+
+    ears->startNotes();
+    ASSERT_TRUE(ears->notesOn());
+    ASSERT_TRUE(ears->meTranscriber());
+    EXPECT_EQ(rig.languages.back(), QStringLiteral("en"));
+    EXPECT_TRUE(ears->micOn());
+    ASSERT_EQ(rig.heard->count(), 2u);
+    // the sinks feed each side's transcriber
+    rig.tick(*ears, -30, -30);
+    EXPECT_EQ(rig.heard->at(0)->appended(), 1);
+    EXPECT_EQ(rig.heard->at(1)->appended(), 1);
+
+    // the subtitles hear the other side's words; another app's call is the same call
+    ears->heardThem(QStringLiteral("bonjour"), false);
+    ears->callChanged(CallEars::Call{QStringLiteral("Meet"), QStringLiteral("meet"), 7});
+    ears->heardThem(QStringLiteral("bonjour à tous"), true);
+    ears->callChanged(std::nullopt);
+    EXPECT_EQ(rig.told,
+              (QStringList{QStringLiteral("begin fr"), QStringLiteral("call started"),
+                           QStringLiteral("heard bonjour"),
+                           QStringLiteral("heard bonjour à tous final"), QStringLiteral("end")}));
+    EXPECT_FALSE(ears->themTranscriber());
+    EXPECT_FALSE(ears->meTranscriber());
+    EXPECT_TRUE(rig.mic.empty() && rig.sys.empty());
+    EXPECT_TRUE(rig.heard->at(0)->cancelled());
+    EXPECT_TRUE(rig.heard->at(1)->cancelled());
+}
+
+TEST(CallEars, AnotherSidesTranscriberThatGivesUpIsReplacedByLaterNotes)
+{
+    Rig rig;
+    rig.speech = AccessStatus::authorized;
+    rig.settings->set(QStringLiteral("calls.name"), true);
+    auto ears = rig.make();
+    ears->callChanged(zoom);
+    const std::shared_ptr<Transcriber> first = ears->themTranscriber();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->onGiveUp);
+    first->onGiveUp();
+    EXPECT_FALSE(ears->themTranscriber());
+    // a give-up of a transcriber no longer held leaves the new one be
+    ears->startNotes();
+    const std::shared_ptr<Transcriber> second = ears->themTranscriber();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    first->onGiveUp();
+    EXPECT_EQ(ears->themTranscriber(), second);
+    ears->callChanged(std::nullopt);
+}
+
+TEST(CallEars, ALanguageThatCannotBeHeardSaysSoOncePerCall)
+{
+    Rig rig;
+    rig.speech = AccessStatus::authorized;
+    rig.settings->set(QStringLiteral("calls.subtitles"), QStringLiteral("ar"));
+    auto ears = rig.make();
+    for (int call = 1; call <= 2; ++call) {
+        ears->callChanged(zoom);
+        ears->startNotes(); // tries the other side again
+        EXPECT_FALSE(ears->themTranscriber());
+        EXPECT_TRUE(ears->meTranscriber()); // the user's own language can be heard
+        ASSERT_EQ(rig.count(QStringLiteral("call.speech")), call);
+        ears->callChanged(std::nullopt);
+    }
+    EXPECT_EQ(rig.pills[0].first.title,
+              QStringLiteral("This computer can't recognise Arabic on its own"));
 }
 
 } // namespace

@@ -78,7 +78,7 @@ QRect circleBox(const QWidget& card, const NearbyTalkButton& talk)
 
 TEST(NearbyCard, ShowsWhatTheSwitchAndThePairsAllow)
 {
-    const QString title = QStringLiteral("Nearby Macs");
+    const QString title = QStringLiteral("Nearby computers");
     const QString closeMark; // the close button shows a symbol only
     struct Case
     {
@@ -133,7 +133,7 @@ TEST(NearbyCard, FollowsTheModelAndOpensTheSettings)
     const auto card = rig.card();
     EXPECT_TRUE(keepRender(renderWidget(*card), "nearby-none-paired"));
     rig.studioOnline(false);
-    EXPECT_EQ(shownTexts(*card), (QStringList{"Nearby Macs", "", "Studio", "On the network",
+    EXPECT_EQ(shownTexts(*card), (QStringList{"Nearby computers", "", "Studio", "On the network",
                                               NearbyCard::helpText("right")}));
     for (int i = 0; i < 3; ++i)
         rig.stack.model->seen(kStudio, -50);

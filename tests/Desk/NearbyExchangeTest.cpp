@@ -128,7 +128,7 @@ TEST_F(NearbyExchange, SomeFilesMissingEndsWithTheCount)
     ASSERT_TRUE(sendDone(before));
     EXPECT_EQ(a.offered.at(before).pill.line, "3 files");
     EXPECT_EQ(a.offered.back().pill.title, "2 of 3 sent to Bravo");
-    EXPECT_EQ(a.offered.back().pill.line, "Is the other computer awake, with Nearby Macs on?");
+    EXPECT_EQ(a.offered.back().pill.line, "Is the other computer awake, with Nearby computers on?");
 }
 
 TEST_F(NearbyExchange, AfterForgetAFileIsRefusedWithoutAnAnswer)

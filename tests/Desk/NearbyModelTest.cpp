@@ -45,8 +45,9 @@ TEST(NearbyRows, PairedFirstThenByCodePoint)
     s.sees({at("atlasatlas", "Atlas"), at("alphaalpha", "alpha"), at("atlasatlas", "Atlas"),
             at("bbbbbb2222", "beta's laptop")});
     const QList<Row> rows = s.model->rows();
-    // the paired online one keeps its advertised name; an empty entry is "Mac"
-    EXPECT_EQ(names(rows), QStringList({"Alpha", "Mac", "Zed", "beta's laptop", "Atlas", "alpha"}));
+    // the paired online one keeps its advertised name; an empty entry is "Computer"
+    EXPECT_EQ(names(rows),
+              QStringList({"Alpha", "Computer", "Zed", "beta's laptop", "Atlas", "alpha"}));
     EXPECT_EQ(rows.at(3),
               (Row{.id = "bbbbbb2222", .name = "beta's laptop", .online = true, .paired = true}));
     EXPECT_FALSE(rows.at(0).online);
@@ -122,12 +123,12 @@ TEST(NearbyStart, TheSwitchAndTheModeDecideWhatRuns)
     EXPECT_EQ(on.model->rows().size(), 0);
 }
 
-TEST(NearbyStart, AnEmptyComputerNameIsMac)
+TEST(NearbyStart, AnEmptyComputerNameIsComputer)
 {
     NearbyStack s(QString{});
     s.model->start();
     ASSERT_TRUE(s.discovery->published);
-    EXPECT_TRUE(s.discovery->published->name.endsWith("|Mac"));
+    EXPECT_TRUE(s.discovery->published->name.endsWith("|Computer"));
 }
 
 TEST(NearbyIncoming, RequestsWaitForTheUserAndNeverReplaceAPair)

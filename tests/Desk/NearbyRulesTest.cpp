@@ -132,7 +132,7 @@ TEST(NearbyServiceName, ParseKeepsBarsAfterTheSecondAndNamesAnEmptyOneMac)
         std::optional<std::pair<QString, QString>> want;
     };
     const Case cases[] = {
-        {"OM1|abcdefghij|", std::pair{QStringLiteral("abcdefghij"), QStringLiteral("Mac")}},
+        {"OM1|abcdefghij|", std::pair{QStringLiteral("abcdefghij"), QStringLiteral("Computer")}},
         {"OM1|abcdefghij|a|b|c", std::pair{QStringLiteral("abcdefghij"), QStringLiteral("a|b|c")}},
         {"OM1|abcdef|x", std::pair{QStringLiteral("abcdef"), QStringLiteral("x")}},
         {"OM1|abcde|x", std::nullopt},

@@ -157,12 +157,14 @@ TEST(SideDrop, StoppingHidesAtOnceAndWatchesNoMore)
     EXPECT_FALSE(rig.shown());
 }
 
-// As a drag reaches a row: it enters, then drops.
+// As a drag reaches a row: it enters, then drops. Only a drag of URLs is taken
+// in at the enter; its drop still wants local files.
 void dropOn(SideDropView* row, QMimeData* data, bool* accepted)
 {
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(row, &enter);
-    EXPECT_TRUE(row->over());
+    EXPECT_EQ(enter.isAccepted(), data->hasUrls());
+    EXPECT_EQ(row->over(), data->hasUrls());
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(row, &event);
     EXPECT_FALSE(row->over());

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,34 @@ TEST_F(HttpClientTest, AnAnswerPastTheCapFails)
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->ok());
     EXPECT_TRUE(r->body.isEmpty());
+    EXPECT_TRUE(r->overCap);
+}
+
+TEST_F(HttpClientTest, ABodyDescriptorReceivesTheBodyWithinItsCap)
+{
+    QByteArray big(3 * 1024 * 1024, 0);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    server.answer("/big", {.body = big});
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const std::optional<HttpReply> r = fetch(client, {.url = server.url(QStringLiteral("/big")),
+                                                      .maxBytes = big.size(),
+                                                      .bodyFd = file.handle()});
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok()) << r->error.toStdString();
+    EXPECT_TRUE(r->body.isEmpty()) << "the body is never held in memory";
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), big);
+
+    QTemporaryFile capped;
+    ASSERT_TRUE(capped.open());
+    const std::optional<HttpReply> over = fetch(client, {.url = server.url(QStringLiteral("/big")),
+                                                         .maxBytes = big.size() - 1,
+                                                         .bodyFd = capped.handle()});
+    ASSERT_TRUE(over);
+    EXPECT_FALSE(over->ok());
+    EXPECT_TRUE(over->overCap);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The real call ears: the shared microphone and call sound, the mute, the
 // phone and the pill queue.
+#include "Desk/Tips.h"
 #include "Desk/audio/MicFeed.h"
 #include "Desk/audio/SystemAudio.h"
 #include "Desk/calls/CallEars.h"
 #include "Desk/calls/CallTodoMaker.h"
+#include "Desk/calls/Subtitles.h"
 #include "Desk/phone/PhoneLink.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
@@ -47,6 +49,11 @@ CallEars& CallEars::shared()
                     CallTodoMaker::makeLater(std::move(lines), nullptr, std::move(done));
                 },
             .fullName = fullUserName,
+            .subtitlesBegin = [](const QString& from) { Subtitles::shared().begin(from); },
+            .subtitlesHeard = [](const QString& text,
+                                 bool final) { Subtitles::shared().heard(text, final); },
+            .subtitlesEnd = [] { Subtitles::shared().end(); },
+            .callStarted = [] { Tips::callStarted(); },
         },
         QCoreApplication::instance());
     return *ears;

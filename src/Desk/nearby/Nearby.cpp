@@ -263,7 +263,7 @@ QString Nearby::myName()
 {
     if (!m_name)
         m_name = m_setup.computerName ? m_setup.computerName() : QString();
-    return m_name->isEmpty() ? QStringLiteral("Mac") : *m_name;
+    return m_name->isEmpty() ? QStringLiteral("Computer") : *m_name;
 }
 
 bool Nearby::closeOnly() const
@@ -313,7 +313,7 @@ QList<Nearby::Row> Nearby::rows() const
         if (seen.contains(it.key()))
             continue;
         rows << Row{.id = it.key(),
-                    .name = it->isEmpty() ? QStringLiteral("Mac") : it->first(),
+                    .name = it->isEmpty() ? QStringLiteral("Computer") : it->first(),
                     .paired = true};
     }
     // paired first, then by code point (upper case before lower case)

@@ -61,9 +61,9 @@ QLabel* words(const QString& text, double size, const QColor& color, QWidget* pa
 } // namespace
 
 const QString NearbyCard::offText =
-    QStringLiteral("Turn on Nearby Macs in Settings, on both computers.");
+    QStringLiteral("Turn on Nearby computers in Settings, on both computers.");
 const QString NearbyCard::nonePairedText =
-    QStringLiteral("No paired computer on the network. Pair one in Settings → Nearby Macs.");
+    QStringLiteral("No paired computer on the network. Pair one in Settings → Nearby computers.");
 
 QString NearbyCard::helpText(const QString& side)
 {
@@ -90,7 +90,7 @@ NearbyCard::NearbyCard(const Services& services, QWidget* parent)
     header->setSpacing(6);
     header->addWidget(new Symbol(QStringLiteral("laptopcomputer"), 16, kPrimary, this));
     header->addWidget(
-        words(QStringLiteral("Nearby Macs"), 15, kPrimary, this, Font::Weight::semibold), 1);
+        words(QStringLiteral("Nearby computers"), 15, kPrimary, this, Font::Weight::semibold), 1);
     auto* close = new QPushButton(this);
     close->setFlat(true);
     close->setFixedSize(22, 22);

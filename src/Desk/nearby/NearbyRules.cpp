@@ -211,7 +211,7 @@ std::optional<std::pair<QString, QString>> parse(const QString& instance)
     if (id.toUcs4().size() <= 5)
         return std::nullopt;
     const QString name = instance.mid(second + 1);
-    return std::pair{id, name.isEmpty() ? QStringLiteral("Mac") : name};
+    return std::pair{id, name.isEmpty() ? QStringLiteral("Computer") : name};
 }
 
 bool trusted(const Header& header, const PairTable& paired)

@@ -51,7 +51,7 @@ void Nearby::pair(const QString& id)
                               QStringLiteral("Accept on that computer's notch"));
                 else
                     self->say(name + QStringLiteral(" didn't answer"),
-                              QStringLiteral("Is Ombry open there, with Nearby Macs on?"));
+                              QStringLiteral("Is Ombry open there, with Nearby computers on?"));
             });
         },
         m_setup.limits);
@@ -98,7 +98,7 @@ void Nearby::send(const QStringList& files, const QString& to)
             say(QStringLiteral("Sent to ") + name, QStringLiteral("In its Downloads › Ombry"));
         else
             say(QStringLiteral("%1 of %2 sent to ").arg(sent).arg(count) + name,
-                QStringLiteral("Is the other computer awake, with Nearby Macs on?"));
+                QStringLiteral("Is the other computer awake, with Nearby computers on?"));
     });
 }
 

@@ -45,7 +45,7 @@ QWidget* make()
     w->setAttribute(Qt::WA_TranslucentBackground);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    w->setWindowTitle(QStringLiteral("Nearby Macs"));
+    w->setWindowTitle(QStringLiteral("Nearby computers"));
     w->setFixedSize(NearbyCard::cardSize);
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -21,8 +21,14 @@ SideDropView::SideDropView(const QString& peerID, const QString& label, const QR
     setAcceptDrops(true);
 }
 
+// A drag without file URLs is refused at once, so its source hears the refusal
+// whether or not the panel came up before its types were read.
 void SideDropView::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
     setOver(true);
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -30,6 +36,10 @@ void SideDropView::dragEnterEvent(QDragEnterEvent* event)
 
 void SideDropView::dragMoveEvent(QDragMoveEvent* event)
 {
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

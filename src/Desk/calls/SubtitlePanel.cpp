@@ -1,0 +1,153 @@
+#include "Desk/calls/SubtitlePanel.h"
+
+#include "Desk/calls/Subtitles.h"
+#include "Desk/calls/views/SubtitleView.h"
+#include "platform/WindowActivation.h"
+#include "privacy/VeilCenter.h"
+#include "privacy/VeilRules.h"
+
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace SubtitlePanel {
+namespace {
+
+QPointer<QWidget>& stored()
+{
+    static QPointer<QWidget> panel;
+    return panel;
+}
+
+bool& held()
+{
+    static bool h = false;
+    return h;
+}
+
+VeilCenter& veil()
+{
+    return links().veil ? *links().veil : VeilCenter::shared();
+}
+
+// Follows whichever veil the links name now.
+void watchVeil()
+{
+    static QPointer<VeilCenter> watched;
+    static QMetaObject::Connection connection;
+    VeilCenter* v = &veil();
+    if (watched == v)
+        return;
+    QObject::disconnect(connection);
+    watched = v;
+    connection = QObject::connect(v, &VeilCenter::reasonsChanged, stored(), &shareChanged);
+}
+
+bool seen()
+{
+    return VeilRules::screenSeen(veil().reasons());
+}
+
+QWidget* make()
+{
+    auto* w =
+        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+    w->setAttribute(Qt::WA_TranslucentBackground);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setWindowTitle(QStringLiteral("Subtitles"));
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SubtitleView(Subtitles::shared(), w));
+    w->setFixedSize(SubtitleView::kWidth, SubtitleView::kHeight);
+    return w;
+}
+
+void place(QWidget* w)
+{
+    const QScreen* screen = links().notchScreen ? links().notchScreen() : nullptr;
+    if (screen)
+        w->move(origin(screen->geometry(), screen->availableGeometry()));
+}
+
+void front(QWidget* w)
+{
+    if (w->isVisible())
+        return;
+    w->show();
+    w->raise();
+    WindowActivation::requestEveryDesktop(w->windowHandle());
+}
+
+} // namespace
+
+Links& links()
+{
+    static Links l;
+    return l;
+}
+
+QWidget* panel()
+{
+    return stored().data();
+}
+
+bool heldBack()
+{
+    return held();
+}
+
+QPoint origin(const QRect& frame, const QRect& available)
+{
+    // Linux screens have no camera housing: the top bar alone sets the inset
+    const int top = std::max(available.top() - frame.top(), 0);
+    return {frame.left() + frame.width() / 2 - SubtitleView::kWidth / 2, frame.top() + top + 8};
+}
+
+void show()
+{
+    if (!stored())
+        stored() = make();
+    watchVeil();
+    QWidget* w = stored();
+    place(w);
+    if (seen()) {
+        w->hide();
+        held() = true;
+        return;
+    }
+    held() = false;
+    front(w);
+}
+
+void orderOut()
+{
+    held() = false;
+    if (QWidget* w = stored())
+        w->hide();
+}
+
+void shareChanged()
+{
+    QWidget* w = stored();
+    if (!w)
+        return;
+    if (seen()) {
+        if (w->isVisible()) {
+            w->hide();
+            held() = true;
+        }
+        return;
+    }
+    if (!std::exchange(held(), false))
+        return;
+    front(w);
+}
+
+} // namespace SubtitlePanel

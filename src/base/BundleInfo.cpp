@@ -1,0 +1,32 @@
+#include "base/BundleInfo.h"
+
+#include "base/Identity.h"
+
+namespace BundleInfo {
+
+QString identifier()
+{
+    return QString::fromLatin1(Identity::bundleId);
+}
+
+QString name()
+{
+    return QStringLiteral("Ombry");
+}
+
+QString executable()
+{
+    return QString::fromLatin1(Identity::appName);
+}
+
+QString version()
+{
+    return QStringLiteral(OMBRY_VERSION);
+}
+
+QString build()
+{
+    return QStringLiteral(OMBRY_BUILD);
+}
+
+} // namespace BundleInfo
