@@ -150,6 +150,11 @@ TEST(FilStore, UnopenableFilesAreSetAsideWhole)
         {"empty", [](Rig&) { return QByteArray(); }},
         {"27 bytes", [](Rig&) { return QByteArray(27, '\0'); }},
         {"not rows", [](Rig& r) { return r.seed(R"({"id":"A"})"); }},
+        {"a date beyond any calendar",
+         [](Rig& r) {
+             return r.seed(R"([{"id":"A","t":1e300,"kind":"note","title":"N","line":"",)"
+                           R"("symbol":"bell"}])");
+         }},
         {"a row without its title",
          [](Rig& r) {
              return r.seed(R"([{"id":"A","t":1.0,"kind":"note","line":"","symbol":"bell"}])");

@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -67,7 +68,9 @@ std::optional<QList<FilRow>> FilRow::decode(const QByteArray& bytes)
         const auto title = text(o, "title");
         const auto line = text(o, "line");
         const auto symbol = text(o, "symbol");
-        if (t == o.end() || !t->is_number() || !id || !kind || !title || !line || !symbol)
+        // a date beyond any calendar is no date
+        if (t == o.end() || !t->is_number() || std::abs(t->get<double>()) > 1e11 || !id || !kind ||
+            !title || !line || !symbol)
             return std::nullopt;
         std::optional<QString> ref;
         if (const auto r = o.find("ref"); r != o.end() && !r->is_null()) {

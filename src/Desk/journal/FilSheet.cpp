@@ -173,6 +173,9 @@ QString FilSheet::pillText() const
 void FilSheet::drag(double x, double w)
 {
     m_back.cancel();
+    if (m_spring) // a touch takes the knob from its return
+        m_spring->stop();
+    delete m_spring.data();
     w = std::max(1.0, w);
     const double pos = std::clamp(x / w, 0.0, 1.0);
     const QDateTime now = m_now();
@@ -199,7 +202,7 @@ void FilSheet::release()
             ribbon->update();
             return;
         }
-        TokenAnimation::run(MT::anim(kBack), 0, ribbon, [ribbon, from](double v) {
+        m_spring = TokenAnimation::run(MT::anim(kBack), 0, ribbon, [ribbon, from](double v) {
             ribbon->shownScrub = from + (1 - from) * v;
             ribbon->update();
         });

@@ -4,6 +4,7 @@
 #include "base/WorkQueue.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +16,7 @@ class QGraphicsView;
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
+class TokenAnimation;
 
 // The journal window's content: a header, the pill area, the 24-hour ribbon
 // with a tick per row and its knob, the rows newest first, and a footer.
@@ -48,7 +50,8 @@ private:
     double m_scrub = 1.0;
     std::optional<FilRow> m_snapped;
     WorkItem m_back;
-    QString m_shownId; // the row the pill area shows
+    QString m_shownId;                 // the row the pill area shows
+    QPointer<TokenAnimation> m_spring; // the knob's return to now
     QLabel* m_header;
     QStackedLayout* m_pillArea;
     QLabel* m_pillText;
