@@ -261,6 +261,9 @@ void startJournal(const QPointer<NotchController>& controller)
     hooks.openReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
     hooks.openAccount = [] { TovoWindow::show(); };
     hooks.openMeeting = [](const QString& id) { MeetingWindow::show(id); };
+    hooks.pillView = [](const PillContent& content, std::function<void()> onTap) {
+        return new TovoPillRow(content, std::move(onTap), TovoPillRow::Inputs{});
+    };
     TovoPills::shared().actions.openFil = [] { FilWindow::show(); };
     ToolsCard::setAction(QStringLiteral("Last 24 h"), [] { FilWindow::show(); });
 }

@@ -67,6 +67,9 @@ struct Rig
         h.openReply = [this](const ReplyDTO& r) { opened << QStringLiteral("reply ") + r.id; };
         h.openAccount = [this] { opened << QStringLiteral("account"); };
         h.openMeeting = [this](const QString& id) { opened << QStringLiteral("meeting ") + id; };
+        h.pillView = [](const PillContent& content, std::function<void()> onTap) {
+            return new TovoPillRow(content, std::move(onTap), TovoPillRow::Inputs{});
+        };
         TovoPills::shared().actions.showSites = [this] { opened << QStringLiteral("sites"); };
         sheet = std::make_unique<FilSheet>(store, queue, clock);
         sheet->resize(520, 520);

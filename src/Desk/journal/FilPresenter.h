@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QGraphicsObject;
+
 #include <functional>
 #include <optional>
 
@@ -17,6 +19,9 @@ struct FilHooks
     std::function<void(const ReplyDTO&)> openReply;
     std::function<void()> openAccount;
     std::function<void(const QString& eventID)> openMeeting;
+    // The notch's own pill view of a content, whose tap calls onTap; empty:
+    // the pill area shows the pill's title as text.
+    std::function<QGraphicsObject*(const PillContent&, std::function<void()> onTap)> pillView;
 };
 
 // How a journal row is shown again and what it reopens. Texts are looked up

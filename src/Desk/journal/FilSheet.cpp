@@ -3,7 +3,6 @@
 #include "Desk/journal/FilPresenter.h"
 #include "Desk/journal/FilRules.h"
 #include "Desk/journal/FilStore.h"
-#include "cards/views/TovoPillView.h"
 #include "privacy/VeilCenter.h"
 #include "ui/Font.h"
 #include "ui/MT.h"
@@ -11,6 +10,7 @@
 #include "ui/TokenAnimation.h"
 
 #include <QFrame>
+#include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -212,13 +212,20 @@ void FilSheet::release()
 void FilSheet::showPill(bool fresh)
 {
     if (m_snapped) {
+        const FilHooks& hooks = FilPresenter::hooks();
+        if (!hooks.pillView) {
+            m_pillText->setText(std::get<NotePill>(FilPresenter::pill(*m_snapped)).title);
+            m_pillArea->setCurrentWidget(m_pillText);
+            m_ribbon->update();
+            return;
+        }
         if (fresh || m_shownId != m_snapped->id) {
             // a newly snapped row enters from 0.96 about its centre, fading in
             m_pillScene->clear();
             const FilRow row = *m_snapped;
             m_shownId = row.id;
-            auto* item = new TovoPillRow(
-                FilPresenter::pill(row), [row] { FilPresenter::open(row); }, TovoPillRow::Inputs{});
+            QGraphicsObject* item =
+                hooks.pillView(FilPresenter::pill(row), [row] { FilPresenter::open(row); });
             m_pillScene->addItem(item);
             m_pillScene->setSceneRect(item->boundingRect());
             item->setTransformOriginPoint(item->boundingRect().center());
