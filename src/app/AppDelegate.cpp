@@ -15,6 +15,7 @@
 #include "Desk/calendar/MeetingDrain.h"
 #include "Desk/calendar/MeetingPillText.h"
 #include "Desk/calendar/MeetingWindow.h"
+#include "Desk/calendar/PhotoEventsWindow.h"
 #include "Desk/calls/CallEars.h"
 #include "Desk/calls/SubtitlePanel.h"
 #include "Desk/calls/views/CallTodosView.h"
@@ -35,6 +36,9 @@
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/prompter/Prompter.h"
 #include "Desk/prompter/PrompterPanel.h"
+#include "Desk/screen/NumberGrab.h"
+#include "Desk/screen/NumbersWindow.h"
+#include "Desk/screen/WatchDone.h"
 #include "Desk/widgets/WidgetsWindow.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
@@ -505,6 +509,7 @@ void wireMeetings()
                          std::move(changed));
     };
     ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
+    ToolsCard::setAction(QStringLiteral("Photo → event"), [] { PhotoEventsWindow::choose(); });
 }
 
 // The meeting watch, with or without the Tovo switch: its pills for 20 s
@@ -550,6 +555,27 @@ void startStash(PointerWatch* pointer)
         [] { WindowStash::shared().stop(); });
     ToolsCard::setAction(QStringLiteral("Windows"), [] { WindowStash::shared().toolTapped(); });
     stash.start();
+}
+
+// The screen tools: "Done?" watches the window in front until the mode's
+// switch or a second tap stops it; "Numbers" reads the notch's screen without
+// the panel's live shape and shows its card there.
+void wireScreenTools(const QPointer<NotchController>& controller)
+{
+    ModeHooks::install(
+        ModeRules::Extra::doneWatch, [] {}, [] { WatchDone::shared().stop(); });
+    ToolsCard::setAction(QStringLiteral("Done?"), [] { WatchDone::shared().toolTapped(); });
+    NumbersWindow::services().screen = [] { return Displays::notchScreen(); };
+    NumberGrab::Links& links = NumberGrab::links();
+    links.panel = [controller]() -> QWidget* {
+        return controller ? &controller->panel() : nullptr;
+    };
+    links.liveShape = [controller]() -> std::optional<QRectF> {
+        if (!controller || !controller->panel().isVisible())
+            return std::nullopt;
+        return controller->liveShapeRect();
+    };
+    ToolsCard::setAction(QStringLiteral("Numbers"), [] { NumberGrab::shared().toolTapped(); });
 }
 
 // The desk timers, then the tool that opens their window with the notes.
@@ -696,6 +722,7 @@ void AppDelegate::launched()
     fillPillActions();
     wireConnectivity();
     wireListening();
+    wireScreenTools(controller);
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();
