@@ -22,6 +22,9 @@
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
+#include "Desk/journal/FilPresenter.h"
+#include "Desk/journal/FilWatch.h"
+#include "Desk/journal/FilWindow.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/lane/AILaneWindow.h"
 #include "Desk/lane/ClaudeHooks.h"
@@ -40,6 +43,7 @@
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
+#include "Tovo/account/TovoWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/ask/AskRules.h"
@@ -86,6 +90,7 @@
 #include "platform/SessionEvents.h"
 #include "platform/SoundClassifier.h"
 #include "platform/WindowList.h"
+#include "privacy/Battery.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
 #include "privacy/CameraMirror.h"
@@ -224,6 +229,47 @@ void startRirirad()
     };
     watcher.onStage = [] { StageCenter::shared().refresh(); };
     watcher.start();
+}
+
+// The journal's watch, after the stage: the one lock source, the charge, the
+// network, calls and tracks all reach it from here.
+void startJournal(const QPointer<NotchController>& controller)
+{
+    FilWatch& watch = FilWatch::shared();
+    LockPresence& presence = LockPresence::shared();
+    watch.screenLocked = [] { return LockPresence::shared().locked(); };
+    QObject::connect(&presence, &LockPresence::lockedChanged, &watch, [&watch] {
+        if (LockPresence::shared().locked())
+            watch.lock();
+        else
+            watch.unlock();
+    });
+    watch.charge = [controller]() -> std::optional<int> {
+        return controller ? controller->battery().level() : std::nullopt;
+    };
+    Ririrad::shared().onNetwork = [](bool up) { FilWatch::shared().network(up); };
+    PrivacyWatch::shared().onCallState = [](bool active) { FilWatch::shared().callState(active); };
+    if (controller)
+        controller->trackHook = [](const QString& title, const QString& artist) {
+            FilWatch::shared().track(title, artist);
+        };
+    watch.start();
+
+    FilHooks& hooks = FilPresenter::hooks();
+    hooks.reply = [](const QString& id) -> std::optional<ReplyDTO> {
+        for (const ReplyDTO& r : TovoLive::shared().replies())
+            if (r.id == id)
+                return r;
+        return std::nullopt;
+    };
+    hooks.openReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
+    hooks.openAccount = [] { TovoWindow::show(); };
+    hooks.openMeeting = [](const QString& id) { MeetingWindow::show(id); };
+    hooks.pillView = [](const PillContent& content, std::function<void()> onTap) {
+        return new TovoPillRow(content, std::move(onTap), TovoPillRow::Inputs{});
+    };
+    TovoPills::shared().actions.openFil = [] { FilWindow::show(); };
+    ToolsCard::setAction(QStringLiteral("Last 24 h"), [] { FilWindow::show(); });
 }
 
 // The ask bar: the screen it sits under, the reply drafts that it and the
@@ -688,6 +734,7 @@ void AppDelegate::launched()
     wireMeetings();
     startMeetingWatch();
     startStage();
+    startJournal(controller);
     startLane();
     wireCallEars();
     startRirirad();
