@@ -4,6 +4,8 @@
 #include "base/Format.h"
 #include "platform/Crypto.h"
 
+#include <QUuid>
+
 namespace StageSelfTest {
 namespace {
 
@@ -24,9 +26,11 @@ QString printed(const std::optional<FilRow>& row)
     using SelfTest::quoted;
     if (!row)
         return QStringLiteral("nil");
+    // a fresh row's id is a new UUID each run; the run's lines stay the same
+    const QString id =
+        QUuid::fromString(row->id).isNull() ? quoted(row->id) : QStringLiteral("<uuid>");
     return QStringLiteral("FilRow(id: %1, kind: %2, title: %3, line: %4, symbol: %5, ref: %6)")
-        .arg(quoted(row->id), quoted(row->kind), quoted(row->title), quoted(row->line),
-             quoted(row->symbol),
+        .arg(id, quoted(row->kind), quoted(row->title), quoted(row->line), quoted(row->symbol),
              SelfTest::optionalOf(row->ref ? std::optional(quoted(*row->ref)) : std::nullopt));
 }
 
