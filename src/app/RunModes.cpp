@@ -11,6 +11,7 @@
 #include "base/Identity.h"
 #include "base/Log.h"
 #include "platform/InstallRoot.h"
+#include "selftest/RenameChecks.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/Snapshots.h"
 #include "selftest/TovoFeatureShots.h"
@@ -60,6 +61,7 @@ void choosePlatform(RunMode mode)
 bool runSelfTest()
 {
     MT::resetForSelfTest(MT::Temperament::lively, MT::forceReduce() || MT::systemReduceMotion());
+    SelfTest::setMigrationPlan(&PrefsMigration::plan);
     return SelfTest::run();
 }
 
