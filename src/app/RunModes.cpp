@@ -12,6 +12,8 @@
 #include "base/Log.h"
 #include "platform/InstallRoot.h"
 #include "selftest/RenameChecks.h"
+#include "settingswindow/AppIcon.h"
+#include "update/InstallCopy.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/Snapshots.h"
 #include "selftest/TovoFeatureShots.h"
@@ -30,6 +32,11 @@ void nameApplication()
 {
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setApplicationVersion(BundleInfo::version());
+    // its windows match the menu entry an install writes
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleId));
+    InstallCopy::iconWriter() = [](const QString& hicolor) {
+        return AppIcon::writeThemeIcons(hicolor, QString::fromLatin1(Identity::bundleId));
+    };
 }
 
 void setNumericLocale()

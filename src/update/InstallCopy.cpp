@@ -102,17 +102,21 @@ bool layOut(const InstallCopy::Source& source, const QString& to, const InstallC
            ops.writeFile(to + QStringLiteral("/bundle.json"), InstallCopy::bundleJson(), error);
 }
 
-void writeLink(const QString& binDir, const QString& executable)
+// Made only where nothing is or a link already is: a regular file there is
+// the user's own. None when no link was made.
+std::optional<QString> writeLink(const QString& binDir, const QString& executable, bool* ok)
 {
     const QString link = binDir + QStringLiteral("/ombry");
     const QFileInfo info(link);
-    // a regular file there is the user's own
     if (info.exists() && !info.isSymLink())
-        return;
-    if (info.isSymLink() && !QFile::remove(link))
-        return;
-    if (!QDir().mkpath(binDir) || !QFile::link(executable, link))
+        return std::nullopt;
+    if ((info.isSymLink() && !QFile::remove(link)) || !QDir().mkpath(binDir) ||
+        !QFile::link(executable, link)) {
         Log::line("[install]", QStringLiteral("no link in %1").arg(binDir));
+        *ok = false;
+        return std::nullopt;
+    }
+    return link;
 }
 
 } // namespace
@@ -244,23 +248,42 @@ std::optional<QString> InstallCopy::copy(const Source& source, const Ops& ops)
     return std::nullopt;
 }
 
-void InstallCopy::integrate(const Integration& in)
+bool InstallCopy::integrate(const Integration& in, QStringList* written)
 {
+    QStringList made;
+    bool ok = true;
     const QString id = QString::fromLatin1(Identity::bundleId);
-    if (!DesktopEntry::write(in.dataHome + QStringLiteral("/applications/") + id +
-                                 QStringLiteral(".desktop"),
-                             {.name = BundleInfo::name(),
-                              .icon = id,
-                              .program = in.executable,
-                              .comment = QStringLiteral("The notch at the top of your screen"),
-                              .categories = QStringLiteral("Utility;")}))
+    const QString entry =
+        in.dataHome + QStringLiteral("/applications/") + id + QStringLiteral(".desktop");
+    if (DesktopEntry::write(entry, {.name = BundleInfo::name(),
+                                    .icon = id,
+                                    .program = in.executable,
+                                    .comment = QStringLiteral("The notch at the top of your screen"),
+                                    .categories = QStringLiteral("Utility;")})) {
+        made.append(entry);
+    } else {
         Log::line("[install]", QStringLiteral("the menu entry was not written"));
-    if (iconWriter() && !iconWriter()(in.dataHome + QStringLiteral("/icons/hicolor")))
+        ok = false;
+    }
+    const QString hicolor = in.dataHome + QStringLiteral("/icons/hicolor");
+    if (iconWriter() && iconWriter()(hicolor)) {
+        made.append(hicolor + QStringLiteral("/scalable/apps/") + id + QStringLiteral(".svg"));
+        for (const int side : {48, 128, 256})
+            made.append(hicolor + QStringLiteral("/%1x%1/apps/").arg(side) + id +
+                        QStringLiteral(".png"));
+    } else {
         Log::line("[install]", QStringLiteral("the icons were not written"));
-    writeLink(in.binDir, in.executable);
+        ok = false;
+    }
+    if (const std::optional<QString> link = writeLink(in.binDir, in.executable, &ok))
+        made.append(*link);
     // opening at login opens the installed copy from now on; never turned on here
-    if (!in.runningExe.isEmpty() && DesktopEntry::autostartEnabled(in.runningExe))
-        DesktopEntry::registerAutostart(in.executable);
+    if (!in.runningExe.isEmpty() && DesktopEntry::autostartEnabled(in.runningExe) &&
+        !DesktopEntry::registerAutostart(in.executable))
+        ok = false;
+    if (written)
+        *written = made;
+    return ok;
 }
 
 void InstallCopy::install()

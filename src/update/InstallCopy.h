@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -53,7 +54,8 @@ public:
         QString binDir;     // where the "ombry" link goes
         QString runningExe; // the executable running now; empty: no login entry rewrite
     };
-    static void integrate(const Integration& integration);
+    // False when a part could not be written; `written` gets the paths made.
+    static bool integrate(const Integration& integration, QStringList* written = nullptr);
     // Writes the theme icons under `hicolor`; filled by the application,
     // which owns the icon.
     static std::function<bool(const QString& hicolor)>& iconWriter();
