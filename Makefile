@@ -23,7 +23,7 @@ install:
 
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r f; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt
 	@rmdir --ignore-fail-on-non-empty -- "$(PREFIX)/lib/ombry" 2>/dev/null || true
 	@rm -f $(BUILD)/install_manifest.txt
 
