@@ -62,9 +62,8 @@ bool copyRoot(const QString& from, const QString& to, const InstallCopy::Ops& op
     }
     for (auto it = fs::recursive_directory_iterator(native(from), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const fs::path rel = fs::relative(it->path(), native(from), ec);
-        if (ec)
-            break;
+        // lexically: resolving would follow a link of the root
+        const fs::path rel = it->path().lexically_relative(native(from));
         const fs::path dest = native(to) / rel;
         const fs::file_status st = it->symlink_status(ec);
         if (ec)
@@ -227,11 +226,12 @@ std::optional<QString> InstallCopy::copy(const Source& source, const Ops& ops)
         removeTree(staging);
         return kWriteRefused;
     }
+    const bool replace = exists(target);
+    // a target that appears from now on is never overwritten: NOREPLACE refuses it
     if (ops.beforeSwap)
         ops.beforeSwap();
     const QByteArray from = QFile::encodeName(staging);
     const QByteArray to = QFile::encodeName(target);
-    const bool replace = exists(target);
     const int swapped = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
                                   replace ? RENAME_EXCHANGE : RENAME_NOREPLACE);
     if (swapped != 0) {
@@ -255,11 +255,12 @@ bool InstallCopy::integrate(const Integration& in, QStringList* written)
     const QString id = QString::fromLatin1(Identity::bundleId);
     const QString entry =
         in.dataHome + QStringLiteral("/applications/") + id + QStringLiteral(".desktop");
-    if (DesktopEntry::write(entry, {.name = BundleInfo::name(),
-                                    .icon = id,
-                                    .program = in.executable,
-                                    .comment = QStringLiteral("The notch at the top of your screen"),
-                                    .categories = QStringLiteral("Utility;")})) {
+    if (DesktopEntry::write(entry,
+                            {.name = BundleInfo::name(),
+                             .icon = id,
+                             .program = in.executable,
+                             .comment = QStringLiteral("The notch at the top of your screen"),
+                             .categories = QStringLiteral("Utility;")})) {
         made.append(entry);
     } else {
         Log::line("[install]", QStringLiteral("the menu entry was not written"));
