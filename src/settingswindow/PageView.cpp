@@ -2,6 +2,7 @@
 
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/phone/PhonePage.h"
+#include "settingswindow/AboutPage.h"
 #include "settingswindow/AdvancedPage.h"
 #include "settingswindow/DiscoverPage.h"
 #include "settingswindow/DisplaysPane.h"
@@ -56,6 +57,8 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
         return new AdvancedPage(face(page), parent);
     case SettingsPage::privacy:
         return new PrivacyPage(face(page), nullptr, parent);
+    case SettingsPage::about:
+        return new AboutPage(face(page), {}, parent);
     case SettingsPage::displays:
         // a form with its own scrolling, under the page's header
         return new Wrapped(face(page), new DisplaysPane(), parent);
@@ -69,7 +72,6 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
     case SettingsPage::nearby:
     case SettingsPage::wifi:
     case SettingsPage::day:
-    case SettingsPage::about:
         return new PageShell(face(page), nullptr, parent);
     }
     return new PageShell(face(page), nullptr, parent);

@@ -148,6 +148,11 @@ void InstallCopy::setProblem(const std::optional<QString>& problem)
     emit changed();
 }
 
+void InstallCopy::setRelaunchProblem()
+{
+    setProblem(kRelaunchFailed);
+}
+
 InstallRules::Advice InstallCopy::advice() const
 {
     return InstallRules::advice(runningPath(), installedBuild(), UpdateRules::currentBuild());

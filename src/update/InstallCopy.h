@@ -25,6 +25,8 @@ public:
     // The About page's button: copy, then relaunch from the target.
     void install();
     InstallRules::Advice advice() const;
+    // "Open it instead" could not start the relaunch.
+    void setRelaunchProblem();
 
     // What a copy starts from, and where it goes.
     struct Source
