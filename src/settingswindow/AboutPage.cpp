@@ -89,8 +89,12 @@ AboutPage::~AboutPage()
 void AboutPage::render()
 {
     while (QLayoutItem* item = m_cards->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            // out of the page at once; deleted once its own events are done
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     const InstallRules::Advice advice = m_install.advice();
