@@ -187,7 +187,10 @@ QWidget* AboutPage::thisCopyCard()
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     card->add(new SRow(QStringLiteral("Version"), std::nullopt, version));
     card->add(new SDivider);
-    QLabel* from = trailing(InstallRules::folder(InstallCopy::runningPath()));
+    // one line, a long folder shortened in its middle
+    const QString folder = InstallRules::folder(InstallCopy::runningPath());
+    QLabel* from = trailing(folder);
+    from->setText(from->fontMetrics().elidedText(folder, Qt::ElideMiddle, 380));
     from->setToolTip(InstallCopy::runningPath());
     card->add(new SRow(QStringLiteral("Running from"), std::nullopt, from));
     card->add(new SDivider);
