@@ -6,18 +6,25 @@
 #include "Desk/MeetingRules.h"
 #include "Desk/Tips.h"
 #include "Desk/audio/AudioDevices.h"
+#include "Desk/audio/HeadNod.h"
+#include "Desk/audio/HoldWatch.h"
+#include "Desk/audio/HouseEars.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/DeskWindow.h"
 #include "Desk/calendar/MeetingCardHooks.h"
 #include "Desk/calendar/MeetingDrain.h"
 #include "Desk/calendar/MeetingPillText.h"
 #include "Desk/calendar/MeetingWindow.h"
+#include "Desk/calendar/PhotoEventsWindow.h"
 #include "Desk/calls/CallEars.h"
 #include "Desk/calls/SubtitlePanel.h"
 #include "Desk/calls/views/CallTodosView.h"
 #include "Desk/clip/ClipVeil.h"
 #include "Desk/clip/ClipWindow.h"
 #include "Desk/clip/CopyLens.h"
+#include "Desk/journal/FilPresenter.h"
+#include "Desk/journal/FilWatch.h"
+#include "Desk/journal/FilWindow.h"
 #include "Desk/lane/AILane.h"
 #include "Desk/lane/AILaneWindow.h"
 #include "Desk/lane/ClaudeHooks.h"
@@ -29,10 +36,14 @@
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/prompter/Prompter.h"
 #include "Desk/prompter/PrompterPanel.h"
+#include "Desk/screen/NumberGrab.h"
+#include "Desk/screen/NumbersWindow.h"
+#include "Desk/screen/WatchDone.h"
 #include "Desk/widgets/WidgetsWindow.h"
 #include "Desk/wifi/WifiQRWindow.h"
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
+#include "Tovo/account/TovoWindow.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskLinks.h"
 #include "Tovo/ask/AskRules.h"
@@ -77,7 +88,9 @@
 #include "platform/FrontApp.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
+#include "platform/SoundClassifier.h"
 #include "platform/WindowList.h"
+#include "privacy/Battery.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
 #include "privacy/CameraMirror.h"
@@ -220,6 +233,47 @@ void startRirirad()
     watcher.start();
 }
 
+// The journal's watch, after the stage: the one lock source, the charge, the
+// network, calls and tracks all reach it from here.
+void startJournal(const QPointer<NotchController>& controller)
+{
+    FilWatch& watch = FilWatch::shared();
+    LockPresence& presence = LockPresence::shared();
+    watch.screenLocked = [] { return LockPresence::shared().locked(); };
+    QObject::connect(&presence, &LockPresence::lockedChanged, &watch, [&watch] {
+        if (LockPresence::shared().locked())
+            watch.lock();
+        else
+            watch.unlock();
+    });
+    watch.charge = [controller]() -> std::optional<int> {
+        return controller ? controller->battery().level() : std::nullopt;
+    };
+    Ririrad::shared().onNetwork = [](bool up) { FilWatch::shared().network(up); };
+    PrivacyWatch::shared().onCallState = [](bool active) { FilWatch::shared().callState(active); };
+    if (controller)
+        controller->trackHook = [](const QString& title, const QString& artist) {
+            FilWatch::shared().track(title, artist);
+        };
+    watch.start();
+
+    FilHooks& hooks = FilPresenter::hooks();
+    hooks.reply = [](const QString& id) -> std::optional<ReplyDTO> {
+        for (const ReplyDTO& r : TovoLive::shared().replies())
+            if (r.id == id)
+                return r;
+        return std::nullopt;
+    };
+    hooks.openReply = [](const ReplyDTO& reply) { ReplyWindow::show(reply); };
+    hooks.openAccount = [] { TovoWindow::show(); };
+    hooks.openMeeting = [](const QString& id) { MeetingWindow::show(id); };
+    hooks.pillView = [](const PillContent& content, std::function<void()> onTap) {
+        return new TovoPillRow(content, std::move(onTap), TovoPillRow::Inputs{});
+    };
+    TovoPills::shared().actions.openFil = [] { FilWindow::show(); };
+    ToolsCard::setAction(QStringLiteral("Last 24 h"), [] { FilWindow::show(); });
+}
+
 // The ask bar: the screen it sits under, the reply drafts that it and the
 // reply window open, its hot keys (nothing in the simple mode) and the tools
 // that open it.
@@ -350,9 +404,13 @@ void fillPillActions()
     a.showMeeting = [](const QString& id) { MeetingWindow::show(id); };
     a.openWidgets = [] { WidgetsWindow::show(); };
     a.wrapped = [] { WrappedWindow::show(); };
+    // the watch stops, then the call's application comes forward through front
     a.holdStop = [] {
-        if (const std::optional<CallBar::Call>& call = CallBar::shared().call())
-            ClientWindows::activate(call->pid);
+        HoldWatch::shared().stop();
+        const PillActions& actions = TovoPills::shared().actions;
+        if (const std::optional<CallBar::Call>& call = CallBar::shared().call();
+            call && actions.front)
+            actions.front(call->pid);
     };
     a.wifi = [] { WifiQRWindow::show(false); };
     a.update = [] { Updater::shared().update(); };
@@ -454,6 +512,7 @@ void wireMeetings()
                          std::move(changed));
     };
     ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
+    ToolsCard::setAction(QStringLiteral("Photo → event"), [] { PhotoEventsWindow::choose(); });
 }
 
 // The meeting watch, with or without the Tovo switch: its pills for 20 s
@@ -501,6 +560,27 @@ void startStash(PointerWatch* pointer)
     stash.start();
 }
 
+// The screen tools: "Done?" watches the window in front until the mode's
+// switch or a second tap stops it; "Numbers" reads the notch's screen without
+// the panel's live shape and shows its card there.
+void wireScreenTools(const QPointer<NotchController>& controller)
+{
+    ModeHooks::install(
+        ModeRules::Extra::doneWatch, [] {}, [] { WatchDone::shared().stop(); });
+    ToolsCard::setAction(QStringLiteral("Done?"), [] { WatchDone::shared().toolTapped(); });
+    NumbersWindow::services().screen = [] { return Displays::notchScreen(); };
+    NumberGrab::Links& links = NumberGrab::links();
+    links.panel = [controller]() -> QWidget* {
+        return controller ? &controller->panel() : nullptr;
+    };
+    links.liveShape = [controller]() -> std::optional<QRectF> {
+        if (!controller || !controller->panel().isVisible())
+            return std::nullopt;
+        return controller->liveShapeRect();
+    };
+    ToolsCard::setAction(QStringLiteral("Numbers"), [] { NumberGrab::shared().toolTapped(); });
+}
+
 // The desk timers, then the tool that opens their window with the notes.
 void startWidgets()
 {
@@ -520,7 +600,8 @@ void startWrapped()
 
 // The audio kit's headphones are the volume display's; the prompter falls
 // back on the desktop's language, sits under the notch's screen, hides while
-// others see the screen, and opens from its tool.
+// others see the screen, and opens from its tool; the hold watch starts from
+// its tool and stops with the mode.
 void wireListening()
 {
     AudioDevices::headphonesOf() = [](const AudioSink& sink) {
@@ -533,6 +614,29 @@ void wireListening()
     QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
                      [] { PrompterPanel::shareChanged(); });
     ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+    ToolsCard::setAction(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
+    ModeHooks::install(ModeRules::Extra::holdWatch, {}, [] {
+        if (HoldWatch::shared().watching())
+            HoldWatch::shared().stop();
+    });
+}
+
+// The house ears among the mode's extras and on the output route, started
+// now; then the head nods on the pill queue's actionable pills.
+void startEarsAndNods(const QPointer<NotchController>& controller)
+{
+    ModeHooks::install(
+        ModeRules::Extra::houseEars, [] { HouseEars::shared().start(); },
+        [] { HouseEars::shared().stop(); });
+    // the house ears check after whatever the route already calls (the tips' headphones)
+    if (controller)
+        controller->routeHook = [before = controller->routeHook] {
+            if (before)
+                before();
+            HouseEars::shared().check();
+        };
+    HouseEars::shared().start();
+    TovoPills::shared().onActionable = [](bool actionable) { HeadNod::shared().pill(actionable); };
 }
 
 // The clipboard poll with the copy lens behind it, its place among the mode's
@@ -621,6 +725,7 @@ void AppDelegate::launched()
     fillPillActions();
     wireConnectivity();
     wireListening();
+    wireScreenTools(controller);
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();
@@ -632,6 +737,7 @@ void AppDelegate::launched()
     wireMeetings();
     startMeetingWatch();
     startStage();
+    startJournal(controller);
     startLane();
     wireCallEars();
     startRirirad();
@@ -655,7 +761,10 @@ void AppDelegate::launched()
     startClipboard();
     startStash(pointer);
     startWrapped();
+    startEarsAndNods(controller);
     startNearby();
+    // the headphones tip offers the house ears only where they can listen
+    Tips::classifierAvailable() = [] { return SoundClassifier::available(); };
     Tips::start();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();

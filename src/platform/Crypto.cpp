@@ -272,6 +272,56 @@ std::optional<QByteArray> aes128GcmSeal(const QByteArray& key, const QByteArray&
     return out;
 }
 
+std::optional<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& plaintext)
+{
+    constexpr int kNonce = 12;
+    constexpr int kTag = 16;
+    const std::optional<QByteArray> nonce = random(kNonce);
+    const CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (key.size() != 32 || !nonce || !ctx ||
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(*nonce)) != 1)
+        return fail<QByteArray>();
+    QByteArray out = *nonce + QByteArray(plaintext.size() + kTag, '\0');
+    unsigned char* body = bytes(out) + kNonce;
+    int written = 0;
+    int last = 0;
+    if (EVP_EncryptUpdate(ctx.get(), body, &written, bytes(plaintext), int(plaintext.size())) !=
+            1 ||
+        EVP_EncryptFinal_ex(ctx.get(), body + written, &last) != 1 ||
+        written + last != plaintext.size() ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, body + written + last) != 1)
+        return fail<QByteArray>();
+    return out;
+}
+
+std::optional<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& box)
+{
+    constexpr int kNonce = 12;
+    constexpr int kTag = 16;
+    if (key.size() != 32 || box.size() < kNonce + kTag)
+        return std::nullopt;
+    const qsizetype length = box.size() - kNonce - kTag;
+    QByteArray sealed = box.mid(kNonce, length);
+    QByteArray tag = box.right(kTag);
+    const QByteArray nonce = box.left(kNonce);
+    const CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1)
+        return fail<QByteArray>();
+    QByteArray out(length, '\0');
+    int written = 0;
+    int last = 0;
+    if (EVP_DecryptUpdate(ctx.get(), bytes(out), &written, bytes(sealed), int(length)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, bytes(tag)) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), bytes(out) + written, &last) != 1 ||
+        written + last != length)
+        return fail<QByteArray>();
+    return out;
+}
+
 std::optional<QByteArray> es256Sign(const P256Key& key, const QByteArray& message)
 {
     const MdCtx ctx(EVP_MD_CTX_new());

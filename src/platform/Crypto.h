@@ -54,6 +54,13 @@ std::optional<QByteArray> hkdfSha256(const QByteArray& salt, const QByteArray& k
 std::optional<QByteArray> aes128GcmSeal(const QByteArray& key, const QByteArray& nonce,
                                         const QByteArray& plaintext);
 
+// AES-256-GCM without associated data in its combined form: a fresh random
+// 12-byte nonce, the ciphertext, the 16-byte tag.
+std::optional<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& plaintext);
+// Opens a combined box of aes256GcmSeal, checking its tag; none for another
+// key, a changed byte or fewer than 28 bytes.
+std::optional<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& box);
+
 // ECDSA P-256 over SHA-256: the raw 64-byte r ‖ s.
 std::optional<QByteArray> es256Sign(const P256Key& key, const QByteArray& message);
 // Whether the raw r ‖ s signs `message` for the uncompressed public `point`.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -225,6 +226,27 @@ bool autostartEnabled(const QString& program)
         return false;
     const std::optional<QString> exec = execProgram(keys->value(QStringLiteral("Exec")));
     return exec && *exec == program;
+}
+
+bool handlesScheme(const QString& scheme)
+{
+    constexpr int kLookupLimit = 1500; // ms for the desktop's answer
+    if (scheme.isEmpty())
+        return false;
+    QProcess lookup;
+    lookup.setProcessChannelMode(QProcess::SeparateChannels);
+    lookup.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                              QStringLiteral("x-scheme-handler/") + scheme});
+    if (!lookup.waitForStarted(kLookupLimit))
+        return false;
+    if (!lookup.waitForFinished(kLookupLimit)) {
+        lookup.kill();
+        lookup.waitForFinished(kLookupLimit);
+        return false;
+    }
+    if (lookup.exitStatus() != QProcess::NormalExit || lookup.exitCode() != 0)
+        return false;
+    return !QString::fromUtf8(lookup.readAllStandardOutput()).trimmed().isEmpty();
 }
 
 } // namespace DesktopEntry

@@ -12,6 +12,10 @@ namespace DesktopEntry {
 // [Desktop Entry] group; empty when no such entry is installed or it has none.
 QString name(const QString& id);
 
+// Whether the desktop names an application for a URL scheme
+// (`xdg-mime query default x-scheme-handler/<scheme>`); false without an
+// answer. Blocking, bounded.
+bool handlesScheme(const QString& scheme);
 // The "Exec" value that runs `program` with no arguments: the path in double
 // quotes with `"`, `` ` ``, `$` and `\` escaped, the string escapes on top and
 // `%` doubled, so that no character of the path changes the command. None

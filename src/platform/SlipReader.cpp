@@ -4,6 +4,7 @@
 #include "platform/TextRecognition.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPromise>
 #include <QtConcurrent>
 
@@ -38,19 +39,33 @@ QStringList languages(const QStringList& supported)
     return out;
 }
 
-QStringList read(const QString& path, const TextRecognition& engine)
+QString nameFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    patterns << QStringLiteral("*.pdf");
+    return QStringLiteral("Images and PDF (") + patterns.join(u' ') + u')';
+}
+
+std::optional<QStringList> readPicture(const QString& path, const TextRecognition& engine)
 {
     const std::optional<QImage> picture = image(path);
     if (!picture || picture->isNull())
-        return {};
+        return std::nullopt;
     const TextRecognition::Result result =
         engine.recognize(*picture, languages(engine.supportedLanguages()), {.dictionaries = false});
-    if (result.error)
-        return {};
     QStringList out;
+    if (result.error)
+        return out;
     for (const QString& line : result.lines)
         out.append(line);
     return out;
+}
+
+QStringList read(const QString& path, const TextRecognition& engine)
+{
+    return readPicture(path, engine).value_or(QStringList());
 }
 
 QFuture<QStringList> lines(const QString& path)

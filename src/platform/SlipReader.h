@@ -23,8 +23,12 @@ inline const QStringList kWanted = {QStringLiteral("en-US"), QStringLiteral("fr-
 std::optional<QImage> image(const QString& path);
 // The wanted languages that `supported` holds, as its tags, in the wanted order.
 QStringList languages(const QStringList& supported);
-// Blocking: one line per recognised text line, in reading order; empty when
-// the file gives no picture or the recognition fails.
+// An open dialog's filter for what image() takes: the pictures Qt reads, and PDF.
+QString nameFilter();
+// Blocking: one line per recognised text line, in reading order; none when
+// the file gives no picture, empty when the recognition fails.
+std::optional<QStringList> readPicture(const QString& path, const TextRecognition& engine);
+// readPicture(), empty when the file gives no picture.
 QStringList read(const QString& path, const TextRecognition& engine);
 // read() with the system's engine on a worker thread; the future finishes
 // once, with the lines.

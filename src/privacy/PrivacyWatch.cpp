@@ -2,7 +2,6 @@
 
 #include "base/Essentials.h"
 #include "base/Format.h"
-#include "history/FilWatch.h"
 #include "pills/StageCenter.h"
 #include "pills/TovoPills.h"
 #include "platform/AppIdentity.h"
@@ -74,7 +73,6 @@ PrivacyWatchServices systemServices()
         .muteChanged = [&mute] { mute.sensorsChanged(); },
         .callsOn = [] { return Essentials::flag(QStringLiteral("calls.on")); },
         .callBar = [](const QList<MicUser>& users) { CallBar::shared().update(users); },
-        .callState = [](bool active) { FilWatch::shared().callState(active); },
         .offer = [](const NotePill& pill,
                     double seconds) { TovoPills::shared().offer(PillContent{pill}, seconds); },
         .mirrorRunning = [] { return CameraMirror::shared().running(); },
@@ -132,7 +130,7 @@ void PrivacyWatch::changed()
     call(m_services.muteChanged);
     const QList<MicUser> users = m_services.micUsers();
     call(m_services.callBar, m_services.callsOn() ? users : QList<MicUser>());
-    call(m_services.callState, !users.isEmpty());
+    call(onCallState, !users.isEmpty());
 
     const QStringList names = apps();
     bool fresh = false;

@@ -24,7 +24,6 @@ struct PrivacyWatchServices
     std::function<void()> muteChanged;
     std::function<bool()> callsOn;
     std::function<void(const QList<MicUser>&)> callBar;
-    std::function<void(bool active)> callState;
     std::function<void(const NotePill&, double seconds)> offer;
     std::function<bool()> mirrorRunning;
     std::function<void(const QString& reason)> mirrorStop;
@@ -52,6 +51,10 @@ public:
     NotePill wingPill(const QStringList& apps) const;
     // The "privacy" stage source.
     QList<StageItem> items() const;
+
+    // Told after every change whether an app uses the microphone (a call);
+    // the application delegate hands it to the journal.
+    std::function<void(bool active)> onCallState;
 
 private:
     QStringList apps() const;

@@ -1,6 +1,5 @@
 #include "privacy/Ririrad.h"
 
-#include "history/FilWatch.h"
 #include "history/WeekLog.h"
 #include "platform/NetworkLinks.h"
 #include "platform/PowerSource.h"
@@ -45,7 +44,6 @@ Ririrad& Ririrad::shared()
                               QCoreApplication::instance());
         r->onWeekCut = [] { WeekLog::shared().cut(); };
         r->onWeekCutEnded = [](double seconds) { WeekLog::shared().cutEnded(seconds); };
-        r->onNetwork = [](bool up) { FilWatch::shared().network(up); };
         // the services go with the watcher, before the application object
         power->setParent(r);
         links->setParent(r);

@@ -8,6 +8,7 @@
 #include "Desk/screen/PhoneRules.h"
 #include "Desk/wifi/WifiAuto.h"
 #include "cards/ToolsChecks.h"
+#include "platform/SoundClassifier.h"
 
 #include <limits>
 
@@ -145,10 +146,15 @@ void run(const SelfTest::Reporter& report)
 {
     prompter(report);
     microphone(report);
-    // the house-sound and nod checks come here once their features are built
+    houseSounds(report);
+    // a build without a classifier has no labels to read: that says nothing of the rules
+    if (SoundClassifier::available())
+        classifierLabels(report);
+    nods(report);
+    headAnswers(report);
     talk(report);
     names(report);
-    // the hold-music check comes here once its feature is built
+    holdMusic(report);
     todos(report);
     doneWatch(report);
     phoneNumbers(report);

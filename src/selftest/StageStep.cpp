@@ -1,5 +1,6 @@
 #include "selftest/StageStep.h"
 
+#include "Desk/journal/FilSelfTest.h"
 #include "base/SelfTest.h"
 #include "pills/StageSelfTest.h"
 #include "privacy/BluetoothSelfTest.h"
@@ -44,6 +45,7 @@ void stageStep()
     StageSelfTest::privacy(reporter(), now);
     StageSelfTest::bluetooth(reporter(), now);
     StageSelfTest::stage(reporter(), now, swipeOwner);
+    StageSelfTest::fil(reporter(), now);
 }
 
 } // namespace SelfTest

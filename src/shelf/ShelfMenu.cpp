@@ -1,7 +1,7 @@
 #include "shelf/ShelfMenu.h"
 
+#include "Desk/calendar/PhotoEventsWindow.h"
 #include "Tovo/sales/SlipWindow.h"
-#include "base/Log.h"
 #include "platform/FileManager.h"
 #include "shelf/RenameWindow.h"
 #include "shelf/Shelf.h"
@@ -40,13 +40,6 @@ std::vector<QUrl> only(const std::vector<QUrl>& targets, bool (*kind)(const QUrl
         if (kind(url))
             out.push_back(url);
     return out;
-}
-
-// The tool windows of subsystems not built yet: the call is logged, nothing shows.
-void notYet(const char* window, const QUrl& url)
-{
-    logLine("[shelf]", QString::fromLatin1(window) + QStringLiteral(".show ") + pathOf(url) +
-                           QStringLiteral(": not available yet"));
 }
 
 } // namespace
@@ -147,7 +140,7 @@ void perform(Action action, const std::vector<QUrl>& targets, Shelf* shelf)
         SlipWindow::show(first);
         return;
     case Action::addDates:
-        notYet("PhotoEventsWindow", first);
+        PhotoEventsWindow::show(first.toLocalFile());
         return;
     case Action::remove:
         // the tiles dissolve as they leave

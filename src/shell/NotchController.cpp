@@ -256,6 +256,8 @@ void NotchController::start()
             [this] { setPlaying(m_nowPlaying->isPlaying()); });
     connect(m_nowPlaying, &NowPlaying::trackKeyChanged, this, [this] {
         hub().newTrack();
+        if (trackHook)
+            trackHook(m_nowPlaying->title(), m_nowPlaying->artist());
         trackChanged(m_nowPlaying->trackKey());
     });
     watchPointer();

@@ -251,6 +251,10 @@ public:
     std::function<void()> talkHook;
     // Called at every opening: the Notion agenda reads again when it is stale.
     std::function<void()> openedHook;
+    // Told of each new track (title, artist) after the card is reset.
+    std::function<void(const QString& title, const QString& artist)> trackHook;
+    // The machine's battery, for those that read its charge.
+    const Battery& battery() const { return *m_battery; }
     // Called after every change of the sound output route: the tips look for headphones.
     std::function<void()> routeHook;
     // One sound key the key tap took from the system; fine steps by 1/64.

@@ -82,6 +82,7 @@ const QHash<QString, QString>& table()
         {"phone.arrow.up.right",                   "call-outgoing-symbolic"},
         {"doc.on.clipboard",                       "edit-paste-symbolic"},
         {"doc.on.doc",                             "edit-copy-symbolic"},
+        {"phone",                                  "call-start-symbolic"},
         {"chart.bar.fill",                         "view-list-symbolic"},
     };
     return names;

@@ -2,6 +2,7 @@
 // sound server of scripts/pulse-run (the output ombry_out and the inputs
 // ombry_mic_a and ombry_mic_b), with pactl and paplay. Logging is on.
 #include "Desk/audio/AudioBits.h"
+#include "Desk/audio/HouseEars.h"
 #include "Desk/audio/MicFeed.h"
 #include "Desk/audio/SystemAudio.h"
 #include "Desk/calls/CallEars.h"
@@ -255,6 +256,37 @@ TEST(MicFeedPulse, WithNoInputLeftTheAddFailsWithItsLine)
         load << args[1].split(u' ', Qt::SkipEmptyParts);
         pactl(load);
     }
+}
+
+// This build has no sound classifier: with every other condition met, the
+// house ears open no stream, while the same feed opens one for a sink of its own.
+TEST(HouseEarsPulse, WithoutAClassifierNoStreamOpens)
+{
+    Server server;
+    MicFeed feed({.audio = server.audio.get()});
+    const std::unique_ptr<Defaults> settings =
+        Defaults::inMemory({{QStringLiteral("ears.on"), true}});
+    HouseEars ears({
+        .settings = settings.get(),
+        .modeAllows = [] { return true; },
+        .microphone = {[] { return AccessStatus::authorized; }, {}},
+        .headphonesOn = [] { return true; },
+        .addMic = [&feed](const QString& key, bool builtInOnly,
+                          HouseEars::Sink sink) { return feed.add(key, builtInOnly, sink); },
+        .removeMic = [&feed](const QString& key) { feed.remove(key); },
+        .offer = [](const NotePill&, double) {},
+    });
+    ears.check();
+    server.settle();
+    EXPECT_FALSE(ears.listening());
+    EXPECT_FALSE(feed.has("ears"));
+    EXPECT_TRUE(ourStreams().isEmpty());
+
+    Meter meter;
+    ASSERT_TRUE(feed.add("call", false, meter.sink()));
+    EXPECT_TRUE(waitFor([] { return ourStreams().size() == 1; }));
+    feed.remove("call");
+    EXPECT_TRUE(waitFor([] { return ourStreams().isEmpty(); }));
 }
 
 // A copy of pacat named zoom is a call app to the call bar; with the talk

@@ -7,6 +7,7 @@
 #include <QDBusVirtualObject>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -38,6 +39,8 @@ public:
         bool interactive = false;
     };
     std::vector<SecretsCall> secretsCalls;
+    // Told after each property read is answered, with the object's path.
+    std::function<void(const QString& path)> onGetAll;
 
     static inline const QString kName = QStringLiteral("org.freedesktop.NetworkManager");
     static inline const QString kPath = QStringLiteral("/org/freedesktop/NetworkManager");
@@ -125,8 +128,12 @@ public:
                 paths << QDBusObjectPath(p);
             return c.send(m.createReply(QVariant::fromValue(paths)));
         }
-        if (m.member() == QStringLiteral("GetAll"))
-            return c.send(getAll(m));
+        if (m.member() == QStringLiteral("GetAll")) {
+            const bool sent = c.send(getAll(m));
+            if (onGetAll)
+                onGetAll(m.path());
+            return sent;
+        }
         if (m.member() == QStringLiteral("GetSettings")) {
             const Wifi* w = wifiOf(m.path(), settingsPath);
             if (!w)

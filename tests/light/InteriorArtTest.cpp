@@ -5,6 +5,7 @@
 
 #include <QColorSpace>
 #include <QImage>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,10 @@ struct Rig
             return raw;
         },
     }};
+
+    // A bake still finishing on the pool would read `fail` and post its result
+    // after the rig is gone.
+    ~Rig() { QThreadPool::globalInstance()->waitForDone(); }
 
     void settle(const Palette& p)
     {

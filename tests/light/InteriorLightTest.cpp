@@ -14,6 +14,7 @@
 
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,9 @@ struct Rig
         light->base()->clock = [this] { return now; };
         scene.addItem(light);
     }
+    // A bake still finishing on the pool would post its result to a store
+    // that is gone.
+    ~Rig() { QThreadPool::globalInstance()->waitForDone(); }
     void ingest(const Palette& p)
     {
         extracted.push_back(p.spec);

@@ -32,7 +32,6 @@ struct Rig
         .muteChanged = [] {},
         .callsOn = [this] { return callsOn; },
         .callBar = [this](const QList<MicUser>& u) { callBar.push_back(u); },
-        .callState = [](bool) {},
         .offer = [this](const NotePill& p, double s) { pills.emplace_back(p, s); },
         .mirrorRunning = [this] { return mirror; },
         .mirrorStop =

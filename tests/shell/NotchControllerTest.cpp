@@ -479,12 +479,21 @@ TEST_F(NotchControllerTest, ANewTrackBringsTheFlungCardBackAtOnce)
     hub.handle(OwnerEvents::Ended{GestureOwner::skip, -900, 0}, 0);
     ASSERT_EQ(rig.c->motion().swipeX().target, -330) << "the skip flings the card";
 
+    // the journal hears of the track once the card is back
+    std::vector<std::tuple<QString, QString, double>> told;
+    rig.c->trackHook = [&](const QString& title, const QString& artist) {
+        told.emplace_back(title, artist, rig.c->motion().swipeX().target);
+    };
     NowPlaying::Reading next;
     next.source = NowPlaying::Source::demo;
     next.trackKey = QStringLiteral("next");
+    next.title = QStringLiteral("Song");
+    next.artist = QStringLiteral("Artist");
     rig.c->nowPlaying().publish(next);
     EXPECT_EQ(rig.c->motion().swipeX().x, 0);
     EXPECT_EQ(rig.c->motion().swipeX().target, 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], std::make_tuple(QStringLiteral("Song"), QStringLiteral("Artist"), 0.0));
 }
 
 // ---- power moments ----

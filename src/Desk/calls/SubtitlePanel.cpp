@@ -2,9 +2,9 @@
 
 #include "Desk/calls/Subtitles.h"
 #include "Desk/calls/views/SubtitleView.h"
-#include "platform/WindowActivation.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/VeilRules.h"
+#include "ui/ShyPanel.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -16,17 +16,7 @@
 namespace SubtitlePanel {
 namespace {
 
-QPointer<QWidget>& stored()
-{
-    static QPointer<QWidget> panel;
-    return panel;
-}
-
-bool& held()
-{
-    static bool h = false;
-    return h;
-}
+ShyPanel& shy();
 
 VeilCenter& veil()
 {
@@ -43,7 +33,7 @@ void watchVeil()
         return;
     QObject::disconnect(connection);
     watched = v;
-    connection = QObject::connect(v, &VeilCenter::reasonsChanged, stored(), &shareChanged);
+    connection = QObject::connect(v, &VeilCenter::reasonsChanged, v, &shareChanged);
 }
 
 bool seen()
@@ -76,13 +66,10 @@ void place(QWidget* w)
         w->move(origin(screen->geometry(), screen->availableGeometry()));
 }
 
-void front(QWidget* w)
+ShyPanel& shy()
 {
-    if (w->isVisible())
-        return;
-    w->show();
-    w->raise();
-    WindowActivation::requestEveryDesktop(w->windowHandle());
+    static ShyPanel panel({.make = make, .place = place, .seen = seen});
+    return panel;
 }
 
 } // namespace
@@ -95,12 +82,12 @@ Links& links()
 
 QWidget* panel()
 {
-    return stored().data();
+    return shy().panel();
 }
 
 bool heldBack()
 {
-    return held();
+    return shy().heldBack();
 }
 
 QPoint origin(const QRect& frame, const QRect& available)
@@ -112,42 +99,18 @@ QPoint origin(const QRect& frame, const QRect& available)
 
 void show()
 {
-    if (!stored())
-        stored() = make();
     watchVeil();
-    QWidget* w = stored();
-    place(w);
-    if (seen()) {
-        w->hide();
-        held() = true;
-        return;
-    }
-    held() = false;
-    front(w);
+    shy().show();
 }
 
 void orderOut()
 {
-    held() = false;
-    if (QWidget* w = stored())
-        w->hide();
+    shy().orderOut();
 }
 
 void shareChanged()
 {
-    QWidget* w = stored();
-    if (!w)
-        return;
-    if (seen()) {
-        if (w->isVisible()) {
-            w->hide();
-            held() = true;
-        }
-        return;
-    }
-    if (!std::exchange(held(), false))
-        return;
-    front(w);
+    shy().shareChanged();
 }
 
 } // namespace SubtitlePanel

@@ -3,6 +3,7 @@
 #include "Desk/nearby/Nearby.h"
 #include "Desk/nearby/Walkie.h"
 #include "base/Defaults.h"
+#include "ui/FloatingCard.h"
 #include "ui/Font.h"
 #include "ui/NoirKit.h"
 #include "ui/Symbols.h"
@@ -22,41 +23,7 @@ const QColor kPrimary = Qt::white;
 const QColor kSecondary = QColor::fromRgbF(1, 1, 1, 0.55f);
 constexpr double kCaption = 12;
 
-class Symbol final : public QWidget
-{
-public:
-    Symbol(const QString& name, double size, const QColor& color, QWidget* parent)
-        : QWidget(parent)
-        , m_name(name)
-        , m_color(color)
-    {
-        setFixedSize(int(size), int(size));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Symbols::paint(&p, m_name, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
-
-QLabel* words(const QString& text, double size, const QColor& color, QWidget* parent,
-              Font::Weight weight = Font::Weight::regular)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Font::system(size, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
+using FloatingCard::words;
 
 } // namespace
 
@@ -88,7 +55,7 @@ NearbyCard::NearbyCard(const Services& services, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(new Symbol(QStringLiteral("laptopcomputer"), 16, kPrimary, this));
+    header->addWidget(new SymbolBox(QStringLiteral("laptopcomputer"), 16, kPrimary, this));
     header->addWidget(
         words(QStringLiteral("Nearby computers"), 15, kPrimary, this, Font::Weight::semibold), 1);
     auto* close = new QPushButton(this);
@@ -96,7 +63,7 @@ NearbyCard::NearbyCard(const Services& services, QWidget* parent)
     close->setFixedSize(22, 22);
     close->setToolTip(QStringLiteral("Close"));
     close->setFocusPolicy(Qt::NoFocus);
-    auto* mark = new Symbol(QStringLiteral("xmark"), 12, kSecondary, close);
+    auto* mark = new SymbolBox(QStringLiteral("xmark"), 12, kSecondary, close);
     mark->move(5, 5);
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(close, &QPushButton::clicked, this, [this] {

@@ -6,9 +6,9 @@
 #include "base/Defaults.h"
 #include "pills/TovoPills.h"
 #include "platform/ScreenInfo.h"
+#include "ui/FloatingCard.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,18 +38,7 @@ std::optional<QRectF> notchScreen()
 
 QWidget* make()
 {
-    // on every desktop, never in the task bar, never taking the focus
-    auto* w =
-        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
-    w->setAttribute(Qt::WA_TranslucentBackground);
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
-    w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    w->setWindowTitle(QStringLiteral("Nearby computers"));
-    w->setFixedSize(NearbyCard::cardSize);
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return w;
+    return FloatingCard::makePanel(QStringLiteral("Nearby computers"), NearbyCard::cardSize);
 }
 
 } // namespace
@@ -70,33 +59,26 @@ void show()
     if (!panel())
         panel() = make();
     QWidget* w = panel();
-    QLayout* layout = w->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
     const QPointer<QWidget> self(w);
     const Services& s = services();
-    layout->addWidget(new NearbyCard({.nearby = s.nearby ? s.nearby : &Nearby::shared(),
-                                      .walkie = s.walkie ? s.walkie : &Walkie::shared(),
-                                      .settings = s.settings ? s.settings : &Defaults::standard(),
-                                      .close =
-                                          [self] {
-                                              if (self)
-                                                  self->hide();
-                                          },
-                                      .openSettings =
-                                          [] {
-                                              if (services().openSettings)
-                                                  services().openSettings();
-                                              else if (const auto& page =
-                                                           TovoPills::shared().actions.settingsPage)
-                                                  page(QStringLiteral("nearby"));
-                                          }},
-                                     w));
+    FloatingCard::setCard(
+        w, new NearbyCard({.nearby = s.nearby ? s.nearby : &Nearby::shared(),
+                           .walkie = s.walkie ? s.walkie : &Walkie::shared(),
+                           .settings = s.settings ? s.settings : &Defaults::standard(),
+                           .close =
+                               [self] {
+                                   if (self)
+                                       self->hide();
+                               },
+                           .openSettings =
+                               [] {
+                                   if (services().openSettings)
+                                       services().openSettings();
+                                   else if (const auto& page =
+                                                TovoPills::shared().actions.settingsPage)
+                                       page(QStringLiteral("nearby"));
+                               }},
+                          w));
     // no screen: shown where it is
     if (const std::optional<QRectF> screen = notchScreen())
         w->move(int(screen->center().x() - NearbyCard::cardSize.width() / 2.0),

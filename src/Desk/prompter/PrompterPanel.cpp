@@ -3,7 +3,7 @@
 #include "Desk/prompter/Prompter.h"
 #include "Desk/prompter/PrompterEditor.h"
 #include "Desk/prompter/views/PrompterView.h"
-#include "platform/WindowActivation.h"
+#include "ui/ShyPanel.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -15,18 +15,7 @@
 namespace PrompterPanel {
 namespace {
 
-QPointer<QWidget>& stored()
-{
-    static QPointer<QWidget> panel;
-    return panel;
-}
-
-// Shown by the user, hidden only while the screen is seen.
-bool& heldBack()
-{
-    static bool held = false;
-    return held;
-}
+ShyPanel& shy();
 
 bool seen()
 {
@@ -60,11 +49,10 @@ void place(QWidget* w)
         w->move(origin(screen->geometry(), screen->availableGeometry()));
 }
 
-void front(QWidget* w)
+ShyPanel& shy()
 {
-    w->show();
-    w->raise();
-    WindowActivation::requestEveryDesktop(w->windowHandle());
+    static ShyPanel panel({.make = make, .place = place, .seen = seen});
+    return panel;
 }
 
 } // namespace
@@ -77,7 +65,7 @@ Links& links()
 
 QWidget* panel()
 {
-    return stored().data();
+    return shy().panel();
 }
 
 QPoint origin(const QRect& frame, const QRect& available)
@@ -89,41 +77,17 @@ QPoint origin(const QRect& frame, const QRect& available)
 
 void show()
 {
-    if (!stored())
-        stored() = make();
-    QWidget* w = stored();
-    place(w);
-    if (seen()) {
-        heldBack() = true;
-        return;
-    }
-    heldBack() = false;
-    front(w);
+    shy().show();
 }
 
 void orderOut()
 {
-    heldBack() = false;
-    if (QWidget* w = stored())
-        w->hide();
+    shy().orderOut();
 }
 
 void shareChanged()
 {
-    QWidget* w = stored();
-    if (!w)
-        return;
-    if (seen()) {
-        if (w->isVisible()) {
-            w->hide();
-            heldBack() = true;
-        }
-        return;
-    }
-    if (!heldBack())
-        return;
-    heldBack() = false;
-    front(w);
+    shy().shareChanged();
 }
 
 } // namespace PrompterPanel

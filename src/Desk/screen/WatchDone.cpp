@@ -1,5 +1,18 @@
 #include "Desk/screen/WatchDone.h"
 
+#include "Desk/phone/PhoneLink.h"
+#include "base/Defaults.h"
+#include "base/WorkQueue.h"
+#include "pills/PillContent.h"
+#include "pills/TovoPills.h"
+#include "platform/ScreenCapture.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -46,6 +59,42 @@ WatchDone::WatchDone(WatchDoneServices services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
 {}
+
+WatchDone& WatchDone::shared()
+{
+    static QPointer<WatchDone> one;
+    if (!one) {
+        static const std::unique_ptr<WindowList> list = WindowList::createSystem();
+        one = new WatchDone(
+            {.me = qint64(::getpid()),
+             .screenAccess = [] { return ScreenCapture::shared().available(); },
+             .windows =
+                 [] {
+                     std::vector<WindowList::Window> front = list->windows();
+                     std::reverse(front.begin(), front.end());
+                     return front;
+                 },
+             .capture = [](quint32 id) { return ScreenCapture::shared().window(id); },
+             .now = [] { return QDateTime::currentDateTimeUtc(); },
+             .after =
+                 [](double seconds, std::function<void()> then) {
+                     WorkQueue::main().after(seconds, QCoreApplication::instance(),
+                                             std::move(then));
+                 },
+             .quiet =
+                 [] {
+                     return Defaults::standard().number(QStringLiteral("done.quiet")).value_or(0);
+                 },
+             .offer = [](const NotePill& pill,
+                         double seconds) { TovoPills::shared().offer(PillContent(pill), seconds); },
+             .tell =
+                 [](const QString& title, const QString& body) {
+                     PhoneLink::shared().tell(PhoneEvent::done, title, body);
+                 }},
+            QCoreApplication::instance());
+    }
+    return *one;
+}
 
 QByteArray WatchDone::thumbnail(const QImage& picture)
 {

@@ -45,6 +45,8 @@ public:
     enum class Outcome { settled, gone, timedOut, cancelled };
 
     explicit WatchDone(WatchDoneServices services, QObject* parent = nullptr);
+    // The tool's, on this computer's windows, pills and phone.
+    static WatchDone& shared();
 
     // Starts a watch of the front window, or stops the running one.
     void toolTapped();

@@ -2,6 +2,7 @@
 
 #include "Desk/wifi/QrTile.h"
 #include "Desk/wifi/WifiQRRules.h"
+#include "ui/FloatingCard.h"
 #include "ui/Font.h"
 #include "ui/Symbols.h"
 
@@ -20,42 +21,7 @@ const QColor kPrimary = Qt::white;
 const QColor kSecondary = QColor::fromRgbF(1, 1, 1, 0.55f);
 const QColor kOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
 
-// One symbol, tinted, fitted in its square.
-class Symbol final : public QWidget
-{
-public:
-    Symbol(const QString& name, double size, const QColor& color, QWidget* parent)
-        : QWidget(parent)
-        , m_name(name)
-        , m_color(color)
-    {
-        setFixedSize(int(size), int(size));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Symbols::paint(&p, m_name, QRectF(rect()), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
-
-QLabel* words(const QString& text, double size, const QColor& color, QWidget* parent,
-              Font::Weight weight = Font::Weight::regular)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Font::system(size, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
+using FloatingCard::words;
 
 QLabel* centred(const QString& text, QWidget* parent)
 {
@@ -86,7 +52,7 @@ WifiQRCard::WifiQRCard(const WifiCard& card, Actions actions, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new Symbol(QStringLiteral("wifi"), 16, kPrimary, this));
+    header->addWidget(new SymbolBox(QStringLiteral("wifi"), 16, kPrimary, this));
     QLabel* title = words(card.ssid, 15, kPrimary, this, Font::Weight::semibold);
     title->setTextFormat(Qt::PlainText);
     header->addWidget(title, 1);
@@ -95,7 +61,7 @@ WifiQRCard::WifiQRCard(const WifiCard& card, Actions actions, QWidget* parent)
     close->setFixedSize(22, 22);
     close->setToolTip(QStringLiteral("Close"));
     close->setFocusPolicy(Qt::NoFocus);
-    auto* mark = new Symbol(QStringLiteral("xmark"), 12, kSecondary, close);
+    auto* mark = new SymbolBox(QStringLiteral("xmark"), 12, kSecondary, close);
     mark->move(5, 5);
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(close, &QPushButton::clicked, this, [this] {
@@ -118,7 +84,7 @@ WifiQRCard::WifiQRCard(const WifiCard& card, Actions actions, QWidget* parent)
         break;
     }
     case WifiCard::Kind::needPassword:
-        stack->addWidget(new Symbol(QStringLiteral("key.fill"), 40, kSecondary, this), 0,
+        stack->addWidget(new SymbolBox(QStringLiteral("key.fill"), 40, kSecondary, this), 0,
                          Qt::AlignHCenter);
         stack->addWidget(centred(QStringLiteral("This computer knows the password. The system may "
                                                 "ask for an administrator's password once, then "
@@ -133,7 +99,7 @@ WifiQRCard::WifiQRCard(const WifiCard& card, Actions actions, QWidget* parent)
         stack->addWidget(m_notRead, 0, Qt::AlignHCenter);
         break;
     case WifiCard::Kind::message:
-        stack->addWidget(new Symbol(QStringLiteral("building.2"), 40, kSecondary, this), 0,
+        stack->addWidget(new SymbolBox(QStringLiteral("building.2"), 40, kSecondary, this), 0,
                          Qt::AlignHCenter);
         stack->addWidget(centred(card.text, this));
         break;

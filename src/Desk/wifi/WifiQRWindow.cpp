@@ -7,11 +7,11 @@
 #include "base/Defaults.h"
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
+#include "ui/FloatingCard.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace WifiQRWindow {
 namespace {
@@ -42,18 +42,7 @@ Defaults& settings()
 
 QWidget* make()
 {
-    // on every desktop, never in the task bar, never taking the focus
-    auto* w =
-        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
-    w->setAttribute(Qt::WA_TranslucentBackground);
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
-    w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    w->setWindowTitle(QStringLiteral("Guest Wi-Fi"));
-    w->setFixedSize(WifiQRCard::cardSize);
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return w;
+    return FloatingCard::makePanel(QStringLiteral("Guest Wi-Fi"), WifiQRCard::cardSize);
 }
 
 void present(const WifiCard& card)
@@ -61,32 +50,24 @@ void present(const WifiCard& card)
     if (!panel())
         panel() = make();
     QWidget* w = panel();
-    QLayout* layout = w->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
     const QPointer<QWidget> self(w);
-    layout->addWidget(new WifiQRCard(
-        card,
-        {.close =
-             [self] {
-                 if (self)
-                     self->hide();
-             },
-         .read =
-             [](const QString& ssid, std::function<void(bool)> then) {
-                 wifi().readPassword(ssid,
-                                     [then = std::move(then)](std::optional<QString> password) {
-                                         then(password.has_value());
-                                         if (password)
-                                             show(false);
-                                     });
-             }},
-        w));
+    FloatingCard::setCard(
+        w, new WifiQRCard(card,
+                          {.close =
+                               [self] {
+                                   if (self)
+                                       self->hide();
+                               },
+                           .read =
+                               [](const QString& ssid, std::function<void(bool)> then) {
+                                   wifi().readPassword(ssid, [then = std::move(then)](
+                                                                 std::optional<QString> password) {
+                                       then(password.has_value());
+                                       if (password)
+                                           show(false);
+                                   });
+                               }},
+                          w));
     QScreen* screen = services().screen ? services().screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();

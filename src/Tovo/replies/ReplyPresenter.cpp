@@ -1,15 +1,13 @@
 #include "Tovo/replies/ReplyPresenter.h"
 
 #include "base/Defaults.h"
+#include "platform/DesktopEntry.h"
 #include "privacy/Sensitive.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace ReplyPresenter {
 namespace {
-
-constexpr int kLookupLimit = 1500; // ms for the desktop's answer
 
 const QString kHostKey = QStringLiteral("tovo.clickToChatHost");
 
@@ -84,23 +82,7 @@ std::optional<QUrl> whatsAppURL(const ReplyLinkDTO& link,
 
 bool desktopHas(const QUrl& url)
 {
-    const QString scheme = url.scheme();
-    if (scheme.isEmpty())
-        return false;
-    QProcess lookup;
-    lookup.setProcessChannelMode(QProcess::SeparateChannels);
-    lookup.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                              QStringLiteral("x-scheme-handler/") + scheme});
-    if (!lookup.waitForStarted(kLookupLimit))
-        return false;
-    if (!lookup.waitForFinished(kLookupLimit)) {
-        lookup.kill();
-        lookup.waitForFinished(kLookupLimit);
-        return false;
-    }
-    if (lookup.exitStatus() != QProcess::NormalExit || lookup.exitCode() != 0)
-        return false;
-    return !QString::fromUtf8(lookup.readAllStandardOutput()).trimmed().isEmpty();
+    return DesktopEntry::handlesScheme(url.scheme());
 }
 
 } // namespace ReplyPresenter

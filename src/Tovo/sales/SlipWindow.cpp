@@ -2,11 +2,11 @@
 
 #include "Tovo/sales/SlipModel.h"
 #include "Tovo/sales/views/SlipView.h"
+#include "platform/SlipReader.h"
 #include "ui/KeptWindow.h"
 #include "ui/OmbryFront.h"
 
 #include <QFileDialog>
-#include <QImageReader>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -55,11 +55,7 @@ void show(const QUrl& url)
 
 QString nameFilter()
 {
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    patterns << QStringLiteral("*.pdf");
-    return QStringLiteral("Images and PDF (") + patterns.join(u' ') + u')';
+    return SlipReader::nameFilter();
 }
 
 std::function<std::optional<QUrl>(QFileDialog&)>& runDialog()

@@ -1,0 +1,138 @@
+#include "Desk/journal/FilStore.h"
+
+#include "Desk/journal/FilRules.h"
+#include "Desk/journal/FilVault.h"
+#include "base/Paths.h"
+#include "platform/Crypto.h"
+#include "platform/FileOps.h"
+#include "platform/Keychain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace {
+
+constexpr double kSaveDelay = 2.0; // s after the last add
+
+} // namespace
+
+FilStore& FilStore::shared()
+{
+    static FilStore* store = new FilStore(
+        WorkQueue::main(), [] { return QDateTime::currentDateTimeUtc(); },
+        std::shared_ptr<Keychain>(Keychain::createSystem()), defaultFile(),
+        QCoreApplication::instance());
+    return *store;
+}
+
+FilStore::FilStore(WorkQueue& queue, std::function<QDateTime()> now,
+                   std::shared_ptr<Keychain> keychain, QString file, QObject* parent)
+    : QObject(parent)
+    , m_queue(queue)
+    , m_now(std::move(now))
+    , m_keychain(std::move(keychain))
+    , m_file(std::move(file))
+{}
+
+FilStore::~FilStore()
+{
+    m_saveWork.cancel();
+}
+
+QString FilStore::defaultFile()
+{
+    return QDir(Paths::dataDir()).filePath(QStringLiteral("fil.sealed"));
+}
+
+void FilStore::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_key = m_keychain ? FilVault::key(*m_keychain) : std::nullopt;
+    if (!m_key) {
+        m_disk = Disk::closed;
+        return;
+    }
+    const QFileInfo info(m_file);
+    if (!info.exists() && !info.isSymLink()) {
+        m_disk = Disk::fresh;
+        return;
+    }
+    QFile in(m_file);
+    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+        m_disk = Disk::unreadable;
+        return;
+    }
+    const QByteArray box = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        m_disk = Disk::unreadable;
+        return;
+    }
+    const std::optional<QByteArray> plain = Crypto::aes256GcmOpen(*m_key, box);
+    const std::optional<QList<FilRow>> decoded =
+        plain ? FilRow::decode(*plain) : std::optional<QList<FilRow>>();
+    if (!decoded) {
+        m_disk = Disk::setAside;
+        return;
+    }
+    m_disk = Disk::opened;
+    setRows(FilRules::prune(*decoded, m_now()));
+}
+
+void FilStore::add(const FilRow& row)
+{
+    load();
+    setRows(FilRules::prune(QList<FilRow>{row} + m_rows, m_now()));
+    m_saveWork.cancel();
+    m_saveWork = m_queue.after(kSaveDelay, this, [this] { save(); });
+}
+
+void FilStore::setRows(const QList<FilRow>& rows)
+{
+    if (rows == m_rows)
+        return;
+    m_rows = rows;
+    emit rowsChanged();
+}
+
+bool FilStore::moveAside()
+{
+    const QString stamp = m_now().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_file + QStringLiteral(".unreadable-") + stamp;
+    const FileOps::Placed placed = FileOps::placeNoReplace(m_file, [&base](int n) {
+        return n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+    });
+    return placed.error == 0 || placed.error == ENOENT; // gone: nothing left to keep
+}
+
+void FilStore::save()
+{
+    if (!m_key || m_disk == Disk::closed || m_disk == Disk::unreadable)
+        return;
+    if (m_disk == Disk::setAside) {
+        if (!moveAside()) {
+            // what cannot be moved aside is never written over
+            m_disk = Disk::unreadable;
+            return;
+        }
+        m_disk = Disk::fresh;
+    }
+    const std::optional<QByteArray> box = Crypto::aes256GcmSeal(*m_key, FilRow::encode(m_rows));
+    if (!box)
+        return;
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QSaveFile out(m_file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(*box) != box->size())
+        return;
+    if (out.commit())
+        m_disk = Disk::fresh;
+}

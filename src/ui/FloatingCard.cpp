@@ -1,0 +1,64 @@
+#include "ui/FloatingCard.h"
+
+#include "ui/SheetKit.h"
+#include "ui/Symbols.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace FloatingCard {
+
+QWidget* makePanel(const QString& title, QSize size, bool fixed)
+{
+    auto* w =
+        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+    w->setAttribute(Qt::WA_TranslucentBackground);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    w->setWindowTitle(title);
+    if (fixed)
+        w->setFixedSize(size);
+    else
+        w->resize(size);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
+void setCard(QWidget* panel, QWidget* card)
+{
+    QLayout* layout = panel->layout();
+    SheetKit::clear(layout);
+    layout->addWidget(card);
+}
+
+QLabel* words(const QString& text, double size, const QColor& color, QWidget* parent,
+              Font::Weight weight)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(Font::system(size, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+} // namespace FloatingCard
+
+SymbolBox::SymbolBox(const QString& name, double size, const QColor& color, QWidget* parent)
+    : QWidget(parent)
+    , m_name(name)
+    , m_color(color)
+{
+    setFixedSize(int(size), int(size));
+}
+
+void SymbolBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(&p, m_name, QRectF(rect()), m_color);
+}

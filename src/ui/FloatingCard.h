@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/Font.h"
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// The dark floating cards (nearby, guest Wi-Fi, numbers) and the panel that
+// holds one at a time.
+namespace FloatingCard {
+
+// A frameless, translucent tool window on every desktop, never in the task bar
+// and never taking the focus, laid out edge to edge for one card.
+QWidget* makePanel(const QString& title, QSize size, bool fixed = true);
+
+// Puts `card` in the panel in place of the one it held.
+void setCard(QWidget* panel, QWidget* card);
+
+// Plain text in the system font.
+QLabel* words(const QString& text, double size, const QColor& color, QWidget* parent,
+              Font::Weight weight = Font::Weight::regular);
+
+} // namespace FloatingCard
+
+// One symbol, tinted, fitted in its square.
+class SymbolBox final : public QWidget
+{
+public:
+    SymbolBox(const QString& name, double size, const QColor& color, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString m_name;
+    QColor m_color;
+};

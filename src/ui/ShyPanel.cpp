@@ -1,0 +1,58 @@
+#include "ui/ShyPanel.h"
+
+#include "platform/WindowActivation.h"
+
+#include <utility>
+
+ShyPanel::ShyPanel(Hooks hooks)
+    : m_hooks(std::move(hooks))
+{}
+
+void ShyPanel::show()
+{
+    if (!m_panel)
+        m_panel = m_hooks.make();
+    QWidget* w = m_panel;
+    if (m_hooks.place)
+        m_hooks.place(w);
+    if (m_hooks.seen && m_hooks.seen()) {
+        w->hide();
+        m_held = true;
+        return;
+    }
+    m_held = false;
+    front(w);
+}
+
+void ShyPanel::orderOut()
+{
+    m_held = false;
+    if (m_panel)
+        m_panel->hide();
+}
+
+void ShyPanel::shareChanged()
+{
+    QWidget* w = m_panel;
+    if (!w)
+        return;
+    if (m_hooks.seen && m_hooks.seen()) {
+        if (w->isVisible()) {
+            w->hide();
+            m_held = true;
+        }
+        return;
+    }
+    if (!std::exchange(m_held, false))
+        return;
+    front(w);
+}
+
+void ShyPanel::front(QWidget* w)
+{
+    if (w->isVisible())
+        return; // shows come often, with each new line
+    w->show();
+    w->raise();
+    WindowActivation::requestEveryDesktop(w->windowHandle());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// A floating panel made on its first show and kept, which X11 cannot keep out
+// of a screen capture: it stays hidden while others may see the screen and
+// comes back afterwards, if it was up.
+class ShyPanel
+{
+public:
+    struct Hooks
+    {
+        std::function<QWidget*()> make;
+        std::function<void(QWidget*)> place; // at each show
+        std::function<bool()> seen;          // others see the screen now
+    };
+    explicit ShyPanel(Hooks hooks);
+
+    // Makes the panel when needed, places it and shows it in front without
+    // the focus (held back while the screen is seen).
+    void show();
+    // Hides it, kept for the next show.
+    void orderOut();
+    // Hides or brings back the panel after `seen` changed.
+    void shareChanged();
+
+    QWidget* panel() const { return m_panel.data(); }
+    bool heldBack() const { return m_held; }
+
+private:
+    void front(QWidget* w);
+
+    Hooks m_hooks;
+    QPointer<QWidget> m_panel;
+    bool m_held = false;
+};
