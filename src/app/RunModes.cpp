@@ -12,13 +12,13 @@
 #include "base/Log.h"
 #include "platform/InstallRoot.h"
 #include "selftest/RenameChecks.h"
-#include "settingswindow/AppIcon.h"
-#include "update/InstallCopy.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/Snapshots.h"
 #include "selftest/TovoFeatureShots.h"
 #include "selftest/TovoSnapshots.h"
+#include "settingswindow/AppIcon.h"
 #include "ui/MT.h"
+#include "update/InstallCopy.h"
 
 #include <QApplication>
 

@@ -40,8 +40,8 @@ signals:
 
 private:
     void render();
-    QWidget* banner(const QString& title, const QString& line, const QString& button,
-                    bool enabled, std::function<void()> action);
+    QWidget* banner(const QString& title, const QString& line, const QString& button, bool enabled,
+                    std::function<void()> action);
     QWidget* status(const QString& text, bool red);
     QWidget* thisCopyCard();
     QWidget* updatesCard();

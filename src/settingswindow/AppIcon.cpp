@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QSvgRenderer>
 
 namespace AppIcon {
