@@ -299,10 +299,11 @@ void InstallCopy::install()
     setWorking(true);
     setProblem(std::nullopt);
     const InstallRoot::Running& running = InstallRoot::running();
-    const Source source{running.root, running.executable, QDir::homePath()};
-    QtConcurrent::run([source] {
-        return copy(source);
-    }).then(this, [this, home = source.home](const std::optional<QString>& sentence) {
+    const Source from =
+        source ? source() : Source{running.root, running.executable, QDir::homePath()};
+    QtConcurrent::run([from] {
+        return copy(from);
+    }).then(this, [this, home = from.home](const std::optional<QString>& sentence) {
         setWorking(false);
         emit changed();
         if (sentence) {

@@ -72,6 +72,8 @@ public:
 
     // The relaunch; empty: the updater's.
     std::function<bool(const QString& executable)> relaunch;
+    // What install() copies; empty: the running copy into the home folder.
+    std::function<Source()> source;
 
 signals:
     void workingChanged();

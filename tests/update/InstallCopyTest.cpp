@@ -4,6 +4,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/InstallRoot.h"
 #include "settingswindow/AppIcon.h"
+#include "support/Until.h"
 #include "update/InstallRules.h"
 
 #include <QCryptographicHash>
@@ -245,6 +246,41 @@ TEST_F(InstallCopyTest, AFailedCopyLeavesTheTargetAsItWas)
     EXPECT_EQ(InstallCopy::copy({QString(), exe, otherHome}), kRefused);
     EXPECT_EQ(readAll(otherHome + QStringLiteral("/.local/lib")), "a file");
     EXPECT_FALSE(QFileInfo::exists(InstallRules::staging(otherHome)));
+}
+
+TEST_F(InstallCopyTest, TwoTapsCopyOnceThenRelaunchFromTheTarget)
+{
+    InstallCopy install;
+    install.source = [this] { return fromBuild(); };
+    QStringList relaunched;
+    bool starts = true;
+    install.relaunch = [&](const QString& executable) {
+        relaunched.append(executable);
+        return starts;
+    };
+    install.install();
+    install.install();
+    EXPECT_TRUE(install.working());
+    ASSERT_TRUE(until([&] { return !install.working(); }));
+    EXPECT_EQ(relaunched, QStringList{target() + QStringLiteral("/ombry")});
+    EXPECT_EQ(install.problem(), std::nullopt);
+
+    starts = false;
+    install.install();
+    ASSERT_TRUE(until([&] { return !install.working(); }));
+    EXPECT_EQ(install.problem(),
+              QStringLiteral("Installed. Quit Ombry and open it from Applications."));
+
+    // a failed copy: its sentence, and no relaunch
+    writeFile(dir.filePath(QStringLiteral("blocked")), "a file");
+    install.source = [this] {
+        return InstallCopy::Source{QString(), exe, dir.filePath(QStringLiteral("blocked"))};
+    };
+    relaunched.clear();
+    install.install();
+    ASSERT_TRUE(until([&] { return !install.working(); }));
+    EXPECT_EQ(install.problem(), kRefused);
+    EXPECT_TRUE(relaunched.isEmpty());
 }
 
 TEST_F(InstallCopyTest, ATargetWithoutABuildCountsAsAbsent)
