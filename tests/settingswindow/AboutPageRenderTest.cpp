@@ -3,6 +3,7 @@
 #include "platform/HttpClient.h"
 #include "settingswindow/AboutPage.h"
 #include "settingswindow/PageView.h"
+#include "settingswindow/SettingsView.h"
 #include "settingswindow/SettingsWindow.h"
 #include "support/Render.h"
 #include "support/TlsServer.h"
@@ -14,12 +15,25 @@
 #include "update/Updater.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+struct PaintCount : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 // The page against an updater of its own on a loopback site.
 class AboutPageRender : public testing::Test
@@ -108,12 +122,18 @@ TEST_F(AboutPageRender, AnAvailableUpdateShowsOnThePageAndInTheSidebar)
     const auto badge = [] { return SettingsWindow::shared().aboutBadge(); };
     EXPECT_EQ(badge(), QStringLiteral("Test copy"));
     auto p = page();
+    // the sidebar's paints from here on: only the change hook asks for one
+    QWidget* sidebar = SettingsWindow::shared().view()->sidebar()->viewport();
+    PaintCount paints;
+    QCoreApplication::processEvents();
+    sidebar->installEventFilter(&paints);
     server.answer("/version.json",
                   {.body = R"({"version":"2026.10.9","build":2610091530,)"
                            R"("zip":"/download/Ombry.zip","dmg":"/download/Ombry.dmg"})"});
     updater->check();
     ASSERT_TRUE(until([&] { return updater->available().has_value(); }));
     EXPECT_EQ(badge(), QStringLiteral("Update"));
+    EXPECT_TRUE(until([&] { return paints.count > 0; }, 5000)) << "the row was not redrawn";
     const QStringList texts = shownTexts(*p);
     EXPECT_TRUE(texts.contains(QStringLiteral("Ombry 2026.10.9 is ready")))
         << texts.join(u'|').toStdString();
