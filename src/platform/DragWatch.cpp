@@ -31,7 +31,8 @@ public:
 // XdndSelection's owner changes, counted through XFixes. For each new owner
 // the types are tried once: the owner window's XdndTypeList (a source sets it
 // when it offers more than three types), else a TARGETS conversion with a
-// deadline. Every request is answered through the socket notifier.
+// deadline; a type list the source sets after that failed still counts.
+// Every request is answered through the socket notifier.
 class XFixesDragWatch final : public DragWatch
 {
 public:
@@ -74,6 +75,7 @@ private:
         std::vector<unsigned> names; // the atoms' names still owed, in order
         QStringList named;           // the names that came
         bool done = false;
+        bool failed = false; // done without types: a type list set later still counts
     };
 
     XFixesDragWatch(xcb_connection_t* c, uint8_t firstEvent)
@@ -134,7 +136,8 @@ private:
             // a source that sets its type list just after taking the selection
             const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
             if (e->window == m_read.owner && e->atom == m_typeList &&
-                e->state == XCB_PROPERTY_NEW_VALUE && !m_read.done && !m_read.list)
+                e->state == XCB_PROPERTY_NEW_VALUE && (!m_read.done || m_read.failed) &&
+                !m_read.list)
                 askList();
         }
     }
@@ -237,14 +240,16 @@ private:
 
     void listed(const xcb_get_property_reply_t* r)
     {
-        if (m_read.done)
+        if (m_read.done && !m_read.failed)
             return;
         const std::vector<xcb_atom_t> atoms = atomsOf(r);
         if (!atoms.empty()) {
+            // a source may set its list only after refusing TARGETS
+            m_read.done = m_read.failed = false;
             askNames(atoms, QStringLiteral("type list"));
             return;
         }
-        if (m_read.converting)
+        if (m_read.converting || m_read.failed)
             return;
         // three types or fewer: only a conversion can tell them
         m_read.converting = true;
@@ -269,7 +274,7 @@ private:
 
     void fail(const QString& why)
     {
-        m_read.done = true;
+        m_read.done = m_read.failed = true;
         m_deadline.stop();
         Log::line("[drag]", QStringLiteral("drag %1: types unreadable (%2)").arg(m_count).arg(why));
     }

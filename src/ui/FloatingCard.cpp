@@ -4,7 +4,9 @@
 #include "ui/Symbols.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace FloatingCard {
@@ -47,6 +49,33 @@ QLabel* words(const QString& text, double size, const QColor& color, QWidget* pa
 }
 
 } // namespace FloatingCard
+
+DarkCard::DarkCard(double radius, QWidget* parent)
+    : QWidget(parent)
+    , m_radius(radius)
+{}
+
+void DarkCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    p.fillPath(shape, QColor::fromRgbF(0.1f, 0.1f, 0.1f));
+}
+
+void DarkCard::mousePressEvent(QMouseEvent* event)
+{
+    m_grab = event->position().toPoint();
+}
+
+void DarkCard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if (QWidget* w = window(); w && w != this)
+        w->move(event->globalPosition().toPoint() - m_grab - mapTo(w, QPoint()));
+}
 
 SymbolBox::SymbolBox(const QString& name, double size, const QColor& color, QWidget* parent)
     : QWidget(parent)

@@ -3,6 +3,7 @@
 #include "ui/Font.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,23 @@ QLabel* words(const QString& text, double size, const QColor& color, QWidget* pa
               Font::Weight weight = Font::Weight::regular);
 
 } // namespace FloatingCard
+
+// A floating card's dark rounded face; dragging its background moves the
+// window that holds it.
+class DarkCard : public QWidget
+{
+public:
+    explicit DarkCard(double radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    double m_radius;
+    QPoint m_grab; // where a drag took the card, in its own frame
+};
 
 // One symbol, tinted, fitted in its square.
 class SymbolBox final : public QWidget

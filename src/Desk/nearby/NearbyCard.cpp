@@ -18,7 +18,6 @@
 
 namespace {
 
-const QColor kCard = QColor::fromRgbF(0.1f, 0.1f, 0.1f);
 const QColor kPrimary = Qt::white;
 const QColor kSecondary = QColor::fromRgbF(1, 1, 1, 0.55f);
 constexpr double kCaption = 12;
@@ -39,7 +38,7 @@ QString NearbyCard::helpText(const QString& side)
 }
 
 NearbyCard::NearbyCard(const Services& services, QWidget* parent)
-    : QWidget(parent)
+    : DarkCard(22, parent)
     , m_services(services)
 {
     setFixedSize(cardSize);
@@ -169,27 +168,6 @@ void NearbyCard::follow()
         m_rows.append({id, second, talk});
     }
     note(helpText(side), kCaption);
-}
-
-void NearbyCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), 22, 22);
-    p.fillPath(card, kCard);
-}
-
-void NearbyCard::mousePressEvent(QMouseEvent* event)
-{
-    m_grab = event->position().toPoint();
-}
-
-void NearbyCard::mouseMoveEvent(QMouseEvent* event)
-{
-    // the panel moves with its background
-    if (event->buttons() & Qt::LeftButton)
-        window()->move(event->globalPosition().toPoint() - m_grab - mapTo(window(), QPoint()));
 }
 
 // --- the talk button -------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FloatingCard.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ class Walkie;
 
 // The Nearby panel's card: the paired computers online, each with its
 // hold-to-talk circle, or why there is none and the way to the settings.
-class NearbyCard : public QWidget
+class NearbyCard : public DarkCard
 {
     Q_OBJECT
 public:
@@ -34,11 +36,6 @@ public:
     // The help line under the rows, naming the side drop's edge.
     static QString helpText(const QString& side);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     struct Row
     {
@@ -54,7 +51,6 @@ private:
     // stays the same the rows are kept, so a held circle keeps its press.
     QStringList m_shape;
     QList<Row> m_rows;
-    QPoint m_grab; // where a drag took the card, in its own frame
 };
 
 // The round hold-to-talk button of one row: red while its peer is recorded.

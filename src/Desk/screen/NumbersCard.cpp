@@ -7,9 +7,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,7 +15,6 @@ namespace {
 
 constexpr int kInset = 18;
 constexpr int kRow = 36;
-const QColor kCard = QColor::fromRgbF(0.1f, 0.1f, 0.1f);
 const QColor kPrimary = Qt::white;
 const QColor kSecondary = QColor::fromRgbF(1, 1, 1, 0.55f);
 
@@ -54,7 +51,7 @@ QPushButton* iconButton(const QString& name, const QColor& color)
 } // namespace
 
 NumbersCard::NumbersCard(const QStringList& numbers, Actions actions, QWidget* parent)
-    : QWidget(parent)
+    : DarkCard(22, parent)
     , m_numbers(numbers)
 {
     setFixedSize(width, height(int(numbers.size())));
@@ -107,27 +104,4 @@ NumbersCard::NumbersCard(const QStringList& numbers, Actions actions, QWidget* p
         line->addWidget(copy, 0, Qt::AlignVCenter);
         column->addWidget(row);
     }
-}
-
-void NumbersCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 22, 22);
-    p.fillPath(shape, kCard);
-}
-
-void NumbersCard::mousePressEvent(QMouseEvent* event)
-{
-    m_grab = event->position().toPoint();
-}
-
-void NumbersCard::mouseMoveEvent(QMouseEvent* event)
-{
-    // the panel moves by its background
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    if (QWidget* w = window(); w && w != this)
-        w->move(event->globalPosition().toPoint() - m_grab - mapTo(w, QPoint()));
 }

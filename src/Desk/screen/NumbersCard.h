@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FloatingCard.h"
+
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -10,7 +12,7 @@ class QPushButton;
 
 // The dark card of the numbers found on the screen: each written the
 // international way, with a WhatsApp chat and a copy button.
-class NumbersCard : public QWidget
+class NumbersCard : public DarkCard
 {
     Q_OBJECT
 public:
@@ -30,13 +32,7 @@ public:
     const QStringList& numbers() const { return m_numbers; }
     QPushButton* closeButton() const { return m_close; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     QStringList m_numbers;
     QPushButton* m_close = nullptr;
-    QPoint m_grab;
 };

@@ -8,15 +8,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor kCard = QColor::fromRgbF(0.1f, 0.1f, 0.1f);
 const QColor kPrimary = Qt::white;
 const QColor kSecondary = QColor::fromRgbF(1, 1, 1, 0.55f);
 const QColor kOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
@@ -34,7 +31,7 @@ QLabel* centred(const QString& text, QWidget* parent)
 } // namespace
 
 WifiQRCard::WifiQRCard(const WifiCard& card, Actions actions, QWidget* parent)
-    : QWidget(parent)
+    : DarkCard(26, parent)
     , m_card(card)
     , m_actions(std::move(actions))
 {
@@ -133,26 +130,4 @@ void WifiQRCard::readPassword()
         self->m_failed = !got;
         self->follow();
     });
-}
-
-void WifiQRCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 26, 26);
-    p.fillPath(shape, kCard);
-}
-
-void WifiQRCard::mousePressEvent(QMouseEvent* event)
-{
-    m_grab = event->position().toPoint();
-}
-
-void WifiQRCard::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    if (QWidget* w = window())
-        w->move(event->globalPosition().toPoint() - m_grab - mapTo(w, QPoint()));
 }

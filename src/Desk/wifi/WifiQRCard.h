@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desk/wifi/WifiCard.h"
+#include "ui/FloatingCard.h"
 
 #include <QWidget>
 
@@ -12,7 +13,7 @@ class QPushButton;
 
 // The small dark card under the notch: the network's name, then its QR code,
 // the way to its password, or why there is no code.
-class WifiQRCard : public QWidget
+class WifiQRCard : public DarkCard
 {
     Q_OBJECT
 public:
@@ -31,11 +32,6 @@ public:
     bool reading() const { return m_reading; }
     bool failed() const { return m_failed; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     void readPassword();
     void follow();
@@ -46,5 +42,4 @@ private:
     bool m_failed = false;
     QPushButton* m_get = nullptr; // needPassword only
     QLabel* m_notRead = nullptr;  // needPassword only
-    QPoint m_grab;                // where a drag took the card, in its own frame
 };
