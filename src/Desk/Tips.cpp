@@ -15,17 +15,15 @@ Defaults& settings()
     return services().settings ? *services().settings : Defaults::standard();
 }
 
-bool flag(const char* key, bool fallback = false)
+bool flag(const Defaults& settings, const char* key, bool fallback = false)
 {
-    return settings().boolOr(QLatin1String(key), fallback);
+    return settings.boolOr(QLatin1String(key), fallback);
 }
 
-bool allowed()
+bool simpleMode()
 {
-    const bool simple = services().simpleMode ? services().simpleMode()
-                                              : OmbryModes::current() == OmbryMode::simple;
-    return flag("tips.on", true) &&
-           !(simple && ModeRules::fullOnly().contains(ModeRules::Extra::tips));
+    return services().simpleMode ? services().simpleMode()
+                                 : OmbryModes::current() == OmbryMode::simple;
 }
 
 bool classifier()
@@ -85,9 +83,26 @@ NotePill earsTip()
             .keepText = true};
 }
 
+bool due(Tip tip, const Defaults& settings, bool simple)
+{
+    const bool allowed = flag(settings, "tips.on", true) &&
+                         !(simple && ModeRules::fullOnly().contains(ModeRules::Extra::tips));
+    if (!allowed)
+        return false;
+    switch (tip) {
+    case Tip::calls:
+        return !flag(settings, "tips.shown.calls") && !flag(settings, "calls.meter") &&
+               !flag(settings, "calls.name") && !flag(settings, "calls.todos") &&
+               settings.string(QStringLiteral("calls.subtitles")).value_or(QString()).isEmpty();
+    case Tip::ears:
+        return !flag(settings, "tips.shown.ears") && !flag(settings, "ears.on");
+    }
+    return false;
+}
+
 void start()
 {
-    if (!allowed() || flag("tips.shown.ears") || flag("ears.on"))
+    if (!due(Tip::ears, settings(), simpleMode()))
         return;
     WorkQueue& queue = services().queue ? *services().queue : WorkQueue::main();
     // an item lives only while it is held
@@ -99,17 +114,14 @@ void start()
 void checkHeadphones()
 {
     // the house ears cannot listen without a classifier: no tip towards them
-    if (!allowed() || flag("tips.shown.ears") || flag("ears.on") || !classifier() || !headphones())
+    if (!due(Tip::ears, settings(), simpleMode()) || !classifier() || !headphones())
         return;
     offer("tips.shown.ears", earsTip());
 }
 
 void callStarted()
 {
-    const bool helpOn =
-        flag("calls.meter") || flag("calls.name") || flag("calls.todos") ||
-        !settings().string(QStringLiteral("calls.subtitles")).value_or(QString()).isEmpty();
-    if (!allowed() || flag("tips.shown.calls") || helpOn)
+    if (!due(Tip::calls, settings(), simpleMode()))
         return;
     offer("tips.shown.calls", callsTip());
 }

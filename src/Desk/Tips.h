@@ -37,6 +37,12 @@ void callStarted();
 // After the start's wait and at every change of the sound output.
 void checkHeadphones();
 
+enum class Tip { calls, ears };
+// The one-time rule: a tip shows only while tips are on and allowed in the
+// mode (`simple`: Simple is in force), only if it was never shown (its
+// "tips.shown." key), and never for a help the user already switched on.
+bool due(Tip tip, const Defaults& settings, bool simple);
+
 NotePill callsTip();
 NotePill earsTip();
 

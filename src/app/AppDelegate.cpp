@@ -103,6 +103,7 @@
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
 #include "settings/ModeRules.h"
+#include "settingswindow/AboutPage.h"
 #include "settingswindow/SettingsWindow.h"
 #include "shelf/ShelfOut.h"
 #include "shelf/WindowStash.h"
@@ -115,6 +116,7 @@
 #include "ui/Font.h"
 #include "ui/Inks.h"
 #include "ui/MT.h"
+#include "update/InstallCopy.h"
 #include "update/Updater.h"
 
 #include <QApplication>
@@ -419,6 +421,7 @@ void fillPillActions()
     a.webURL = [](const QString& anchor) { return TovoLive::shared().webURL(anchor); };
     a.beep = [] { QApplication::beep(); };
     SettingsWindow::fillPillActions(a);
+    AboutBadge::wire(Updater::shared(), InstallCopy::shared());
 }
 
 // The welcome's way to the controller, and what the tools and tiles of the

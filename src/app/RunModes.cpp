@@ -11,11 +11,14 @@
 #include "base/Identity.h"
 #include "base/Log.h"
 #include "platform/InstallRoot.h"
+#include "selftest/RenameChecks.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/Snapshots.h"
 #include "selftest/TovoFeatureShots.h"
 #include "selftest/TovoSnapshots.h"
+#include "settingswindow/AppIcon.h"
 #include "ui/MT.h"
+#include "update/InstallCopy.h"
 
 #include <QApplication>
 
@@ -29,6 +32,11 @@ void nameApplication()
 {
     QApplication::setApplicationName(QString::fromLatin1(Identity::appName));
     QApplication::setApplicationVersion(BundleInfo::version());
+    // its windows match the menu entry an install writes
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(Identity::bundleId));
+    InstallCopy::iconWriter() = [](const QString& hicolor) {
+        return AppIcon::writeThemeIcons(hicolor, QString::fromLatin1(Identity::bundleId));
+    };
 }
 
 void setNumericLocale()
@@ -60,6 +68,7 @@ void choosePlatform(RunMode mode)
 bool runSelfTest()
 {
     MT::resetForSelfTest(MT::Temperament::lively, MT::forceReduce() || MT::systemReduceMotion());
+    SelfTest::setMigrationPlan(&PrefsMigration::plan);
     return SelfTest::run();
 }
 

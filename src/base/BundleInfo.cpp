@@ -29,4 +29,9 @@ QString build()
     return QStringLiteral(OMBRY_BUILD);
 }
 
+QString usageText()
+{
+    return QStringLiteral(OMBRY_USAGE_TEXT);
+}
+
 } // namespace BundleInfo

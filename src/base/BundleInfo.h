@@ -11,4 +11,5 @@ QString name();       // shown to people
 QString executable(); // the executable's file name
 QString version();    // the short version shown to people
 QString build();      // the build number, decimal
+QString usageText();  // what the copy asks of the desktop, "Ombry " first
 } // namespace BundleInfo

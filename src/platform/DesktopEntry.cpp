@@ -192,9 +192,13 @@ bool write(const QString& path, const Application& app)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + app.name +
-                         QStringLiteral("\nIcon=") + app.icon + QStringLiteral("\nExec=") + *exec +
-                         u'\n';
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + app.name + u'\n';
+    if (!app.comment.isEmpty())
+        text += QStringLiteral("Comment=") + app.comment + u'\n';
+    text += QStringLiteral("Icon=") + app.icon + QStringLiteral("\nExec=") + *exec +
+            QStringLiteral("\nTerminal=false\n");
+    if (!app.categories.isEmpty())
+        text += QStringLiteral("Categories=") + app.categories + u'\n';
     file.write(text.toUtf8());
     return file.commit();
 }

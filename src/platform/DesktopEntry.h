@@ -26,13 +26,16 @@ std::optional<QString> execValue(const QString& program);
 std::optional<QString> execProgram(const QString& value);
 
 // Writes an application entry at `path` with QSaveFile: Type=Application,
-// Name, Icon and the Exec that runs `program`; false, with nothing written,
+// Name, Comment and Categories when given, Icon, the Exec that runs
+// `program` and Terminal=false; false, with nothing written,
 // when the program's path cannot be carried or the file cannot be saved.
 struct Application
 {
     QString name;
     QString icon;
     QString program;
+    QString comment;    // empty: none
+    QString categories; // "Utility;"; empty: none
 };
 bool write(const QString& path, const Application& app);
 

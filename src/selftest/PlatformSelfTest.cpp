@@ -1,6 +1,12 @@
 #include "selftest/PlatformSelfTest.h"
 
+#include "Desk/TimerRules.h"
+#include "Desk/widgets/DeskNotes.h"
+#include "Desk/widgets/NotesRing.h"
+#include "Desk/widgets/ShortcutRules.h"
+#include "Desk/widgets/TodoRules.h"
 #include "base/Format.h"
+#include "base/SelfTestSummary.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/VeilRules.h"
 #include "shell/AgentVeil.h"
@@ -268,6 +274,96 @@ void keys(const SelfTest::Reporter& report)
            ok, QString());
 }
 
+void widgets(const SelfTest::Reporter& report, const QDateTime& now)
+{
+    const auto at = [&](double s) { return now.addMSecs(qint64(s * 1000)); };
+    const auto ids = [](const auto& list) {
+        QStringList out;
+        for (const auto& item : list)
+            out.append(item.id);
+        return out;
+    };
+    const auto list = [](std::initializer_list<const char*> items) {
+        QStringList out;
+        for (const char* item : items)
+            out.append(QString::fromUtf8(item));
+        return out;
+    };
+    const auto is = [&](const QStringList& got, std::initializer_list<const char*> want) {
+        return got == list(want);
+    };
+    const DeskTimer a{QStringLiteral("a"), QStringLiteral("Tea"), at(-60), at(240), std::nullopt};
+    const DeskTimer b{QStringLiteral("b"), QString(), at(-600), at(60), std::nullopt};
+    const DeskTimer c{QStringLiteral("c"), QStringLiteral("Focus"), at(-1680), at(-180),
+                      std::nullopt};
+    const QList<DeskTimer> timers{a, b, c};
+    report(QStringLiteral("plix 10: timers — the running ones by end, the ended ones (½ s early "
+                          "counts)"),
+           is(ids(TimerRules::running(timers, now)), {"b", "a"}) &&
+               is(ids(TimerRules::ended(timers, now)), {"c"}) &&
+               is(ids(TimerRules::ended({b}, at(59.7))), {"b"}),
+           QString());
+
+    const QString done = TimerRules::doneLine(c, now);
+    report(QStringLiteral("plix 10: timer words — lengths, the late end, and typed minutes"),
+           TimerRules::length(1500) == QLatin1String("25 min") &&
+               TimerRules::length(5400) == QLatin1String("1 h 30") &&
+               TimerRules::length(7200) == QLatin1String("2 h") &&
+               TimerRules::length(45) == QLatin1String("45 s") &&
+               done == QStringLiteral("25 min · Focus · ended 3 min ago") &&
+               TimerRules::minutes(QStringLiteral(" 25 ")) == std::optional<int>(25) &&
+               !TimerRules::minutes(QStringLiteral("0")) &&
+               !TimerRules::minutes(QStringLiteral("1441")) &&
+               !TimerRules::minutes(QStringLiteral("tea")),
+           done);
+
+    QStringList names;
+    for (int n = 1; n <= 25; ++n)
+        names.append(QString::asprintf("202610%02d-090000.txt", n));
+    names.append(QStringLiteral("notes.tmp"));
+    const QStringList pruned = NotesRing::prune(names, 20);
+    const QString version = NotesRing::versionName(now);
+    const QString onDisk = QStringLiteral("notes");
+    report(QStringLiteral("plix 10: notes — one version per 2 min, the ring keeps the newest 20"),
+           pruned.size() == 5 && pruned.front() == QLatin1String("20261001-090000.txt") &&
+               !pruned.contains(QLatin1String("notes.tmp")) &&
+               !DeskNotes::versionDue(onDisk, at(-60), now) &&
+               DeskNotes::versionDue(onDisk, at(-120), now) &&
+               version == QLatin1String("20261008-090000.txt"),
+           version);
+
+    const DeskTodo t1{QStringLiteral("1"), QStringLiteral("Call the notary"), false, at(-300),
+                      std::nullopt};
+    const DeskTodo t2{QStringLiteral("2"), QStringLiteral("Sign"), true, at(-900), at(-100)};
+    const DeskTodo t3{QStringLiteral("3"), QStringLiteral("Old"), true, at(-9 * 86400.0),
+                      at(-8 * 86400.0)};
+    const DeskTodo t4{QStringLiteral("4"), QStringLiteral("Visit"), false, at(-60), std::nullopt};
+    report(QStringLiteral("plix 10: to-do — open first (oldest first), done after; done ones "
+                          "leave after 7 days"),
+           is(ids(TodoRules::sorted({t2, t4, t1})), {"1", "4", "2"}) &&
+               is(ids(TodoRules::prune({t1, t2, t3, t4}, now)), {"1", "2", "4"}),
+           QString());
+
+    report(QStringLiteral("plix 10: Shortcuts — the list read once per name, sorted; four "
+                          "favourites at most"),
+           is(ShortcutRules::parse(QStringLiteral("Zeta\n  alpha \n\nBeta\nZeta\n")),
+              {"alpha", "Beta", "Zeta"}) &&
+               is(ShortcutRules::toggle(QStringLiteral("E"), list({"A", "B", "C", "D"})),
+                  {"A", "B", "C", "D"}) &&
+               is(ShortcutRules::toggle(QStringLiteral("B"), list({"A", "B"})), {"A"}) &&
+               is(ShortcutRules::toggle(QStringLiteral("C"), list({"A"})), {"A", "C"}),
+           QString());
+
+    const QString summary = SelfTestSummary::summary(
+        QStringLiteral("PASS  a — x\nPASS  b — y\nFAIL  c — z\nSELFTEST FAIL\n"));
+    const bool kept = summary == QStringLiteral("SELFTEST FAIL · 2 passed, 1 failed\nFAIL  c — z");
+    QString shown = summary;
+    shown.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    report(QStringLiteral("plix 10: the About pane's self-test summary"), kept,
+           kept ? QStringLiteral("2 passed, 1 failed, its line kept")
+                : QStringLiteral("got: ") + shown);
+}
+
 void runStep()
 {
     const SelfTest::Reporter report = SelfTest::reporter();
@@ -275,6 +371,7 @@ void runStep()
     doctor(report);
     veil(report, SelfTest::fixedInstant());
     keys(report);
+    widgets(report, SelfTest::fixedInstant());
 }
 
 } // namespace PlatformSelfTest

@@ -14,6 +14,9 @@ void doctor(const SelfTest::Reporter& report);
 void veil(const SelfTest::Reporter& report, const QDateTime& now);
 // The editing key equivalents that work without a menu bar.
 void keys(const SelfTest::Reporter& report);
+// The Desk widgets' rules (timers, notes versions, to-dos, Shortcuts
+// favourites) and the About page's summary of a run.
+void widgets(const SelfTest::Reporter& report, const QDateTime& now);
 // The self-test's step: the groups in their order.
 void runStep();
 } // namespace PlatformSelfTest

@@ -13,6 +13,7 @@
 #include "selftest/AuraChecks.h"
 #include "selftest/CalendarStep.h"
 #include "selftest/ChoreographyChecks.h"
+#include "selftest/DesignSelfTest.h"
 #include "selftest/Dov2SelfTest.h"
 #include "selftest/DropChecks.h"
 #include "selftest/ExtrasSelfTest.h"
@@ -32,6 +33,7 @@
 #include "selftest/PlatformSelfTest.h"
 #include "selftest/PorcelainSelfTest.h"
 #include "selftest/RailChecks.h"
+#include "selftest/RenameChecks.h"
 #include "selftest/RestCSelfTest.h"
 #include "selftest/Round2Checks.h"
 #include "selftest/Round3Checks.h"
@@ -77,7 +79,7 @@ const std::array<Step, stepCount>& steps()
          }},
         {22, "round two", &round2Checks},
         {23, "round three", &round3Checks},
-        {24, "rename", nullptr},
+        {24, "rename", &renameChecks},
         {25, "Tovo connection", TovoSelfTest::connectionStep},
         {26, "Tovo features",
          [] {
@@ -105,7 +107,7 @@ const std::array<Step, stepCount>& steps()
         {33, "update", [] { UpdateSelfTest::run(SelfTest::reporter()); }},
         {34, "ideas", [] { IdeasSelfTest::run(SelfTest::reporter()); }},
         {35, "more ideas", [] { IdeasMoreSelfTest::run(SelfTest::reporter()); }},
-        {36, "design", nullptr},
+        {36, "design", [] { DesignSelfTest::run(SelfTest::reporter()); }},
         {37, "porcelain", PorcelainSelfTest::runStep},
         {38, "photo events", [] { PhotoEventsSelfTest::run(SelfTest::reporter()); }},
         {39, "dov 2", Dov2SelfTest::runStep},

@@ -1,7 +1,11 @@
 #include "settingswindow/AppIcon.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QSvgRenderer>
 
 namespace AppIcon {
@@ -42,6 +46,32 @@ QIcon icon()
         return out;
     }();
     return drawn;
+}
+
+bool writeThemeIcons(const QString& hicolor, const QString& name)
+{
+    QFile svg(QString::fromLatin1(path));
+    if (!valid() || !svg.open(QIODevice::ReadOnly))
+        return false;
+    const QString scalable = hicolor + QStringLiteral("/scalable/apps");
+    QSaveFile out(scalable + u'/' + name + QStringLiteral(".svg"));
+    if (!QDir().mkpath(scalable) || !out.open(QIODevice::WriteOnly) ||
+        out.write(svg.readAll()) < 0 || !out.commit())
+        return false;
+    for (const int side : themeSizes) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(&p, QRectF(0, 0, side, side));
+        p.end();
+        const QString dir = hicolor + QStringLiteral("/%1x%1/apps").arg(side);
+        QSaveFile png(dir + u'/' + name + QStringLiteral(".png"));
+        if (!QDir().mkpath(dir) || !png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG") ||
+            !png.commit())
+            return false;
+    }
+    return true;
 }
 
 } // namespace AppIcon

@@ -15,4 +15,9 @@ bool valid();
 void paint(QPainter* painter, const QRectF& rect);
 // For window icons, drawn at the common sizes.
 QIcon icon();
+// The sizes installed into the icon theme beside the SVG.
+inline constexpr int themeSizes[] = {48, 128, 256};
+// Writes the SVG and its PNGs into the hicolor theme folder `hicolor`
+// (scalable/apps/ and <n>x<n>/apps/); false when one could not be written.
+bool writeThemeIcons(const QString& hicolor, const QString& name);
 } // namespace AppIcon

@@ -1,5 +1,6 @@
 #include "settingswindow/CallsPage.h"
 
+#include "Desk/audio/HoldWatch.h"
 #include "Desk/calls/CallEars.h"
 #include "Desk/calls/CallRules.h"
 #include "base/Defaults.h"
@@ -7,6 +8,7 @@
 #include "ui/SettingsKit.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,10 +94,20 @@ CallsPage::CallsPage(const PageFace& face, Services services, QWidget* parent)
                         m_todos));
     cards->addWidget(after);
 
+    auto* hold = new SCard(QStringLiteral("On hold"),
+                           QStringLiteral("The hold music keeps playing while you work; the notch "
+                                          "says when a voice replaces it."));
+    m_hold = new QPushButton;
+    connect(m_hold, &QPushButton::clicked, this, [this] { holdWatch().toolTapped(); });
+    hold->add(new SRow(QStringLiteral("Tell me when a person picks up"),
+                       QStringLiteral("Also in the notch: All → On a call → On hold."), m_hold));
+    cards->addWidget(hold);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new PageShell(face, content, this));
 
+    connect(&holdWatch(), &HoldWatch::watchingChanged, this, &CallsPage::redraw);
     PageBinds::follow(this, {kMeter, kName, kNames, kFrom, kTo, kTodos}, [this] { redraw(); });
     redraw();
 }
@@ -107,6 +119,11 @@ SSwitch* CallsPage::ready(const QString& key)
             prepare();
         redraw();
     });
+}
+
+HoldWatch& CallsPage::holdWatch() const
+{
+    return m_s.hold ? *m_s.hold : HoldWatch::shared();
 }
 
 void CallsPage::prepare()
@@ -137,6 +154,9 @@ void CallsPage::redraw()
     if (m_names->text() != list)
         m_names->setText(list);
     PageBinds::setSub(m_namesRow, CallRules::names(list).isEmpty() ? kNoNames : kSeparated);
+
+    m_hold->setText(holdWatch().watching() ? QStringLiteral("Stop waiting")
+                                           : QStringLiteral("Start now"));
 
     const bool subtitles = !from().isEmpty();
     m_from->refresh();

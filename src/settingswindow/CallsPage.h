@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class HoldWatch;
 class QLineEdit;
 class QPushButton;
 class SPicker;
@@ -23,6 +24,7 @@ public:
     {
         std::function<void()> prepare;     // CallEars::shared().prepare()
         std::function<QString()> fullName; // CallEars::fullUserName()
+        HoldWatch* hold = nullptr;         // HoldWatch::shared()
     };
 
     CallsPage(const PageFace& face, Services services, QWidget* parent = nullptr);
@@ -41,10 +43,12 @@ public:
     SPicker* subtitlesPicker() const { return m_from; }
     SPicker* languagePicker() const { return m_to; }
     QWidget* languageRow() const { return m_toRow; }
+    QPushButton* holdButton() const { return m_hold; }
 
 private:
     void redraw();
     void prepare();
+    HoldWatch& holdWatch() const;
     // A switch of the call features: the key first, then the prompts when on.
     SSwitch* ready(const QString& key);
 
@@ -59,4 +63,5 @@ private:
     QWidget* m_toDivider = nullptr;
     QWidget* m_toRow = nullptr;
     SPicker* m_to = nullptr;
+    QPushButton* m_hold = nullptr;
 };

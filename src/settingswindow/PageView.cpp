@@ -2,6 +2,7 @@
 
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/phone/PhonePage.h"
+#include "settingswindow/AboutPage.h"
 #include "settingswindow/AdvancedPage.h"
 #include "settingswindow/CallsPage.h"
 #include "settingswindow/CopyPage.h"
@@ -10,6 +11,7 @@
 #include "settingswindow/DisplaysPane.h"
 #include "settingswindow/EssentialsPage.h"
 #include "settingswindow/GeneralPage.h"
+#include "settingswindow/HeadphonesPage.h"
 #include "settingswindow/NearbyPage.h"
 #include "settingswindow/NeedsRow.h"
 #include "settingswindow/PermissionProbe.h"
@@ -63,11 +65,11 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
         return new AdvancedPage(face(page), parent);
     case SettingsPage::privacy:
         return new PrivacyPage(face(page), nullptr, parent);
+    case SettingsPage::about:
+        return new AboutPage(face(page), {}, parent);
     case SettingsPage::displays:
         // a form with its own scrolling, under the page's header
         return new Wrapped(face(page), new DisplaysPane(), parent);
-    // the pages below come with their own views; until then their frame
-    // stands alone
     case SettingsPage::calls:
         return new CallsPage(face(page), {}, parent);
     case SettingsPage::screen:
@@ -83,8 +85,7 @@ QWidget* PageView::make(SettingsPage page, QWidget* parent)
     case SettingsPage::day:
         return new DayPage(face(page), {}, parent);
     case SettingsPage::headphones:
-    case SettingsPage::about:
-        return new PageShell(face(page), nullptr, parent);
+        return new HeadphonesPage(face(page), {}, parent);
     }
     return new PageShell(face(page), nullptr, parent);
 }

@@ -25,6 +25,7 @@ const QHash<QString, QString>& table()
         {"bolt.fill",                              "battery-full-charging-symbolic"},
         {"battery.25",                             "battery-level-20-symbolic"},
         {"hand.raised.fill",                       "dialog-warning-symbolic"},
+        {"exclamationmark.triangle.fill",          "dialog-warning-symbolic"},
         {"speaker.wave.2.fill",                    "audio-volume-high-symbolic"},
         {"speaker.slash.fill",                     "audio-volume-muted-symbolic"},
         {"speaker.slash",                          "audio-volume-muted-symbolic"},

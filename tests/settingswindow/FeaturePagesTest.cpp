@@ -1,6 +1,7 @@
 // The feature pages of the settings window: the order of what each switch
 // does, the Full-only rows following the mode, the clipboard switch, the
 // prompter's one editor, the Windows footer and the rate field.
+#include "Desk/audio/HoldWatch.h"
 #include "Desk/prompter/PrompterEditor.h"
 #include "ProbeRig.h"
 #include "QuietNearby.h"
@@ -9,11 +10,15 @@
 #include "fakes/FakeIdleTime.h"
 #include "fakes/FakePasteboard.h"
 #include "fakes/FakeWindowSystem.h"
+#include "fakes/FakeWorkQueue.h"
+#include "fakes/ScriptedSoundClassifier.h"
 #include "history/ClipboardModel.h"
+#include "pills/NotePill.h"
 #include "settings/ModeModel.h"
 #include "settingswindow/CallsPage.h"
 #include "settingswindow/CopyPage.h"
 #include "settingswindow/DayPage.h"
+#include "settingswindow/HeadphonesPage.h"
 #include "settingswindow/NearbyPage.h"
 #include "settingswindow/PageBinds.h"
 #include "settingswindow/PageView.h"
@@ -123,6 +128,26 @@ TEST_F(FeaturePages, EachSwitchWritesItsKeyThenCallsAndOnTheWayOffOnlyStops)
          [](QWidget* p) { return static_cast<CopyPage*>(p)->moneySwitch(); },
          {"set lens.money", "lensChanged"},
          {"set lens.money", "lensChanged"}},
+        {"house ears",
+         [](FeaturePages& t) {
+             return new HeadphonesPage(PageView::face(SettingsPage::headphones),
+                                       {.earsOn = t.record("earsOn"),
+                                        .earsOff = t.record("earsOff"),
+                                        .headOn = t.record("headOn")});
+         },
+         [](QWidget* p) { return static_cast<HeadphonesPage*>(p)->earsSwitch(); },
+         {"set ears.on", "earsOn"},
+         {"set ears.on", "earsOff"}},
+        {"head nods",
+         [](FeaturePages& t) {
+             return new HeadphonesPage(PageView::face(SettingsPage::headphones),
+                                       {.earsOn = t.record("earsOn"),
+                                        .earsOff = t.record("earsOff"),
+                                        .headOn = t.record("headOn")});
+         },
+         [](QWidget* p) { return static_cast<HeadphonesPage*>(p)->headSwitch(); },
+         {"set head.on", "headOn"},
+         {"set head.on"}},
         {"stash",
          [](FeaturePages& t) {
              return new ScreenPage(PageView::face(SettingsPage::screen),
@@ -183,6 +208,25 @@ TEST_F(FeaturePages, CloseOnlyStartsAndStopsTheRadioAndTheSubtitlesSourceAsksOnl
     EXPECT_EQ(log, (QStringList{"set calls.subtitles"}));
     EXPECT_TRUE(calls.languageRow()->isHidden());
     EXPECT_FALSE(Defaults::standard().contains(QStringLiteral("calls.subtitlesTo")));
+}
+
+TEST_F(FeaturePages, TheHoldButtonFollowsTheWatchWhereverItIsStopped)
+{
+    ScriptedSoundClassifier classifier;
+    FakeWorkQueue queue;
+    HoldWatch hold({.addSystem = [](const QString&, HoldWatch::Sink) { return true; },
+                    .removeSystem = [](const QString&) {},
+                    .queue = &queue,
+                    .offer = [](const NotePill&, double) {},
+                    .tell = [](PhoneEvent, const QString&, const QString&) {},
+                    .callName = [] { return std::optional<QString>(); }});
+    CallsPage page(PageView::face(SettingsPage::calls), {.prepare = [] {}, .hold = &hold});
+    EXPECT_EQ(page.holdButton()->text(), QStringLiteral("Start now"));
+    page.holdButton()->click();
+    ASSERT_TRUE(hold.watching());
+    EXPECT_EQ(page.holdButton()->text(), QStringLiteral("Stop waiting"));
+    hold.stop(); // from the notch's card or the time limit
+    EXPECT_EQ(page.holdButton()->text(), QStringLiteral("Start now"));
 }
 
 TEST_F(FeaturePages, TheNamesFieldShowsTheFirstNameWhileUnsetAndItsHintFollowsTheList)

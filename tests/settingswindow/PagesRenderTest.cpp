@@ -18,6 +18,7 @@
 #include "settingswindow/DisplaysPane.h"
 #include "settingswindow/EssentialsPage.h"
 #include "settingswindow/GeneralPage.h"
+#include "settingswindow/HeadphonesPage.h"
 #include "settingswindow/NearbyPage.h"
 #include "settingswindow/PageBinds.h"
 #include "settingswindow/PageView.h"
@@ -277,7 +278,7 @@ TEST_F(FeatureRender, WifiWithASavedNetwork)
     EXPECT_TRUE(page.passwordField()->text().isEmpty());
 }
 
-TEST_F(FeatureRender, TheScreenPrompterAndDayPages)
+TEST_F(FeatureRender, TheScreenPrompterDayAndHeadphonesPages)
 {
     ScreenPage screen(PageView::face(SettingsPage::screen),
                       {.region = [] { return std::optional<QString>("LB"); }});
@@ -295,6 +296,11 @@ TEST_F(FeatureRender, TheScreenPrompterAndDayPages)
     ClipboardModel clip({.board = &board, .idle = &idle, .settings = &Defaults::standard()});
     DayPage day(PageView::face(SettingsPage::day), {.clipboard = &clip, .play = [] {}});
     shot(day, "day");
+
+    HeadphonesPage headphones(PageView::face(SettingsPage::headphones),
+                              {.earsOn = [] {}, .earsOff = [] {}, .headOn = [] {}});
+    shot(headphones, "headphones");
+    EXPECT_TRUE(showsLabel(headphones, QStringLiteral("Nod yes, shake no")));
     EXPECT_TRUE(showsLabel(day, QStringLiteral("Play my week on Friday at 6 pm")));
 }
 
