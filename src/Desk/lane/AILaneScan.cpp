@@ -47,7 +47,7 @@ bool hiddenTemporary(const QByteArray& name)
     return name.startsWith('.') && digits(name.mid(1));
 }
 
-// "<digits>-<digits>.json": the seconds and the pid, for Finder order.
+// "<digits>-<digits>.json": the seconds and the pid, so names sort in time order.
 std::optional<std::pair<QByteArray, QByteArray>> dropName(const QByteArray& name)
 {
     if (!name.endsWith(".json"))
