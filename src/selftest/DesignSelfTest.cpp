@@ -153,7 +153,7 @@ void copyLine(const SelfTest::Reporter& report)
 {
     const QString home = QDir::homePath();
     const QString target = InstallRules::target(home);
-    const QString builds[] = {home + QStringLiteral("/Desktop/b/work/build/ombry"),
+    const QString builds[] = {home + QStringLiteral("/Projects/ombry/build/ombry"),
                               home + QStringLiteral("/build/ombry")};
     bool ok = InstallRules::standardized(target) == target &&
               InstallRules::folder(target, home) == QLatin1String("Applications");
