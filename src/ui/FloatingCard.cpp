@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace FloatingCard {
@@ -34,6 +35,23 @@ void setCard(QWidget* panel, QWidget* card)
     QLayout* layout = panel->layout();
     SheetKit::clear(layout);
     layout->addWidget(card);
+}
+
+QPushButton* closeButton(const QColor& color, std::function<void()> close, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setFixedSize(22, 22);
+    button->setToolTip(QStringLiteral("Close"));
+    button->setFocusPolicy(Qt::NoFocus);
+    auto* mark = new SymbolBox(QStringLiteral("xmark"), 12, color, button);
+    mark->move(5, 5);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(button, &QPushButton::clicked, button, [close = std::move(close)] {
+        if (close)
+            close();
+    });
+    return button;
 }
 
 QLabel* words(const QString& text, double size, const QColor& color, QWidget* parent,

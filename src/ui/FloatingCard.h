@@ -8,7 +8,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 // The dark floating cards (nearby, guest Wi-Fi, numbers) and the panel that
 // holds one at a time.
@@ -20,6 +23,9 @@ QWidget* makePanel(const QString& title, QSize size, bool fixed = true);
 
 // Puts `card` in the panel in place of the one it held.
 void setCard(QWidget* panel, QWidget* card);
+
+// The card's flat close cross, 22 × 22, in `color`; a click calls `close`.
+QPushButton* closeButton(const QColor& color, std::function<void()> close, QWidget* parent);
 
 // Plain text in the system font.
 QLabel* words(const QString& text, double size, const QColor& color, QWidget* parent,

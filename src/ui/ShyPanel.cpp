@@ -2,6 +2,8 @@
 
 #include "platform/WindowActivation.h"
 
+#include <QScreen>
+
 #include <utility>
 
 ShyPanel::ShyPanel(Hooks hooks)
@@ -13,8 +15,8 @@ void ShyPanel::show()
     if (!m_panel)
         m_panel = m_hooks.make();
     QWidget* w = m_panel;
-    if (m_hooks.place)
-        m_hooks.place(w);
+    if (QScreen* screen = m_hooks.screen ? m_hooks.screen() : nullptr; screen && m_hooks.origin)
+        w->move(m_hooks.origin(screen->geometry(), screen->availableGeometry()));
     if (m_hooks.seen && m_hooks.seen()) {
         w->hide();
         m_held = true;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QScreen;
+
 // A floating panel made on its first show and kept, which X11 cannot keep out
 // of a screen capture: it stays hidden while others may see the screen and
 // comes back afterwards, if it was up.
@@ -14,12 +16,13 @@ public:
     struct Hooks
     {
         std::function<QWidget*()> make;
-        std::function<void(QWidget*)> place; // at each show
-        std::function<bool()> seen;          // others see the screen now
+        std::function<QScreen*()> screen; // where it shows; empty or none: it keeps its place
+        std::function<QPoint(const QRect& frame, const QRect& available)> origin;
+        std::function<bool()> seen; // others see the screen now
     };
     explicit ShyPanel(Hooks hooks);
 
-    // Makes the panel when needed, places it and shows it in front without
+    // Makes the panel when needed, places it on its screen and shows it in front without
     // the focus (held back while the screen is seen).
     void show();
     // Hides it, kept for the next show.

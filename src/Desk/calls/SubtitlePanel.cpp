@@ -59,16 +59,13 @@ QWidget* make()
     return w;
 }
 
-void place(QWidget* w)
-{
-    const QScreen* screen = links().notchScreen ? links().notchScreen() : nullptr;
-    if (screen)
-        w->move(origin(screen->geometry(), screen->availableGeometry()));
-}
-
 ShyPanel& shy()
 {
-    static ShyPanel panel({.make = make, .place = place, .seen = seen});
+    static ShyPanel panel(
+        {.make = make,
+         .screen = [] { return links().notchScreen ? links().notchScreen() : nullptr; },
+         .origin = origin,
+         .seen = seen});
     return panel;
 }
 

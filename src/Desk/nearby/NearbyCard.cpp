@@ -57,19 +57,13 @@ NearbyCard::NearbyCard(const Services& services, QWidget* parent)
     header->addWidget(new SymbolBox(QStringLiteral("laptopcomputer"), 16, kPrimary, this));
     header->addWidget(
         words(QStringLiteral("Nearby computers"), 15, kPrimary, this, Font::Weight::semibold), 1);
-    auto* close = new QPushButton(this);
-    close->setFlat(true);
-    close->setFixedSize(22, 22);
-    close->setToolTip(QStringLiteral("Close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    auto* mark = new SymbolBox(QStringLiteral("xmark"), 12, kSecondary, close);
-    mark->move(5, 5);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (m_services.close)
-            m_services.close();
-    });
-    header->addWidget(close);
+    header->addWidget(FloatingCard::closeButton(
+        kSecondary,
+        [this] {
+            if (m_services.close)
+                m_services.close();
+        },
+        this));
     stack->addLayout(header);
 
     m_body = new QWidget(this);

@@ -41,17 +41,13 @@ QWidget* make()
     return w;
 }
 
-void place(QWidget* w)
-{
-    const Links& l = links();
-    const QScreen* screen = l.notchScreen ? l.notchScreen() : nullptr;
-    if (screen)
-        w->move(origin(screen->geometry(), screen->availableGeometry()));
-}
-
 ShyPanel& shy()
 {
-    static ShyPanel panel({.make = make, .place = place, .seen = seen});
+    static ShyPanel panel(
+        {.make = make,
+         .screen = [] { return links().notchScreen ? links().notchScreen() : nullptr; },
+         .origin = origin,
+         .seen = seen});
     return panel;
 }
 

@@ -53,19 +53,13 @@ WifiQRCard::WifiQRCard(const WifiCard& card, Actions actions, QWidget* parent)
     QLabel* title = words(card.ssid, 15, kPrimary, this, Font::Weight::semibold);
     title->setTextFormat(Qt::PlainText);
     header->addWidget(title, 1);
-    auto* close = new QPushButton(this);
-    close->setFlat(true);
-    close->setFixedSize(22, 22);
-    close->setToolTip(QStringLiteral("Close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    auto* mark = new SymbolBox(QStringLiteral("xmark"), 12, kSecondary, close);
-    mark->move(5, 5);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (m_actions.close)
-            m_actions.close();
-    });
-    header->addWidget(close);
+    header->addWidget(FloatingCard::closeButton(
+        kSecondary,
+        [this] {
+            if (m_actions.close)
+                m_actions.close();
+        },
+        this));
     stack->addLayout(header);
     stack->addStretch(1);
 
