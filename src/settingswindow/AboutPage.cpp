@@ -345,11 +345,12 @@ void AboutPage::finish(const QString& text)
 
 namespace AboutBadge {
 
-std::optional<QString> text(const Updater& updater, const InstallCopy& install)
+std::optional<QString> text(const Updater& updater)
 {
     if (updater.available())
         return QStringLiteral("Update");
-    if (install.advice().kind == InstallRules::Advice::Kind::inApplications)
+    // painted with the sidebar row: the running path alone, no installed copy read
+    if (InstallRules::inApplications(InstallCopy::runningPath()))
         return std::nullopt;
     return QStringLiteral("Test copy");
 }
@@ -357,9 +358,7 @@ std::optional<QString> text(const Updater& updater, const InstallCopy& install)
 void wire(Updater& updater, InstallCopy& install)
 {
     SettingsWindow& window = SettingsWindow::shared();
-    window.aboutBadge = [u = QPointer<Updater>(&updater), i = QPointer<InstallCopy>(&install)] {
-        return u && i ? text(*u, *i) : std::nullopt;
-    };
+    window.aboutBadge = [u = QPointer<Updater>(&updater)] { return u ? text(*u) : std::nullopt; };
     QObject::connect(&updater, &Updater::availableChanged, &updater,
                      [] { SettingsWindow::shared().aboutBadgeChanged(); });
     QObject::connect(&install, &InstallCopy::changed, &install,

@@ -62,7 +62,7 @@ private:
 // The word beside the About row of the sidebar: "Update" while an update is
 // available, "Test copy" for a copy outside Applications, else none.
 namespace AboutBadge {
-std::optional<QString> text(const Updater& updater, const InstallCopy& install);
+std::optional<QString> text(const Updater& updater);
 // Fills the settings window's badge and redraws its row whenever an update
 // appears or the advice changes.
 void wire(Updater& updater, InstallCopy& install);

@@ -21,10 +21,15 @@ QString standardized(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+bool inApplications(const QString& running, const QString& target)
+{
+    return standardized(running) == standardized(target);
+}
+
 Advice advice(const QString& running, std::optional<qint64> installedBuild, qint64 currentBuild,
               const QString& target)
 {
-    if (standardized(running) == standardized(target))
+    if (inApplications(running, target))
         return Advice::inApplications();
     if (!installedBuild || currentBuild >= *installedBuild)
         return Advice::offerInstall();

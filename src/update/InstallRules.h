@@ -28,6 +28,8 @@ QString staging(const QString& home = QDir::homePath());
 // The absolute path with "." and ".." and doubled slashes taken out.
 QString standardized(const QString& path);
 // `running` is the running copy's path: its install root, else its executable.
+// Whether the running copy is the installed one.
+bool inApplications(const QString& running, const QString& target = InstallRules::target());
 Advice advice(const QString& running, std::optional<qint64> installedBuild, qint64 currentBuild,
               const QString& target = InstallRules::target());
 // The folder the copy runs from, as people read it: "Applications" for the
