@@ -15,17 +15,25 @@ compile:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# into the user's own folders; never asks for root, never installs packages
+# into the user's own folders; never asks for root, never installs packages.
+# The folders it makes are listed, so that uninstall leaves the prefix as it was.
 install:
 	@scripts/install-deps --check
 	@$(MAKE) --no-print-directory compile
+	@scripts/install-folders before "$(PREFIX)" > $(BUILD)/install_before.txt
 	@cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@scripts/install-folders made "$(PREFIX)" $(BUILD)/install_before.txt \
+		$(BUILD)/install_manifest.txt $(BUILD)/install_folders.txt > $(BUILD)/install_folders.new
+	@mv $(BUILD)/install_folders.new $(BUILD)/install_folders.txt
+	@rm -f $(BUILD)/install_before.txt
 
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD)"; exit 1; }
 	@while IFS= read -r f || [ -n "$$f" ]; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt
-	@rmdir --ignore-fail-on-non-empty -- "$(PREFIX)/lib/ombry" 2>/dev/null || true
-	@rm -f $(BUILD)/install_manifest.txt
+	@if [ -f $(BUILD)/install_folders.txt ]; then \
+		while IFS= read -r d || [ -n "$$d" ]; do rmdir -- "$$d" 2>/dev/null || true; done \
+			< $(BUILD)/install_folders.txt; fi
+	@rm -f $(BUILD)/install_manifest.txt $(BUILD)/install_folders.txt
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -2,6 +2,7 @@
 
 #include "base/DefaultsChanges.h"
 #include "base/Identity.h"
+#include "base/Json.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/Paths.h"
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/Json.h"
+
 #include <QByteArrayView>
 
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // JSON that comes from outside: a settings file, a server, another program.

@@ -1,9 +1,10 @@
 #include "base/ServerMoney.h"
 
+#include "base/Json.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace {
 

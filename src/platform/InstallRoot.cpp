@@ -1,9 +1,9 @@
 #include "platform/InstallRoot.h"
 
+#include "base/Json.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <nlohmann/json.hpp>
 
 namespace InstallRoot {
 namespace {

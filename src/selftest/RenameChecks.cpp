@@ -2,6 +2,7 @@
 
 #include "base/Env.h"
 #include "base/Identity.h"
+#include "base/Json.h"
 #include "base/Log.h"
 #include "base/SelfTest.h"
 #include "platform/InstallRoot.h"
@@ -10,8 +11,6 @@
 
 #include <QFile>
 #include <QStringList>
-
-#include <nlohmann/json.hpp>
 
 namespace SelfTest {
 namespace {

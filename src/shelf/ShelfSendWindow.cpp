@@ -1,8 +1,10 @@
 #include "shelf/ShelfSendWindow.h"
 
 #include "Tovo/connection/KeshClient.h"
+#include "Tovo/connection/TovoAnswer.h"
 #include "Tovo/connection/TovoHub.h"
 #include "base/Clock.h"
+#include "base/Json.h"
 #include "shelf/MissionDTO.h"
 #include "shelf/ShelfSendSheet.h"
 #include "ui/OmbryFront.h"
@@ -17,7 +19,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace {
 

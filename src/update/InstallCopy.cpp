@@ -2,6 +2,7 @@
 
 #include "base/BundleInfo.h"
 #include "base/Identity.h"
+#include "base/Json.h"
 #include "base/Log.h"
 #include "platform/DesktopEntry.h"
 #include "platform/InstallRoot.h"
@@ -22,7 +23,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 

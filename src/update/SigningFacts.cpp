@@ -1,5 +1,6 @@
 #include "update/SigningFacts.h"
 
+#include "base/Json.h"
 #include "platform/Crypto.h"
 #include "platform/InstallRoot.h"
 #include "update/UpdateRules.h"
@@ -11,7 +12,6 @@
 #include <elf.h>
 
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "base/BundleInfo.h"
 #include "base/Identity.h"
+#include "base/Json.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace UpdateRules {
 namespace {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC);
+const QDateTime kAILaneSheetNow = QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC);
 
 void render(QWidget& sheet, const char* name)
 {
@@ -43,9 +43,9 @@ LaneSession session(const char* id, const char* folder, LaneSession::State state
                        .folder = QString::fromLatin1(folder),
                        .state = state,
                        .term = std::move(term),
-                       .since = kNow.addSecs(-ago),
+                       .since = kAILaneSheetNow.addSecs(-ago),
                        .lastTool = std::nullopt,
-                       .last = kNow.addSecs(-ago)};
+                       .last = kAILaneSheetNow.addSecs(-ago)};
 }
 
 struct SheetRig
@@ -76,7 +76,7 @@ struct SheetRig
         s.copy = [this](const QString& text) { copied << text; };
         s.showTerminal = [this](const QString& id) { shown << id; };
         s.openUrl = [this](const QUrl& url) { opened << url; };
-        s.now = [] { return kNow; };
+        s.now = [] { return kAILaneSheetNow; };
         sheet = std::make_unique<AILaneSheet>(s);
         return *sheet;
     }
@@ -101,7 +101,7 @@ LaneMissionsDTO missions(int recent)
 {
     LaneMissionsDTO dto;
     dto.running = LaneMissionsDTO::Running{QStringLiteral("r"), std::nullopt,
-                                           kNow.addSecs(750).toString(Qt::ISODate)};
+                                           kAILaneSheetNow.addSecs(750).toString(Qt::ISODate)};
     dto.queued = LaneMissionsDTO::Count{3};
     dto.drafts = LaneMissionsDTO::Count{2};
     for (int i = 0; i < recent; ++i)
@@ -236,9 +236,10 @@ TEST(AILaneSheet, QueueAndRunningLines)
         EXPECT_EQ(AILaneSheet::queueLine(c.missions), c.want);
     }
     LaneMissionsDTO idle;
-    EXPECT_EQ(AILaneSheet::runningLine(idle, kNow), QStringLiteral("Nothing running"));
+    EXPECT_EQ(AILaneSheet::runningLine(idle, kAILaneSheetNow), QStringLiteral("Nothing running"));
     idle.running = LaneMissionsDTO::Running{};
-    EXPECT_EQ(AILaneSheet::runningLine(idle, kNow), QStringLiteral("Working on a mission"));
+    EXPECT_EQ(AILaneSheet::runningLine(idle, kAILaneSheetNow),
+              QStringLiteral("Working on a mission"));
 }
 
 TEST(AILaneWindow, OneKeptWindowWhoseCloseStopsTheMissionsPoll)

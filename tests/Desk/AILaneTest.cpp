@@ -6,6 +6,7 @@
 #include "../fakes/FakeWindowList.h"
 #include "Desk/lane/ClaudeHooks.h"
 #include "Desk/lane/LaneRules.h"
+#include "base/Json.h"
 #include "settings/ModeRules.h"
 
 #include <QDir>

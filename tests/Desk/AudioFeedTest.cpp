@@ -48,12 +48,12 @@ struct Heard
     }
 };
 
-struct Rig
+struct AudioFeedRig
 {
     FakeAudioSystem audio;
     AccessStatus access = AccessStatus::authorized;
 
-    Rig()
+    AudioFeedRig()
     {
         audio.addSource(kDefault, QStringLiteral("usb_mic"));
         audio.info.defaultSource = QStringLiteral("usb_mic");
@@ -67,7 +67,7 @@ struct Rig
 TEST(MicFeed, TwoSinksShareOneStreamOfMonoBuffersAndTheLastOutStopsIt)
 {
     ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
-    Rig rig;
+    AudioFeedRig rig;
     MicFeed feed = rig.feed();
     Heard call;
     Heard prompter;
@@ -107,7 +107,7 @@ TEST(MicFeed, TwoSinksShareOneStreamOfMonoBuffersAndTheLastOutStopsIt)
 
 TEST(MicFeed, AStreamThatNeverGetsReadyFailsTheAddAfterTheWaitAndLeavesNothing)
 {
-    Rig rig;
+    AudioFeedRig rig;
     rig.audio.answer = FakeAudioSystem::Answer::silent;
     MicFeed feed = rig.feed(0.2);
     Heard heard;
@@ -127,24 +127,25 @@ TEST(MicFeed, EachWayOfNotStartingHasItsLineAndLeavesNoSink)
     struct Case
     {
         const char* name;
-        std::function<void(Rig&)> setUp;
+        std::function<void(AudioFeedRig&)> setUp;
         QString line;
     };
     const Case cases[] = {
-        {"not_allowed", [](Rig& r) { r.access = AccessStatus::denied; },
+        {"not_allowed", [](AudioFeedRig& r) { r.access = AccessStatus::denied; },
          "[mic] not allowed (Privacy → Microphone)"},
-        {"no_source", [](Rig& r) { r.audio.info.defaultSource.clear(); },
+        {"no_source", [](AudioFeedRig& r) { r.audio.info.defaultSource.clear(); },
          "[mic] the default input: no audio unit"},
-        {"refused", [](Rig& r) { r.audio.refusal = "Access denied"; },
+        {"refused", [](AudioFeedRig& r) { r.audio.refusal = "Access denied"; },
          "[mic] the default input: device not taken (Access denied)"},
-        {"no_format", [](Rig& r) { r.audio.find(kDefault)->channels = 0; },
+        {"no_format", [](AudioFeedRig& r) { r.audio.find(kDefault)->channels = 0; },
          "[mic] the default input: no usable format (no format)"},
-        {"failed_before_ready", [](Rig& r) { r.audio.answer = FakeAudioSystem::Answer::fail; },
+        {"failed_before_ready",
+         [](AudioFeedRig& r) { r.audio.answer = FakeAudioSystem::Answer::fail; },
          "[mic] the default input didn't start: Timeout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        AudioFeedRig rig;
         c.setUp(rig);
         MicFeed feed = rig.feed();
         Heard heard;
@@ -161,7 +162,7 @@ TEST(MicFeed, EachWayOfNotStartingHasItsLineAndLeavesNoSink)
 
 TEST(MicFeed, TheBuiltInMicrophoneComesFirstAndBuiltInOnlyNeverTakesAnother)
 {
-    Rig rig;
+    AudioFeedRig rig;
     AudioSource& own = rig.audio.addSource(kBuiltIn, QStringLiteral("laptop_mic"));
     own.props.insert(QStringLiteral("device.form_factor"), QStringLiteral("internal"));
     own.channels = 0; // it cannot record: the default input is next
@@ -178,7 +179,7 @@ TEST(MicFeed, TheBuiltInMicrophoneComesFirstAndBuiltInOnlyNeverTakesAnother)
     feed.remove("ears");
     rig.audio.settle();
 
-    Rig headset; // no built-in microphone at all
+    AudioFeedRig headset; // no built-in microphone at all
     MicFeed only = headset.feed();
     lines = linesPrinted("[mic]", [&] { EXPECT_FALSE(only.add("ears", true, heard.sink())); });
     EXPECT_TRUE(lines.isEmpty());
@@ -187,7 +188,7 @@ TEST(MicFeed, TheBuiltInMicrophoneComesFirstAndBuiltInOnlyNeverTakesAnother)
 
 TEST(MicFeed, AnAddRacingTheLastRemoveKeepsTheStreamForTheNewSink)
 {
-    Rig rig;
+    AudioFeedRig rig;
     MicFeed feed = rig.feed();
     Heard first;
     Heard second;
@@ -216,7 +217,7 @@ TEST(MicFeed, AnAddRacingTheLastRemoveKeepsTheStreamForTheNewSink)
 
 TEST(MicFeed, AStreamEndedByTheServerIsStartedAfreshByTheNextAdd)
 {
-    Rig rig;
+    AudioFeedRig rig;
     MicFeed feed = rig.feed();
     Heard heard;
     ASSERT_TRUE(feed.add("call", false, heard.sink()));

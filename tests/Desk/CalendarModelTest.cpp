@@ -35,9 +35,9 @@ CalendarStore::Event item(const char* id, const QDateTime& start, int minutes,
 }
 
 // The model over a fake store, a fake timer and a clock the test moves.
-struct Rig
+struct CalendarModelRig
 {
-    explicit Rig(bool on = true)
+    explicit CalendarModelRig(bool on = true)
         : state(std::make_shared<FakeCalendarStore::State>())
         , settings(Defaults::inMemory({{QStringLiteral("desk.calendar.on"), on}}))
         , model({.openStore = FakeCalendarStore::opener(state),
@@ -69,7 +69,7 @@ struct Rig
 
 TEST(CalendarModel, StoreChangesWithinTheDebounceMakeOneReload)
 {
-    Rig r;
+    CalendarModelRig r;
     r.model.start();
     ASSERT_EQ(r.state->eventReads, 1);
     for (double t : {0.0, 0.1, 0.2}) {
@@ -92,7 +92,7 @@ TEST(CalendarModel, StoreChangesWithinTheDebounceMakeOneReload)
 
 TEST(CalendarModel, ObserversAreInstalledOnceAndFollowAReopenedStore)
 {
-    Rig r(false);
+    CalendarModelRig r(false);
     r.state->status = CalendarStore::notDetermined;
     r.model.start();
     r.model.start();
@@ -108,7 +108,7 @@ TEST(CalendarModel, ObserversAreInstalledOnceAndFollowAReopenedStore)
 
 TEST(CalendarModel, ChangeListenersRunOnChangeFirstThenTheHooksInOrder)
 {
-    Rig r;
+    CalendarModelRig r;
     QStringList calls;
     r.model.onChange = [&] { calls << "onChange"; };
     r.model.alsoOnChange.push_back([&] { calls << "first"; });
@@ -122,7 +122,7 @@ TEST(CalendarModel, ChangeListenersRunOnChangeFirstThenTheHooksInOrder)
 
 TEST(CalendarModel, TheTimerAimsAtTheNextBoundaryAndMidnightReloads)
 {
-    Rig r;
+    CalendarModelRig r;
     r.state->events = {item("e", local(8, 10), 60), item("a", local(8, 0), 1440)};
     r.state->events[1].allDay = true;
     r.model.start();
@@ -151,7 +151,7 @@ TEST(CalendarModel, TheTimerAimsAtTheNextBoundaryAndMidnightReloads)
 
 TEST(CalendarModel, AccessLostClearsAndDisableStopsTheClock)
 {
-    Rig r;
+    CalendarModelRig r;
     r.state->events = {item("e", local(8, 10), 60)};
     r.model.start();
     ASSERT_EQ(r.model.events().size(), 1);
@@ -180,7 +180,7 @@ TEST(CalendarModel, EnableActsOnTheAccessItHolds)
 {
     {
         SCOPED_TRACE("denied");
-        Rig r(false);
+        CalendarModelRig r(false);
         r.state->status = CalendarStore::denied;
         r.model.start();
         r.model.enable();
@@ -190,7 +190,7 @@ TEST(CalendarModel, EnableActsOnTheAccessItHolds)
     }
     {
         SCOPED_TRACE("refused_request");
-        Rig r(false);
+        CalendarModelRig r(false);
         r.state->status = CalendarStore::notDetermined;
         r.state->grant = false;
         r.model.start();
@@ -203,7 +203,7 @@ TEST(CalendarModel, EnableActsOnTheAccessItHolds)
 
 TEST(CalendarModel, LookupsCoverTheCalendarAndTheNotionItems)
 {
-    Rig r;
+    CalendarModelRig r;
     r.state->events = {item("cal", local(8, 15), 60)};
     r.model.start();
     DeskEvent notion;
@@ -230,7 +230,7 @@ TEST(CalendarModel, LookupsCoverTheCalendarAndTheNotionItems)
 
 TEST(CalendarModel, OpensTheEventsCalendarFolderElseTheStore)
 {
-    Rig r;
+    CalendarModelRig r;
     DeskEvent e;
     e.calendarID = QStringLiteral("acc/work");
     r.model.openInCalendar(e);

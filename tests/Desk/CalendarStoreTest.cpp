@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr int kBound = 10'000; // ms: a loaded machine is slow, never this slow
+constexpr int kCalendarStoreBound = 10'000; // ms: a loaded machine is slow, never this slow
 
-const QTimeZone kZone(QByteArrayLiteral("Europe/Istanbul"));
+const QTimeZone kCalendarStoreZone(QByteArrayLiteral("Europe/Istanbul"));
 const QString kUser = QStringLiteral("solario@example.com");
 const QString kWork = kUser + QStringLiteral("/work");
 
-QDateTime local(int day, int hour, int minute = 0)
+QDateTime storeLocal(int day, int hour, int minute = 0)
 {
-    return QDateTime(QDate(2026, 10, day), QTime(hour, minute), kZone).toUTC();
+    return QDateTime(QDate(2026, 10, day), QTime(hour, minute), kCalendarStoreZone).toUTC();
 }
 
 // Thursdays and Fridays at 09:00 from 1 October, eight times; the 16th is
@@ -110,10 +110,10 @@ void writeFixture(StoreFolder& s)
 }
 
 // The model over a real folder store, on 8 October 2026 at 12:00 in Istanbul.
-struct Rig
+struct CalendarStoreRig
 {
-    explicit Rig(const QString& root, bool on = true,
-                 std::function<bool(const QString&)> canRead = {})
+    explicit CalendarStoreRig(const QString& root, bool on = true,
+                              std::function<bool(const QString&)> canRead = {})
         : readable(std::move(canRead))
         , settings(Defaults::inMemory({{QStringLiteral("desk.calendar.on"), on}}))
         , model({.openStore =
@@ -124,8 +124,8 @@ struct Rig
                  .queue = queue,
                  .timer = timer,
                  .settings = *settings,
-                 .now = [] { return local(8, 12); },
-                 .zone = [] { return kZone; }})
+                 .now = [] { return storeLocal(8, 12); },
+                 .zone = [] { return kCalendarStoreZone; }})
     {}
 
     QStringList titles() const
@@ -156,7 +156,7 @@ TEST(CalendarStore, LoadsTodayAndTomorrowInAgendaOrder)
 {
     StoreFolder store;
     writeFixture(store);
-    Rig rig(store.root());
+    CalendarStoreRig rig(store.root());
     rig.model.start();
 
     ASSERT_EQ(rig.model.access(), CalendarModel::Access::granted);
@@ -175,9 +175,9 @@ TEST(CalendarStore, LoadsTodayAndTomorrowInAgendaOrder)
     const std::optional<DeskEvent> standup = titled(rig.model, "Standup");
     ASSERT_TRUE(standup);
     EXPECT_EQ(standup->ekID, "weekly-1");
-    EXPECT_EQ(standup->id, DeskEvent::occurrenceID("weekly-1", local(8, 9)));
-    EXPECT_EQ(standup->start, local(8, 9));
-    EXPECT_EQ(standup->end, local(8, 9, 30));
+    EXPECT_EQ(standup->id, DeskEvent::occurrenceID("weekly-1", storeLocal(8, 9)));
+    EXPECT_EQ(standup->start, storeLocal(8, 9));
+    EXPECT_EQ(standup->end, storeLocal(8, 9, 30));
     EXPECT_FALSE(standup->allDay);
     EXPECT_EQ(standup->calendarID, kWork);
     EXPECT_EQ(standup->calendarTitle, "Work");
@@ -191,7 +191,7 @@ TEST(CalendarStore, LoadsTodayAndTomorrowInAgendaOrder)
     const std::optional<DeskEvent> moved = titled(rig.model, "Standup (moved)");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->ekID, "weekly-1");
-    EXPECT_EQ(moved->start, local(9, 14));
+    EXPECT_EQ(moved->start, storeLocal(9, 14));
     EXPECT_EQ(moved->link, std::nullopt) << "an override carries its own fields";
 
     const std::optional<DeskEvent> gulf = titled(rig.model, "Dubai call");
@@ -207,17 +207,18 @@ TEST(CalendarStore, LoadsTodayAndTomorrowInAgendaOrder)
     EXPECT_EQ(ny->end, ny->start.addSecs(45 * 60));
     EXPECT_EQ(ny->link->service, "Teams") << "the event's own URL first";
 
-    EXPECT_EQ(titled(rig.model, "Desk hour")->start, local(8, 10)) << "floating: the model's zone";
+    EXPECT_EQ(titled(rig.model, "Desk hour")->start, storeLocal(8, 10))
+        << "floating: the model's zone";
     const std::optional<DeskEvent> holiday = titled(rig.model, "Holiday");
     ASSERT_TRUE(holiday);
     EXPECT_TRUE(holiday->allDay);
-    EXPECT_EQ(holiday->start, local(9, 0));
-    EXPECT_EQ(holiday->end, local(10, 0)) << "a DATE without an end lasts one day";
+    EXPECT_EQ(holiday->start, storeLocal(9, 0));
+    EXPECT_EQ(holiday->end, storeLocal(10, 0)) << "a DATE without an end lasts one day";
     const std::optional<DeskEvent> review = titled(rig.model, "Early review");
     ASSERT_TRUE(review);
     EXPECT_EQ(review->ekID, "review") << "no UID: the file's name";
     EXPECT_EQ(review->end, review->start) << "a DATE-TIME without an end has no length";
-    EXPECT_EQ(titled(rig.model, "Night shift")->start, local(7, 22))
+    EXPECT_EQ(titled(rig.model, "Night shift")->start, storeLocal(7, 22))
         << "an occurrence crossing the window's start is kept";
 }
 
@@ -225,7 +226,7 @@ TEST(CalendarStore, AHiddenCalendarStaysListedAndItsEventsAreNotRead)
 {
     StoreFolder store;
     writeFixture(store);
-    Rig rig(store.root());
+    CalendarStoreRig rig(store.root());
     rig.model.start();
     rig.model.setShown(QStringLiteral("home/family"), false);
     EXPECT_EQ(rig.model.calendars().size(), 4);
@@ -244,20 +245,24 @@ TEST(CalendarStore, AWeekOfOccurrencesLessTheExcludedOne)
     writeFixture(store);
     const std::unique_ptr<CalendarStore> s = CalendarStore::openFolder(store.root());
     QList<QDateTime> starts;
-    for (const CalendarStore::Event& e : s->events({kWork}, local(12, 0), local(19, 0), kZone))
+    for (const CalendarStore::Event& e :
+         s->events({kWork}, storeLocal(12, 0), storeLocal(19, 0), kCalendarStoreZone))
         if (e.eventID == "weekly-1")
             starts << e.start;
-    EXPECT_EQ(starts, QList<QDateTime>{local(15, 9)}) << "the 16th is an EXDATE";
+    EXPECT_EQ(starts, QList<QDateTime>{storeLocal(15, 9)}) << "the 16th is an EXDATE";
 
     starts.clear();
-    for (const CalendarStore::Event& e : s->events({kWork}, local(1, 0), local(12, 0), kZone))
+    for (const CalendarStore::Event& e :
+         s->events({kWork}, storeLocal(1, 0), storeLocal(12, 0), kCalendarStoreZone))
         if (e.eventID == "weekly-1")
             starts << e.start;
     std::sort(starts.begin(), starts.end());
-    EXPECT_EQ(starts, (QList<QDateTime>{local(1, 9), local(2, 9), local(8, 9), local(9, 14)}));
+    EXPECT_EQ(starts, (QList<QDateTime>{storeLocal(1, 9), storeLocal(2, 9), storeLocal(8, 9),
+                                        storeLocal(9, 14)}));
 
-    EXPECT_TRUE(
-        s->events({QStringLiteral("home/family")}, local(20, 0), local(27, 0), kZone).isEmpty());
+    EXPECT_TRUE(s->events({QStringLiteral("home/family")}, storeLocal(20, 0), storeLocal(27, 0),
+                          kCalendarStoreZone)
+                    .isEmpty());
 }
 
 TEST(CalendarStore, BadFilesAreLeftOutWithoutBlockingAndTheOthersLoad)
@@ -275,7 +280,7 @@ TEST(CalendarStore, BadFilesAreLeftOutWithoutBlockingAndTheOthersLoad)
     QFile::link(store.root() + u'/' + kWork + QStringLiteral("/night.ics"),
                 store.root() + u'/' + kWork + QStringLiteral("/link.ics"));
 
-    Rig rig(store.root());
+    CalendarStoreRig rig(store.root());
     testing::internal::CaptureStdout();
     rig.model.start();
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
@@ -307,7 +312,7 @@ TEST(CalendarStore, AccessOfTheFolder)
     {
         SCOPED_TRACE("no_root_then_enable");
         StoreFolder store;
-        Rig rig(store.root(), false);
+        CalendarStoreRig rig(store.root(), false);
         rig.model.start();
         EXPECT_EQ(rig.model.access(), A::notAsked);
         rig.model.enable();
@@ -329,7 +334,7 @@ TEST(CalendarStore, AccessOfTheFolder)
         SCOPED_TRACE("root_is_a_file");
         StoreFolder store;
         QFile(store.root()).open(QIODevice::WriteOnly);
-        Rig rig(store.root(), false);
+        CalendarStoreRig rig(store.root(), false);
         rig.model.start();
         EXPECT_EQ(rig.model.access(), A::denied);
         rig.model.enable();
@@ -341,7 +346,7 @@ TEST(CalendarStore, AccessOfTheFolder)
         SCOPED_TRACE("creation_fails");
         StoreFolder store;
         QFile(store.base() + QStringLiteral("/plain")).open(QIODevice::WriteOnly);
-        Rig rig(store.base() + QStringLiteral("/plain/calendars"), false);
+        CalendarStoreRig rig(store.base() + QStringLiteral("/plain/calendars"), false);
         rig.model.start();
         EXPECT_EQ(rig.model.access(), A::notAsked);
         rig.model.enable();
@@ -353,7 +358,7 @@ TEST(CalendarStore, AccessOfTheFolder)
         SCOPED_TRACE("root_not_readable");
         StoreFolder store;
         writeFixture(store);
-        Rig rig(store.root(), true, [](const QString&) { return false; });
+        CalendarStoreRig rig(store.root(), true, [](const QString&) { return false; });
         rig.model.start();
         EXPECT_EQ(rig.model.access(), A::denied);
         EXPECT_TRUE(rig.model.events().isEmpty());
@@ -370,7 +375,7 @@ TEST(CalendarStore, TheWatchSeesNewFilesEditsInPlaceAndNewCalendars)
         QStringList ids;
         for (const CalendarStore::Calendar& c : s->calendars())
             ids << c.id;
-        s->events(ids, local(8, 0), local(10, 0), kZone);
+        s->events(ids, storeLocal(8, 0), storeLocal(10, 0), kCalendarStoreZone);
         return s;
     };
     struct Step
@@ -400,7 +405,7 @@ TEST(CalendarStore, TheWatchSeesNewFilesEditsInPlaceAndNewCalendars)
         const std::unique_ptr<CalendarStore> s = watched();
         QSignalSpy changed(s.get(), &CalendarStore::changed);
         step.change();
-        EXPECT_TRUE(changed.count() > 0 || changed.wait(kBound));
+        EXPECT_TRUE(changed.count() > 0 || changed.wait(kCalendarStoreBound));
     }
 }
 
@@ -422,13 +427,13 @@ TEST(CalendarStore, WritesKeptEventsAsFilesAllOrNone)
     };
     const CalendarStore::NewEvent dinner{.calendarID = kWork,
                                          .title = QStringLiteral("Dinner, at 8; with \\ friends"),
-                                         .start = local(17, 20, 30),
-                                         .end = local(17, 22),
+                                         .start = storeLocal(17, 20, 30),
+                                         .end = storeLocal(17, 22),
                                          .location = QStringLiteral("Le Petit Jardin")};
     const CalendarStore::NewEvent fair{.calendarID = kWork,
                                        .title = QStringLiteral("Fair ") + QString(80, u'é'),
-                                       .start = QDate(2026, 10, 20).startOfDay(kZone),
-                                       .end = QDate(2026, 10, 20).startOfDay(kZone),
+                                       .start = QDate(2026, 10, 20).startOfDay(kCalendarStoreZone),
+                                       .end = QDate(2026, 10, 20).startOfDay(kCalendarStoreZone),
                                        .allDay = true};
 
     // a failure at the second file takes the first away again
@@ -448,16 +453,17 @@ TEST(CalendarStore, WritesKeptEventsAsFilesAllOrNone)
     const QStringList written = files();
     ASSERT_EQ(written.size(), 2) << "the reset batch and the failed one are not written";
 
-    QList<CalendarStore::Event> back = store->events({kWork}, local(17, 0), local(21, 0), kZone);
+    QList<CalendarStore::Event> back =
+        store->events({kWork}, storeLocal(17, 0), storeLocal(21, 0), kCalendarStoreZone);
     ASSERT_EQ(back.size(), 2);
     std::sort(back.begin(), back.end(),
               [](const auto& a, const auto& b) { return a.start < b.start; });
     EXPECT_EQ(back[0].title, dinner.title);
     EXPECT_EQ(back[0].location, "Le Petit Jardin");
-    EXPECT_EQ(back[0].end.toUTC(), local(17, 22));
+    EXPECT_EQ(back[0].end.toUTC(), storeLocal(17, 22));
     EXPECT_EQ(back[1].title, fair.title);
     EXPECT_TRUE(back[1].allDay);
-    EXPECT_EQ(back[1].start, QDate(2026, 10, 20).startOfDay(kZone));
+    EXPECT_EQ(back[1].start, QDate(2026, 10, 20).startOfDay(kCalendarStoreZone));
     for (const QString& name : written) {
         SCOPED_TRACE(name.toStdString());
         QFile f(folder.root() + u'/' + kWork + u'/' + name);
@@ -477,8 +483,8 @@ TEST(CalendarStore, WritesKeptEventsAsFilesAllOrNone)
     // an unknown calendar keeps nothing
     EXPECT_FALSE(store->save({.calendarID = QStringLiteral("../x"),
                               .title = "x",
-                              .start = local(17, 9),
-                              .end = local(17, 10)},
+                              .start = storeLocal(17, 9),
+                              .end = storeLocal(17, 10)},
                              true));
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // Feeds whose sinks the test holds, a clock on the fake queue, and the pills
 // and phone calls that come out.
-struct Rig
+struct CallEarsRig
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     FakeWorkQueue queue;
@@ -98,7 +98,7 @@ const CallEars::Call zoom{QStringLiteral("Zoom"), QStringLiteral("zoom"), 42};
 
 TEST(CallEars, MeterWarnsOnceOnTheTickThatReaches180Seconds)
 {
-    Rig rig;
+    CallEarsRig rig;
     rig.settings->set(QStringLiteral("calls.meter"), true);
     auto ears = rig.make();
     ears->callChanged(zoom);
@@ -136,7 +136,7 @@ TEST(CallEars, MeterWarnsOnceOnTheTickThatReaches180Seconds)
 
 TEST(CallEars, NameHeardWhileAwayThenTheFollowUpAndThePhone)
 {
-    Rig rig;
+    CallEarsRig rig;
     rig.settings->set(QStringLiteral("calls.name"), true);
     auto ears = rig.make();
     ears->callChanged(zoom);
@@ -182,7 +182,7 @@ TEST(CallEars, NameHeardWhileAwayThenTheFollowUpAndThePhone)
 
 TEST(CallEars, TranscribersAreMadeByTheHelpsAndAllReleasedAtTheEnd)
 {
-    Rig rig;
+    CallEarsRig rig;
     rig.speech = AccessStatus::authorized;
     rig.settings->set(QStringLiteral("calls.subtitles"), QStringLiteral("fr"));
     auto ears = rig.make();
@@ -223,7 +223,7 @@ TEST(CallEars, TranscribersAreMadeByTheHelpsAndAllReleasedAtTheEnd)
 
 TEST(CallEars, AnotherSidesTranscriberThatGivesUpIsReplacedByLaterNotes)
 {
-    Rig rig;
+    CallEarsRig rig;
     rig.speech = AccessStatus::authorized;
     rig.settings->set(QStringLiteral("calls.name"), true);
     auto ears = rig.make();
@@ -245,7 +245,7 @@ TEST(CallEars, AnotherSidesTranscriberThatGivesUpIsReplacedByLaterNotes)
 
 TEST(CallEars, ALanguageThatCannotBeHeardSaysSoOncePerCall)
 {
-    Rig rig;
+    CallEarsRig rig;
     rig.speech = AccessStatus::authorized;
     rig.settings->set(QStringLiteral("calls.subtitles"), QStringLiteral("ar"));
     auto ears = rig.make();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000; // a bound only
+constexpr int kClipPlayerWaitMs = 30000; // a bound only
 
 // A clip of a tone, `seconds` long.
 QString makeClip(const QTemporaryDir& dir, const QString& name, double seconds)
@@ -52,16 +52,18 @@ protected:
 TEST_F(ClipPlayerTest, ASecondClipStopsTheFirst)
 {
     player.play(first);
-    ASSERT_TRUE(until([&] { return player.playing() == first && streamsPlaying() == 1; }, kWaitMs));
+    ASSERT_TRUE(until([&] { return player.playing() == first && streamsPlaying() == 1; },
+                      kClipPlayerWaitMs));
     player.play(second);
-    ASSERT_TRUE(until([&] { return player.playing() == second; }, kWaitMs));
+    ASSERT_TRUE(until([&] { return player.playing() == second; }, kClipPlayerWaitMs));
     EXPECT_TRUE(until([] { return streamsPlaying() == 1; }, 10000)) << streamsPlaying();
 }
 
 TEST_F(ClipPlayerTest, AMissingFilePlaysNothing)
 {
     player.play(first);
-    ASSERT_TRUE(until([&] { return player.playing() == first && streamsPlaying() == 1; }, kWaitMs));
+    ASSERT_TRUE(until([&] { return player.playing() == first && streamsPlaying() == 1; },
+                      kClipPlayerWaitMs));
     player.play(dir.filePath("gone.m4a"));
     EXPECT_TRUE(player.playing().isEmpty());
     EXPECT_TRUE(until([] { return streamsPlaying() == 0; }, 10000)) << streamsPlaying();

@@ -73,7 +73,7 @@ CalendarStore::Event event(const char* id, const QDateTime& start, int minutes,
 
 // The calendar over a fake store, a Notion model without a key, a veil,
 // the mode, and buyer hooks over a source of the test's own.
-struct Rig
+struct DeskViewsRig
 {
     std::shared_ptr<FakeCalendarStore::State> state = std::make_shared<FakeCalendarStore::State>();
     QDateTime clock = at(8, 9, 40);
@@ -92,7 +92,7 @@ struct Rig
     bool tovoOn = true;
     QList<DeskEvent> openedItems;
 
-    explicit Rig(bool on = true, int status = CalendarStore::fullAccess)
+    explicit DeskViewsRig(bool on = true, int status = CalendarStore::fullAccess)
         : settings(Defaults::inMemory({{QStringLiteral("desk.calendar.on"), on}}))
     {
         state->status = status;
@@ -178,7 +178,7 @@ QAbstractButton* buttonIn(const QWidget& root, const QString& text)
 
 TEST(DeskSheet, SwitchedOffItPromisesTheCalendarAndAsksForIt)
 {
-    Rig r(false);
+    DeskViewsRig r(false);
     auto sheet = r.sheet();
     save(*sheet, "calendar-switch-off");
     const QStringList texts = shownTexts(*sheet);
@@ -197,7 +197,7 @@ TEST(DeskSheet, SwitchedOffItPromisesTheCalendarAndAsksForIt)
     EXPECT_TRUE(shownTexts(*sheet).contains(QStringLiteral("Calendars")));
 
     // in the simple mode, or with the platform off, no buyer clause
-    Rig simple(false);
+    DeskViewsRig simple(false);
     simple.tovoOn = false;
     EXPECT_TRUE(shownTexts(*simple.sheet())
                     .contains(QStringLiteral("The next meeting beside the clock, a reminder 10 and "
@@ -210,7 +210,7 @@ TEST(DeskSheet, RefusedAccessPointsAtTheCalendarFolder)
     for (const int status : {int(CalendarStore::denied), int(CalendarStore::restricted),
                              int(CalendarStore::writeOnly)}) {
         SCOPED_TRACE(status);
-        Rig r(true, status);
+        DeskViewsRig r(true, status);
         auto sheet = r.sheet();
         if (status == CalendarStore::denied)
             save(*sheet, "calendar-access-denied");
@@ -224,7 +224,7 @@ TEST(DeskSheet, RefusedAccessPointsAtTheCalendarFolder)
 
 TEST(DeskSheet, TheAgendaListsWhatIsLeftAndTheCalendarsCanBeHidden)
 {
-    Rig r;
+    DeskViewsRig r;
     r.buyers.matches[r.id("Notary")] =
         BuyerMatch::one(QStringLiteral("c1"), QStringLiteral("Nadia Kerr"), QString());
     auto sheet = r.sheet();
@@ -273,7 +273,7 @@ TEST(DeskSheet, TheAgendaListsWhatIsLeftAndTheCalendarsCanBeHidden)
 
 TEST(DeskSheet, UnderTheVeilTitlesReadMeetingAndTheRestStays)
 {
-    Rig r;
+    DeskViewsRig r;
     r.veil.setManual(true);
     auto sheet = r.sheet();
     save(*sheet, "calendar-veiled");
@@ -285,7 +285,7 @@ TEST(DeskSheet, UnderTheVeilTitlesReadMeetingAndTheRestStays)
 
 // ---- the meeting card ----
 
-struct CardRig : Rig
+struct CardRig : DeskViewsRig
 {
     MeetingCardModel model;
     QList<QUrl> joined;

@@ -41,7 +41,7 @@ int journalItems()
     return n;
 }
 
-struct Rig
+struct FilKeyringRig
 {
     QTemporaryDir dir;
     FakeWorkQueue queue;
@@ -62,7 +62,7 @@ struct Rig
 
 TEST(FilKeyring, ANewStoreReadsTheRowsBack)
 {
-    Rig rig;
+    FilKeyringRig rig;
     auto first = rig.store();
     first->add(rig.row(QStringLiteral("Timer done")));
     rig.queue.advance(2);
@@ -93,7 +93,7 @@ TEST(FilKeyringLocked, ALockedCollectionKeepsTheJournalInMemory)
         QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
     ASSERT_EQ(QDBusConnection::sessionBus().call(m).type(), QDBusMessage::ReplyMessage);
 
-    Rig rig;
+    FilKeyringRig rig;
     auto store = rig.store();
     store->add(rig.row(QStringLiteral("Timer done")));
     rig.queue.advance(5);

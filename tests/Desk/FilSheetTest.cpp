@@ -21,36 +21,38 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 10, 8), QTime(18, 30), Qt::UTC);
+const QDateTime kFilSheetNow(QDate(2026, 10, 8), QTime(18, 30), Qt::UTC);
 
 // A sheet over a journal of three rows: a reply 2 h old, a lead 6 h old and a
 // track 20 h old, on a queue the test moves.
-struct Rig
+struct FilSheetRig
 {
     QTemporaryDir dir;
     FakeWorkQueue queue;
-    std::function<QDateTime()> clock = [this] { return kNow.addMSecs(qint64(queue.now * 1000)); };
+    std::function<QDateTime()> clock = [this] {
+        return kFilSheetNow.addMSecs(qint64(queue.now * 1000));
+    };
     FilStore store{queue, clock, std::make_shared<FakeKeychain>(),
                    dir.filePath(QStringLiteral("fil.sealed"))};
     FilRow track{FilRow::newId(),
-                 kNow.addSecs(-72000),
+                 kFilSheetNow.addSecs(-72000),
                  QStringLiteral("track"),
                  QStringLiteral("Song"),
                  QStringLiteral("Artist"),
                  QStringLiteral("music.note"),
                  std::nullopt};
-    FilRow lead{FilRow::newId(),          kNow.addSecs(-21600),
+    FilRow lead{FilRow::newId(),          kFilSheetNow.addSecs(-21600),
                 QStringLiteral("lead"),   QStringLiteral("New enquiry"),
                 QStringLiteral("Quai 9"), QStringLiteral("envelope.badge.fill"),
                 QStringLiteral("42")};
-    FilRow reply{FilRow::newId(),         kNow.addSecs(-7200),
+    FilRow reply{FilRow::newId(),         kFilSheetNow.addSecs(-7200),
                  QStringLiteral("reply"), QStringLiteral("Buyer reply"),
                  QStringLiteral("B-204"), QStringLiteral("bubble.left.fill"),
                  QStringLiteral("m1")};
     std::unique_ptr<FilSheet> sheet;
     QStringList opened;
 
-    Rig()
+    FilSheetRig()
     {
         for (const FilRow& r : {track, lead, reply})
             store.add(r);
@@ -74,7 +76,7 @@ struct Rig
         sheet = std::make_unique<FilSheet>(store, queue, clock);
         sheet->resize(520, 520);
     }
-    ~Rig()
+    ~FilSheetRig()
     {
         FilPresenter::hooks() = {};
         TovoPills::shared().actions.showSites = {};
@@ -85,14 +87,14 @@ struct Rig
 
 TEST(FilSheet, ASnappedReplyUnderTheVeilShowsOnlyInitials)
 {
-    Rig rig;
+    FilSheetRig rig;
     VeilCenter::shared().setManual(true);
     ASSERT_FALSE(VeilCenter::shared().reasons().empty());
     const double w = 484;
     rig.sheet->drag(rig.at(rig.reply, w) + 3, w); // within 8 pt of the tick
     ASSERT_TRUE(rig.sheet->snapped());
     EXPECT_EQ(rig.sheet->snapped()->id, rig.reply.id);
-    EXPECT_EQ(rig.sheet->scrub(), FilRules::position(rig.reply.t, kNow));
+    EXPECT_EQ(rig.sheet->scrub(), FilRules::position(rig.reply.t, kFilSheetNow));
 
     const NotePill shown = std::get<NotePill>(FilPresenter::pill(*rig.sheet->snapped()));
     EXPECT_TRUE(shown.title.startsWith(QStringLiteral("Buyer reply · ")));
@@ -122,15 +124,15 @@ TEST(FilSheet, ASnappedReplyUnderTheVeilShowsOnlyInitials)
 
 TEST(FilSheet, TheKnobFollowsTheFingerAndSpringsBackToNow)
 {
-    Rig rig;
+    FilSheetRig rig;
     const double w = 484;
     EXPECT_EQ(rig.sheet->pillText(), "Now");
     rig.sheet->drag(0, w); // the oldest row is 20 h old: nothing within 8 pt
     EXPECT_FALSE(rig.sheet->snapped());
     EXPECT_EQ(rig.sheet->scrub(), 0);
-    EXPECT_EQ(rig.sheet->pillText(), FilPresenter::clock(kNow.addSecs(-86400)));
+    EXPECT_EQ(rig.sheet->pillText(), FilPresenter::clock(kFilSheetNow.addSecs(-86400)));
     rig.sheet->drag(w / 2, w);
-    EXPECT_EQ(rig.sheet->pillText(), FilPresenter::clock(kNow.addSecs(-43200)));
+    EXPECT_EQ(rig.sheet->pillText(), FilPresenter::clock(kFilSheetNow.addSecs(-43200)));
     rig.sheet->release();
     rig.queue.advance(3);
     rig.sheet->drag(rig.at(rig.lead, w), w); // touched again within the 4 s
@@ -147,9 +149,9 @@ TEST(FilSheet, TheKnobFollowsTheFingerAndSpringsBackToNow)
 
 TEST(FilSheet, RowsReopenTheirSource)
 {
-    Rig rig;
+    FilSheetRig rig;
     const auto row = [](const char* kind, std::optional<QString> ref) {
-        return FilRow{"X", kNow, QString::fromLatin1(kind), "t", "", "s", std::move(ref)};
+        return FilRow{"X", kFilSheetNow, QString::fromLatin1(kind), "t", "", "s", std::move(ref)};
     };
     const std::vector<std::pair<FilRow, QStringList>> cases{
         {row("reply", QStringLiteral("m1")), {"reply m1"}},

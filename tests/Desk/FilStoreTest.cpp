@@ -1,6 +1,7 @@
 #include "Desk/journal/FilStore.h"
 
 #include "Desk/journal/FilVault.h"
+#include "base/Json.h"
 #include "fakes/FakeKeychain.h"
 #include "fakes/FakeWorkQueue.h"
 #include "platform/Crypto.h"
@@ -12,8 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -40,7 +39,7 @@ void write(const QString& path, const QByteArray& bytes)
 }
 
 // Stores on one folder, one keyring and one clock, as successive launches.
-struct Rig
+struct FilStoreRig
 {
     QTemporaryDir dir;
     FakeWorkQueue queue;
@@ -73,7 +72,7 @@ struct Rig
 
 TEST(FilStore, RowsRestSealedAndComeBack)
 {
-    Rig rig;
+    FilStoreRig rig;
     {
         auto store = rig.store();
         store->add(row(QStringLiteral("Ines Marlow"), QStringLiteral("m1"), 0));
@@ -111,7 +110,7 @@ TEST(FilStore, RowsRestSealedAndComeBack)
 
 TEST(FilStore, NullRefAndUnknownKeysRead)
 {
-    Rig rig;
+    FilStoreRig rig;
     const double t = FilRow::toReference(kStart) - 0.75;
     write(rig.file, rig.seed(QByteArray(R"([{"id":"A","t":)") + QByteArray::number(t, 'f', 2) +
                              R"(,"kind":"lead","title":"New enquiry","line":"",)"
@@ -133,36 +132,36 @@ TEST(FilStore, UnopenableFilesAreSetAsideWhole)
     struct Case
     {
         const char* name;
-        std::function<QByteArray(Rig&)> make;
+        std::function<QByteArray(FilStoreRig&)> make;
     };
     const std::vector<Case> cases{
         {"flipped byte",
-         [&](Rig& r) {
+         [&](FilStoreRig& r) {
              QByteArray b = r.seed(rows);
              b[b.size() / 2] = char(b[b.size() / 2] ^ 1);
              return b;
          }},
         {"foreign key",
-         [&](Rig& r) {
+         [&](FilStoreRig& r) {
              r.seed(rows);
              return *Crypto::aes256GcmSeal(*Crypto::random(32), rows);
          }},
-        {"empty", [](Rig&) { return QByteArray(); }},
-        {"27 bytes", [](Rig&) { return QByteArray(27, '\0'); }},
-        {"not rows", [](Rig& r) { return r.seed(R"({"id":"A"})"); }},
+        {"empty", [](FilStoreRig&) { return QByteArray(); }},
+        {"27 bytes", [](FilStoreRig&) { return QByteArray(27, '\0'); }},
+        {"not rows", [](FilStoreRig& r) { return r.seed(R"({"id":"A"})"); }},
         {"a date beyond any calendar",
-         [](Rig& r) {
+         [](FilStoreRig& r) {
              return r.seed(R"([{"id":"A","t":1e300,"kind":"note","title":"N","line":"",)"
                            R"("symbol":"bell"}])");
          }},
         {"a row without its title",
-         [](Rig& r) {
+         [](FilStoreRig& r) {
              return r.seed(R"([{"id":"A","t":1.0,"kind":"note","line":"","symbol":"bell"}])");
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        FilStoreRig rig;
         const QByteArray original = c.make(rig);
         write(rig.file, original);
         auto store = rig.store();
@@ -184,7 +183,7 @@ TEST(FilStore, UnopenableFilesAreSetAsideWhole)
 
 TEST(FilStore, TwoFilesSetAsideInOneSecondBothSurvive)
 {
-    Rig rig;
+    FilStoreRig rig;
     write(rig.file, rig.seed("first"));
     rig.store()->load(); // loaded but never saved: nothing moves
     for (const QByteArray& bad : {QByteArray("first damaged file"), QByteArray("second one")}) {
@@ -203,7 +202,7 @@ TEST(FilStore, TwoFilesSetAsideInOneSecondBothSurvive)
 
 TEST(FilStore, AnUnreadableFileIsNeverReplaced)
 {
-    Rig rig;
+    FilStoreRig rig;
     ASSERT_TRUE(QDir().mkpath(rig.file)); // a folder where the file should be
     auto store = rig.store();
     const FilRow kept = row(QStringLiteral("x"), std::nullopt, 0);
@@ -217,7 +216,7 @@ TEST(FilStore, AnUnreadableFileIsNeverReplaced)
 
 TEST(FilStore, ABurstWritesOnceTwoSecondsAfterItsLast)
 {
-    Rig rig;
+    FilStoreRig rig;
     auto store = rig.store();
     for (int i = 0; i < 10; ++i) {
         store->add(row(QStringLiteral("r%1").arg(i), std::nullopt, rig.queue.now));
@@ -237,7 +236,7 @@ TEST(FilStore, ABurstWritesOnceTwoSecondsAfterItsLast)
 TEST(FilStore, WithoutAKeyNothingIsReadOrWritten)
 {
     {
-        Rig refusing; // the keyring refuses the new item
+        FilStoreRig refusing; // the keyring refuses the new item
         refusing.keychain->storeAnswer = {Keychain::failed, QStringLiteral("refused")};
         auto store = refusing.store();
         store->add(row(QStringLiteral("x"), std::nullopt, 0));
@@ -263,7 +262,7 @@ TEST(FilStore, WithoutAKeyNothingIsReadOrWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        FilStoreRig rig;
         write(rig.file, rig.seed("[]")); // sealed under a key we then make unreachable
         rig.keychain->stored.clear();
         c.set(*rig.keychain);
@@ -282,7 +281,7 @@ TEST(FilStore, WithoutAKeyNothingIsReadOrWritten)
 
 TEST(FilStore, LoadReadsTheFileOnce)
 {
-    Rig rig;
+    FilStoreRig rig;
     auto store = rig.store();
     store->load(); // no file yet: a fresh journal
     const FilRow recent = row(QStringLiteral("N"), std::nullopt, 0);

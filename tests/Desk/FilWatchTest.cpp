@@ -15,13 +15,13 @@
 
 namespace {
 
-const QDateTime kStart(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
+const QDateTime kFilWatchStart(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
 const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 // The watch on a private system bus with a fake logind, a queue and clock the
 // test moves, a journal on a fake keyring and the lock reading the test sets.
-struct Rig
+struct FilWatchRig
 {
     PrivateBusDaemon daemon;
     bool started = daemon.start();
@@ -29,7 +29,9 @@ struct Rig
     Peer logind{daemon.address(), QStringLiteral("logind")};
     FakeWorkQueue queue;
     QTemporaryDir dir;
-    std::function<QDateTime()> clock = [this] { return kStart.addMSecs(qint64(queue.now * 1000)); };
+    std::function<QDateTime()> clock = [this] {
+        return kFilWatchStart.addMSecs(qint64(queue.now * 1000));
+    };
     FilStore store{queue, clock, std::make_shared<FakeKeychain>(),
                    dir.filePath(QStringLiteral("fil.sealed"))};
     SessionEvents events{own.connection(), own.connection()};
@@ -40,7 +42,7 @@ struct Rig
     QSignalSpy sleeping{&events, &SessionEvents::aboutToSleep};
     QSignalSpy woke{&events, &SessionEvents::woke};
 
-    Rig()
+    FilWatchRig()
     {
         logind.claim(QStringLiteral("org.freedesktop.login1"));
         watch.charge = [this] { return charge; };
@@ -48,7 +50,7 @@ struct Rig
         events.start();
         watch.start();
     }
-    ~Rig() { TovoPills::shared().onShow = {}; }
+    ~FilWatchRig() { TovoPills::shared().onShow = {}; }
 
     // The owner is learnt asynchronously: repeat until heard.
     bool sleep()
@@ -77,7 +79,7 @@ struct Rig
 
 TEST(FilWatch, AReturnAfterFifteenMinutesIsSummedUp)
 {
-    Rig rig;
+    FilWatchRig rig;
     ASSERT_TRUE(rig.started) << "dbus-daemon is part of the test machine";
     rig.watch.lock();
     rig.queue.advance(899);
@@ -105,7 +107,7 @@ TEST(FilWatch, AReturnAfterFifteenMinutesIsSummedUp)
 
 TEST(FilWatch, SleepAfterTheLockKeepsTheFirstLeaving)
 {
-    Rig rig;
+    FilWatchRig rig;
     ASSERT_TRUE(rig.started);
     rig.charge = 80;
     rig.watch.lock();
@@ -128,7 +130,7 @@ TEST(FilWatch, SleepAfterTheLockKeepsTheFirstLeaving)
 
 TEST(FilWatch, AWakeOntoALockedScreenWaitsForTheUnlock)
 {
-    Rig rig;
+    FilWatchRig rig;
     ASSERT_TRUE(rig.started);
     rig.charge = 50;
     rig.locked = true;
@@ -160,7 +162,7 @@ TEST(FilWatch, AWakeOntoALockedScreenWaitsForTheUnlock)
 
 TEST(FilWatch, ALongCallEndsWithItsSummary)
 {
-    Rig rig;
+    FilWatchRig rig;
     ASSERT_TRUE(rig.started);
     LeadDTO lead;
     lead.id = 7;
@@ -188,7 +190,7 @@ TEST(FilWatch, ALongCallEndsWithItsSummary)
 
 TEST(FilWatch, OutagesAndTracksLeaveRows)
 {
-    Rig rig;
+    FilWatchRig rig;
     ASSERT_TRUE(rig.started);
     rig.watch.network(true); // no drop on record
     rig.watch.network(false);
@@ -213,7 +215,7 @@ TEST(FilWatch, OutagesAndTracksLeaveRows)
 
 TEST(FilWatch, AForgedSleepChangesNothing)
 {
-    Rig rig;
+    FilWatchRig rig;
     ASSERT_TRUE(rig.started);
     // learn logind's owner with a real cycle first
     ASSERT_TRUE(rig.sleep());

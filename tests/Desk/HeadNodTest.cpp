@@ -63,7 +63,7 @@ TEST(HeadRules, RelativeAnglesOfAReadingAgainstTheReference)
 
 // The nods on a scripted source, the fake queue, a clock the test moves,
 // and the pill queue's taps and dismissals counted.
-struct Rig
+struct HeadNodRig
 {
     ScriptedHeadMotion motion;
     std::unique_ptr<Defaults> settings = Defaults::inMemory({{QStringLiteral("head.on"), true}});
@@ -122,7 +122,7 @@ TEST(HeadNod, ArmsOnlyWhenEveryConditionHolds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        HeadNodRig rig;
         rig.settings->set(QStringLiteral("head.on"), c.on);
         rig.motion.state().authorization = c.auth;
         rig.motion.state().available = c.available;
@@ -136,7 +136,7 @@ TEST(HeadNod, ArmsOnlyWhenEveryConditionHolds)
 
 TEST(HeadNod, ANodTapsTheShowingPillAndAShakeDismissesIt)
 {
-    Rig rig;
+    HeadNodRig rig;
     auto nod = rig.make();
     nod->pill(true);
     rig.wave(0, 'x', 0.2);
@@ -153,7 +153,7 @@ TEST(HeadNod, ANodTapsTheShowingPillAndAShakeDismissesIt)
 
 TEST(HeadNod, ASecondNodWithinTheQuietIsIgnored)
 {
-    Rig rig;
+    HeadNodRig rig;
     auto nod = rig.make();
     nod->pill(true);
     rig.wave(0, 'x', 0.2);
@@ -173,7 +173,7 @@ TEST(HeadNod, ASecondNodWithinTheQuietIsIgnored)
 
 TEST(HeadNod, APillThatIsNotActionableStopsTheUpdates)
 {
-    Rig rig;
+    HeadNodRig rig;
     auto nod = rig.make();
     nod->pill(true);
     rig.motion.push(0, about('x', 0.1));
@@ -188,7 +188,7 @@ TEST(HeadNod, APillThatIsNotActionableStopsTheUpdates)
 
 TEST(HeadNod, ReArmingTakesANewReference)
 {
-    Rig rig;
+    HeadNodRig rig;
     auto nod = rig.make();
     nod->pill(true);
     rig.motion.push(0, about('x', 0.3));
@@ -206,7 +206,7 @@ TEST(HeadNod, ReArmingTakesANewReference)
 
 TEST(HeadNod, SamplesMoreThanTwoSecondsOlderThanTheLastAreDropped)
 {
-    Rig rig;
+    HeadNodRig rig;
     auto nod = rig.make();
     nod->pill(true);
     const auto times = [&] {
@@ -226,7 +226,7 @@ TEST(HeadNod, TurnOnRaisesThePromptOnceAndStopsAfter3SecondsUnlessArmed)
 {
     for (const bool armedMeanwhile : {false, true}) {
         SCOPED_TRACE(armedMeanwhile ? "armed_meanwhile" : "idle");
-        Rig rig;
+        HeadNodRig rig;
         rig.motion.state().authorization = HeadMotionSource::Authorization::notAsked;
         auto nod = rig.make();
         nod->turnOn();
@@ -243,7 +243,7 @@ TEST(HeadNod, TurnOnRaisesThePromptOnceAndStopsAfter3SecondsUnlessArmed)
         EXPECT_TRUE(rig.pills.empty());
     }
     // once answered, nothing is asked again
-    Rig rig;
+    HeadNodRig rig;
     auto nod = rig.make();
     nod->turnOn();
     EXPECT_EQ(rig.motion.state().asks, 0);

@@ -22,7 +22,7 @@ const Window kBoth{{QStringLiteral("music"), 0.6}, {QStringLiteral("speech"), 0.
 
 // The hold watch on a scripted classifier, a capture whose sinks the test
 // holds, the fake queue, and the pills and phone calls that come out.
-struct Rig
+struct HoldWatchRig
 {
     ScriptedSoundClassifier classifier;
     FakeWorkQueue queue;
@@ -82,7 +82,7 @@ struct Rig
 
 TEST(HoldWatch, AWindowOfBothBreaksTheVoiceRun)
 {
-    Rig rig;
+    HoldWatchRig rig;
     auto watch = rig.make();
     watch->toolTapped();
     ASSERT_TRUE(watch->watching());
@@ -109,7 +109,7 @@ TEST(HoldWatch, APickupTellsThePhoneWithTheCallsName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        HoldWatchRig rig;
         rig.call = c.call;
         auto watch = rig.make();
         watch->toolTapped();
@@ -134,7 +134,7 @@ TEST(HoldWatch, APickupTellsThePhoneWithTheCallsName)
 
 TEST(HoldWatch, AWindowDeliveredAfterTheStopTellsNobody)
 {
-    Rig rig;
+    HoldWatchRig rig;
     auto watch = rig.make();
     watch->toolTapped();
     ASSERT_TRUE(rig.play({{kMusic, 30}, {kVoice, 5}}, false));
@@ -148,7 +148,7 @@ TEST(HoldWatch, AWindowDeliveredAfterTheStopTellsNobody)
 
 TEST(HoldWatch, StopsSilentlyAfter90MinutesAndASecondTapSaysStopped)
 {
-    Rig rig;
+    HoldWatchRig rig;
     auto watch = rig.make();
     watch->toolTapped();
     ASSERT_EQ(rig.pills.size(), 1u);
@@ -179,7 +179,7 @@ TEST(HoldWatch, StopsSilentlyAfter90MinutesAndASecondTapSaysStopped)
 
 TEST(HoldWatch, ACaptureThatFailsGivesTheAmberPillAndNoWatch)
 {
-    Rig rig;
+    HoldWatchRig rig;
     rig.captures = false;
     auto watch = rig.make();
     watch->toolTapped();

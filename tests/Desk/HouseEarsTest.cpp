@@ -30,7 +30,7 @@ AudioBuffer buffer(std::size_t frames = 256)
 
 // The house ears on a scripted classifier, a microphone whose sinks the test
 // holds, and a clock the test sets before each window.
-struct Rig
+struct HouseEarsRig
 {
     ScriptedSoundClassifier classifier;
     std::unique_ptr<Defaults> settings = Defaults::inMemory({{QStringLiteral("ears.on"), true}});
@@ -120,7 +120,7 @@ TEST(HouseEars, ListensExactlyWhileEveryConditionHolds)
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        HouseEarsRig rig;
         rig.settings->set(QStringLiteral("ears.on"), c.on);
         rig.full = c.full;
         rig.mic = c.mic;
@@ -138,7 +138,7 @@ TEST(HouseEars, ListensExactlyWhileEveryConditionHolds)
 
 TEST(HouseEars, AMicrophoneThatCannotStartLeavesThemIdle)
 {
-    Rig rig;
+    HouseEarsRig rig;
     auto ears = std::make_unique<HouseEars>(HouseEars::Services{
         .settings = rig.settings.get(),
         .modeAllows = [] { return true; },
@@ -155,7 +155,7 @@ TEST(HouseEars, AMicrophoneThatCannotStartLeavesThemIdle)
 
 TEST(HouseEars, ADoorbellRingingFor70SecondsIsSaidAtTheStartAndAfterTheMinute)
 {
-    Rig rig;
+    HouseEarsRig rig;
     auto ears = rig.make();
     ears->check();
     ASSERT_TRUE(ears->listening());
@@ -183,7 +183,7 @@ TEST(HouseEars, ADoorbellRingingFor70SecondsIsSaidAtTheStartAndAfterTheMinute)
 TEST(HouseEars, DoorbellAndKnockInOneWindowSayTheDoorbellUnlessItWasJustSaid)
 {
     const Labels both{{QStringLiteral("doorbell"), 0.9}, {QStringLiteral("knock"), 0.9}};
-    Rig rig;
+    HouseEarsRig rig;
     auto ears = rig.make();
     ears->check();
     ASSERT_TRUE(rig.hear(both, 0));
@@ -208,7 +208,7 @@ TEST(HouseEars, ConfidenceFloors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        HouseEarsRig rig;
         auto ears = rig.make();
         ears->check();
         ASSERT_TRUE(rig.hear(c.window, 0));
@@ -218,7 +218,7 @@ TEST(HouseEars, ConfidenceFloors)
 
 TEST(HouseEars, HeadphonesOffEndTheSessionAndTheNextStartsWithAnEmptyGate)
 {
-    Rig rig;
+    HouseEarsRig rig;
     auto ears = rig.make();
     ears->check();
     ASSERT_TRUE(rig.hear(kDoorbell, 0));
@@ -263,7 +263,7 @@ TEST(HouseEars, TurnOnAsksTheMicrophoneOnceAndARefusalPointsToPrivacy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        HouseEarsRig rig;
         rig.mic = c.status;
         rig.granting = c.granting;
         auto ears = rig.make();

@@ -11,14 +11,14 @@
 
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC);
+const QDateTime kLaneRulesNow = QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC);
 
 HookFile event(const char* name, qint64 age = 0, std::optional<QString> term = "iTerm.app",
                std::optional<QString> message = std::nullopt,
                std::optional<QString> tool = std::nullopt, const char* id = "s1")
 {
     return HookFile{.term = std::move(term),
-                    .at = double(kNow.toSecsSinceEpoch() - age),
+                    .at = double(kLaneRulesNow.toSecsSinceEpoch() - age),
                     .event = {.session_id = QString::fromLatin1(id),
                               .cwd = QStringLiteral("/home/x/orchard"),
                               .hook_event_name = QString::fromLatin1(name),
@@ -63,7 +63,7 @@ TEST(LaneRules, EventsMoveTheSession)
         QString text;                // LaneRules::text of s1 after, empty when gone
         std::optional<QString> line; // the pill's line, none when no pill
     };
-    const LaneSession working = session(LaneSession::Working{}, kNow.addSecs(-5));
+    const LaneSession working = session(LaneSession::Working{}, kLaneRulesNow.addSecs(-5));
     const Case cases[] = {
         {"start_is_idle_without_pill", {}, event("SessionStart"), safari, "idle", {}},
         {"tool_use_is_working_with_its_tool",
@@ -157,7 +157,7 @@ TEST(LaneRules, EventsMoveTheSession)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LaneRules::Applied out = LaneRules::apply(c.file, c.before, kNow, c.front);
+        const LaneRules::Applied out = LaneRules::apply(c.file, c.before, kLaneRulesNow, c.front);
         ASSERT_TRUE(out.sessions.contains(QStringLiteral("s1")));
         EXPECT_EQ(LaneRules::text(out.sessions.value(QStringLiteral("s1"))), c.text);
         EXPECT_EQ(out.pill ? std::optional(out.pill->line) : std::nullopt, c.line);
@@ -167,12 +167,12 @@ TEST(LaneRules, EventsMoveTheSession)
 TEST(LaneRules, SessionFields)
 {
     // a known session keeps its newest time and its terminal
-    const LaneSession known = session(LaneSession::Working{}, kNow.addSecs(-10));
+    const LaneSession known = session(LaneSession::Working{}, kLaneRulesNow.addSecs(-10));
     const LaneRules::Applied older =
-        LaneRules::apply(event("Stop", 100, QString()), one(known), kNow, std::nullopt);
+        LaneRules::apply(event("Stop", 100, QString()), one(known), kLaneRulesNow, std::nullopt);
     const LaneSession after = older.sessions.value(QStringLiteral("s1"));
-    EXPECT_EQ(after.last, kNow.addSecs(-10));
-    EXPECT_EQ(after.since, kNow.addSecs(-100));
+    EXPECT_EQ(after.last, kLaneRulesNow.addSecs(-10));
+    EXPECT_EQ(after.since, kLaneRulesNow.addSecs(-100));
     EXPECT_TRUE(std::holds_alternative<LaneSession::Done>(after.state));
     EXPECT_EQ(after.term, QStringLiteral("iTerm.app"));
 
@@ -180,15 +180,15 @@ TEST(LaneRules, SessionFields)
     HookFile moved = event("UserPromptSubmit", 0, QStringLiteral("WezTerm"));
     moved.event.cwd.reset();
     const LaneSession renamed =
-        LaneRules::apply(moved, one(known), kNow, std::nullopt).sessions.value("s1");
+        LaneRules::apply(moved, one(known), kLaneRulesNow, std::nullopt).sessions.value("s1");
     EXPECT_EQ(renamed.term, QStringLiteral("WezTerm"));
     EXPECT_EQ(renamed.folder, QStringLiteral("Claude Code"));
-    EXPECT_EQ(renamed.last, kNow);
+    EXPECT_EQ(renamed.last, kLaneRulesNow);
 
     // a long message is cut at 200 characters, both in the state and the pill
     const QString longAsk(500, QLatin1Char('a'));
-    const LaneRules::Applied asked =
-        LaneRules::apply(event("Notification", 0, "iTerm.app", longAsk), {}, kNow, std::nullopt);
+    const LaneRules::Applied asked = LaneRules::apply(
+        event("Notification", 0, "iTerm.app", longAsk), {}, kLaneRulesNow, std::nullopt);
     EXPECT_EQ(LaneRules::text(asked.sessions.value("s1")).size(), LaneRules::shownLength);
     ASSERT_TRUE(asked.pill);
     EXPECT_EQ(asked.pill->line.size(), LaneRules::shownLength);
@@ -198,30 +198,30 @@ TEST(LaneRules, SessionFields)
 
 TEST(LaneRules, EndAndSeenAndPrune)
 {
-    const LaneSession done = session(LaneSession::Done{}, kNow.addSecs(-30));
+    const LaneSession done = session(LaneSession::Done{}, kLaneRulesNow.addSecs(-30));
     const LaneRules::Sessions held = one(done);
 
     const LaneRules::Applied unknownEnd = LaneRules::apply(
-        event("SessionEnd", 0, "iTerm.app", {}, {}, "other"), held, kNow, std::nullopt);
+        event("SessionEnd", 0, "iTerm.app", {}, {}, "other"), held, kLaneRulesNow, std::nullopt);
     EXPECT_EQ(unknownEnd.sessions, held);
     EXPECT_FALSE(unknownEnd.pill);
 
     // a terminal outside the table keeps its mark whatever comes forward
-    const LaneRules::Sessions outside = one(session(LaneSession::Done{}, kNow, "xterm"));
+    const LaneRules::Sessions outside = one(session(LaneSession::Done{}, kLaneRulesNow, "xterm"));
     EXPECT_EQ(LaneRules::seen(outside, QStringLiteral("xterm")), outside);
     EXPECT_EQ(LaneRules::seen(outside, std::nullopt), outside);
     // another application leaves the mark; a session needing the user stays
     EXPECT_EQ(LaneRules::seen(held, QStringLiteral("com.apple.Safari")), held);
     const LaneRules::Sessions asking =
-        one(session(LaneSession::NeedsYou{QStringLiteral("Allow?")}, kNow));
+        one(session(LaneSession::NeedsYou{QStringLiteral("Allow?")}, kLaneRulesNow));
     EXPECT_EQ(LaneRules::seen(asking, QStringLiteral("com.googlecode.iterm2")), asking);
 
-    const LaneRules::Sessions quiet = one(
-        session(LaneSession::NeedsYou{QStringLiteral("Allow?")}, kNow.addSecs(-(6 * 3600 - 60))));
-    EXPECT_EQ(LaneRules::prune(quiet, kNow), quiet);
+    const LaneRules::Sessions quiet = one(session(LaneSession::NeedsYou{QStringLiteral("Allow?")},
+                                                  kLaneRulesNow.addSecs(-(6 * 3600 - 60))));
+    EXPECT_EQ(LaneRules::prune(quiet, kLaneRulesNow), quiet);
     const LaneRules::Sessions silent =
-        one(session(LaneSession::Working{}, kNow.addSecs(-6 * 3600)));
-    EXPECT_TRUE(LaneRules::prune(silent, kNow).isEmpty());
+        one(session(LaneSession::Working{}, kLaneRulesNow.addSecs(-6 * 3600)));
+    EXPECT_TRUE(LaneRules::prune(silent, kLaneRulesNow).isEmpty());
 }
 
 TEST(HookFile, DecodesStrictly)
@@ -275,7 +275,7 @@ TEST(HookFile, DecodesStrictly)
 TEST(MissionRules, Timeout)
 {
     const auto at = [](qint64 seconds) {
-        return std::optional(kNow.addSecs(seconds).toString(Qt::ISODate));
+        return std::optional(kLaneRulesNow.addSecs(seconds).toString(Qt::ISODate));
     };
     struct Case
     {
@@ -299,7 +299,7 @@ TEST(MissionRules, Timeout)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MissionRules::timeout(c.timeoutAt, kNow), c.want);
+        EXPECT_EQ(MissionRules::timeout(c.timeoutAt, kLaneRulesNow), c.want);
     }
 }
 

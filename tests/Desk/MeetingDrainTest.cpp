@@ -45,7 +45,7 @@ CalendarStore::Event meeting(const char* id, const QDateTime& start, const QDate
 
 // The calendar over a fake store and the hourglass beside it, on one clock
 // the test moves; the pills offered are kept.
-struct Rig
+struct MeetingDrainRig
 {
     std::shared_ptr<FakeCalendarStore::State> state = std::make_shared<FakeCalendarStore::State>();
     QDateTime clock = at(9, 0);
@@ -67,7 +67,7 @@ struct Rig
                         .now = [this] { return clock; },
                         .offer = [this](const NotePill& p) { pills.append(p); }}};
 
-    explicit Rig(const QList<CalendarStore::Event>& events)
+    explicit MeetingDrainRig(const QList<CalendarStore::Event>& events)
     {
         state->calendars = {{.id = "acc/work", .title = "Work", .source = "acc"}};
         state->events = events;
@@ -88,7 +88,7 @@ struct Rig
 
 TEST(MeetingDrain, AnHourLongMeetingWakesOnceFiveMinutesBeforeItsEnd)
 {
-    Rig r({meeting("Notary", at(10, 0), at(11, 0))});
+    MeetingDrainRig r({meeting("Notary", at(10, 0), at(11, 0))});
     r.start();
     ASSERT_TRUE(r.wake.due);
     EXPECT_EQ(*r.wake.due, at(10, 55));
@@ -116,7 +116,7 @@ TEST(MeetingDrain, AnHourLongMeetingWakesOnceFiveMinutesBeforeItsEnd)
 
 TEST(MeetingDrain, AMeetingShorterThanFiveMinutesIsSaidAtItsStart)
 {
-    Rig r({meeting("Call", at(10, 0), at(10, 3))});
+    MeetingDrainRig r({meeting("Call", at(10, 0), at(10, 3))});
     r.start();
     ASSERT_TRUE(r.wake.due);
     EXPECT_EQ(*r.wake.due, at(10, 0));
@@ -127,7 +127,7 @@ TEST(MeetingDrain, AMeetingShorterThanFiveMinutesIsSaidAtItsStart)
 
 TEST(MeetingDrain, OpenedInsideTheLastFiveMinutesItFiresASecondLater)
 {
-    Rig r({meeting("Notary", at(10, 0), at(11, 0))});
+    MeetingDrainRig r({meeting("Notary", at(10, 0), at(11, 0))});
     r.clock = at(10, 57);
     r.start();
     ASSERT_TRUE(r.wake.due);
@@ -139,7 +139,7 @@ TEST(MeetingDrain, OpenedInsideTheLastFiveMinutesItFiresASecondLater)
 
 TEST(MeetingDrain, SwitchedOffItStillMarksTheMeetingWarned)
 {
-    Rig r({meeting("Notary", at(10, 0), at(11, 0))});
+    MeetingDrainRig r({meeting("Notary", at(10, 0), at(11, 0))});
     r.settings->set(QString::fromLatin1(MeetingDrain::kOnKey), false);
     r.start();
     r.fire();
@@ -157,7 +157,8 @@ TEST(MeetingDrain, SwitchedOffItStillMarksTheMeetingWarned)
 
 TEST(MeetingDrain, TwoMeetingsDueAtOneWakeAreBothMarkedAndTheFirstToEndIsSaid)
 {
-    Rig r({meeting("Long", at(10, 0), at(10, 59)), meeting("Short", at(10, 30), at(10, 58))});
+    MeetingDrainRig r(
+        {meeting("Long", at(10, 0), at(10, 59)), meeting("Short", at(10, 30), at(10, 58))});
     r.clock = at(10, 56);
     r.start();
     r.fire();
@@ -169,7 +170,7 @@ TEST(MeetingDrain, TwoMeetingsDueAtOneWakeAreBothMarkedAndTheFirstToEndIsSaid)
 
 TEST(MeetingDrain, AMeetingAddedLaterIsArmedByTheCalendarsChange)
 {
-    Rig r({});
+    MeetingDrainRig r({});
     r.start();
     EXPECT_FALSE(r.wake.due) << "no timed meeting: no wake";
     r.state->events = {meeting("Visit", at(14, 0), at(15, 0))};
@@ -190,7 +191,7 @@ QString folder()
     return dir;
 }
 
-struct Notch : Rig
+struct Notch : MeetingDrainRig
 {
     NotchMotion motion;
     NotchState state;
@@ -198,7 +199,7 @@ struct Notch : Rig
     MeetingDrainView* view = nullptr;
 
     Notch()
-        : Rig({meeting("Notary", at(10, 0), at(11, 0))})
+        : MeetingDrainRig({meeting("Notary", at(10, 0), at(11, 0))})
     {
         start();
         auto* shell = new ShellView(&motion, &state, nullptr);

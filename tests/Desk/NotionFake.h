@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/Json.h"
 #include "support/TlsServer.h"
 
 #include <QUrl>
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // A Notion API on the loopback TLS server, under "/v1/": users/me, search,

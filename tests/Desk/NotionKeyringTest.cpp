@@ -13,12 +13,12 @@ namespace {
 
 const QString kService = QStringLiteral("com.pendrel.tamrish.notion");
 
-struct Rig
+struct NotionKeyringRig
 {
     NotionFake api;
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
 
-    Rig() { settings->set(QStringLiteral("desk.notion.api"), api.base()); }
+    NotionKeyringRig() { settings->set(QStringLiteral("desk.notion.api"), api.base()); }
 
     std::unique_ptr<NotionModel> model(Keychain& keychain)
     {
@@ -42,7 +42,7 @@ TEST(NotionKeyring, ANewModelsStartFindsTheKeptKeyAgain)
     const std::unique_ptr<Keychain> keyring = Keychain::createSystem();
     ASSERT_TRUE(keyring->available()) << "no Secret Service: run under scripts/keyring-run";
     keyring->remove(kService);
-    Rig rig;
+    NotionKeyringRig rig;
     rig.api.sources = {NotionFake::dataSource("s1", "Tasks")};
 
     {

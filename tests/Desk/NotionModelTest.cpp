@@ -28,7 +28,7 @@ void PrintTo(const NotionModel::State& s, std::ostream* os)
 
 namespace {
 
-const QString kService = QStringLiteral("com.pendrel.tamrish.notion");
+const QString kNotionModelService = QStringLiteral("com.pendrel.tamrish.notion");
 
 NotionModel::State failed(const char* text)
 {
@@ -85,7 +85,7 @@ protected:
 
     void storeKey(const char* key)
     {
-        keychain.stored.insert({kService, QStringLiteral("notion")},
+        keychain.stored.insert({kNotionModelService, QStringLiteral("notion")},
                                {QStringLiteral("notion"), QByteArray(key), 1});
     }
 
@@ -153,7 +153,7 @@ TEST_F(NotionModelTest, AKeyIsTrimmedAndAMalformedOneSendsNothing)
     EXPECT_EQ(api.server.received.size(), 3);
     EXPECT_EQ(model->workspace(), QStringLiteral("Acme"));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Call the notary")});
-    EXPECT_EQ(keychain.items(kService).value(0).secret, "secret_abc");
+    EXPECT_EQ(keychain.items(kNotionModelService).value(0).secret, "secret_abc");
 }
 
 TEST_F(NotionModelTest, EveryRequestCarriesTheKeyAndVersionAndTypesOnlyABody)
@@ -369,7 +369,7 @@ TEST_F(NotionModelTest, AConnectDuringAReadPublishesNothingOfTheOldRead)
     ASSERT_TRUE(connected);
     EXPECT_EQ(model->state().kind, Kind::ready);
     EXPECT_EQ(seen, QList<QStringList>{{QStringLiteral("new page")}});
-    EXPECT_EQ(keychain.items(kService).value(0).secret, "key_new");
+    EXPECT_EQ(keychain.items(kNotionModelService).value(0).secret, "key_new");
 }
 
 TEST_F(NotionModelTest, DisconnectEmptiesTheAgendaAndKeepsTheChoices)

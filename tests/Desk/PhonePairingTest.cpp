@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kSite = QStringLiteral("https://ombry.test");
+const QString kPhonePairingSite = QStringLiteral("https://ombry.test");
 using Kind = PhoneLink::Pairing::Kind;
 
 struct PairRig
@@ -46,7 +46,7 @@ struct PairRig
                     .addMSecs(qint64(queue.now * 1000));
             },
         .random = [](int n) { return std::optional(QByteArray(n, '\x03')); },
-        .site = kSite,
+        .site = kPhonePairingSite,
     }};
 
     PairRig()
@@ -97,12 +97,12 @@ TEST(PhonePairing, ThePostRegistersTheCodeAndTheQRLinkCarriesTheKey)
             rig.keychain->stored.value({PhoneKeychain::service, PhoneKeychain::vapid}).secret)
             ->publicPoint());
     EXPECT_EQ(key.size(), 87);
-    EXPECT_EQ(rig.link.pairing().url, kSite + "/phone/?c=DDDDD-DDDDD&k=" + key);
+    EXPECT_EQ(rig.link.pairing().url, kPhonePairingSite + "/phone/?c=DDDDD-DDDDD&k=" + key);
 
     ASSERT_FALSE(rig.http.sent.empty());
     const HttpClient::Request& post = rig.http.sent.front().request;
     EXPECT_EQ(post.method, "POST");
-    EXPECT_EQ(post.url, QUrl(kSite + "/api/pair"));
+    EXPECT_EQ(post.url, QUrl(kPhonePairingSite + "/api/pair"));
     EXPECT_EQ(post.timeout, 15);
     EXPECT_EQ(FakeHttpClient::header(post, "Content-Type"), "application/json");
     const QJsonObject body = QJsonDocument::fromJson(post.body).object();
@@ -239,7 +239,7 @@ TEST(PhonePairing, CancelStopsThePollsAndKeepsTheOldPhone)
                     .idle = std::make_shared<FakeIdleTime>(),
                     .settings = rig.settings.get(),
                     .queue = &rig.queue,
-                    .site = kSite});
+                    .site = kPhonePairingSite});
     ASSERT_EQ(link.sub(), old);
     link.startPairing();
     rig.queue.advance(5);
@@ -275,7 +275,7 @@ TEST(PhonePairing, StartingAgainStopsTheOldCode)
                     .settings = rig.settings.get(),
                     .queue = &rig.queue,
                     .random = [&](int n) { return std::optional(QByteArray(n, char(++draw))); },
-                    .site = kSite});
+                    .site = kPhonePairingSite});
     link.startPairing();
     const QString first = link.pairing().code;
     rig.queue.advance(3);

@@ -6,12 +6,12 @@
 
 namespace {
 
-const QTimeZone kZone(2 * 3600);
+const QTimeZone kPhotoEventsZone(2 * 3600);
 const QDate kToday(2026, 10, 8);
 
 QString local(const QDateTime& at)
 {
-    return at.toTimeZone(kZone).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return at.toTimeZone(kPhotoEventsZone).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 TEST(DateRecognizer, FindsEnglishAndFrenchDatesTimesAndRanges)
@@ -50,7 +50,7 @@ TEST(DateRecognizer, FindsEnglishAndFrenchDatesTimesAndRanges)
         {"Phone 06.12.34.56.78", "", "", 0},
         {"Hello, see you soon", "", "", 0},
     };
-    const WordDateRecognizer recognizer(kToday, kZone);
+    const WordDateRecognizer recognizer(kToday, kPhotoEventsZone);
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         const std::vector<FoundDate> found = recognizer.find(text);
@@ -68,7 +68,7 @@ TEST(DateRecognizer, FindsEnglishAndFrenchDatesTimesAndRanges)
 
 TEST(DateRecognizer, ReadsNumbersMonthFirstOnlyWhereTheLocaleDoes)
 {
-    const WordDateRecognizer monthFirst(kToday, kZone, true);
+    const WordDateRecognizer monthFirst(kToday, kPhotoEventsZone, true);
     EXPECT_EQ(local(monthFirst.find(QStringLiteral("03/04/2026"))[0].date), "2026-03-04 12:00");
     // the only reading that is a date
     EXPECT_EQ(local(monthFirst.find(QStringLiteral("25/04/2026"))[0].date), "2026-04-25 12:00");
@@ -77,7 +77,7 @@ TEST(DateRecognizer, ReadsNumbersMonthFirstOnlyWhereTheLocaleDoes)
 TEST(DateRecognizer, GivesEachDateInTextOrder)
 {
     const QString text = QStringLiteral("Dinner October 17, 2026\nRSVP by 10/12/2026\nat 7:00 PM");
-    const std::vector<FoundDate> found = WordDateRecognizer(kToday, kZone).find(text);
+    const std::vector<FoundDate> found = WordDateRecognizer(kToday, kPhotoEventsZone).find(text);
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(text.mid(found[0].start, found[0].length), "October 17, 2026");
     EXPECT_EQ(text.mid(found[1].start, found[1].length), "10/12/2026");
@@ -138,16 +138,16 @@ TEST(EventRules, PlaceOfTheFirstLabelledLine)
 
 TEST(EventRules, DraftsTimedAllDayLengthsAndRepeats)
 {
-    const WordDateRecognizer recognizer(kToday, kZone);
+    const WordDateRecognizer recognizer(kToday, kPhotoEventsZone);
     const auto drafts = [&](const QStringList& lines) {
-        return EventRules::drafts(lines, kZone, recognizer);
+        return EventRules::drafts(lines, kPhotoEventsZone, recognizer);
     };
 
     // a dotted date holds no time; 14h30 and 2 pm do
     const auto dotted = drafts({QStringLiteral("Salon 17.10.2026")});
     ASSERT_EQ(dotted.size(), 1);
     EXPECT_TRUE(dotted[0].allDay);
-    EXPECT_EQ(dotted[0].start, QDate(2026, 10, 17).startOfDay(kZone));
+    EXPECT_EQ(dotted[0].start, QDate(2026, 10, 17).startOfDay(kPhotoEventsZone));
     EXPECT_EQ(dotted[0].title, "Salon");
     EXPECT_FALSE(drafts({QStringLiteral("Salon 17 octobre 2026 à 14h30")})[0].allDay);
 

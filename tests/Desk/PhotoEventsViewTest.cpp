@@ -35,10 +35,10 @@ inline void PrintTo(const EventDraft& d, std::ostream* os)
 
 namespace {
 
-const QTimeZone kZone(3 * 3600);
-const QString kWork = QStringLiteral("me/work");
+const QTimeZone kPhotoEventsViewZone(3 * 3600);
+const QString kPhotoEventsViewWork = QStringLiteral("me/work");
 
-const QStringList kInvitation = {
+const QStringList kPhotoEventsViewInvitation = {
     QStringLiteral("Engagement dinner"),
     QStringLiteral("Saturday, October 17, 2026 from 8:30 PM to 10 PM"),
     QStringLiteral("Location: Le Petit Jardin"),
@@ -57,14 +57,18 @@ struct ViewRig
             [this](const QString&, std::function<void(std::optional<QStringList>)> done) {
                 pending = std::move(done);
             },
-        .dates = [] { return std::make_unique<WordDateRecognizer>(QDate(2026, 10, 8), kZone); },
-        .zone = kZone,
+        .dates =
+            [] {
+                return std::make_unique<WordDateRecognizer>(QDate(2026, 10, 8),
+                                                            kPhotoEventsViewZone);
+            },
+        .zone = kPhotoEventsViewZone,
     }};
     PhotoEventsView view{model};
 
     ViewRig()
     {
-        folder.calendar(kWork, QStringLiteral("Work"));
+        folder.calendar(kPhotoEventsViewWork, QStringLiteral("Work"));
         view.resize(560, 480);
         view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();
@@ -79,8 +83,10 @@ struct ViewRig
     QList<CalendarStore::Event> stored()
     {
         return CalendarStore::openFolder(folder.root())
-            ->events({kWork}, QDateTime(QDate(2026, 10, 1), QTime(0, 0), kZone),
-                     QDateTime(QDate(2026, 11, 1), QTime(0, 0), kZone), kZone);
+            ->events({kPhotoEventsViewWork},
+                     QDateTime(QDate(2026, 10, 1), QTime(0, 0), kPhotoEventsViewZone),
+                     QDateTime(QDate(2026, 11, 1), QTime(0, 0), kPhotoEventsViewZone),
+                     kPhotoEventsViewZone);
     }
 };
 
@@ -127,7 +133,7 @@ TEST(PhotoEventsView, ReadingThenDraftsEditedThenAdded)
     EXPECT_FALSE(shown(v.draftList(), &v));
     keep(v, "reading");
 
-    r.answer(kInvitation);
+    r.answer(kPhotoEventsViewInvitation);
     EXPECT_FALSE(shown(v.readingRow(), &v));
     ASSERT_TRUE(shown(v.draftList(), &v));
     ASSERT_EQ(v.blocks().size(), 3);
@@ -249,8 +255,8 @@ void drawInvitation(QPainter& p)
 
 QList<EventDraft> draftsOf(const QStringList& lines)
 {
-    QList<EventDraft> drafts =
-        EventRules::drafts(lines, kZone, WordDateRecognizer(QDate(2026, 10, 8), kZone));
+    QList<EventDraft> drafts = EventRules::drafts(
+        lines, kPhotoEventsViewZone, WordDateRecognizer(QDate(2026, 10, 8), kPhotoEventsViewZone));
     for (EventDraft& d : drafts)
         d.id = {};
     return drafts;

@@ -48,7 +48,7 @@ void drain()
 const QString kTwelve =
     QStringLiteral("alpha bravo charl delta echoo foxtr golfs hotel india julie kilos limas");
 
-struct Rig
+struct PrompterRig
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     FakeAudioSystem audio;
@@ -72,14 +72,14 @@ struct Rig
     bool ownGuess = false; // the machine's guesser in place of `guess`
     Prompter prompter;
 
-    explicit Rig(bool machineGuess = false)
+    explicit PrompterRig(bool machineGuess = false)
         : ownGuess(machineGuess)
         , prompter(services())
     {
         audio.addSource(1, QStringLiteral("mic"));
         audio.info.defaultSource = QStringLiteral("mic");
     }
-    ~Rig()
+    ~PrompterRig()
     {
         prompter.stop();
         audio.settle();
@@ -123,7 +123,7 @@ struct Rig
 
 TEST(Prompter, HeardWordsMoveThePlaceAndARevisedTextFeedsNothing)
 {
-    Rig rig;
+    PrompterRig rig;
     rig.text("one two three four five six seven");
     rig.prompter.start();
     ASSERT_TRUE(rig.prompter.listening());
@@ -153,7 +153,7 @@ TEST(Prompter, HeardWordsMoveThePlaceAndARevisedTextFeedsNothing)
 
 TEST(Prompter, NudgeMovesByLinesStopsAtBothEndsAndMovesTheSearchWindow)
 {
-    Rig rig;
+    PrompterRig rig;
     rig.text(kTwelve);
     rig.prompter.start();
     ASSERT_TRUE(rig.prompter.listening());
@@ -192,62 +192,65 @@ TEST(Prompter, EachWayTheVoiceCannotBeFollowedHasItsSentence)
     struct Case
     {
         const char* name;
-        std::function<void(Rig&)> setUp;
-        std::function<void(Rig&)> answer; // the user's answers, after start
+        std::function<void(PrompterRig&)> setUp;
+        std::function<void(PrompterRig&)> answer; // the user's answers, after start
         std::optional<QString> problem;
     };
     const auto no = [](std::function<void(bool)>& q) { q(false); };
     const Case cases[] = {
         {"microphone_denied",
-         [](Rig& r) { r.mic = AccessStatus::denied; },
+         [](PrompterRig& r) { r.mic = AccessStatus::denied; },
          {},
          Prompter::kMicrophone},
         {"microphone_restricted",
-         [](Rig& r) { r.mic = AccessStatus::restricted; },
+         [](PrompterRig& r) { r.mic = AccessStatus::restricted; },
          {},
          Prompter::kMicrophone},
-        {"microphone_refused", [](Rig& r) { r.mic = AccessStatus::notDetermined; },
-         [no](Rig& r) { no(r.micAnswer); }, Prompter::kMicrophone},
-        {"speech_denied", [](Rig& r) { r.speech = AccessStatus::denied; }, {}, Prompter::kSpeech},
+        {"microphone_refused", [](PrompterRig& r) { r.mic = AccessStatus::notDetermined; },
+         [no](PrompterRig& r) { no(r.micAnswer); }, Prompter::kMicrophone},
+        {"speech_denied",
+         [](PrompterRig& r) { r.speech = AccessStatus::denied; },
+         {},
+         Prompter::kSpeech},
         {"speech_refused",
-         [](Rig& r) {
+         [](PrompterRig& r) {
              r.mic = AccessStatus::notDetermined;
              r.speech = AccessStatus::notDetermined;
          },
-         [no](Rig& r) {
+         [no](PrompterRig& r) {
              r.micAnswer(true);
              no(r.speechAnswer);
          },
          Prompter::kSpeech},
         {"both_granted_late",
-         [](Rig& r) {
+         [](PrompterRig& r) {
              r.mic = AccessStatus::notDetermined;
              r.speech = AccessStatus::notDetermined;
          },
-         [](Rig& r) {
+         [](PrompterRig& r) {
              r.micAnswer(true);
              r.speechAnswer(true);
          },
          std::nullopt},
         {"no_french_recogniser",
-         [](Rig& r) { r.guess = [](const QString&) { return "fr"; }; },
+         [](PrompterRig& r) { r.guess = [](const QString&) { return "fr"; }; },
          {},
          "This computer can't follow French on its own — use ‹ › to move"},
         {"no_arabic_recogniser",
-         [](Rig& r) {
+         [](PrompterRig& r) {
              r.preferred = [] { return "ar"; };
              r.guess = {};
          },
          {},
          "This computer can't follow Arabic on its own — use ‹ › to move"},
         {"microphone_did_not_start",
-         [](Rig& r) { r.audio.info.defaultSource.clear(); },
+         [](PrompterRig& r) { r.audio.info.defaultSource.clear(); },
          {},
          Prompter::kNoMicrophone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        PrompterRig rig;
         rig.text("hello there");
         c.setUp(rig);
         rig.prompter.start();
@@ -265,7 +268,7 @@ TEST(Prompter, EachWayTheVoiceCannotBeFollowedHasItsSentence)
 
 TEST(Prompter, ARecogniserThatGivesUpClosesTheMicrophoneBeforeThePanelSaysSo)
 {
-    Rig rig;
+    PrompterRig rig;
     rig.text("hello there");
     rig.prompter.start();
     ASSERT_TRUE(rig.prompter.listening());
@@ -294,7 +297,7 @@ TEST(Prompter, ARecogniserThatGivesUpClosesTheMicrophoneBeforeThePanelSaysSo)
 
 TEST(Prompter, TheToolBringsThePanelBackWhileListeningAndOpensTheEditorForABlankText)
 {
-    Rig rig;
+    PrompterRig rig;
     rig.text(" \n\t ");
     rig.prompter.toolTapped();
     EXPECT_EQ(rig.editors, 1);
@@ -344,7 +347,7 @@ TEST(Prompter, TheLanguageComesFromTheTextElseFromTheUsersLanguages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig(true);
+        PrompterRig rig(true);
         rig.engines = {"en-US", "fr-FR", "ar-SA"};
         rig.preferred = [] { return AskRules::language({"ar-LB", "en-GB"}); };
         rig.text(c.text);
@@ -375,7 +378,7 @@ int brightest(const QImage& image, const QRectF& box)
 
 TEST(PrompterPictures, ThePanelDimsTheSaidWordsAndShowsAProblemInOrange)
 {
-    Rig rig;
+    PrompterRig rig;
     rig.text(kTwelve);
     rig.prompter.start();
     rig.hear("alpha bravo");

@@ -16,10 +16,10 @@
 
 namespace {
 
-const QRectF kScreen(0, 0, 1440, 900);
+const QRectF kSideDropScreen(0, 0, 1440, 900);
 const QString kUriList = QStringLiteral("text/uri-list");
 
-struct Rig
+struct SideDropRig
 {
     FakePointerWatch pointer;
     FakeDragWatch drag;
@@ -43,8 +43,8 @@ struct Rig
             [this](const QStringList& files, const QString& to) {
                 sent.append({files, to});
             },
-        .screens = [] { return QList<QRectF>{kScreen}; },
-        .mainScreen = [] { return std::optional(kScreen); },
+        .screens = [] { return QList<QRectF>{kSideDropScreen}; },
+        .mainScreen = [] { return std::optional(kSideDropScreen); },
         .queue = &queue,
     }};
 
@@ -102,7 +102,7 @@ TEST(SideDrop, AFileDragAtTheEdgeShowsOneRowPerTarget)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        SideDropRig rig;
         rig.on = c.on;
         rig.side = c.side;
         if (!c.targets)
@@ -124,7 +124,7 @@ TEST(SideDrop, AFileDragAtTheEdgeShowsOneRowPerTarget)
 
 TEST(SideDrop, ReleasingElsewhereHidesThePanel)
 {
-    Rig rig;
+    SideDropRig rig;
     rig.drop.start();
     rig.dragToEdge();
     ASSERT_TRUE(rig.shown());
@@ -146,7 +146,7 @@ TEST(SideDrop, ReleasingElsewhereHidesThePanel)
 
 TEST(SideDrop, StoppingHidesAtOnceAndWatchesNoMore)
 {
-    Rig rig;
+    SideDropRig rig;
     rig.drop.start();
     rig.dragToEdge();
     ASSERT_TRUE(rig.shown());
@@ -173,7 +173,7 @@ void dropOn(SideDropView* row, QMimeData* data, bool* accepted)
 
 TEST(SideDrop, ARowSendsOnlyLocalFiles)
 {
-    Rig rig;
+    SideDropRig rig;
     rig.drop.start();
     rig.dragToEdge(std::nullopt);
     ASSERT_EQ(rig.rows().size(), 1);

@@ -45,7 +45,7 @@ private:
 
 // The subtitles on a queue the test moves, with a translator that answers
 // when told, and the panel's shows and hides counted.
-struct Rig
+struct SubtitlesRig
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     FakeWorkQueue queue;
@@ -80,7 +80,7 @@ QString words(int from, int to)
 
 TEST(Subtitles, PartialsAreTranslatedAtMostEvery09SecondsAndAFinalAtOnce)
 {
-    Rig rig;
+    SubtitlesRig rig;
     rig.settings->set(QStringLiteral("calls.subtitlesTo"), QStringLiteral("en"));
     auto subtitles = rig.make();
     subtitles->begin(QStringLiteral("fr"));
@@ -115,7 +115,7 @@ TEST(Subtitles, PartialsAreTranslatedAtMostEvery09SecondsAndAFinalAtOnce)
 
 TEST(Subtitles, TextsDuringATranslationWaitAsTheNewestOne)
 {
-    Rig rig;
+    SubtitlesRig rig;
     rig.settings->set(QStringLiteral("calls.subtitlesTo"), QStringLiteral("en"));
     auto subtitles = rig.make();
     subtitles->begin(QStringLiteral("ar"));
@@ -147,7 +147,7 @@ TEST(Subtitles, TextsDuringATranslationWaitAsTheNewestOne)
 
 TEST(Subtitles, ThePanelHidesAfterSixQuietSecondsAndAtTheEnd)
 {
-    Rig rig;
+    SubtitlesRig rig;
     auto subtitles = rig.make();
     subtitles->begin(QStringLiteral("fr")); // "fr" to "fr": the transcript itself
     EXPECT_EQ(rig.translator.pending(), 0u);
@@ -171,7 +171,7 @@ TEST(Subtitles, ThePanelHidesAfterSixQuietSecondsAndAtTheEnd)
 
 TEST(Subtitles, WithNoTranslatorInstalledOneAmberPillPerCall)
 {
-    Rig rig;
+    SubtitlesRig rig;
     rig.useFake = false;
     auto subtitles = rig.make();
     for (int call = 1; call <= 2; ++call) {
@@ -288,7 +288,7 @@ TEST(SubtitleView, ALongLineKeepsItsLastTwoLinesAfterAnEllipsis)
     EXPECT_EQ(SubtitleView::fitted(QStringLiteral("Bonjour"), SubtitleView::font(), width),
               QStringLiteral("Bonjour"));
 
-    Rig rig;
+    SubtitlesRig rig;
     auto subtitles = rig.make();
     SubtitleView view(*subtitles);
     EXPECT_EQ(view.shown(), QStringLiteral("…")); // nothing heard yet

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Rig
+struct TipsRig
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     FakeWorkQueue queue;
@@ -20,7 +20,7 @@ struct Rig
     bool simple = false;
     bool classifier = true;
 
-    Rig()
+    TipsRig()
     {
         Tips::services() = {
             .settings = settings.get(),
@@ -35,7 +35,7 @@ struct Rig
         };
         Tips::classifierAvailable() = [this] { return classifier; };
     }
-    ~Rig()
+    ~TipsRig()
     {
         Tips::services() = {};
         Tips::classifierAvailable() = {};
@@ -72,7 +72,7 @@ TEST(Tips, DecisionTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Rig rig;
+        TipsRig rig;
         for (const auto& [key, value] : row.settings)
             rig.settings->set(key, value);
         rig.simple = row.simple;
@@ -105,7 +105,7 @@ TEST(Tips, DecisionTable)
 
 TEST(Tips, TheTipsThemselves)
 {
-    Rig rig;
+    TipsRig rig;
     Tips::callStarted();
     Tips::checkHeadphones();
     ASSERT_EQ(rig.pills.size(), 2u);
@@ -121,7 +121,7 @@ TEST(Tips, TheTipsThemselves)
 TEST(Tips, TheStartLooksForHeadphonesTwentySecondsLater)
 {
     {
-        Rig rig;
+        TipsRig rig;
         Tips::start();
         rig.queue.advance(Tips::firstCheckAfter - 0.1);
         EXPECT_TRUE(rig.pills.empty());
@@ -131,7 +131,7 @@ TEST(Tips, TheStartLooksForHeadphonesTwentySecondsLater)
     }
     {
         // headphones off at the check: nothing, and the next route change tries again
-        Rig rig;
+        TipsRig rig;
         rig.headphones = false;
         Tips::start();
         rig.queue.advance(Tips::firstCheckAfter);
@@ -143,7 +143,7 @@ TEST(Tips, TheStartLooksForHeadphonesTwentySecondsLater)
     }
     {
         // the house ears on at launch: no check at all, even once they are off
-        Rig rig;
+        TipsRig rig;
         rig.settings->set(QStringLiteral("ears.on"), true);
         Tips::start();
         rig.settings->set(QStringLiteral("ears.on"), false);

@@ -44,7 +44,7 @@ void drain()
         QCoreApplication::processEvents();
 }
 
-struct Rig
+struct TranscriberRig
 {
     std::shared_ptr<FakeSpeechService::Log> log = std::make_shared<FakeSpeechService::Log>();
     double now = 100;
@@ -58,7 +58,7 @@ struct Rig
     int gaveUp = 0;
     std::shared_ptr<Transcriber> t;
 
-    Rig()
+    TranscriberRig()
     {
         t = Transcriber::make("en", {.engine = FakeSpeechService::maker(log),
                                      .clock = [this] { return now; },
@@ -69,7 +69,7 @@ struct Rig
         t->onGiveUp = [this] { ++gaveUp; };
         t->start([this](const QString& text, bool final) { said.push_back({text, final}); });
     }
-    ~Rig() { t->stop(); }
+    ~TranscriberRig() { t->stop(); }
     std::shared_ptr<FakeSpeechService::FakeRequest> request() { return log->last(); }
     // The waiting restart runs.
     void restart()
@@ -88,7 +88,7 @@ AudioBuffer someSound()
 
 TEST(Transcriber, PartialsReplaceEachOtherAndAFinalClosesTheText)
 {
-    Rig rig;
+    TranscriberRig rig;
     ASSERT_EQ(rig.log->count(), 1u);
     rig.request()->say("A");
     rig.request()->say("AB");
@@ -109,7 +109,7 @@ TEST(Transcriber, PartialsReplaceEachOtherAndAFinalClosesTheText)
 
 TEST(Transcriber, ARequestOlderThanFiftySecondsIsClosedAtTheNextBuffer)
 {
-    Rig rig;
+    TranscriberRig rig;
     const auto first = rig.request();
     rig.t->append(someSound());
     first->say("hello there");
@@ -132,7 +132,7 @@ TEST(Transcriber, ARequestOlderThanFiftySecondsIsClosedAtTheNextBuffer)
 
 TEST(Transcriber, QuickFailuresBackOffTwoToTenSecondsThenTheOwnerHearsItGaveUp)
 {
-    Rig rig;
+    TranscriberRig rig;
     std::vector<double> delays;
     for (int failure = 1; failure <= 6; ++failure) {
         rig.now += 1; // each failure 1 s after its begin
@@ -154,7 +154,7 @@ TEST(Transcriber, QuickFailuresBackOffTwoToTenSecondsThenTheOwnerHearsItGaveUp)
 
 TEST(Transcriber, ASlowFailureRestartsAtOnceAndForgetsTheQuickOnes)
 {
-    Rig rig;
+    TranscriberRig rig;
     rig.now += 1;
     rig.request()->say("", true, true);
     ASSERT_EQ(rig.pending.size(), 1u);
@@ -174,7 +174,7 @@ TEST(Transcriber, ASlowFailureRestartsAtOnceAndForgetsTheQuickOnes)
 
 TEST(Transcriber, AfterStopNothingArrivesNothingIsFedAndNoRestartBegins)
 {
-    Rig rig;
+    TranscriberRig rig;
     rig.now += 1;
     rig.request()->say("", true, true); // a restart now waits
     rig.now += 2;

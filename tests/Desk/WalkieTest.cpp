@@ -104,7 +104,7 @@ TEST(ClipRecorder, RefusesAFileThatAlreadyExists)
     EXPECT_EQ(taken.readAll(), "mine");
 }
 
-struct Rig
+struct WalkieRig
 {
     QTemporaryDir dir;
     Walkie::Sink sink;
@@ -150,7 +150,7 @@ TEST(Walkie, SendsFromSixTenthsOfASecond)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        WalkieRig rig;
         rig.walkie->press("peer-a");
         ASSERT_EQ(rig.walkie->talkingTo(), "peer-a");
         rig.walkie->press("peer-b"); // a second press changes nothing
@@ -173,7 +173,7 @@ TEST(Walkie, SendsFromSixTenthsOfASecond)
 
 TEST(Walkie, AFeedThatCannotStartRecordsNothing)
 {
-    Rig rig;
+    WalkieRig rig;
     rig.feedStarts = false;
     rig.walkie->press("peer-a");
     EXPECT_FALSE(rig.walkie->talkingTo());

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 10, 1), QTime(9, 0), QTimeZone::utc());
+const QDateTime kWidgetsViewNow(QDate(2026, 10, 1), QTime(9, 0), QTimeZone::utc());
 
 Defaults::FileRead refuse(const QString&)
 {
@@ -40,7 +40,7 @@ Defaults::FileRead refuse(const QString&)
 struct ViewRig
 {
     QTemporaryDir dir;
-    QDateTime now = kNow;
+    QDateTime now = kWidgetsViewNow;
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     FakeStrictTimer timer;
     FakeWorkQueue queue;
@@ -251,7 +251,7 @@ TEST(WidgetsView, Picture)
     ViewRig rig;
     rig.timers->add(25, QStringLiteral("Focus"));
     rig.timers->add(10, {});
-    rig.now = kNow.addSecs(200);
+    rig.now = kWidgetsViewNow.addSecs(200);
     rig.timers->togglePause(QStringLiteral("t2"));
     rig.todos->add(QStringLiteral("Call the bank"));
     rig.todos->add(QStringLiteral("Book the room for Tuesday"));

@@ -29,7 +29,7 @@ ServerMoney dollars(qint64 amount)
     return ServerMoney{Decimal::integer(amount)};
 }
 
-struct Rig
+struct BuyerBlockRig
 {
     FakeBuyerSource source;
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
@@ -57,7 +57,7 @@ struct Rig
 
 TEST(BuyerBlock, CandidatesAskWhichAndAnswerTheWatch)
 {
-    Rig r;
+    BuyerBlockRig r;
     r.source.matches[kID] =
         BuyerMatch::many({{QStringLiteral("c1"), QStringLiteral("Nadia Kerr")},
                           {QStringLiteral("c2"), QStringLiteral("Omar Haddad")}});
@@ -106,7 +106,7 @@ TEST(BuyerBlock, OneBuyerSaysWhatTheMatchRestsOnOnlyWhileUnveiled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        BuyerBlockRig r;
         r.source.matches[kID] = BuyerMatch::one(QStringLiteral("c1"), QStringLiteral("Nadia Kerr"),
                                                 QString::fromUtf8(c.on));
         auto block = r.block(c.veiled);
@@ -119,7 +119,7 @@ TEST(BuyerBlock, OneBuyerSaysWhatTheMatchRestsOnOnlyWhileUnveiled)
 
 TEST(BuyerBlock, TheBriefFollowsTheWatchFromLoadingToNoteToAnswer)
 {
-    Rig r;
+    BuyerBlockRig r;
     r.source.matches[kID] =
         BuyerMatch::one(QStringLiteral("c1"), QStringLiteral("Nadia Kerr"), QStringLiteral("Kerr"));
     auto block = r.block();
@@ -160,7 +160,7 @@ TEST(BuyerBlock, AnOverdueAmountIsTerracottaOnlyAboveZeroAndUnveiled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        BuyerBlockRig r;
         r.source.matches[kID] =
             BuyerMatch::one(QStringLiteral("c1"), QStringLiteral("Nadia Kerr"), QString());
         r.source.briefs[kID] = MeetingBrief::answer(WhoDTO{
@@ -181,7 +181,7 @@ TEST(BuyerBlock, AnOverdueAmountIsTerracottaOnlyAboveZeroAndUnveiled)
 
 TEST(BuyerBlock, OpenInTovoRefusesWhileTheScreenIsShared)
 {
-    Rig r;
+    BuyerBlockRig r;
     r.source.matches[kID] =
         BuyerMatch::one(QStringLiteral("c/1 x"), QStringLiteral("Nadia Kerr"), QString());
     auto block = r.block();
@@ -198,7 +198,7 @@ TEST(BuyerBlock, OpenInTovoRefusesWhileTheScreenIsShared)
 
 TEST(BuyerBlock, NobodyExplainsItselfBySession)
 {
-    Rig r;
+    BuyerBlockRig r;
     EXPECT_EQ(shownTexts(*r.block()), QStringList{"No TOVO buyer in this event"});
     r.signedIn = false;
     EXPECT_EQ(shownTexts(*r.block()),

@@ -3,10 +3,9 @@
 #include "Tovo/sales/BuyerMatcher.h"
 
 #include "TestPrint.h"
+#include "base/Json.h"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -7,11 +7,6 @@
 
 namespace {
 
-bool wait(QFuture<void> future)
-{
-    return until([&future] { return future.isFinished(); }, 60000);
-}
-
 class Watch : public LocalRepo
 {
 protected:
@@ -43,7 +38,7 @@ TEST_F(Watch, BeadsCountTheFilesWaitingForEachService)
     record.kesh = DeployDTO::Kesh{.commit = served.left(7)};
     record.clients = ServiceDTO{.commit = served};
     record.assistant = ServiceDTO{.commit = "-"};
-    ASSERT_TRUE(wait(watch.check(record)));
+    ASSERT_TRUE(finishes(watch.check(record)));
 
     EXPECT_EQ(watch.head(), lastCommit());
     EXPECT_FALSE(watch.note());
@@ -55,7 +50,7 @@ TEST_F(Watch, BeadsCountTheFilesWaitingForEachService)
     };
     EXPECT_EQ(watch.beads(), want);
 
-    ASSERT_TRUE(wait(watch.check(std::nullopt)));
+    ASSERT_TRUE(finishes(watch.check(std::nullopt)));
     EXPECT_TRUE(watch.head());
     EXPECT_TRUE(watch.beads().isEmpty());
 }
@@ -66,7 +61,7 @@ TEST_F(Watch, AMirrorThatFailsLeavesANoteAndNoBeads)
     DeployServices refused = services();
     refused.repoURL = [this] { return bare(); }; // a local path
     DeployWatch watch(refused);
-    ASSERT_TRUE(wait(watch.check(DeployDTO{})));
+    ASSERT_TRUE(finishes(watch.check(DeployDTO{})));
     EXPECT_EQ(watch.note(), "git could not copy main: the repository address is not accepted");
     EXPECT_FALSE(watch.head());
     EXPECT_TRUE(watch.beads().isEmpty());
@@ -106,7 +101,7 @@ TEST_F(Watch, RemoteDeployKeepsTheLastLinesAndItsOutcome)
         DeployWatch watch(s);
         QFuture<void> done = watch.deploy(DeployTarget::clients);
         EXPECT_EQ(watch.running(), DeployTarget::clients);
-        ASSERT_TRUE(wait(done));
+        ASSERT_TRUE(finishes(done));
         EXPECT_FALSE(watch.running());
         EXPECT_EQ(watch.tail(), c.tail);
     }
@@ -126,18 +121,18 @@ TEST_F(Watch, DeployIsRefusedForTheAppWithoutAKeyOrDuringAnother)
     s.ssh = fakeSsh(dir, 0, 0);
     DeployWatch watch(s);
     EXPECT_FALSE(watch.hasKey());
-    ASSERT_TRUE(wait(watch.deploy(DeployTarget::kesh)));
+    ASSERT_TRUE(finishes(watch.deploy(DeployTarget::kesh)));
     EXPECT_FALSE(QFile::exists(dir.filePath("args")));
 
     QFile(dir.filePath("brisel-deploy")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(watch.hasKey());
-    ASSERT_TRUE(wait(watch.deploy(DeployTarget::app)));
+    ASSERT_TRUE(finishes(watch.deploy(DeployTarget::app)));
     EXPECT_FALSE(QFile::exists(dir.filePath("args")));
 
     QFuture<void> first = watch.deploy(DeployTarget::kesh);
     QFuture<void> second = watch.deploy(DeployTarget::assistant);
     EXPECT_TRUE(second.isFinished());
-    ASSERT_TRUE(wait(first));
+    ASSERT_TRUE(finishes(first));
     EXPECT_EQ(rechecks, 1);
 }
 

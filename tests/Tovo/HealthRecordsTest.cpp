@@ -1,9 +1,8 @@
 #include "Tovo/health/NetLinks.h"
 #include "Tovo/health/ServerDTO.h"
+#include "base/Json.h"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -22,11 +22,6 @@
 
 namespace {
 
-bool wait(QFuture<void> future)
-{
-    return until([&future] { return future.isFinished(); }, 60000);
-}
-
 class AlwaysUp final : public HealthProbes
 {
 public:
@@ -75,7 +70,7 @@ protected:
         record.app = DeployDTO::App{.commit = served};
         record.kesh = DeployDTO::Kesh{.commit = served};
         record.clients = ServiceDTO{.commit = served};
-        ASSERT_TRUE(wait(watch->check(record)));
+        ASSERT_TRUE(finishes(watch->check(record)));
     }
 
     void keyExists() { QFile(dir.filePath("brisel-deploy")).open(QIODevice::WriteOnly); }
@@ -188,7 +183,7 @@ TEST_F(Views, ConnectionSheetVeilsTheJobLinesAndShowsTheBeads)
     EXPECT_EQ(sheet.verdict()->text(), "Checking…");
     EXPECT_FALSE(sheet.beads()->isVisibleTo(&sheet));
 
-    ASSERT_TRUE(wait(model.check()));
+    ASSERT_TRUE(finishes(model.check()));
     EXPECT_TRUE(sheet.verdict()->text().startsWith("Everything answers"));
     EXPECT_TRUE(sheet.beads()->isVisibleTo(&sheet));
     EXPECT_TRUE(texts(sheet).contains("smtp timeout after 30 s"));

@@ -5,6 +5,7 @@
 #include "Tovo/connection/PulseDTO.h"
 #include "Tovo/connection/RepliesDTO.h"
 #include "Tovo/connection/RouteProof.h"
+#include "Tovo/connection/TovoAnswer.h"
 #include "Tovo/connection/TovoSpin.h"
 #include "Tovo/selftest/TovoSelfTest.h"
 #include "TovoPrint.h"
@@ -32,7 +33,7 @@ using TovoSelfTest::Recorder;
 using Json = nlohmann::ordered_json;
 
 // A client on the loopback test base over a recording transport.
-struct Rig
+struct KeshClientRig
 {
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     KeshClient client{TovoSelfTest::local(), std::make_shared<SystemRouteProver>(), recorder};
@@ -230,7 +231,7 @@ class Login : public testing::TestWithParam<LoginCase>
 TEST_P(Login, ReadsTheAnswer)
 {
     const LoginCase& c = GetParam();
-    Rig rig;
+    KeshClientRig rig;
     rig.answer("POST /auth/login", c.status, QString::fromUtf8(c.body));
     const auto got = rig.await(rig.client.login("typed", "secret", QString::fromUtf8(c.code)));
     ASSERT_TRUE(got);
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(KeshClient, Login, testing::ValuesIn(kLoginCases),
 
 TEST(KeshClient, LoginSendsItsFourKeysAndClosesAFullSessionWithItsToken)
 {
-    Rig rig;
+    KeshClientRig rig;
     rig.answer("POST /auth/login", 200, R"({"token":"FULL-T","session":{"scope":""}})");
     ASSERT_TRUE(rig.await(rig.client.login("o", "pw", "000000")));
     const auto sent = rig.recorder->sent();
@@ -261,7 +262,7 @@ TEST(KeshClient, LoginSendsItsFourKeysAndClosesAFullSessionWithItsToken)
 
 TEST(KeshClient, HeaderOrderPerCall)
 {
-    Rig rig;
+    KeshClientRig rig;
     rig.answer("GET /auth/state", 200, R"({"notch":1})");
     rig.answer("GET /api/_notch/hello", 200, R"({})");
     rig.answer("POST /auth/logout", 200, R"({})");
@@ -292,7 +293,7 @@ TEST(KeshClient, HeaderOrderPerCall)
 
 TEST(KeshClient, StateAndHelloReadings)
 {
-    Rig rig;
+    KeshClientRig rig;
     struct Row
     {
         const char* body;
@@ -406,7 +407,7 @@ TEST(KeshClient, MarkHandled)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Rig rig;
+        KeshClientRig rig;
         rig.answer("POST /api/_notch/replies/m1x/done", row.status, row.body);
         const auto got = rig.await(rig.client.markHandled("m1/../x", "T"));
         ASSERT_TRUE(got);
@@ -417,7 +418,7 @@ TEST(KeshClient, MarkHandled)
 
 TEST(KeshClient, MarkHandledOfAnIdWithNothingSafeSendsNothing)
 {
-    Rig rig;
+    KeshClientRig rig;
     const auto got = rig.await(rig.client.markHandled("/../?", "T"));
     ASSERT_TRUE(got);
     ASSERT_TRUE(std::holds_alternative<TovoFail>(*got));
@@ -447,7 +448,7 @@ TEST(KeshClient, MarkHandledWithoutTunnelBuildsNothing)
 
 TEST(KeshClientFetch, EtagIsSentLastAndKeptAsReceived)
 {
-    Rig rig;
+    KeshClientRig rig;
     HTTPResponse answer = json(200, R"({"today":"2026-12-16"})");
     answer.headers.insert("ETag", "W/\"p-42\"");
     rig.recorder->replies.insert("GET /api/_notch/pulse", answer);
@@ -489,7 +490,7 @@ TEST(KeshClientFetch, Outcomes)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Rig rig;
+        KeshClientRig rig;
         rig.answer("GET /api/_notch/pulse", row.status, row.body);
         const auto got =
             rig.await(rig.client.fetch<PulseDTO>(KeshRoutes::pulse, "T", std::nullopt));
@@ -500,7 +501,7 @@ TEST(KeshClientFetch, Outcomes)
 
 TEST(KeshClientFetch, BuiltKeepsTheQueryAndAMissingRouteBuildsNothing)
 {
-    Rig rig;
+    KeshClientRig rig;
     const QString path = KeshClient::whoPath("+33 6", "phone");
     rig.answer("GET " + path, 200, R"({"q":null,"match":null,"candidates":[]})");
     const auto who = rig.await(rig.client.fetch<RepliesDTO>(path, "T", std::nullopt));

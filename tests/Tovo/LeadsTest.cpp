@@ -6,12 +6,12 @@
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/LeadWatch.h"
 #include "Tovo/sales/LeadsDTO.h"
+#include "base/Json.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

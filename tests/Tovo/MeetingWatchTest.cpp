@@ -58,7 +58,7 @@ QString occurrence(const char* id, const QDateTime& start)
     return DeskEvent::occurrenceID(QString::fromUtf8(id), start);
 }
 
-std::string written(const BuyerMatch& m)
+std::string matchWritten(const BuyerMatch& m)
 {
     if (const BuyerMatch::One* one = m.asOne())
         return "one:" + one->clientId.toStdString() + "/" + one->name.toStdString() + "/" +
@@ -68,7 +68,7 @@ std::string written(const BuyerMatch& m)
     return "nobody";
 }
 
-std::string written(const std::optional<MeetingBrief>& b)
+std::string matchWritten(const std::optional<MeetingBrief>& b)
 {
     if (!b)
         return "none";
@@ -81,7 +81,7 @@ std::string written(const std::optional<MeetingBrief>& b)
 }
 
 // The watch over a signed-in hub whose server lists "index" and "who".
-struct Rig
+struct MeetingWatchRig
 {
     HubRig server;
     std::shared_ptr<FakeCalendarStore::State> state = std::make_shared<FakeCalendarStore::State>();
@@ -100,7 +100,8 @@ struct Rig
     MeetingWatch watch{*server.hub, calendar, {.veil = &veil, .settings = settings.get()}};
     QList<MeetingPill> pills;
 
-    explicit Rig(const QList<CalendarStore::Event>& events = {buyerMeeting()}, bool signedIn = true)
+    explicit MeetingWatchRig(const QList<CalendarStore::Event>& events = {buyerMeeting()},
+                             bool signedIn = true)
     {
         state->calendars = {{.id = "acc/work", .title = "Work", .source = "acc"}};
         state->events = events;
@@ -162,7 +163,7 @@ QStringList keysOf(const QList<MeetingPill>& pills)
 
 TEST(MeetingWatch, RaisesEachPillOnceAndNoneOnceTheMeetingIsOn)
 {
-    Rig r;
+    MeetingWatchRig r;
     ASSERT_TRUE(r.start());
     EXPECT_TRUE(r.pills.isEmpty()) << "08:00 is more than ten minutes ahead";
     for (const QDateTime& t : {at(8, 50), at(8, 52), at(8, 58), at(8, 59), at(9, 5), at(9, 30)})
@@ -175,7 +176,7 @@ TEST(MeetingWatch, RaisesEachPillOnceAndNoneOnceTheMeetingIsOn)
     EXPECT_EQ(r.pills[1].buyer, QStringLiteral("Tarek Pseudo"));
     EXPECT_EQ(r.sent(kWhoName).size(), 1) << "the starting pill asks for no brief";
 
-    Rig late;
+    MeetingWatchRig late;
     late.clock = at(9, 5);
     ASSERT_TRUE(late.start());
     EXPECT_TRUE(late.pills.isEmpty()) << "a meeting on already gets no pill";
@@ -183,28 +184,28 @@ TEST(MeetingWatch, RaisesEachPillOnceAndNoneOnceTheMeetingIsOn)
 
 TEST(MeetingWatch, TheUpcomingPillOfOneBuyerWaitsForTheBrief)
 {
-    Rig r;
+    MeetingWatchRig r;
     r.server.transport->held << kWhoName;
     r.clock = at(8, 50);
     r.calendar.start();
     r.watch.start();
     ASSERT_TRUE(until([&] { return r.server.transport->pending() == 1; }));
     EXPECT_TRUE(r.pills.isEmpty());
-    EXPECT_EQ(written(r.watch.brief(r.e1())), "loading");
+    EXPECT_EQ(matchWritten(r.watch.brief(r.e1())), "loading");
     EXPECT_FALSE(r.watch.running().isFinished());
 
     r.server.transport->release();
     ASSERT_TRUE(r.settle());
     ASSERT_EQ(r.pills.size(), 1);
-    EXPECT_EQ(written(r.watch.brief(r.e1())), "answer:c1");
+    EXPECT_EQ(matchWritten(r.watch.brief(r.e1())), "answer:c1");
 
     // a failed brief raises the pill all the same
-    Rig failing;
+    MeetingWatchRig failing;
     failing.server.transport->lost.insert(kWhoName, TovoWhy{});
     failing.clock = at(8, 50);
     ASSERT_TRUE(failing.start());
     ASSERT_EQ(failing.pills.size(), 1);
-    EXPECT_EQ(written(failing.watch.brief(failing.e1())).rfind("note:", 0), 0u);
+    EXPECT_EQ(matchWritten(failing.watch.brief(failing.e1())).rfind("note:", 0), 0u);
 }
 
 TEST(MeetingWatch, VeilsABuyerMeetingFromTwoMinutesBeforeToItsEnd)
@@ -224,7 +225,7 @@ TEST(MeetingWatch, VeilsABuyerMeetingFromTwoMinutesBeforeToItsEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r({c.event});
+        MeetingWatchRig r({c.event});
         ASSERT_TRUE(r.start());
         int writes = 0;
         QObject::connect(&r.veil, &VeilCenter::scheduledChanged, &r.veil, [&] { ++writes; });
@@ -262,12 +263,12 @@ TEST(MeetingWatch, StoredChoicesComeFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r({buyerMeeting()}, c.signedIn);
+        MeetingWatchRig r({buyerMeeting()}, c.signedIn);
         if (c.stored.isValid())
             r.settings->set(kChoice, c.stored);
         r.clock = at(8, 30);
         ASSERT_TRUE(r.start());
-        EXPECT_EQ(written(r.watch.match(e1)), c.want);
+        EXPECT_EQ(matchWritten(r.watch.match(e1)), c.want);
         EXPECT_EQ(r.sent(kIndex).size(), c.signedIn ? 1 : 0);
     }
 }
@@ -296,18 +297,18 @@ TEST(MeetingWatch, ChoosingPrunesOldChoicesAndReplacesABadStore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        MeetingWatchRig r;
         r.settings->set(kChoice, c.stored);
         r.clock = at(8, 50);
         ASSERT_TRUE(r.start());
-        ASSERT_EQ(written(r.watch.brief(r.e1())), "answer:c1");
-        ASSERT_EQ(written(r.watch.match(e1)), "one:c1/Tarek Pseudo/Tarek Pseudo");
+        ASSERT_EQ(matchWritten(r.watch.brief(r.e1())), "answer:c1");
+        ASSERT_EQ(matchWritten(r.watch.match(e1)), "one:c1/Tarek Pseudo/Tarek Pseudo");
 
         r.watch.choose(e1, std::nullopt);
         ASSERT_TRUE(r.settle());
         EXPECT_EQ(r.settings->object(kChoice), c.want);
-        EXPECT_EQ(written(r.watch.match(e1)), "nobody");
-        EXPECT_EQ(written(r.watch.brief(e1)), "none") << "a new choice drops the old brief";
+        EXPECT_EQ(matchWritten(r.watch.match(e1)), "nobody");
+        EXPECT_EQ(matchWritten(r.watch.brief(e1)), "none") << "a new choice drops the old brief";
     }
 }
 
@@ -333,7 +334,7 @@ TEST(MeetingWatch, AsksAgainByUnitAndRefusesAnotherBuyer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        MeetingWatchRig r;
         r.server.answer(kWhoName.toUtf8().constData(), 200, c.byName);
         if (c.byUnit)
             r.server.answer(kWhoUnit.toUtf8().constData(), 200, c.byUnit);
@@ -342,7 +343,7 @@ TEST(MeetingWatch, AsksAgainByUnitAndRefusesAnotherBuyer)
         const QStringList asked =
             c.byUnit ? QStringList{kWhoName, kWhoUnit} : QStringList{kWhoName};
         EXPECT_EQ(r.sent(QStringLiteral("GET /api/_notch/who")), asked);
-        EXPECT_EQ(written(r.watch.brief(r.e1())), c.want);
+        EXPECT_EQ(matchWritten(r.watch.brief(r.e1())), c.want);
     }
 }
 
@@ -365,18 +366,18 @@ TEST(MeetingWatch, BriefFailuresBecomeNotes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        MeetingWatchRig r;
         r.server.answer(kWhoName.toUtf8().constData(), c.status, c.body);
         r.clock = at(8, 50);
         ASSERT_TRUE(r.start());
-        EXPECT_EQ(written(r.watch.brief(r.e1())), c.want);
+        EXPECT_EQ(matchWritten(r.watch.brief(r.e1())), c.want);
         EXPECT_EQ(r.pills.size(), 1);
     }
 }
 
 TEST(MeetingWatch, ANotModifiedIndexIsKept)
 {
-    Rig r;
+    MeetingWatchRig r;
     r.server.transport->replies[kIndex].headers.insert(QStringLiteral("etag"),
                                                        QStringLiteral("\"v1\""));
     ASSERT_TRUE(r.start());
@@ -392,7 +393,7 @@ TEST(MeetingWatch, ANotModifiedIndexIsKept)
               (QPair<QString, QString>{QStringLiteral("If-None-Match"), QStringLiteral("\"v1\"")}));
     EXPECT_TRUE(r.watch.index());
     EXPECT_EQ(r.watch.indexTag(), QStringLiteral("\"v1\""));
-    EXPECT_EQ(written(r.watch.match(r.e1())), "one:c1/Tarek Pseudo/Tarek Pseudo");
+    EXPECT_EQ(matchWritten(r.watch.match(r.e1())), "one:c1/Tarek Pseudo/Tarek Pseudo");
 
     // an answer that does not decode keeps the index and its tag too
     r.server.answer("GET /api/_notch/index", 200, R"({"clients":[{"name":"No id"}]})");
@@ -416,7 +417,7 @@ TEST(MeetingWatch, ASignedOutIndexDropsTheSessionAndTheIndex)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        MeetingWatchRig r;
         r.signIn(c.expiresAt);
         ASSERT_TRUE(r.start());
         ASSERT_TRUE(r.watch.index());
@@ -427,14 +428,14 @@ TEST(MeetingWatch, ASignedOutIndexDropsTheSessionAndTheIndex)
         EXPECT_EQ(r.server.hub->status(), c.want);
         EXPECT_FALSE(r.watch.index());
         EXPECT_FALSE(r.watch.indexTag());
-        EXPECT_EQ(written(r.watch.match(r.e1())), "nobody");
+        EXPECT_EQ(matchWritten(r.watch.match(r.e1())), "nobody");
     }
 }
 
 TEST(MeetingWatch, TheSimpleModeGivesPillsWithoutBuyerOrBrief)
 {
     OmbryModes::setCurrent(OmbryMode::simple);
-    Rig r({buyerMeeting(), event("e2", "Walid", at(9, 0), at(9, 30))});
+    MeetingWatchRig r({buyerMeeting(), event("e2", "Walid", at(9, 0), at(9, 30))});
     r.clock = at(8, 50);
     const bool settled = r.start();
     OmbryModes::resetCurrent();
@@ -445,7 +446,7 @@ TEST(MeetingWatch, TheSimpleModeGivesPillsWithoutBuyerOrBrief)
         EXPECT_EQ(p.candidates, 0);
     }
     EXPECT_TRUE(r.sent(QStringLiteral("GET /api/_notch/who")).isEmpty());
-    EXPECT_EQ(written(r.watch.match(occurrence("e2", at(9, 0)))), "many:2")
+    EXPECT_EQ(matchWritten(r.watch.match(occurrence("e2", at(9, 0)))), "many:2")
         << "the matches stay for the card";
 }
 
@@ -472,7 +473,7 @@ TEST(MeetingWatch, NoBriefRequestWithoutASignedInHub)
     const QString e1 = occurrence("e1", at(9, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r({buyerMeeting()}, false);
+        MeetingWatchRig r({buyerMeeting()}, false);
         r.settings->set(kChoice, QVariantMap{{e1, QStringLiteral("c1")}});
         r.clock = at(8, 30);
         ASSERT_TRUE(r.start());
@@ -481,14 +482,14 @@ TEST(MeetingWatch, NoBriefRequestWithoutASignedInHub)
             r.server.hub->setSession(TovoSession{"ZEP", "owner.test", "Test Owner", {}, {}, "b"});
         r.server.hub->setFeatures(c.features);
         r.watch.fetchBrief(*r.calendar.event(e1));
-        EXPECT_EQ(written(r.watch.brief(e1)), c.want);
+        EXPECT_EQ(matchWritten(r.watch.brief(e1)), c.want);
         EXPECT_TRUE(r.sent(QStringLiteral("GET /api/_notch/who")).isEmpty());
     }
 }
 
 TEST(MeetingWatch, AnEvaluationDuringTheIndexLoadVoidsThatCycle)
 {
-    Rig r;
+    MeetingWatchRig r;
     r.server.transport->held << kIndex;
     r.clock = at(8, 58);
     r.calendar.start();
@@ -504,14 +505,14 @@ TEST(MeetingWatch, AnEvaluationDuringTheIndexLoadVoidsThatCycle)
 
     ASSERT_EQ(r.pills.size(), 1) << "one pill, from the newer cycle";
     EXPECT_FALSE(r.pills[0].buyer);
-    EXPECT_EQ(written(r.watch.match(r.e1())), "nobody");
+    EXPECT_EQ(matchWritten(r.watch.match(r.e1())), "nobody");
     EXPECT_TRUE(r.veil.scheduled().empty());
     EXPECT_TRUE(r.watch.index()) << "the load itself still lands";
 }
 
 TEST(MeetingWatch, OnlyTheNextTwoHoursAreMatched)
 {
-    Rig r({buyerMeeting(), event("e3", "Tarek Pseudo", at(11, 30), at(12, 0))});
+    MeetingWatchRig r({buyerMeeting(), event("e3", "Tarek Pseudo", at(11, 30), at(12, 0))});
     r.clock = at(8, 30);
     ASSERT_TRUE(r.start());
     EXPECT_EQ(r.watch.matches().keys(), QList<QString>{r.e1()});
@@ -542,7 +543,7 @@ TEST(MeetingWatch, AHubNotCheckedYetIsRefreshedBeforeTheIndex)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        MeetingWatchRig r;
         r.server.hub->setStatus(TovoStatus::notChecked());
         r.server.hub->setFeatures({});
         r.server.answer("GET /api/_notch/hello", c.status, c.hello);
@@ -551,7 +552,7 @@ TEST(MeetingWatch, AHubNotCheckedYetIsRefreshedBeforeTheIndex)
         EXPECT_EQ(r.sent(QStringLiteral("GET /api/_notch/hello")).size(), 1);
         EXPECT_EQ(r.sent(kIndex).size(), c.indexAsked ? 1 : 0);
         EXPECT_EQ(r.watch.index().has_value(), c.indexAsked);
-        EXPECT_EQ(written(r.watch.match(r.e1())),
+        EXPECT_EQ(matchWritten(r.watch.match(r.e1())),
                   c.indexAsked ? "one:c1/Tarek Pseudo/Tarek Pseudo" : "nobody");
     }
 }

@@ -23,7 +23,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Phase = ProposalModel::Phase;
 
-const char* const kExpense = R"({"verb":"expense","fields":{"projectId":"P1","scope":"C10",
+const char* const kProposalCardExpense =
+    R"({"verb":"expense","fields":{"projectId":"P1","scope":"C10",
   "amount":"0","date":"2026-12-01"},
   "choices":{"projects":[{"id":"P1","name":"Palm Court"}],
              "scopes":[{"code":"C10","name":"Concrete"},{"code":"C20","name":"Steel"}],
@@ -94,7 +95,7 @@ struct Card
 
 TEST(ProposalCard, ExpenseMissingAnAmount)
 {
-    Card card(kExpense, true);
+    Card card(kProposalCardExpense, true);
     EXPECT_TRUE(card.render("expense-missing"));
     const QStringList texts = card.texts();
     EXPECT_TRUE(texts.contains("New expense"));
@@ -120,7 +121,7 @@ TEST(ProposalCard, ExpenseMissingAnAmount)
 
 TEST(ProposalCard, AnotherCostCodeEmptiesTheSubCategories)
 {
-    Card card(kExpense);
+    Card card(kProposalCardExpense);
     QComboBox* scope = nullptr;
     QComboBox* sub = nullptr;
     for (QComboBox* box : card.view->findChildren<QComboBox*>()) {
@@ -142,7 +143,7 @@ TEST(ProposalCard, AnotherCostCodeEmptiesTheSubCategories)
 
 TEST(ProposalCard, VeiledShowsOnlyTheGate)
 {
-    Card card(kExpense);
+    Card card(kProposalCardExpense);
     card.veil.setManual(true);
     EXPECT_TRUE(card.render("veiled"));
     ASSERT_EQ(card.view->findChildren<VeilGate*>().size(), 1);

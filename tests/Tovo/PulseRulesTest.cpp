@@ -11,7 +11,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
+const QDateTime kPulseRulesNow(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
 
 ReplyDTO reply(const char* id, std::optional<QString> endsAt, std::optional<bool> done = {})
 {
@@ -24,7 +24,7 @@ ReplyDTO reply(const char* id, std::optional<QString> endsAt, std::optional<bool
 
 QString in(qint64 seconds, bool ms = true)
 {
-    return kNow.addSecs(seconds).toString(ms ? Qt::ISODateWithMs : Qt::ISODate);
+    return kPulseRulesNow.addSecs(seconds).toString(ms ? Qt::ISODateWithMs : Qt::ISODate);
 }
 
 QStringList ids(const QList<ReplyDTO>& replies)
@@ -73,19 +73,20 @@ TEST(InternetDate, ReadsOnlyInternetDatesWithTheirOffset)
 
 TEST(FuseRules, FuseReadsTheWindowEnd)
 {
-    const std::optional<Fuse> withMs = FuseRules::fuse(in(3600), kNow);
+    const std::optional<Fuse> withMs = FuseRules::fuse(in(3600), kPulseRulesNow);
     ASSERT_TRUE(withMs);
     EXPECT_DOUBLE_EQ(withMs->left, 3600);
     EXPECT_DOUBLE_EQ(withMs->fraction, 3600.0 / 86400);
-    EXPECT_EQ(FuseRules::fuse(in(3600, false), kNow), withMs);
+    EXPECT_EQ(FuseRules::fuse(in(3600, false), kPulseRulesNow), withMs);
 
     // a longer window than the day never shows more than a full ring
-    EXPECT_DOUBLE_EQ(FuseRules::fuse(in(100000), kNow)->fraction, 1);
+    EXPECT_DOUBLE_EQ(FuseRules::fuse(in(100000), kPulseRulesNow)->fraction, 1);
 
-    EXPECT_FALSE(FuseRules::fuse(std::nullopt, kNow));
-    EXPECT_FALSE(FuseRules::fuse(QStringLiteral("2026-10-08T10:00:00"), kNow)); // no offset
-    EXPECT_FALSE(FuseRules::fuse(in(0), kNow));                                 // closes now
-    EXPECT_FALSE(FuseRules::fuse(in(-60), kNow));                               // closed
+    EXPECT_FALSE(FuseRules::fuse(std::nullopt, kPulseRulesNow));
+    EXPECT_FALSE(
+        FuseRules::fuse(QStringLiteral("2026-10-08T10:00:00"), kPulseRulesNow)); // no offset
+    EXPECT_FALSE(FuseRules::fuse(in(0), kPulseRulesNow));                        // closes now
+    EXPECT_FALSE(FuseRules::fuse(in(-60), kPulseRulesNow));                      // closed
 }
 
 TEST(FuseRules, LeftText)
@@ -108,13 +109,13 @@ TEST(FuseRules, MostUrgentSkipsDoneAndWindowlessAndKeepsTheFirstOfEqualEnds)
         reply("later", in(7200)),           reply("first", in(600)),
         reply("same_end", in(600, false)),
     };
-    const auto urgent = FuseRules::mostUrgent(replies, kNow);
+    const auto urgent = FuseRules::mostUrgent(replies, kPulseRulesNow);
     ASSERT_TRUE(urgent);
     EXPECT_EQ(urgent->first.id, "first");
     EXPECT_DOUBLE_EQ(urgent->second.left, 600);
 
-    EXPECT_FALSE(
-        FuseRules::mostUrgent({reply("only_done", in(60), true), reply("closed", in(-1))}, kNow));
+    EXPECT_FALSE(FuseRules::mostUrgent({reply("only_done", in(60), true), reply("closed", in(-1))},
+                                       kPulseRulesNow));
 }
 
 PulseDTO pulseWith(std::optional<PulseDTO::Worst> worst)
@@ -136,13 +137,15 @@ const PulseLine& overdueLine(const PulseBlock& block)
 
 TEST(PulsePresenter, BlockCases)
 {
-    const PulsePresenter::Input signedIn{
-        .now = kNow, .status = TovoStatus::signedIn(), .hasSession = true, .feature = true};
+    const PulsePresenter::Input signedIn{.now = kPulseRulesNow,
+                                         .status = TovoStatus::signedIn(),
+                                         .hasSession = true,
+                                         .feature = true};
 
     // a pulse 16 minutes old: amounts withheld, the age and the last problem noted
     PulsePresenter::Input old = signedIn;
     old.pulse = pulseWith(std::nullopt);
-    old.fetchedAt = kNow.addSecs(-960);
+    old.fetchedAt = kPulseRulesNow.addSecs(-960);
     old.lastWhy = QStringLiteral("Tailscale is off");
     const PulseBlock oldBlock = PulsePresenter::block(old);
     const auto* rows = std::get_if<PulseRows>(&oldBlock);
@@ -168,7 +171,7 @@ TEST(PulsePresenter, BlockCases)
     fresh.pulse = pulseWith(PulseDTO::Worst{.name = QStringLiteral("Tarek Pseudo"),
                                             .amount = ServerMoney::dollars(77000),
                                             .unit = QStringLiteral("")});
-    fresh.fetchedAt = kNow.addSecs(-60);
+    fresh.fetchedAt = kPulseRulesNow.addSecs(-60);
     EXPECT_EQ(overdueLine(PulsePresenter::block(fresh)).detail,
               QStringLiteral("worst Tarek Pseudo · $77,000"));
     EXPECT_TRUE(overdueLine(PulsePresenter::block(fresh)).alarm);
@@ -191,14 +194,16 @@ TEST(ReplyArrivals, AnEmptyFirstAnswerLetsEveryNextMessageThrough)
     // the first answer: nothing seen yet, only the ripe window raises a pill
     const QList<ReplyDTO> first{reply("far", in(82800)), reply("ripe", in(5400)),
                                 reply("never", std::nullopt)};
-    EXPECT_EQ(ids(ReplyArrivals::newPills(std::nullopt, first, kNow)), QStringList{"ripe"});
+    EXPECT_EQ(ids(ReplyArrivals::newPills(std::nullopt, first, kPulseRulesNow)),
+              QStringList{"ripe"});
 
     // an empty first answer still counts as seen: every open message of the next is new
     const QList<ReplyDTO> next{reply("far", in(82800)), reply("never", std::nullopt),
                                reply("done", in(5400), true)};
-    EXPECT_EQ(ids(ReplyArrivals::newPills(QSet<QString>{}, next, kNow)),
+    EXPECT_EQ(ids(ReplyArrivals::newPills(QSet<QString>{}, next, kPulseRulesNow)),
               (QStringList{"far", "never"}));
-    EXPECT_EQ(ids(ReplyArrivals::newPills(QSet<QString>{"far"}, next, kNow)), QStringList{"never"});
+    EXPECT_EQ(ids(ReplyArrivals::newPills(QSet<QString>{"far"}, next, kPulseRulesNow)),
+              QStringList{"never"});
 }
 
 } // namespace

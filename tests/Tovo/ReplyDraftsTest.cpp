@@ -23,7 +23,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Kind = ReplyDraftsModel::Phase::Kind;
+using DraftKind = ReplyDraftsModel::Phase::Kind;
 
 TEST(ReplyLanguage, Arabizi)
 {
@@ -96,7 +96,8 @@ struct DraftsRig
     {
         post.answer("POST /api/_notch/reply-draft", status, body);
         model->load();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->phase().kind != Kind::loading; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return model->phase().kind != DraftKind::loading; }, 5000));
     }
 
     PostRig post;
@@ -245,7 +246,7 @@ TEST(ReplyDrafts, AnAnswerToAnEarlierOpeningIsDropped)
     ASSERT_EQ(pending.size(), 2u);
     pending[1]->addResult(answer("to the second"));
     pending[1]->finish();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.phase().kind == Kind::ready; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.phase().kind == DraftKind::ready; }, 5000));
     pending[0]->addResult(answer("to the first"));
     pending[0]->finish();
     QCoreApplication::processEvents();
@@ -321,7 +322,7 @@ TEST(ReplyDraftsView, Panel)
     render(view, "loading");
     rig.held->addResult(TovoPost::Object{Json::parse(kFrench), 200});
     rig.held->finish();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.phase().kind == Kind::ready; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.phase().kind == DraftKind::ready; }, 5000));
 
     ASSERT_EQ(view.languagePicker()->buttons().size(), 2);
     EXPECT_EQ(view.languagePicker()->button(0)->text(), QStringLiteral("Français"));

@@ -13,6 +13,7 @@
 #include "Tovo/sales/StockWindow.h"
 #include "Tovo/sales/views/LeadCard.h"
 #include "Tovo/sales/views/StockSheet.h"
+#include "base/Json.h"
 #include "history/ClipboardModel.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
@@ -29,25 +30,16 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
-constexpr double kScale = 2;
-const QDateTime kNow(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
-
-QString folder()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders/sales");
-    QDir().mkpath(dir);
-    return dir;
-}
+constexpr double kSalesViewsScale = 2;
+const QDateTime kSalesViewsNow(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
 
 QImage render(QWidget& widget, const char* name)
 {
-    const QImage image = renderWidget(widget, kScale);
-    EXPECT_TRUE(
-        image.save(folder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+    const QImage image = renderWidget(widget, kSalesViewsScale);
+    EXPECT_TRUE(image.save(rendersDir(QStringLiteral("sales")) + QLatin1Char('/') +
+                           QLatin1String(name) + QStringLiteral(".png")));
     return image;
 }
 
@@ -55,7 +47,9 @@ QImage render(QWidget& widget, const char* name)
 int near(const QImage& image, const QColor& ink, const QRectF& points)
 {
     return countNear(image, ink,
-                     QRectF(points.topLeft() * kScale, points.size() * kScale).toAlignedRect(), 30);
+                     QRectF(points.topLeft() * kSalesViewsScale, points.size() * kSalesViewsScale)
+                         .toAlignedRect(),
+                     30);
 }
 
 TovoSession session()
@@ -88,7 +82,7 @@ LeadDTO fullLead()
                    .message = QStringLiteral("Is the three-bedroom on floor 12 still free? I can "
                                              "visit on Saturday morning."),
                    .source = QStringLiteral("Website"),
-                   .receivedAt = kNow.addSecs(-300).toString(Qt::ISODate),
+                   .receivedAt = kSalesViewsNow.addSecs(-300).toString(Qt::ISODate),
                    .hasPhone = true,
                    .hasEmail = true};
 }
@@ -114,7 +108,7 @@ struct CardRig : SalesRig
         };
         services.open = [this](const QUrl& url) { opened.append(url); };
         services.beep = [this] { ++beeps; };
-        services.now = [] { return kNow; };
+        services.now = [] { return kSalesViewsNow; };
         card = std::make_unique<LeadCard>(model, services);
     }
 };

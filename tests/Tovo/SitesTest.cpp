@@ -9,19 +9,18 @@
 #include "Tovo/sales/SiteRules.h"
 #include "Tovo/sales/SitesModel.h"
 #include "Tovo/sales/StockModel.h"
+#include "base/Json.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 const QString kSites = QStringLiteral("GET /api/_notch/sites");
-const QString kStock = QStringLiteral("GET /api/_notch/stock");
+const QString kSitesStock = QStringLiteral("GET /api/_notch/stock");
 const QString kEvents = QStringLiteral("GET /api/_notch/events");
 
 // Two projects: KVT with shoring and a concrete phase of three floors, and
@@ -35,7 +34,7 @@ const char* const kSitesBody = R"({"projects":[
                     "unlockable":{"count":6,"remaining":214000}}},
   {"id":"p2","name":"Cedar Court","progress":null,"phases":[],"nextMilestone":null}]})";
 
-const char* const kStockBody = R"({"projects":[]})";
+const char* const kSitesStockBody = R"({"projects":[]})";
 
 SiteSubDTO floorAt(const char* label, std::optional<double> pct)
 {
@@ -334,7 +333,7 @@ TEST(SiteRules, PillsOfEventsAndTheirLine)
 
 namespace {
 
-TovoSession session()
+TovoSession ownerSession()
 {
     return TovoSession{
         "ZEP", "owner.test", "Test Owner", "2099-01-01T00:00:00.000Z", QStringLiteral("S1"), "b"};
@@ -352,11 +351,11 @@ struct SitesRig
 
     SitesRig()
     {
-        rig.hub->setSession(session());
+        rig.hub->setSession(ownerSession());
         rig.hub->setStatus(TovoStatus::signedIn());
         rig.hub->setFeatures({QStringLiteral("sites"), QStringLiteral("stock")});
         rig.answer("GET /api/_notch/sites", 200, kSitesBody);
-        rig.answer("GET /api/_notch/stock", 200, kStockBody);
+        rig.answer("GET /api/_notch/stock", 200, kSitesStockBody);
         watch.onPill = [this](const SitePill& pill) { pills << pill.title; };
     }
     bool load()
@@ -556,7 +555,7 @@ TEST(EventWatchPoll, PillsInOrderThenEachLoadedModelReloadsOnce)
         if (c.sitesLoaded)
             want << kSites;
         if (c.stockLoaded)
-            want << kStock;
+            want << kSitesStock;
         EXPECT_EQ(*r.rig.events, want);
     }
 }

@@ -11,6 +11,7 @@
 #include "Tovo/sales/views/SitesSheet.h"
 #include "Tovo/sales/views/TowerGlyph.h"
 #include "Tovo/sales/views/TowerShape.h"
+#include "base/Json.h"
 #include "privacy/VeilCenter.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,6 @@
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -44,13 +43,6 @@ const char* const kProjects = R"({"projects":[
 SitesDTO projects(const char* body = kProjects)
 {
     return *SitesDTO::fromJson(nlohmann::ordered_json::parse(body));
-}
-
-QString folder()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders/sales");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 // The sheet over a model and a veil of the test's own; what it opened, and
@@ -94,8 +86,8 @@ struct SheetRig
         image.setDevicePixelRatio(kScale);
         image.fill(sheet->palette().color(QPalette::Window));
         sheet->render(&image);
-        EXPECT_TRUE(
-            image.save(folder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(rendersDir(QStringLiteral("sales")) + QLatin1Char('/') +
+                               QLatin1String(name) + QStringLiteral(".png")));
         return image;
     }
     // The fill's pixels in a box of the tower of glyph `i`, in tower points.

@@ -31,13 +31,14 @@
 
 namespace {
 
-constexpr double kScale = 2;
+constexpr double kSlipViewScale = 2;
 
 void render(QWidget& widget, const char* name)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders/sales");
     QDir().mkpath(dir);
-    EXPECT_TRUE(renderWidget(widget, kScale).save(dir + u'/' + QLatin1String(name) + ".png"));
+    EXPECT_TRUE(
+        renderWidget(widget, kSlipViewScale).save(dir + u'/' + QLatin1String(name) + ".png"));
 }
 
 bool shown(QWidget* w, QWidget* in)

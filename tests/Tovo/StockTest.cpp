@@ -6,12 +6,11 @@
 #include "TestPrint.h"
 #include "Tovo/sales/StockModel.h"
 #include "Tovo/sales/StockRules.h"
+#include "base/Json.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 

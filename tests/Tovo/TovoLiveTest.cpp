@@ -17,7 +17,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
+const QDateTime kTovoLiveNow(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
 const QString kPulse = QStringLiteral("GET /api/_notch/pulse");
 const QString kReplies = QStringLiteral("GET /api/_notch/replies");
 const QString kHello = QStringLiteral("GET /api/_notch/hello");
@@ -55,9 +55,9 @@ struct LiveRig
     {
         live = std::make_unique<TovoLive>(*rig.hub);
         live->setQueue(queue);
-        live->now = [] { return kNow; };
+        live->now = [] { return kTovoLiveNow; };
         live->locked = [this] { return isLocked; };
-        rig.hub->now = [] { return kNow; };
+        rig.hub->now = [] { return kTovoLiveNow; };
         const auto logged = [this](const char* what) {
             return [this, what](const QString& token) {
                 rig.events->append(QString::fromLatin1(what) + QLatin1Char(' ') + token);

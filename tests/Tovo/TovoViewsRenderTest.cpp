@@ -34,17 +34,10 @@ namespace {
 
 constexpr double kScale = 2;
 
-QString folder()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders/tovo");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 void save(const QImage& image, const char* name)
 {
-    EXPECT_TRUE(
-        image.save(folder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+    EXPECT_TRUE(image.save(rendersDir(QStringLiteral("tovo")) + QLatin1Char('/') +
+                           QLatin1String(name) + QStringLiteral(".png")));
 }
 
 QRect pixels(const QRectF& points)

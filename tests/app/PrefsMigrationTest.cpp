@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Case
+struct PrefsMigrationCase
 {
     const char* name;
     std::optional<QVariantMap> old;
@@ -23,7 +23,7 @@ struct Case
 
 const QVariantMap kMarkerOnly{{"migratedFromBrisel", true}};
 
-const Case kCases[] = {
+const PrefsMigrationCase kPrefsMigrationCases[] = {
     {"no_old_domain_writes_the_marker", std::nullopt, {}, kMarkerOnly},
     {"marker_false_still_counts",
      QVariantMap{{"music.on", false}},
@@ -46,17 +46,17 @@ const Case kCases[] = {
       {"music.on", false}}},
 };
 
-class Plan : public testing::TestWithParam<Case>
+class Plan : public testing::TestWithParam<PrefsMigrationCase>
 {
 };
 
 TEST_P(Plan, CarriesWhatTheNewDomainLacks)
 {
-    const Case& c = GetParam();
+    const PrefsMigrationCase& c = GetParam();
     EXPECT_EQ(PrefsMigration::plan(c.old, c.now), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrefsMigration, Plan, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(PrefsMigration, Plan, testing::ValuesIn(kPrefsMigrationCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(PrefsMigration, LineListsCarriedKeysInOrder)

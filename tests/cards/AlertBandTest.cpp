@@ -26,7 +26,7 @@ NotePill note(NotePill::Action action)
     return n;
 }
 
-struct Rig
+struct AlertBandRig
 {
     QGraphicsScene scene{0, 0, 640, 384};
     NotchMotion motion;
@@ -36,7 +36,7 @@ struct Rig
     bool veiled = false;
     AlertBand* view = nullptr;
 
-    Rig()
+    AlertBandRig()
     {
         view = new AlertBand({.motion = &motion,
                               .state = &state,
@@ -75,7 +75,7 @@ struct Rig
 
 TEST(AlertBand, AnActionablePillTakesTheTapAndOthersLetItThrough)
 {
-    Rig rig;
+    AlertBandRig rig;
     rig.show(PillContent(note(NotePill::Action::copy(QStringLiteral("x")))));
     ASSERT_TRUE(rig.view->isVisible());
     EXPECT_TRUE(rig.view->takesClicks());
@@ -91,7 +91,7 @@ TEST(AlertBand, AnActionablePillTakesTheTapAndOthersLetItThrough)
 
 TEST(AlertBand, TheExitKeepsTheLastPillButAnswersNoTap)
 {
-    Rig rig;
+    AlertBandRig rig;
     rig.show(PillContent(note(NotePill::Action::copy(QStringLiteral("x")))));
     rig.band.setContent(std::nullopt); // dismissed: the band slides in with it
     ASSERT_TRUE(rig.view->face());
@@ -110,7 +110,7 @@ TEST(AlertBand, TheExitKeepsTheLastPillButAnswersNoTap)
 
 TEST(AlertBand, QuietHidesItAndTheVeilMasksItsWords)
 {
-    Rig rig;
+    AlertBandRig rig;
     ReplyDTO reply;
     reply.client = QStringLiteral("Nadia Haddad");
     reply.type = QStringLiteral("text");

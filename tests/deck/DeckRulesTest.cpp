@@ -15,7 +15,7 @@ namespace {
 
 using DeckRules::Inputs;
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::utc());
+const QDateTime kDeckRulesNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::utc());
 
 struct OpenCase
 {
@@ -31,7 +31,7 @@ std::optional<QDateTime> ago(std::optional<double> s)
 {
     if (!s)
         return std::nullopt;
-    return kNow.addMSecs(qint64(-*s * 1000));
+    return kDeckRulesNow.addMSecs(qint64(-*s * 1000));
 }
 
 // clang-format off

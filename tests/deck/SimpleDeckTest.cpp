@@ -32,10 +32,10 @@
 
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::utc());
-const QSizeF kPage(464, 100);
+const QDateTime kSimpleDeckNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::utc());
+const QSizeF kSimpleDeckPage(464, 100);
 
-QImage render(QGraphicsScene& scene, const QRectF& source, const QString& name)
+QImage renderDeck(QGraphicsScene& scene, const QRectF& source, const QString& name)
 {
     QImage image((source.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -49,7 +49,7 @@ QImage render(QGraphicsScene& scene, const QRectF& source, const QString& name)
     return image;
 }
 
-int brightIn(const QImage& image, const QRectF& points, int above = 90)
+int brightAt(const QImage& image, const QRectF& points, int above = 90)
 {
     int count = 0;
     const QRect r = QRectF(points.topLeft() * 2, points.size() * 2).toRect();
@@ -65,12 +65,12 @@ struct Simple
 {
     NotchMotion motion;
     NowPlaying nowPlaying;
-    QDateTime now = kNow;
+    QDateTime now = kSimpleDeckNow;
     DeskTimers timers{{.now = [this] { return now; },
                        .refresh = [] {},
                        .makeId = [] { return QStringLiteral("t"); }}};
-    QGraphicsScene scene{QRectF(QPointF(0, 0), kPage)};
-    HomeView* home = new HomeView(&nowPlaying, &motion, nullptr, nullptr, kPage);
+    QGraphicsScene scene{QRectF(QPointF(0, 0), kSimpleDeckPage)};
+    HomeView* home = new HomeView(&nowPlaying, &motion, nullptr, nullptr, kSimpleDeckPage);
     SimpleDeck* deck = nullptr;
 
     Simple()
@@ -83,7 +83,7 @@ struct Simple
         now = now.addSecs(120);
         scene.addItem(home);
         deck = new SimpleDeck(
-            home, kPage,
+            home, kSimpleDeckPage,
             {.call =
                  [](const QSizeF& page, QGraphicsItem* parent) {
                      return new CallCard({.app = [] { return std::optional<QString>("Meet"); },
@@ -92,7 +92,7 @@ struct Simple
                                           .mute = [] {},
                                           .unmute = [] {},
                                           .end = [] {},
-                                          .now = [] { return kNow; }},
+                                          .now = [] { return kSimpleDeckNow; }},
                                          page, parent);
                  },
              .timer =
@@ -132,9 +132,10 @@ TEST(SimpleDeck, EachCardShowsOneViewAndHidesTheOthers)
                 EXPECT_EQ(item->isVisible() && item->opacity() == 1, v == c.want);
             }
         }
-        const QImage image =
-            render(s.scene, QRectF(QPointF(0, 0), kPage), QString::fromLatin1(c.name));
-        EXPECT_GT(brightIn(image, QRectF(QPointF(0, 0), kPage)), 200); // something is drawn
+        const QImage image = renderDeck(s.scene, QRectF(QPointF(0, 0), kSimpleDeckPage),
+                                        QString::fromLatin1(c.name));
+        EXPECT_GT(brightAt(image, QRectF(QPointF(0, 0), kSimpleDeckPage)),
+                  200); // something is drawn
     }
 }
 
@@ -152,7 +153,7 @@ TEST(SimpleDeck, TurningTheMusicOffShowsTheQuietLine)
 }
 
 // The deck's ears on a fixed notch 200 pt wide, centred at 320.
-struct Ears
+struct SimpleDeckEars
 {
     DeckModel deck{DeckSources{
         .veiled = [] { return false; },
@@ -164,7 +165,7 @@ struct Ears
         .tovoOn = [] { return false; },
         .muted = [] { return false; },
         .mode = [] { return OmbryMode::simple; },
-        .now = [] { return kNow; },
+        .now = [] { return kSimpleDeckNow; },
         .zone = [] { return QTimeZone::utc(); },
     }};
     NotchState state;
@@ -173,7 +174,7 @@ struct Ears
     QGraphicsScene scene{QRectF(0, 0, 640, 40)};
     DeckEars* ears = nullptr;
 
-    Ears()
+    SimpleDeckEars()
     {
         ModeModel::shared().set(OmbryMode::simple);
         state.setNotchSize({200, 32});
@@ -184,12 +185,12 @@ struct Ears
             {.state = &state, .motion = &motion, .ambience = &ambience, .deck = &deck, .mid = 320});
         scene.addItem(ears);
     }
-    ~Ears() { ModeModel::shared().set(OmbryMode::full); }
+    ~SimpleDeckEars() { ModeModel::shared().set(OmbryMode::full); }
 };
 
 TEST(SettingsEarWord, StandsAloneInTheRightEar)
 {
-    Ears e;
+    SimpleDeckEars e;
     EXPECT_TRUE(e.ears->words().empty());
     SettingsEarWord* word = e.ears->settingsWord();
     ASSERT_NE(word, nullptr);
@@ -200,10 +201,10 @@ TEST(SettingsEarWord, StandsAloneInTheRightEar)
     EXPECT_GE(box.height(), 32); // the ear's whole height
     EXPECT_EQ(word->toolTip(), QStringLiteral("Settings — Simple or Full, and everything else"));
 
-    const QImage image = render(e.scene, QRectF(0, 0, 640, 40), QStringLiteral("ears-simple"));
-    EXPECT_GT(brightIn(image, box, 60), 20);                  // the word and its symbol
-    EXPECT_EQ(brightIn(image, QRectF(0, 0, 420, 32), 10), 0); // nothing left of it
-    EXPECT_EQ(brightIn(image, QRectF(box.right() + 2, 0, 100, 32), 10), 0);
+    const QImage image = renderDeck(e.scene, QRectF(0, 0, 640, 40), QStringLiteral("ears-simple"));
+    EXPECT_GT(brightAt(image, box, 60), 20);                  // the word and its symbol
+    EXPECT_EQ(brightAt(image, QRectF(0, 0, 420, 32), 10), 0); // nothing left of it
+    EXPECT_EQ(brightAt(image, QRectF(box.right() + 2, 0, 100, 32), 10), 0);
 
     int opened = 0;
     SettingsEarWord::onOpen() = [&opened] { ++opened; };
@@ -219,7 +220,7 @@ TEST(SettingsEarWord, StandsAloneInTheRightEar)
 
 TEST(SettingsEarWord, ViewGivesItsAccessibleName)
 {
-    Ears e;
+    SimpleDeckEars e;
     QGraphicsView view(&e.scene);
     SettingsEarWord::exposeOn(&view);
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);

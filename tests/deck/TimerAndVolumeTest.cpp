@@ -12,7 +12,7 @@
 
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::utc());
+const QDateTime kTimerAndVolumeNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::utc());
 
 TEST(TimerRules, Length)
 {
@@ -35,7 +35,7 @@ protected:
     {}
     const DeskTimer& only() const { return timers.timers().front(); }
 
-    QDateTime now = kNow;
+    QDateTime now = kTimerAndVolumeNow;
     int refreshes = 0;
     DeskTimers timers;
 };
@@ -63,7 +63,7 @@ TEST_F(DeskTimersTest, StageSourceListsRunningTimersOnly)
     timers.add(5, QStringLiteral("Tea"));
     ASSERT_EQ(timers.items().size(), 1);
     EXPECT_EQ(timers.items().front().id, QStringLiteral("timer:a"));
-    EXPECT_EQ(timers.items().front().deadline, kNow.addSecs(300));
+    EXPECT_EQ(timers.items().front().deadline, kTimerAndVolumeNow.addSecs(300));
     timers.togglePause("a");
     EXPECT_TRUE(timers.items().isEmpty());
     timers.togglePause("a");

@@ -44,7 +44,7 @@ TEST(ClipRules, TodayKeepsTheItemsOfTheDayInTheUsersZone)
 }
 
 // The model on a fake clipboard, idle clock and settings, in the full mode.
-struct Rig
+struct ClipboardModelRig
 {
     FakePasteboard board;
     FakeIdleTime idle;
@@ -54,7 +54,7 @@ struct Rig
     QStringList seen; // what reached the lens
     std::unique_ptr<ClipboardModel> model;
 
-    explicit Rig(bool on = true)
+    explicit ClipboardModelRig(bool on = true)
     {
         OmbryModes::setCurrent(OmbryMode::full);
         settings->set(QStringLiteral("clip.on"), on);
@@ -69,7 +69,7 @@ struct Rig
         model->onText = [this](const QString& text) { seen << text; };
         model->start();
     }
-    ~Rig() { OmbryModes::resetCurrent(); }
+    ~ClipboardModelRig() { OmbryModes::resetCurrent(); }
 
     QStringList history() const { return texts(model->items()); }
 };
@@ -81,7 +81,7 @@ const Pasteboard::Owner kKeePass{QStringLiteral("org.keepassxc.keepassxc"),
 
 TEST(ClipboardModel, RecordsCopiesOfOthersWithTheirProgram)
 {
-    Rig r;
+    ClipboardModelRig r;
     ASSERT_TRUE(r.model->polling());
     r.model->tick();
     EXPECT_TRUE(r.model->items().empty()); // what was there first is never taken
@@ -105,7 +105,7 @@ TEST(ClipboardModel, RecordsCopiesOfOthersWithTheirProgram)
 
 TEST(ClipboardModel, AChangeWhileIdleIsNeverOfferedAgain)
 {
-    Rig r;
+    ClipboardModelRig r;
     r.idle.idle = 45;
     r.board.offer(QStringLiteral("copied by a script at night"));
     r.model->tick();
@@ -121,7 +121,7 @@ TEST(ClipboardModel, AChangeWhileIdleIsNeverOfferedAgain)
 
 TEST(ClipboardModel, ItsOwnWriteIsIgnoredButTheUsersCopyOfTheSameTextIsNot)
 {
-    Rig r;
+    ClipboardModelRig r;
     r.model->copy(QStringLiteral("$11.17"));
     EXPECT_EQ(r.board.plain, QStringLiteral("$11.17"));
     EXPECT_EQ(r.model->ownWrite(), r.board.count);
@@ -140,19 +140,19 @@ TEST(ClipboardModel, SwitchingOnTakesWhatIsThereAsSeen)
     struct Case
     {
         const char* name;
-        std::function<void(Rig&)> switchOn;
+        std::function<void(ClipboardModelRig&)> switchOn;
     };
     const Case cases[] = {
-        {"history", [](Rig& r) { r.model->enable(); }},
+        {"history", [](ClipboardModelRig& r) { r.model->enable(); }},
         {"lens",
-         [](Rig& r) {
+         [](ClipboardModelRig& r) {
              r.lens = true;
              r.model->lensChanged();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r(false);
+        ClipboardModelRig r(false);
         EXPECT_FALSE(r.model->polling());
         r.board.offer(QStringLiteral("copied while both were off"));
         c.switchOn(r);
@@ -168,7 +168,7 @@ TEST(ClipboardModel, SwitchingOnTakesWhatIsThereAsSeen)
 
 TEST(ClipboardModel, WithTheHistoryOffTextsReachTheLensOnly)
 {
-    Rig r(false);
+    ClipboardModelRig r(false);
     r.lens = true;
     r.model->lensChanged();
     r.board.offer(QStringLiteral("15 000 000 LBP"));
@@ -192,7 +192,7 @@ TEST(ClipboardModel, WithTheHistoryOffTextsReachTheLensOnly)
 
 TEST(ClipboardModel, PaceFollowsTheIdleTime)
 {
-    Rig r;
+    ClipboardModelRig r;
     struct Step
     {
         double idle;
@@ -213,7 +213,7 @@ TEST(ClipboardModel, PaceFollowsTheIdleTime)
 
 TEST(ClipboardModel, TheSimpleModePollsNothing)
 {
-    Rig r(false);
+    ClipboardModelRig r(false);
     r.lens = true;
     OmbryModes::setCurrent(OmbryMode::simple);
     r.model->enable();
@@ -234,7 +234,7 @@ TEST(ClipboardModel, TheSimpleModePollsNothing)
 
 TEST(ClipboardModel, TheNextDayStartsAnEmptyHistory)
 {
-    Rig r;
+    ClipboardModelRig r;
     r.board.offer(QStringLiteral("yesterday's"));
     r.model->tick();
     r.now = QDateTime(QDate(2026, 10, 8), QTime(21, 0, 30), Qt::UTC); // 00:00:30 there

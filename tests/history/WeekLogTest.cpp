@@ -2,12 +2,12 @@
 
 #include "TestPrint.h"
 #include "base/Defaults.h"
+#include "base/Json.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <set>
 
 namespace {

@@ -22,7 +22,7 @@ QImage cover(const QColor& colour)
 
 // The animator and the executor held in the test's hands: nothing finishes
 // until the test says so.
-struct Rig
+struct AmbienceRig
 {
     struct Job
     {
@@ -69,7 +69,7 @@ const QImage kGreen = cover(QColor(40, 190, 70));
 
 TEST(Ambience, TheSixtyFifthKeyEvictsTheFirstDespiteAHit)
 {
-    Rig rig;
+    AmbienceRig rig;
     auto ambience = rig.make();
     for (int i = 0; i < 64; ++i)
         ambience->ingest(kRed, QStringLiteral("k%1").arg(i));
@@ -88,7 +88,7 @@ TEST(Ambience, TheSixtyFifthKeyEvictsTheFirstDespiteAHit)
 
 TEST(Ambience, ALateAnswerIsCachedNotShown)
 {
-    Rig rig;
+    AmbienceRig rig;
     rig.holdJobs = true;
     auto ambience = rig.make();
     ambience->ingest(kRed, QStringLiteral("A"));
@@ -107,7 +107,7 @@ TEST(Ambience, ALateAnswerIsCachedNotShown)
 
 TEST(Ambience, ThreeChangesInOneBloomEndWithTheLast)
 {
-    Rig rig;
+    AmbienceRig rig;
     rig.holdBlooms = true;
     auto ambience = rig.make();
     ambience->ingest(kRed, QStringLiteral("r"));
@@ -147,7 +147,7 @@ TEST(Ambience, ABloomRestartAnimatesToAChangedEnd)
 TEST(Ambience, ReducedMotionCrossfadesWithoutABloom)
 {
     MT::resetForSelfTest(MT::Temperament::lively, true);
-    Rig rig;
+    AmbienceRig rig;
     auto ambience = rig.make();
     ambience->ingest(kRed, QStringLiteral("r"));
     MT::resetForSelfTest(MT::Temperament::lively, false);
@@ -179,7 +179,7 @@ TEST(Ambience, AnEqualPaletteChangesOnlyTheKey)
 
 TEST(Ambience, TheEmptyKeyIsNeutralWhateverTheImage)
 {
-    Rig rig;
+    AmbienceRig rig;
     auto ambience = rig.make();
     ambience->ingest(kRed, QStringLiteral("r"));
     ASSERT_FALSE(ambience->palette().isMono);

@@ -107,7 +107,7 @@ struct Motion
 };
 
 // The charge layer in a scene of the panel's size, on a battery the test sets.
-struct Rig
+struct ChargeRig
 {
     FakePowerSource power;
     Battery battery{power};
@@ -117,7 +117,7 @@ struct Rig
     QGraphicsScene scene{kNotchFrame};
     ChargeLayer* layer = nullptr;
 
-    explicit Rig(std::optional<int> level = 82)
+    explicit ChargeRig(std::optional<int> level = 82)
     {
         power.push({.available = true, .level = level, .charging = true, .onAC = true});
         state.setNotchSize(QSizeF(185, 32));
@@ -136,7 +136,7 @@ struct Rig
 TEST(ChargeLayer, NothingButTheSlotOutsideAMomentWithTheWingsIn)
 {
     Motion motion(false);
-    Rig rig;
+    ChargeRig rig;
     EXPECT_EQ(rig.layer->wings(), nullptr);
     EXPECT_EQ(rig.layer->slot()->bolt(), nullptr);
     // the wings out a little, for the music: the part exists, holding nothing
@@ -151,7 +151,7 @@ TEST(ChargeLayer, NothingButTheSlotOutsideAMomentWithTheWingsIn)
 TEST(ChargeLayer, PluggingInShowsTheBoltAndPercentOnlyPastHalfTheWing)
 {
     Motion motion(false);
-    Rig rig;
+    ChargeRig rig;
     rig.moment(A::charging, 0.05);
     ASSERT_NE(rig.layer->level(), nullptr);
     EXPECT_EQ(rig.layer->wings()->opacity(), 0) << "nothing shows before 10 % of the spread";
@@ -180,7 +180,7 @@ TEST(ChargeLayer, MissingLevelLowBatteryAndTheMomentsEnd)
     Motion motion(false);
     {
         SCOPED_TRACE("no battery level: the bolt and the photon, no percentage");
-        Rig rig(std::nullopt);
+        ChargeRig rig(std::nullopt);
         rig.moment(A::charging, 1);
         EXPECT_EQ(rig.layer->level(), nullptr);
         EXPECT_NE(rig.layer->slot()->bolt(), nullptr);
@@ -188,7 +188,7 @@ TEST(ChargeLayer, MissingLevelLowBatteryAndTheMomentsEnd)
     }
     {
         SCOPED_TRACE("low battery: the red symbol and percentage, no photon");
-        Rig rig(9);
+        ChargeRig rig(9);
         rig.moment(A::alert, 1);
         EXPECT_EQ(rig.layer->photon(), nullptr);
         EXPECT_EQ(rig.layer->slot()->bolt(), nullptr);
@@ -208,7 +208,7 @@ TEST(ChargeLayer, MissingLevelLowBatteryAndTheMomentsEnd)
     }
     {
         SCOPED_TRACE("a hidden notch: charging, but no photon");
-        Rig rig;
+        ChargeRig rig;
         rig.conductor.setVisible(false);
         rig.moment(A::charging, 1);
         EXPECT_EQ(rig.layer->photon(), nullptr);
@@ -304,7 +304,7 @@ TEST(ChargeSnapshots, ChargingMomentAndLowBattery)
 {
     Motion motion(false);
     StepDriver clock;
-    Rig rig(82);
+    ChargeRig rig(82);
     auto* shell = new ShellView(&rig.motion, &rig.state, &rig.conductor);
     shell->setZValue(-1);
     rig.scene.addItem(shell);
@@ -335,7 +335,7 @@ TEST(ChargeSnapshots, ChargingMomentAndLowBattery)
     EXPECT_LT(greenness(shots[2], bottomPx), greenness(shots[1], bottomPx));
     EXPECT_EQ(rig.layer->level()->text(), QStringLiteral("82%"));
 
-    Rig low(9);
+    ChargeRig low(9);
     auto* lowShell = new ShellView(&low.motion, &low.state, &low.conductor);
     lowShell->setZValue(-1);
     low.scene.addItem(lowShell);

@@ -22,7 +22,7 @@ Palette paletteOf(double hue)
 }
 
 // A store whose bakes are counted and can be made to fail; the images are tiny.
-struct Rig
+struct InteriorArtRig
 {
     int bakes = 0;
     bool fail = false;
@@ -43,7 +43,7 @@ struct Rig
 
     // A bake still finishing on the pool would read `fail` and post its result
     // after the rig is gone.
-    ~Rig() { QThreadPool::globalInstance()->waitForDone(); }
+    ~InteriorArtRig() { QThreadPool::globalInstance()->waitForDone(); }
 
     void settle(const Palette& p)
     {
@@ -76,7 +76,7 @@ TEST(InteriorArt, FinishedBakeHasItsMarginAndRepeatsTheEdges)
 
 TEST(InteriorArtStore, TwoRequestsDuringOneBakeShareIt)
 {
-    Rig rig;
+    InteriorArtRig rig;
     const Palette p = paletteOf(1);
     std::vector<int> calls;
     rig.store.request(p, [&](const QImage&) { calls.push_back(1); });
@@ -93,7 +93,7 @@ TEST(InteriorArtStore, TwoRequestsDuringOneBakeShareIt)
 
 TEST(InteriorArtStore, FifthPaletteEvictsTheOldest)
 {
-    Rig rig;
+    InteriorArtRig rig;
     std::vector<Palette> palettes;
     for (int i = 0; i < 5; ++i) {
         palettes.push_back(paletteOf(0.3 + i));
@@ -114,7 +114,7 @@ TEST(InteriorArtStore, FifthPaletteEvictsTheOldest)
 
 TEST(InteriorArtStore, FailedBakeCallsNothingAndLeavesVersion)
 {
-    Rig rig;
+    InteriorArtRig rig;
     rig.fail = true;
     const Palette p = paletteOf(2);
     bool called = false;

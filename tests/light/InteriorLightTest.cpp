@@ -41,7 +41,7 @@ QColor shade(const Lab& deep0)
 
 // The interior on an ambience whose blooms the test drives, an art store
 // whose bakes are tiny solid images, and a conductor on a test clock.
-struct Rig
+struct InteriorLightRig
 {
     int bakes = 0;
     InteriorArt::Store store{{
@@ -73,7 +73,7 @@ struct Rig
     QGraphicsScene scene{0, 0, 520, 152};
     InteriorLight* light = nullptr;
 
-    Rig()
+    InteriorLightRig()
     {
         conductor.clock = [this] { return now; };
         light =
@@ -84,7 +84,7 @@ struct Rig
     }
     // A bake still finishing on the pool would post its result to a store
     // that is gone.
-    ~Rig() { QThreadPool::globalInstance()->waitForDone(); }
+    ~InteriorLightRig() { QThreadPool::globalInstance()->waitForDone(); }
     void ingest(const Palette& p)
     {
         extracted.push_back(p.spec);
@@ -115,7 +115,7 @@ struct Motion
 TEST(InteriorLight, ABloomRevealsTheNewPaletteAndTheBaseTakesItAtOnceAtTheEnd)
 {
     Motion motion(false);
-    Rig rig;
+    InteriorLightRig rig;
     ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
     EXPECT_FALSE(rig.light->base()->swapping()) << "the first palette shows at once";
     EXPECT_EQ(rig.light->bloom(), nullptr);
@@ -147,7 +147,7 @@ TEST(InteriorLight, ABloomRevealsTheNewPaletteAndTheBaseTakesItAtOnceAtTheEnd)
 TEST(InteriorLight, UnderReducedMotionTheBaseCrossfadesWithoutAnOverlay)
 {
     Motion motion(true);
-    Rig rig;
+    InteriorLightRig rig;
     ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
     const Palette blue = paletteOf(4);
     rig.ingest(blue);
@@ -163,7 +163,7 @@ TEST(InteriorLight, UnderReducedMotionTheBaseCrossfadesWithoutAnOverlay)
 TEST(InteriorLight, SettingThePaletteAgainDoesNothing)
 {
     Motion motion(false);
-    Rig rig;
+    InteriorLightRig rig;
     ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
     for (int i = 0; i < 3; ++i)
         rig.light->base()->apply({.palette = Palette::neutral()});
@@ -174,7 +174,7 @@ TEST(InteriorLight, SettingThePaletteAgainDoesNothing)
 TEST(InteriorLight, BreathesOnlyWhileTheInteriorLivesAndMotionIsFull)
 {
     Motion motion(false);
-    Rig rig;
+    InteriorLightRig rig;
     EXPECT_FALSE(rig.light->base()->waves());
     rig.conductor.setPlayback(true, true);
     ASSERT_TRUE(rig.conductor.interiorLive());
@@ -195,7 +195,7 @@ TEST(InteriorLight, TopFadeKeepsTheNotchBlack)
     for (const Case& c : {Case{32, 32, 62}, Case{60, 60, 90}}) {
         SCOPED_TRACE(c.notchH);
         Motion motion(false);
-        Rig rig;
+        InteriorLightRig rig;
         rig.light->setFrame({.notchH = c.notchH, .width = 520, .height = 152});
         ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
         const QImage out = rig.render();

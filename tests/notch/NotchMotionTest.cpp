@@ -28,12 +28,12 @@ using Key = NotchMotion::Key;
 using Axis = NotchMotion::Axis;
 
 // An engine on a clock the test holds.
-struct Rig
+struct NotchMotionRig
 {
     NotchMotion m;
     std::shared_ptr<double> time = std::make_shared<double>(10);
 
-    Rig()
+    NotchMotionRig()
     {
         m.setHapticsEnabled(false);
         m.clock = [t = time] { return *t; };
@@ -171,7 +171,7 @@ TEST(NotchMotionAxis, RestClasses)
 
 TEST(NotchMotionRetarget, MidFlightKeepsValueAndVelocity)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.retarget(Key::ph, 1, MT::openH);
     r.advance(0.1);
     const double t = *r.time + 0.003;
@@ -189,7 +189,7 @@ TEST(NotchMotionRetarget, MidFlightKeepsValueAndVelocity)
 
 TEST(NotchMotionRetarget, ToTheRestingTargetChangesNothingUnlessGivenVelocity)
 {
-    Rig r;
+    NotchMotionRig r;
     QSignalSpy changed(&r.m, &NotchMotion::changed);
     r.m.retarget(Key::pw, 0, MT::openW);
     EXPECT_FALSE(r.m.active());
@@ -204,7 +204,7 @@ TEST(NotchMotionRetarget, ToTheRestingTargetChangesNothingUnlessGivenVelocity)
 
 TEST(NotchMotionRetarget, NeverStartsBeforeTheLastFrame)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.step(50); // a frame ahead of the clock
     r.m.retarget(Key::c, 1, MT::contentIn);
     EXPECT_EQ(r.m.c().t0, 50);
@@ -212,7 +212,7 @@ TEST(NotchMotionRetarget, NeverStartsBeforeTheLastFrame)
 
 TEST(NotchMotionOps, SetHoldsAndDoesNotWake)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.set(Key::tall, 0.4, 2);
     EXPECT_TRUE(r.m.tall().held);
     EXPECT_EQ(r.m.tall().x, 0.4);
@@ -222,7 +222,7 @@ TEST(NotchMotionOps, SetHoldsAndDoesNotWake)
 
 TEST(NotchMotionOps, JumpPlacesAtRest)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.retarget(Key::lean, 10, MT::swell);
     r.advance(0.05);
     r.m.jump(Key::lean, -3);
@@ -234,7 +234,7 @@ TEST(NotchMotionOps, JumpPlacesAtRest)
 
 TEST(NotchMotionOps, KickIsThrottledPerAxis)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.kick(Key::wobble, 5, MT::wobble);
     EXPECT_DOUBLE_EQ(r.m.wobble().v0, 5);
     *r.time += 0.1;
@@ -251,7 +251,7 @@ TEST(NotchMotionOps, KickIsThrottledPerAxis)
 TEST(NotchMotionOps, KickDoesNothingUnderReduceMotion)
 {
     MT::resetForSelfTest(MT::Temperament::lively, true);
-    Rig r;
+    NotchMotionRig r;
     r.m.kick(Key::wobble, 5, MT::wobble);
     MT::resetForSelfTest(MT::Temperament::lively, false);
     EXPECT_EQ(r.m.wobble().v0, 0);
@@ -260,7 +260,7 @@ TEST(NotchMotionOps, KickDoesNothingUnderReduceMotion)
 
 TEST(NotchMotionOps, CoastEndsWhereItsDecaySays)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.coast(Key::spin, 300, 4, 6);
     EXPECT_EQ(r.m.spin().target, 75);
     ASSERT_TRUE(r.settle());
@@ -276,7 +276,7 @@ TEST(NotchMotionOps, CoastEndsWhereItsDecaySays)
 
 TEST(NotchMotionOps, CatchFreezesInPlace)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.retarget(Key::ph, 1, MT::openH);
     r.m.retarget(Key::pw, 1, MT::openW);
     r.advance(0.1);
@@ -295,7 +295,7 @@ TEST(NotchMotionOps, CatchFreezesInPlace)
 
 TEST(NotchMotionOps, EveryPhWriteDropsThePendingLanding)
 {
-    Rig r;
+    NotchMotionRig r;
     auto armed = [&] {
         r.m.onPhLand = [] {};
         return true;
@@ -318,7 +318,7 @@ TEST(NotchMotionOps, EveryPhWriteDropsThePendingLanding)
 
 TEST(NotchMotionStep, SameTimeTwiceNotifiesNobody)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.retarget(Key::ph, 1, MT::openH);
     *r.time += 0.05;
     r.m.step(*r.time);
@@ -331,7 +331,7 @@ TEST(NotchMotionStep, SameTimeTwiceNotifiesNobody)
 
 TEST(NotchMotionStep, HeldAxisDoesNotKeepTheEngineAwake)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.retarget(Key::pw, 1, MT::calm);
     r.m.set(Key::tall, 0.3, 4);
     ASSERT_TRUE(r.settle());
@@ -342,7 +342,7 @@ TEST(NotchMotionStep, HeldAxisDoesNotKeepTheEngineAwake)
 
 TEST(NotchMotionStep, SettleHooksRunOnceAndRestHookEveryTime)
 {
-    Rig r;
+    NotchMotionRig r;
     int settles = 0;
     int rests = 0;
     r.m.onSettle.push_back([&] { ++settles; });
@@ -359,7 +359,7 @@ TEST(NotchMotionStep, SettleHooksRunOnceAndRestHookEveryTime)
 
 TEST(NotchMotionStep, LandingCallbackFiresWhenPhComesDown)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.jump(Key::ph, 1);
     int landed = 0;
     r.m.onPhLand = [&] { ++landed; };
@@ -373,7 +373,7 @@ TEST(NotchMotionStep, LandingCallbackFiresWhenPhComesDown)
 
 TEST(NotchMotionStep, LandingHapticIsConsumedAtTheFirstPeak)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.open(0.5, 0, 0, std::nullopt, NotchMotion::Order::drip);
     EXPECT_EQ(r.m.landingX(), 0.5);
     double prevV = 0;
@@ -391,7 +391,7 @@ TEST(NotchMotionStep, LandingHapticIsConsumedAtTheFirstPeak)
 
 TEST(NotchMotionOpen, PlainOpenUsesTheDripSprings)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.open(0, 40, 0, 500, NotchMotion::Order::drip);
     EXPECT_EQ(r.m.ph().spring, MT::openH);
     EXPECT_EQ(r.m.pw().spring, MT::openW);
@@ -404,7 +404,7 @@ TEST(NotchMotionOpen, PlainOpenUsesTheDripSprings)
 
 TEST(NotchMotionOpen, ThrowBendsSpringsAndBoostsHeight)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.open(1, 0, 0, std::nullopt, NotchMotion::Order::drip);
     EXPECT_NEAR(r.m.ph().spring.response, 0.36 * 0.74, 1e-12);
     EXPECT_NEAR(r.m.ph().spring.dampingRatio, 0.54, 1e-12);
@@ -414,18 +414,18 @@ TEST(NotchMotionOpen, ThrowBendsSpringsAndBoostsHeight)
 
 TEST(NotchMotionOpen, SlowPointerSlowsTheSprings)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.open(0, 0, 0, 200, NotchMotion::Order::drip);
     EXPECT_NEAR(r.m.ph().spring.response, 0.36 * 1.25, 1e-12);
     EXPECT_EQ(r.m.ph().spring.dampingRatio, 0.95);
-    Rig thrown;
+    NotchMotionRig thrown;
     thrown.m.open(1, 0, 0, 200, NotchMotion::Order::drip);
     EXPECT_EQ(thrown.m.ph().v0, 0); // no boost when slow
 }
 
 TEST(NotchMotionOpen, StretchOrderUsesTheMorphSprings)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.open(0, 0, 0, std::nullopt, NotchMotion::Order::stretch);
     EXPECT_EQ(r.m.order(), NotchMotion::Order::stretch);
     EXPECT_EQ(r.m.ph().spring, MT::Morph::openH);
@@ -435,7 +435,7 @@ TEST(NotchMotionOpen, StretchOrderUsesTheMorphSprings)
 TEST(NotchMotionOpen, UnderReduceMotionEverythingIsCalm)
 {
     MT::resetForSelfTest(MT::Temperament::lively, true);
-    Rig r;
+    NotchMotionRig r;
     r.m.open(1, 200, 1, std::nullopt, NotchMotion::Order::stretch);
     MT::resetForSelfTest(MT::Temperament::lively, false);
     EXPECT_EQ(r.m.order(), NotchMotion::Order::drip);
@@ -459,7 +459,7 @@ TEST(NotchMotionOpen, EntryOffsetOnlyFromAClosedWidth)
     const Case cases[] = {{200, 0, 30}, {-200, 0, -30}, {20, 0, 10}, {200, 0.2, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        Rig r;
+        NotchMotionRig r;
         r.m.jump(Key::pw, c.pwBefore);
         r.m.jump(Key::ox, 7);
         r.m.open(0, c.offset, 0, std::nullopt, NotchMotion::Order::drip);
@@ -470,7 +470,7 @@ TEST(NotchMotionOpen, EntryOffsetOnlyFromAClosedWidth)
 
 TEST(NotchMotionOpen, NewSideSwapsTheHalves)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.open(0, 0, 1, std::nullopt, NotchMotion::Order::drip);
     EXPECT_EQ(r.m.side(), 1);
     EXPECT_NEAR(r.m.pwNear().spring.response, 0.48 * 0.62, 1e-12);
@@ -489,7 +489,7 @@ TEST(NotchMotionOpen, NewSideSwapsTheHalves)
 
 TEST(NotchMotionClose, ExitThrowBendsAndPushes)
 {
-    Rig r;
+    NotchMotionRig r;
     for (Key key : {Key::ph, Key::pw, Key::pa, Key::c})
         r.m.jump(key, 1);
     r.m.close(1, 0, std::nullopt);
@@ -503,11 +503,11 @@ TEST(NotchMotionClose, ExitThrowBendsAndPushes)
 
 TEST(NotchMotionClose, DownwardVelocityHasAFloor)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.jump(Key::ph, 1);
     r.m.close(0, 0, -100.0);
     EXPECT_NEAR(r.m.ph().v0, -0.98 * 2 * std::numbers::pi / 0.30, 1e-9);
-    Rig gentle;
+    NotchMotionRig gentle;
     gentle.m.jump(Key::ph, 1);
     gentle.m.close(0, 0, -2.0);
     EXPECT_EQ(gentle.m.ph().v0, -2);
@@ -515,7 +515,7 @@ TEST(NotchMotionClose, DownwardVelocityHasAFloor)
 
 TEST(NotchMotionClose, ContentSlidesTowardTheExit)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.close(0, 1, std::nullopt);
     EXPECT_EQ(r.m.side(), 1);
     EXPECT_EQ(r.m.contentSide(), -1);
@@ -523,7 +523,7 @@ TEST(NotchMotionClose, ContentSlidesTowardTheExit)
 
 TEST(NotchMotionDrop, ImpulseKicksOnceWithinAQuarterSecond)
 {
-    Rig r;
+    NotchMotionRig r;
     r.m.jump(Key::ph, 1);
     r.m.impulseDrop(true);
     EXPECT_DOUBLE_EQ(r.m.ph().v0, -0.9);

@@ -56,9 +56,9 @@ PowerSource::Reading power(std::optional<int> level, bool onAC = false, bool cha
     return {.available = true, .level = level, .charging = charging, .onAC = onAC};
 }
 
-struct Rig
+struct BatteryRig
 {
-    explicit Rig(const PowerSource::Reading& first)
+    explicit BatteryRig(const PowerSource::Reading& first)
     {
         auto source = std::make_unique<FakePowerSource>();
         source->now = first;
@@ -75,7 +75,7 @@ struct Rig
 
 TEST(Battery, FirstReadingFiresNothing)
 {
-    Rig rig(power(5, true));
+    BatteryRig rig(power(5, true));
     EXPECT_EQ(rig.battery->level(), 5);
     EXPECT_TRUE(rig.battery->onAC());
     // An equal reading fires nothing either.
@@ -86,7 +86,7 @@ TEST(Battery, FirstReadingFiresNothing)
 
 TEST(Battery, UnavailableSourceChangesNothing)
 {
-    Rig rig(power(50));
+    BatteryRig rig(power(50));
     rig.fake->push({.available = false, .onAC = true});
     EXPECT_FALSE(rig.battery->onAC());
     rig.fake->push(power(50, true));
@@ -95,7 +95,7 @@ TEST(Battery, UnavailableSourceChangesNothing)
 
 TEST(Battery, ReplugAfterStartOnAC)
 {
-    Rig rig(power(60, true));
+    BatteryRig rig(power(60, true));
     const QUuid before = rig.battery->chargeEvent();
     rig.fake->push(power(60));
     EXPECT_EQ(rig.charges, 0);
@@ -106,7 +106,7 @@ TEST(Battery, ReplugAfterStartOnAC)
 
 TEST(Battery, LowAgainCallsBackButNotifiesOnce)
 {
-    Rig rig(power(21));
+    BatteryRig rig(power(21));
     QSignalSpy lowSpy(rig.battery.get(), &Battery::lowEventChanged);
     rig.fake->push(power(19));
     rig.fake->push(power(30, true, true));

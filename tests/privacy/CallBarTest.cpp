@@ -26,7 +26,7 @@ WindowList::Window client(qint64 pid)
 
 // A call bar on a fake desktop: clients with known identities, a clock and a
 // queue the test moves, and a walk that answers as told.
-struct Rig
+struct CallBarRig
 {
     FakeWindowList windows;
     FakeWorkQueue queue;
@@ -60,7 +60,7 @@ struct Rig
         .now = [this] { return clock; },
     }};
 
-    Rig()
+    CallBarRig()
     {
         bar.onCallChanged = [this](const std::optional<CallBar::Call>& call) { ears << call; };
     }
@@ -73,7 +73,7 @@ struct Rig
 
 TEST(CallBar, FirstListedCallAppWinsAndTakesTheAppsOwnWindowPid)
 {
-    Rig rig;
+    CallBarRig rig;
     rig.windows.list = {client(500), client(700), client(710)};
     rig.identities = {{700, QStringLiteral("us.zoom.xos")}, {710, QStringLiteral("us.zoom.xos")}};
     rig.bar.update({user(11, "com.apple.VoiceMemos"), user(12, "us.zoom.CptHost", "CptHost"),
@@ -87,7 +87,7 @@ TEST(CallBar, FirstListedCallAppWinsAndTakesTheAppsOwnWindowPid)
 
 TEST(CallBar, NoRunningAppGivesTheCapturingPidAndTheUsersName)
 {
-    Rig rig;
+    CallBarRig rig;
     rig.bar.update({user(42, "net.whatsapp.WhatsApp", "WhatsApp Desktop")});
     ASSERT_TRUE(rig.bar.call());
     EXPECT_EQ(rig.bar.call()->pid, 42);
@@ -97,7 +97,7 @@ TEST(CallBar, NoRunningAppGivesTheCapturingPidAndTheUsersName)
 
 TEST(CallBar, SameCallAgainNotifiesNobody)
 {
-    Rig rig;
+    CallBarRig rig;
     rig.bar.update({user(42, "us.zoom.xos")});
     QSignalSpy call(&rig.bar, &CallBar::callChanged);
     QSignalSpy since(&rig.bar, &CallBar::sinceChanged);
@@ -111,7 +111,7 @@ TEST(CallBar, SameCallAgainNotifiesNobody)
 
 TEST(CallBar, MoveToAnotherAppKeepsSinceAndEndClearsBoth)
 {
-    Rig rig;
+    CallBarRig rig;
     rig.bar.update({user(42, "com.google.Chrome")});
     const QDateTime began = rig.clock;
     rig.clock = rig.clock.addSecs(120);
@@ -132,7 +132,7 @@ TEST(CallBar, MoveToAnotherAppKeepsSinceAndEndClearsBoth)
 
 TEST(CallBar, HangUpWithNoCallOrWhileBusyDoesNothing)
 {
-    Rig rig;
+    CallBarRig rig;
     rig.bar.hangUp();
     EXPECT_FALSE(rig.bar.busy());
     EXPECT_TRUE(rig.pills.isEmpty());
@@ -153,7 +153,7 @@ TEST(CallBar, HangUpWithNoCallOrWhileBusyDoesNothing)
 
 TEST(CallBar, WithoutAccessibilityOffersThePermissionPillOnly)
 {
-    Rig rig;
+    CallBarRig rig;
     rig.trusted = false;
     rig.bar.update({user(42, "us.zoom.xos")});
     rig.bar.hangUp();
@@ -175,7 +175,7 @@ TEST(CallBar, WebFlagIsFalseOnlyForTheSystemsOwnApps)
                                                   {"us.zoom.xos", true}};
     for (const auto& [bundle, web] : cases) {
         SCOPED_TRACE(bundle);
-        Rig rig;
+        CallBarRig rig;
         rig.bar.update({user(42, bundle)});
         rig.bar.hangUp();
         rig.settle(false);
@@ -191,7 +191,7 @@ TEST(CallBar, NotFoundBringsTheAppForwardAndJudgesFrontLater)
 {
     for (const bool front : {false, true}) {
         SCOPED_TRACE(front);
-        Rig rig;
+        CallBarRig rig;
         rig.outcome = Outcome::notFound;
         rig.windows.front = 999;
         rig.bar.update({user(42, "us.zoom.xos")});

@@ -13,7 +13,7 @@
 namespace {
 
 // The mirror on a fake camera, a queue the test moves and its pills caught.
-struct Rig
+struct CameraMirrorRig
 {
     FakeMirrorCamera camera;
     FakeWorkQueue queue;
@@ -79,7 +79,7 @@ TEST(CameraMirror, EachRefusalLeavesItOffWithItsPill)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        CameraMirrorRig rig;
         rig.camera.input = c.input;
         rig.camera.mayOpen = c.mayOpen;
         rig.camera.inputMade = c.inputMade;
@@ -98,7 +98,7 @@ TEST(CameraMirror, EachRefusalLeavesItOffWithItsPill)
 
 TEST(CameraMirror, ToggleOffAndClickStopWithoutPill)
 {
-    Rig rig;
+    CameraMirrorRig rig;
     rig.mirror.toggle();
     ASSERT_TRUE(rig.mirror.running());
     EXPECT_TRUE(rig.panelShown());
@@ -123,7 +123,7 @@ TEST(CameraMirror, ToggleOffAndClickStopWithoutPill)
 
 TEST(CameraMirror, StopsItselfAfterFiveMinutes)
 {
-    Rig rig;
+    CameraMirrorRig rig;
     rig.mirror.start();
     rig.queue.advance(299.9);
     EXPECT_TRUE(rig.mirror.running());
@@ -136,7 +136,7 @@ TEST(CameraMirror, StopsItselfAfterFiveMinutes)
 
 TEST(CameraMirror, PanelReusedAtTheSamePlaceUnderTheNotch)
 {
-    Rig rig;
+    CameraMirrorRig rig;
     const MirrorAnchor anchor{.screen = QRectF(0, 0, 1920, 1080), .strut = 28, .notchHeight = 32};
     rig.mirror.anchor = [&anchor] { return anchor; };
     rig.mirror.start();
@@ -156,7 +156,7 @@ TEST(CameraMirror, PanelReusedAtTheSamePlaceUnderTheNotch)
 
 TEST(CameraMirror, PictureIsMirroredAndFillsThePanel)
 {
-    Rig rig;
+    CameraMirrorRig rig;
     rig.mirror.start();
     // a wide picture, red on its left and blue on its right
     QImage picture(400, 100, QImage::Format_RGB32);

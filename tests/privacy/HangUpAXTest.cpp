@@ -24,7 +24,7 @@ Node button(const QString& label, const QString& id = {}, bool accepts = true)
             .accepts = accepts};
 }
 
-struct Rig
+struct HangUpAXRig
 {
     FakeA11yTree tree;
     QTemporaryDir dir;
@@ -56,14 +56,14 @@ struct Rig
 
 TEST(HangUpAX, TiesGoToTheShallowerElementThenTheTitle)
 {
-    Rig rig;
+    HangUpAXRig rig;
     rig.tree.addWindow("/w", "Call");
     const QString box = rig.tree.add("/box", "/w", {.role = Role::group, .id = "bar"});
     rig.tree.add("/deep", box, button("Leave"));
     rig.tree.add("/shallow", "/w", button("Leave"));
     EXPECT_EQ(rig.best(), "/shallow");
 
-    Rig two;
+    HangUpAXRig two;
     two.tree.addWindow("/w", "Call");
     two.tree.add("/byId", "/w", button("", "endCallButton"));
     two.tree.add("/byTitle", "/w", button("Quitter"));
@@ -75,7 +75,7 @@ TEST(HangUpAX, TiesGoToTheShallowerElementThenTheTitle)
 
 TEST(HangUpAX, CallWindowFirstAndItsCandidateHolds)
 {
-    Rig rig;
+    HangUpAXRig rig;
     rig.tree.addWindow("/chat", "WhatsApp");
     rig.tree.add("/chatEnd", "/chat", button("End call"));
     rig.tree.addWindow("/call", "Voice call");
@@ -89,7 +89,7 @@ TEST(HangUpAX, CallWindowFirstAndItsCandidateHolds)
 TEST(HangUpAX, BoundsCutTheWalk)
 {
     // 3000 elements per window: the control at 3001 is never seen.
-    Rig rig;
+    HangUpAXRig rig;
     rig.tree.addWindow("/w", "Call");
     for (int i = 0; i < 2999; ++i)
         rig.tree.add(QString("/n%1").arg(i), "/w", {});
@@ -100,7 +100,7 @@ TEST(HangUpAX, BoundsCutTheWalk)
     EXPECT_EQ(rig.best(), "/late");
 
     // 1.2 s per window: a slow first window stops, the next one is searched.
-    Rig slow;
+    HangUpAXRig slow;
     slow.tree.step = 0.05;
     slow.tree.addWindow("/a", "Call A");
     for (int i = 0; i < 40; ++i)
@@ -111,7 +111,7 @@ TEST(HangUpAX, BoundsCutTheWalk)
     EXPECT_EQ(slow.best(), "/bLeave");
 
     // 4 s in all: later windows add only their line.
-    Rig late;
+    HangUpAXRig late;
     late.tree.step = 0.05;
     for (int w = 0; w < 5; ++w) {
         const QString path = QString("/w%1").arg(w);
@@ -128,7 +128,7 @@ TEST(HangUpAX, BoundsCutTheWalk)
 
 TEST(HangUpAX, RefusedPressGoesUpButNeverToAnEndForAllControl)
 {
-    Rig rig;
+    HangUpAXRig rig;
     rig.tree.addWindow("/w", "Call");
     rig.tree.add("/ok", "/w", {.role = Role::group, .labels = {"Call controls"}});
     rig.tree.add("/okLeave", "/ok", button("Leave call", {}, false));
@@ -164,14 +164,14 @@ TEST(HangUpAX, ZoomPaths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        HangUpAXRig rig;
         rig.tree.closeRemoves = !c.asksAfter;
         for (int i = 0; i < c.windows.size(); ++i)
             rig.tree.addWindow(QString("/w%1").arg(i), c.windows[i]);
         EXPECT_EQ(rig.walk("us.zoom.xos"), c.want);
         EXPECT_EQ(rig.tree.closed, c.closed);
     }
-    Rig asks;
+    HangUpAXRig asks;
     asks.tree.closeRemoves = false;
     asks.tree.addWindow("/m", "Zoom Meeting");
     asks.walk("us.zoom.xos");
@@ -181,7 +181,7 @@ TEST(HangUpAX, ZoomPaths)
 
 TEST(HangUpAX, OtherAppWithoutCandidateNeverClosesAndWritesTheReport)
 {
-    Rig rig;
+    HangUpAXRig rig;
     rig.tree.addWindow("/w", "Zoom Meeting");
     rig.tree.add("/mute", "/w", button("Mute", "muteButton"));
     rig.tree.add("/icon", "/w", {.role = Role::image});
@@ -204,7 +204,7 @@ TEST(HangUpAX, OtherAppWithoutCandidateNeverClosesAndWritesTheReport)
 
 TEST(HangUpAX, PressedThenAnswersTheQuestion)
 {
-    Rig rig;
+    HangUpAXRig rig;
     rig.tree.addWindow("/w", "Meeting");
     rig.tree.add("/leave", "/w", button("Leave"));
     rig.tree.add("/answer", "/w", button("Just leave the call"));
@@ -214,7 +214,7 @@ TEST(HangUpAX, PressedThenAnswersTheQuestion)
 
 TEST(HangUpAX, ReportLinesStopAt400AndLabelsAt50)
 {
-    Rig rig;
+    HangUpAXRig rig;
     rig.tree.addWindow("/w", "Call");
     for (int i = 0; i < 500; ++i)
         rig.tree.add(QString("/b%1").arg(i), "/w", button(QString(60, 'x'), QString(60, 'y')));

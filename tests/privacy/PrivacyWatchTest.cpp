@@ -7,7 +7,7 @@
 namespace {
 
 // The watch on fakes: the sensors' users, the mute, the mirror and the call bar.
-struct Rig
+struct PrivacyWatchRig
 {
     QList<MicUser> users;
     QList<InputInfo> inputs;
@@ -55,7 +55,7 @@ struct Rig
 
 TEST(PrivacyWatch, MicPillForEachFreshAppUnlessMuted)
 {
-    Rig rig;
+    PrivacyWatchRig rig;
     rig.inputs = {{.id = 1, .name = "USB Headset"}};
     rig.use({"Zoom"});
     rig.watch.changed();
@@ -73,7 +73,7 @@ TEST(PrivacyWatch, MicPillForEachFreshAppUnlessMuted)
     EXPECT_EQ(rig.veil, 3);
     EXPECT_EQ(rig.refreshes, 3);
 
-    Rig mutedRig;
+    PrivacyWatchRig mutedRig;
     mutedRig.held = true;
     mutedRig.use({"Zoom"});
     mutedRig.watch.changed();
@@ -95,7 +95,7 @@ TEST(PrivacyWatch, LowQualityLineOnlyForMeasuredNarrowBluetooth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
-        Rig rig;
+        PrivacyWatchRig rig;
         rig.inputs = {
             {.id = 1, .name = "Buds", .transport = PrivacyRules::bluetooth, .rate = c.rate}};
         const NotePill pill = rig.watch.wingPill({"Zoom"});
@@ -106,7 +106,7 @@ TEST(PrivacyWatch, LowQualityLineOnlyForMeasuredNarrowBluetooth)
 
 TEST(PrivacyWatch, CameraPillNamesMicAppThenFrontAppThenNeither)
 {
-    Rig rig;
+    PrivacyWatchRig rig;
     rig.use({"Zoom"});
     rig.front = "Files";
     rig.watch.changed();
@@ -120,7 +120,7 @@ TEST(PrivacyWatch, CameraPillNamesMicAppThenFrontAppThenNeither)
     rig.watch.changed(); // still on: no second pill
     EXPECT_EQ(rig.pills.size(), 1u);
 
-    Rig front;
+    PrivacyWatchRig front;
     front.front = "Files";
     front.holder = "cheese";
     front.camera = true;
@@ -129,7 +129,7 @@ TEST(PrivacyWatch, CameraPillNamesMicAppThenFrontAppThenNeither)
     EXPECT_EQ(front.pills[0].first.title, "Camera on · likely Files");
     EXPECT_EQ(front.pills[0].first.line, "Held by cheese");
 
-    Rig none;
+    PrivacyWatchRig none;
     none.camera = true;
     none.watch.changed();
     ASSERT_EQ(none.pills.size(), 1u);
@@ -138,7 +138,7 @@ TEST(PrivacyWatch, CameraPillNamesMicAppThenFrontAppThenNeither)
 
 TEST(PrivacyWatch, MirrorKeepsCameraQuietAndACallStopsIt)
 {
-    Rig rig;
+    PrivacyWatchRig rig;
     rig.mirror = true;
     rig.camera = true;
     rig.watch.changed();
@@ -155,7 +155,7 @@ TEST(PrivacyWatch, MirrorKeepsCameraQuietAndACallStopsIt)
 
 TEST(PrivacyWatch, CallsOffHandsTheCallBarNobody)
 {
-    Rig rig;
+    PrivacyWatchRig rig;
     rig.use({"Zoom"});
     rig.watch.changed();
     rig.callsOn = false;
@@ -167,7 +167,7 @@ TEST(PrivacyWatch, CallsOffHandsTheCallBarNobody)
 
 TEST(PrivacyWatch, StageItems)
 {
-    Rig muted;
+    PrivacyWatchRig muted;
     muted.muted = true;
     muted.use({"Zoom"});
     muted.camera = true;
@@ -178,7 +178,7 @@ TEST(PrivacyWatch, StageItems)
     EXPECT_EQ(items[1].id, "cam");
     EXPECT_EQ(items[1].title, "Camera on · likely Zoom");
 
-    Rig live;
+    PrivacyWatchRig live;
     live.use({"Zoom"});
     items = live.watch.items();
     ASSERT_EQ(items.size(), 1);
@@ -186,7 +186,7 @@ TEST(PrivacyWatch, StageItems)
     EXPECT_EQ(items[0].cls, StageClass::personal);
     EXPECT_EQ(items[0].title, "Mic on · Zoom · Mic");
 
-    Rig quiet;
+    PrivacyWatchRig quiet;
     EXPECT_TRUE(quiet.watch.items().isEmpty());
 }
 

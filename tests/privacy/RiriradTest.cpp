@@ -17,9 +17,9 @@ namespace {
 const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1791450000, QTimeZone::utc());
 
 // The watcher on a charger, links and clocks the test moves.
-struct Rig
+struct RiriradRig
 {
-    explicit Rig(bool onAC = true, bool available = true)
+    explicit RiriradRig(bool onAC = true, bool available = true)
     {
         power.now = {.available = available, .level = 80, .onAC = onAC};
         watcher.onPill = [this](const PowerPill& p) { pills.push_back(p); };
@@ -53,7 +53,7 @@ struct Rig
 
 TEST(Ririrad, CutThenGeneratorAfter40s)
 {
-    Rig rig;
+    RiriradRig rig;
     rig.charger(false);
     rig.later(12);
     rig.watcher.netChanged(Ririrad::Link::wifi, false);
@@ -81,7 +81,7 @@ TEST(Ririrad, CutThenGeneratorAfter40s)
 
 TEST(Ririrad, NetworkDownJustBeforeTheLossIsACut)
 {
-    Rig rig;
+    RiriradRig rig;
     rig.watcher.netChanged(Ririrad::Link::wifi, false);
     rig.watcher.netChanged(Ririrad::Link::wired, false);
     rig.later(5);
@@ -91,7 +91,7 @@ TEST(Ririrad, NetworkDownJustBeforeTheLossIsACut)
 
 TEST(Ririrad, LateRejudgementFindsANetworkThatFellAt45s)
 {
-    Rig rig;
+    RiriradRig rig;
     rig.charger(false);
     rig.watcher.netChanged(Ririrad::Link::wifi, false);
     rig.later(45);
@@ -104,24 +104,24 @@ TEST(Ririrad, NotACut)
     struct Case
     {
         const char* name;
-        std::function<void(Rig&)> run;
+        std::function<void(RiriradRig&)> run;
     };
     const Case cases[] = {
         {"wifi_drop_while_wired_up",
-         [](Rig& r) {
+         [](RiriradRig& r) {
              r.charger(false);
              r.watcher.netChanged(Ririrad::Link::wifi, false);
              r.later(60);
          }},
         {"network_down_after_120s",
-         [](Rig& r) {
+         [](RiriradRig& r) {
              r.charger(false);
              r.later(120);
              r.watcher.netChanged(Ririrad::Link::wifi, false);
              r.watcher.netChanged(Ririrad::Link::wired, false);
          }},
         {"charger_back_after_30s",
-         [](Rig& r) {
+         [](RiriradRig& r) {
              r.charger(false);
              r.later(30);
              r.charger(true);
@@ -132,7 +132,7 @@ TEST(Ririrad, NotACut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        RiriradRig rig;
         c.run(rig);
         EXPECT_TRUE(rig.pills.empty());
         EXPECT_EQ(rig.cuts, 0);
@@ -142,7 +142,7 @@ TEST(Ririrad, NotACut)
 
 TEST(Ririrad, FirstReadingAfterAFailedStartOnlyRecords)
 {
-    Rig rig(false, false);
+    RiriradRig rig(false, false);
     rig.watcher.netChanged(Ririrad::Link::wifi, false);
     rig.watcher.netChanged(Ririrad::Link::wired, false);
     rig.charger(false);

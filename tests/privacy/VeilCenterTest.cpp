@@ -1,16 +1,12 @@
 #include "privacy/VeilCenter.h"
 
 #include "TestPrint.h"
+#include "VeilPrint.h"
 #include "base/Defaults.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const VeilReason& r, std::ostream* os)
-{
-    *os << r.describe().toStdString();
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "privacy/VeilSensors.h"
 
+#include "VeilPrint.h"
 #include "fakes/FakeWorkQueue.h"
 #include "privacy/VeilSenseRules.h"
 
@@ -8,11 +9,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const VeilReason& r, std::ostream* os)
-{
-    *os << r.describe().toStdString();
-}
 
 namespace {
 
@@ -134,7 +130,7 @@ TEST(VeilSensorsDisplays, ReasonsFromOutputs)
 }
 
 // Sensors on a hand-moved queue whose readings the test sets.
-struct Rig
+struct VeilSensorsRig
 {
     FakeWorkQueue queue;
     VeilReasons displays;
@@ -156,7 +152,7 @@ struct Rig
 
 TEST(VeilSensors, ReconfiguringHoldsUntilEachNoticeEnds)
 {
-    Rig rig;
+    VeilSensorsRig rig;
     rig.sensors.displaysChanged();
     ASSERT_EQ(rig.reports.size(), 1u);
     EXPECT_TRUE(rig.reports.back().contains(VeilReason::reconfiguring()));
@@ -176,7 +172,7 @@ TEST(VeilSensors, ReconfiguringHoldsUntilEachNoticeEnds)
 
 TEST(VeilSensors, BurstCollapsesIntoOneEvaluationAndRescans)
 {
-    Rig rig;
+    VeilSensorsRig rig;
     rig.sensors.evaluate(); // the first evaluation scans
     ASSERT_EQ(rig.scans, 1);
     rig.sensors.soon(false);
@@ -197,7 +193,7 @@ TEST(VeilSensors, BurstCollapsesIntoOneEvaluationAndRescans)
 
 TEST(VeilSensors, MinuteCheckReportsOnlyAChange)
 {
-    Rig rig;
+    VeilSensorsRig rig;
     rig.sensors.evaluate();
     rig.sensors.tick();
     EXPECT_EQ(rig.reports.size(), 1u);
@@ -211,7 +207,7 @@ TEST(VeilSensors, MinuteCheckReportsOnlyAChange)
 
 TEST(VeilSensors, OnlyTheFirstMeetingAppOnTheMicrophone)
 {
-    Rig rig;
+    VeilSensorsRig rig;
     rig.mic = {QStringLiteral("org.example.notes"), QStringLiteral("com.google.Chrome"),
                QStringLiteral("us.zoom.xos")};
     rig.sensors.evaluate();

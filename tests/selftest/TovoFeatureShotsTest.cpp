@@ -8,6 +8,7 @@
 #include "Tovo/live/TovoLive.h"
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoSelfTest.h"
+#include "base/Json.h"
 #include "platform/TextRecognition.h"
 #include "privacy/VeilCenter.h"
 
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 // The pictures of the command line's `shots`, read back as a person would:
 // the words that the recogniser finds in them.

@@ -9,7 +9,7 @@
 
 namespace {
 
-QUrl file(const QString& name)
+QUrl dropFile(const QString& name)
 {
     return QUrl::fromLocalFile(QStringLiteral("/tmp/drop-test/") + name);
 }
@@ -18,7 +18,7 @@ std::vector<QUrl> files(std::initializer_list<const char*> names)
 {
     std::vector<QUrl> out;
     for (const char* n : names)
-        out.push_back(file(QString::fromLatin1(n)));
+        out.push_back(dropFile(QString::fromLatin1(n)));
     return out;
 }
 
@@ -127,13 +127,13 @@ TEST_F(DropFXTest, ADuplicateFliesToItsTileShakesItAndClosesTheRoom)
     EXPECT_EQ(d.fx.flights()[0].target, DropFX::landingPoint(DropFX::shelfRow(d.fx.geometry()), 1));
     d.settle();
     EXPECT_EQ(d.shelf.items(), files({"a", "b"}));
-    EXPECT_EQ(d.fx.shakes(file("b")), 1);
+    EXPECT_EQ(d.fx.shakes(dropFile("b")), 1);
     EXPECT_EQ(d.lands, 0);
     // the same file twice in one drop: the second finds the first on the shelf
     d.fx.perform(kDrop, urls({"c", "c"}));
     d.settle();
     EXPECT_EQ(d.shelf.items(), files({"a", "b", "c"}));
-    EXPECT_EQ(d.fx.shakes(file("c")), 1);
+    EXPECT_EQ(d.fx.shakes(dropFile("c")), 1);
     EXPECT_EQ(d.fx.room(), std::nullopt);
 }
 
@@ -147,17 +147,18 @@ TEST_F(DropFXTest, LateFilesLandWhenTheyArriveInTheOrderTheyCome)
         asked.push_back(s.url);
         pending.push_back(std::move(done));
     };
-    d.fx.perform(kDrop, {DropFX::Source::provider(file("x")), DropFX::Source::provider(file("y"))});
+    d.fx.perform(
+        kDrop, {DropFX::Source::provider(dropFile("x")), DropFX::Source::provider(dropFile("y"))});
     EXPECT_EQ(asked, files({"x", "y"}));
     d.settle();
     // both ghosts are home, waiting for their files
     ASSERT_EQ(d.fx.flights().size(), 2u);
     EXPECT_TRUE(d.fx.flights()[0].arrived && d.fx.flights()[1].arrived);
     EXPECT_EQ(d.fx.room(), (DropFX::Room{1, 2}));
-    pending[1](file("y"));
+    pending[1](dropFile("y"));
     EXPECT_EQ(d.shelf.items(), files({"a", "y"}));
     EXPECT_EQ(d.fx.room(), (DropFX::Room{2, 1}));
-    pending[0](file("x"));
+    pending[0](dropFile("x"));
     EXPECT_EQ(d.shelf.items(), files({"a", "y", "x"}));
     EXPECT_EQ(d.lands, 2);
     EXPECT_EQ(d.fx.room(), std::nullopt);
@@ -169,7 +170,7 @@ TEST_F(DropFXTest, ASourceThatGivesNoFileVanishesAndClosesItsSlot)
     Drop d(files({"a"}));
     // the queue's next turn answers: a web URL is no file
     d.fx.perform(kDrop, {DropFX::Source::provider(QUrl(QStringLiteral("https://example.com/x"))),
-                         DropFX::Source::provider(file("y"))});
+                         DropFX::Source::provider(dropFile("y"))});
     EXPECT_EQ(d.fx.room(), (DropFX::Room{1, 2}));
     d.queue.advance(0);
     EXPECT_TRUE(d.fx.flights()[0].failed);
@@ -189,10 +190,10 @@ TEST_F(DropFXTest, StepsOfAGoneModelDoNothing)
     {
         DropFX fx(&shelf, queue);
         fx.loader = [&late](const DropFX::Source&, auto done) { late = std::move(done); };
-        fx.perform(kDrop, {DropFX::Source::provider(file("x"))});
+        fx.perform(kDrop, {DropFX::Source::provider(dropFile("x"))});
     }
     queue.advance(5);
-    late(file("x"));
+    late(dropFile("x"));
     EXPECT_EQ(shelf.items(), files({"a"}));
 }
 
@@ -208,7 +209,7 @@ TEST_F(DropFXTest, UnderReducedMotionFilesFadeInWithoutFlights)
     EXPECT_TRUE(d.fx.flights().empty());
     EXPECT_TRUE(d.fx.ripples().empty());
     EXPECT_EQ(d.fx.room(), std::nullopt);
-    EXPECT_EQ(d.fx.shakes(file("b")), 0);
+    EXPECT_EQ(d.fx.shakes(dropFile("b")), 0);
     MT::resetForSelfTest(MT::Temperament::lively, false);
 }
 

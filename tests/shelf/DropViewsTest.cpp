@@ -27,7 +27,7 @@
 
 namespace {
 
-const QPointF kDrop(420, 120);
+const QPointF kDropViewsDrop(420, 120);
 
 class DropViews : public testing::Test
 {
@@ -154,7 +154,7 @@ struct Layer
         std::vector<DropFX::Source> sources;
         for (const QUrl& u : dropped(n))
             sources.push_back(DropFX::Source::file(u));
-        fx.perform(kDrop, sources);
+        fx.perform(kDropViewsDrop, sources);
     }
     QImage render()
     {
@@ -181,7 +181,7 @@ TEST_F(DropViews, GhostsStandAboveRingsAndLeaveWithTheirFlights)
     EXPECT_GT(a->zValue(), ring->zValue());
     EXPECT_GT(b->zValue(), a->zValue());
     // before launch a ghost waits at the drop point at 1.15 size
-    EXPECT_EQ(a->pos(), kDrop);
+    EXPECT_EQ(a->pos(), kDropViewsDrop);
     EXPECT_DOUBLE_EQ(a->scale(), 1.15);
     l.queue.advance(0.1);
     EXPECT_TRUE(a->flying());
@@ -204,8 +204,8 @@ TEST_F(DropViews, AGhostMidFlightDrawsAboveItsRing)
     ghost->setTime(0.12);
     ring->setProgress(0.4);
     const DropFX::Pose pose = ghost->pose();
-    EXPECT_LT(pose.y, kDrop.y() - 8);
-    EXPECT_LT(pose.x, kDrop.x());
+    EXPECT_LT(pose.y, kDropViewsDrop.y() - 8);
+    EXPECT_LT(pose.x, kDropViewsDrop.x());
     const QImage image = l.render();
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
     QDir().mkpath(dir);
@@ -217,7 +217,7 @@ TEST_F(DropViews, AGhostMidFlightDrawsAboveItsRing)
     };
     // the ring's stroke on its right, where no ghost lies: white over the black
     const double r = RippleRing::diameter * 0.4 / 2;
-    EXPECT_GT(bright(kDrop + QPointF(r, 0)), 40);
+    EXPECT_GT(bright(kDropViewsDrop + QPointF(r, 0)), 40);
     // the ghost's icon around its pose, well above the ring's centre; an
     // outlined theme icon is hollow in its middle, so look over its face
     int ghostInk = 0;
@@ -225,7 +225,7 @@ TEST_F(DropViews, AGhostMidFlightDrawsAboveItsRing)
         for (double dy = -10; dy <= 10; dy += 1)
             ghostInk = std::max(ghostInk, bright(QPointF(pose.x + dx, pose.y + dy)));
     EXPECT_GT(ghostInk, 40);
-    EXPECT_LT(bright(kDrop + QPointF(r + 6, 0)), 30); // beside the ring: the panel
+    EXPECT_LT(bright(kDropViewsDrop + QPointF(r + 6, 0)), 30); // beside the ring: the panel
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 
 const QStringList kFile{QStringLiteral("text/uri-list"), QStringLiteral("text/x-moz-url"),
                         QStringLiteral("text/plain"), QStringLiteral("application/x-kde")};
-const QStringList kText{QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING"),
-                        QStringLiteral("STRING"), QStringLiteral("TEXT")};
+const QStringList kDropWiringText{QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING"),
+                                  QStringLiteral("STRING"), QStringLiteral("TEXT")};
 
 // The drag selection, made before the controller that takes it over.
 struct DragHolder
@@ -28,9 +28,9 @@ struct DragHolder
 };
 
 // A controller whose drag selection the test holds.
-struct Rig : DragHolder, ControllerRig
+struct DropWiringRig : DragHolder, ControllerRig
 {
-    Rig()
+    DropWiringRig()
         : ControllerRig(nullptr,
                         [this](NotchServices& s, FakeWorkQueue&) { s.drag = std::move(made); })
     {}
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(DropWiring, TheDragsOwnTypesMakeAFileDragBeforeItReachesThePanel)
 {
-    Rig rig;
+    DropWiringRig rig;
     rig.press(rig.below(300));
     rig.drag->take(kFile);
     rig.dragTo(rig.below(150));
@@ -82,7 +82,7 @@ TEST_F(DropWiring, TheDragsOwnTypesMakeAFileDragBeforeItReachesThePanel)
 
 TEST_F(DropWiring, UnreadableTypesWaitForThePanelsDragEnter)
 {
-    Rig rig;
+    DropWiringRig rig;
     rig.press(rig.below(300));
     rig.drag->take(std::nullopt);
     rig.dragTo(rig.below(150));
@@ -102,12 +102,12 @@ TEST_F(DropWiring, ATextIsNeverAFileDrag)
         QStringList entered;
     };
     const Case cases[] = {
-        {"types_read", kText, kText},
+        {"types_read", kDropWiringText, kDropWiringText},
         {"types_unreadable", std::nullopt, {QStringLiteral("text/plain")}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Rig rig;
+        DropWiringRig rig;
         rig.press(rig.below(300));
         rig.drag->take(k.types);
         rig.dragTo(rig.below(150));
@@ -120,7 +120,7 @@ TEST_F(DropWiring, ATextIsNeverAFileDrag)
 
 TEST_F(DropWiring, ADragThatTookTheSelectionBeforeThePressIsNotThisOne)
 {
-    Rig rig;
+    DropWiringRig rig;
     rig.drag->take(kFile); // an earlier drag
     rig.press(rig.below(300));
     rig.dragTo(rig.below(150));
@@ -130,7 +130,7 @@ TEST_F(DropWiring, ADragThatTookTheSelectionBeforeThePressIsNotThisOne)
 
 TEST_F(DropWiring, ADropShowsTheShelfLowersTheTallPanelAndLands)
 {
-    Rig rig;
+    DropWiringRig rig;
     rig.c->open();
     rig.c->motion().retarget(NotchMotion::Key::tall, 1, MT::tallSpring);
     ASSERT_EQ(rig.c->state().tab(), NotchState::Tab::home);

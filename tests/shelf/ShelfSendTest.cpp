@@ -5,6 +5,7 @@
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/selftest/TovoSelfTest.h"
 #include "base/Defaults.h"
+#include "base/Json.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
 #include "shelf/MissionDTO.h"
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 inline void PrintTo(const ShelfSendModel::Phase& phase, std::ostream* os)

@@ -29,7 +29,7 @@ const QPointF kOnNotch(756, 20);
 
 // The stash on fakes: the window system, the pointer, its own pill queue,
 // week and settings.
-struct Rig
+struct WindowStashRig
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     WeekLog week{settings.get()};
@@ -39,7 +39,7 @@ struct Rig
     FakeWindowSystem* ws = nullptr;
     std::unique_ptr<WindowStash> stash;
 
-    Rig()
+    WindowStashRig()
     {
         auto fake = std::make_unique<FakeWindowSystem>();
         ws = fake.get();
@@ -132,7 +132,7 @@ TEST(WindowStashRules, ZoneAndKeepEdges)
 
 TEST(WindowStash, KeepsADraggedWindowWhereItWasAndAnnouncesIt)
 {
-    Rig r;
+    WindowStashRig r;
     // the lookup runs late: the window is seen at (494, 328) once the pointer
     // went (60, 40), so it was at (434, 288) at the press
     std::promise<void> go;
@@ -181,7 +181,7 @@ TEST(WindowStash, WhatIsNeverKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        WindowStashRig r;
         FakeWindowSystem::Client client = window(c.pid);
         client.frame = c.frame;
         r.drag(7, client, c.top, c.release);
@@ -193,7 +193,7 @@ TEST(WindowStash, WhatIsNeverKept)
 
 TEST(WindowStash, ALookupOfAnEarlierPressIsDropped)
 {
-    Rig r;
+    WindowStashRig r;
     std::promise<void> go;
     std::shared_future<void> open = go.get_future().share();
     auto calls = std::make_shared<std::atomic<int>>(0);
@@ -221,7 +221,7 @@ TEST(WindowStash, ALookupOfAnEarlierPressIsDropped)
 
 TEST(WindowStash, TheThirteenthWindowForgetsTheFirst)
 {
-    Rig r;
+    WindowStashRig r;
     for (quint32 id = 1; id <= 13; ++id)
         r.drag(id, window(1000 + id, QStringLiteral("w%1").arg(id)), {680, 10});
     ASSERT_EQ(r.stash->items().size(), 12u);
@@ -244,7 +244,7 @@ TEST(WindowStash, RestoreGivesBackOnlyTheSameLiveWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        WindowStashRig r;
         r.drag(7, window(4242), {680, 10});
         ASSERT_EQ(r.stash->items().size(), 1u);
         c.meanwhile(*r.ws);
@@ -259,7 +259,7 @@ TEST(WindowStash, TheWindowsTool)
 {
     {
         SCOPED_TRACE("none");
-        Rig r;
+        WindowStashRig r;
         r.stash->toolTapped();
         r.stash->settle();
         ASSERT_EQ(r.shown.size(), 1);
@@ -267,7 +267,7 @@ TEST(WindowStash, TheWindowsTool)
     }
     {
         SCOPED_TRACE("one: restored at once, no menu");
-        Rig r;
+        WindowStashRig r;
         r.drag(7, window(4242), {680, 10});
         r.stash->toolTapped();
         r.stash->settle();
@@ -277,7 +277,7 @@ TEST(WindowStash, TheWindowsTool)
     }
     {
         SCOPED_TRACE("two: a menu, newest first; a closed one is dropped first");
-        Rig r;
+        WindowStashRig r;
         r.drag(7, window(4242, QStringLiteral("Notes.txt")), {680, 10});
         r.drag(8, window(4243, QStringLiteral("Editor")), {680, 10});
         r.drag(9, window(4244, QStringLiteral("Gone")), {680, 10});
@@ -302,7 +302,7 @@ TEST(WindowStash, TheWindowsTool)
     }
     {
         SCOPED_TRACE("no X11 session");
-        Rig r;
+        WindowStashRig r;
         r.ws->setAvailable(false);
         r.stash->toolTapped();
         ASSERT_EQ(r.shown.size(), 1);
@@ -313,7 +313,7 @@ TEST(WindowStash, TheWindowsTool)
 
 TEST(WindowStash, TheSwitchAndThePointer)
 {
-    Rig r;
+    WindowStashRig r;
     EXPECT_TRUE(r.stash->on()) << "never written counts as on";
     EXPECT_TRUE(r.stash->watching());
     r.settings->set(QString::fromLatin1(WindowStash::kKey), QStringLiteral("false"));

@@ -21,12 +21,12 @@
 namespace {
 
 // A controller on a fake desktop, with the hub's volume in the test's hands.
-struct Rig : ControllerRig
+struct GestureRoutingRig : ControllerRig
 {
     double volume = 0.5;
     int volumeSets = 0;
 
-    Rig()
+    GestureRoutingRig()
     {
         c->hub().hooks.volume = [this] { return volume; };
         c->hub().hooks.setVolume = [this](double v) {
@@ -102,7 +102,7 @@ TEST_F(GestureRoutingTest, WheelStepsChangeTheVolumeOnlyOnTheRightWingOrWithOpti
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Rig rig;
+        GestureRoutingRig rig;
         const double before = rig.volume;
         EXPECT_EQ(rig.c->routeWheel(
                       {.dx = k.dx, .dy = k.dy, .option = k.option, .t = 1, .at = QPointF(k.x, 10)}),
@@ -118,7 +118,7 @@ TEST_F(GestureRoutingTest, WheelStepsChangeTheVolumeOnlyOnTheRightWingOrWithOpti
 
 TEST_F(GestureRoutingTest, AWheelStepQuietsTheHoverAndFeedsItAgainAfterTheWindow)
 {
-    Rig rig;
+    GestureRoutingRig rig;
     rig.c->intent() = HoverIntent({.charge = 0.7});
     ASSERT_EQ(rig.c->routeWheel({.dy = -1, .t = 1, .at = QPointF(410, 10)}), Disposition::consume);
     EXPECT_EQ(rig.c->intent().charge(), 0) << "a step over the closed notch is no dwell";
@@ -181,7 +181,7 @@ TEST_F(GestureRoutingTest, ARefusedWheelStepShowsTheLevelThatHolds)
 
 TEST_F(GestureRoutingTest, AScrollWhoseEndNeverComesIsClosedByTheFailsafe)
 {
-    Rig rig;
+    GestureRoutingRig rig;
     ScrollSample down;
     down.phase = GesturePhase::mayBegin;
     down.precise = true;
@@ -208,7 +208,7 @@ TEST_F(GestureRoutingTest, AScrollWhoseEndNeverComesIsClosedByTheFailsafe)
 
 TEST_F(GestureRoutingTest, AVerticalScrollOnTheClosedNotchDrivesTheRail)
 {
-    Rig rig;
+    GestureRoutingRig rig;
     ScrollSample s;
     s.precise = true;
     s.location = QPointF(320, 10);
@@ -245,7 +245,7 @@ TEST_F(GestureRoutingTest, AMagnifyStepsOneDetentAndACancelledOneReturns)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Rig rig;
+        GestureRoutingRig rig;
         rig.c->open();
         // the open shape has landed
         for (NotchMotion::Key key : {NotchMotion::Key::ph, NotchMotion::Key::pw})
@@ -267,7 +267,7 @@ TEST_F(GestureRoutingTest, AMagnifyStepsOneDetentAndACancelledOneReturns)
 
 TEST_F(GestureRoutingTest, AHoldRingsPeeksAndPinsOnItsTimes)
 {
-    Rig rig;
+    GestureRoutingRig rig;
     const double t0 = rig.queue.now;
     rig.press(rig.notchCentre());
     rig.at(t0, 0.05);
@@ -289,7 +289,7 @@ TEST_F(GestureRoutingTest, LettingGoOrMovingAwayEndsTheHold)
 {
     {
         SCOPED_TRACE("let go at 0.5 s");
-        Rig rig;
+        GestureRoutingRig rig;
         const double t0 = rig.queue.now;
         rig.press(rig.notchCentre());
         rig.at(t0, 0.5);
@@ -303,7 +303,7 @@ TEST_F(GestureRoutingTest, LettingGoOrMovingAwayEndsTheHold)
     }
     {
         SCOPED_TRACE("a drag of 5 pt");
-        Rig rig;
+        GestureRoutingRig rig;
         const double t0 = rig.queue.now;
         rig.press(rig.notchCentre());
         rig.at(t0, 0.1);
@@ -317,7 +317,7 @@ TEST_F(GestureRoutingTest, LettingGoOrMovingAwayEndsTheHold)
     }
     {
         SCOPED_TRACE("a control-click");
-        Rig rig;
+        GestureRoutingRig rig;
         const double t0 = rig.queue.now;
         rig.press(rig.notchCentre(), Qt::ControlModifier);
         rig.at(t0, 1.0);
@@ -328,7 +328,7 @@ TEST_F(GestureRoutingTest, LettingGoOrMovingAwayEndsTheHold)
 
 TEST_F(GestureRoutingTest, ThePressureOfAPressTakesOverFromTheHold)
 {
-    Rig rig;
+    GestureRoutingRig rig;
     const double t0 = rig.queue.now;
     rig.press(rig.notchCentre());
     rig.at(t0, 0.1);
@@ -348,7 +348,7 @@ TEST_F(GestureRoutingTest, ThePressureOfAPressTakesOverFromTheHold)
 
 TEST_F(GestureRoutingTest, AClickOutsideTheShapeUnpinsAndADuplicateIsHandledOnce)
 {
-    Rig rig;
+    GestureRoutingRig rig;
     rig.c->pinOpen(QStringLiteral("test"));
     ASSERT_TRUE(rig.c->forcePinned());
     PointerEvent e{PointerEvent::Kind::leftDown, QPointF(50, 700), 3};

@@ -46,7 +46,7 @@ Path operator+(Path a, const Path& b)
     return a;
 }
 
-struct Outcome
+struct HoverIntentOutcome
 {
     std::optional<double> openT;
     std::optional<OpenKind> kind;
@@ -59,9 +59,9 @@ struct Outcome
 // Replays a recorded path, feeding the wake-ups the intent asks for between
 // samples and after the last one until `until`; the open flag follows the
 // decisions as the controller would set it.
-Outcome replay(HoverIntent& intent, HoverGeometry g, const Path& path, double until)
+HoverIntentOutcome replay(HoverIntent& intent, HoverGeometry g, const Path& path, double until)
 {
-    Outcome out;
+    HoverIntentOutcome out;
     std::optional<double> wake;
     auto apply = [&](const HoverDecision& d, double t) {
         out.all.push_back(d);
@@ -96,7 +96,7 @@ Outcome replay(HoverIntent& intent, HoverGeometry g, const Path& path, double un
     return out;
 }
 
-Outcome replay(HoverGeometry g, const Path& path, double until)
+HoverIntentOutcome replay(HoverGeometry g, const Path& path, double until)
 {
     HoverIntent intent;
     return replay(intent, g, path, until);
@@ -122,7 +122,7 @@ TEST_P(OpenDelay, OpensAfterTheDelayOfRestNotBefore)
     g.openDelay = c.openDelay;
     // from 300 pt left of the notch's middle to the middle, then still
     const double travel = 300 / c.speed;
-    const Outcome o = replay(g, line({456, 14}, {756, 14}, 0, travel), travel + 1.5);
+    const HoverIntentOutcome o = replay(g, line({456, 14}, {756, 14}, 0, travel), travel + 1.5);
     ASSERT_TRUE(o.openT);
     EXPECT_EQ(o.kind, OpenKind::dwell);
     EXPECT_GE(*o.openT - travel, c.openDelay - 1e-6);
@@ -142,7 +142,7 @@ TEST(HoverIntent, SlowDriftOpensAboutTheDelayAfterReachingTheNotch)
     // 40 pt/s from 60 pt left of the zone, drifting on across the notch
     const double zoneLeft = 649 - 10;
     const Path p = line({zoneLeft - 60, 14}, {zoneLeft + 60, 14}, 0, 3);
-    const Outcome o = replay(screen(), p, 3.5);
+    const HoverIntentOutcome o = replay(screen(), p, 3.5);
     ASSERT_TRUE(o.openT);
     EXPECT_EQ(o.kind, OpenKind::dwell);
     const double reached = 60.0 / 40;
@@ -152,7 +152,7 @@ TEST(HoverIntent, SlowDriftOpensAboutTheDelayAfterReachingTheNotch)
 
 TEST(HoverIntent, ACrossingThatNeverStopsNeverOpens)
 {
-    const Outcome o = replay(screen(), line({400, 14}, {1100, 14}, 0, 700.0 / 300), 4);
+    const HoverIntentOutcome o = replay(screen(), line({400, 14}, {1100, 14}, 0, 700.0 / 300), 4);
     EXPECT_FALSE(o.openT);
 }
 
@@ -174,7 +174,7 @@ TEST(HoverIntent, FastDiagonalExitReportsItsSpeedAndBlocksADwellBriefly)
     HoverIntent intent;
     // down and to the right at about 1500 pt/s, out of the panel
     const Path out = line({900, 100}, {1200, 400}, 0, 0.283);
-    const Outcome o = replay(intent, screen(true), out, 0.3);
+    const HoverIntentOutcome o = replay(intent, screen(true), out, 0.3);
     ASSERT_TRUE(o.closeT);
     EXPECT_GT(o.closing.exitSpeed, 1200);
     EXPECT_GT(o.closing.exitVX, 900);
@@ -184,7 +184,7 @@ TEST(HoverIntent, FastDiagonalExitReportsItsSpeedAndBlocksADwellBriefly)
     const double refractory = intent.refractoryUntil();
     const double back = *o.closeT + 0.01;
     const Path rest = line({756, 14}, {756, 14}, back, back + 0.6);
-    const Outcome again = replay(intent, screen(false), rest, back + 0.7);
+    const HoverIntentOutcome again = replay(intent, screen(false), rest, back + 0.7);
     ASSERT_TRUE(again.openT);
     EXPECT_EQ(again.kind, OpenKind::dwell);
     EXPECT_GE(*again.openT, refractory);
@@ -196,7 +196,7 @@ TEST(HoverIntent, AnExitThatTurnsBackInTimeStaysOpen)
     // out at 300 pt/s for 0.1 s, then straight back up
     const Path p =
         line({756, 140}, {756, 200}, 0, 0.2) + line({756, 200}, {756, 100}, 0.2083, 0.37);
-    const Outcome o = replay(screen(true), p, 0.6);
+    const HoverIntentOutcome o = replay(screen(true), p, 0.6);
     EXPECT_FALSE(o.closeT);
 }
 
@@ -222,7 +222,7 @@ TEST_P(Click, OpensOnReleaseOnlyWhenShortAndStill)
     Path p = line({756, 12}, {756 + c.moveBy, 12}, 0, c.held, true);
     p.front().down = true;
     p.back().button = false;
-    const Outcome o = replay(intent, screen(), p, c.held + 0.5);
+    const HoverIntentOutcome o = replay(intent, screen(), p, c.held + 0.5);
     EXPECT_EQ(o.kind == OpenKind::click, c.wantClick);
     EXPECT_NE(o.kind, OpenKind::dwell); // the refractory time still blocks a dwell
 }
@@ -293,7 +293,7 @@ TEST(HoverIntent, AFileUnderTheOpenPanelTethersWithoutClosing)
 {
     // 50 pt under the open panel's bottom edge, held there for a second
     Path p = line({800, 202}, {800, 202}, 0, 1, true, true);
-    const Outcome o = replay(screen(true), p, 1.2);
+    const HoverIntentOutcome o = replay(screen(true), p, 1.2);
     EXPECT_FALSE(o.closeT);
     const HoverDecision& d = o.all.back();
     EXPECT_NEAR(d.fileK, 1 - 50.0 / 80, 1e-12);

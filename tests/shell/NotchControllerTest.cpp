@@ -35,7 +35,7 @@ using Activity = NotchState::Activity;
 using FO = DisplayPrefs::FullscreenOpen;
 
 // A controller on a fake desktop: its clock, queue, window list and pointer.
-struct Rig : ControllerRig
+struct NotchControllerRig : ControllerRig
 {
     using ControllerRig::ControllerRig;
 
@@ -88,7 +88,7 @@ TEST_F(NotchControllerTest, FullScreenLetsThroughOnlyWhatThePreferenceAllows)
     for (const Case& k : cases) {
         SCOPED_TRACE(qPrintable(DisplayPrefs::toRaw(k.pref) + u' ' + toRaw(k.kind)));
         DisplayPrefs::setFullscreen(k.pref);
-        Rig rig;
+        NotchControllerRig rig;
         rig.coverScreen();
         rig.c->visibility().setFullscreen(true);
         rig.c->intent() = HoverIntent({.charge = 0.8});
@@ -102,7 +102,7 @@ TEST_F(NotchControllerTest, FullScreenLetsThroughOnlyWhatThePreferenceAllows)
 
 TEST_F(NotchControllerTest, OpeningLooksAgainWhetherAFullScreenWindowCovers)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.coverScreen();
     rig.open(OpenKind::dwell);
     EXPECT_FALSE(rig.c->state().expanded()) << "the check before the open finds the window";
@@ -130,7 +130,7 @@ TEST_F(NotchControllerTest, OpeningLooksAgainWhetherAFullScreenWindowCovers)
 TEST_F(NotchControllerTest, HoverPreferenceSkipsTheCoveringCheck)
 {
     DisplayPrefs::setFullscreen(FO::hover);
-    Rig rig;
+    NotchControllerRig rig;
     rig.coverScreen();
     const int before = rig.windows.reads;
     rig.open(OpenKind::dwell);
@@ -142,7 +142,7 @@ TEST_F(NotchControllerTest, AHeldButtonRefusesDwellAndPushButNotDragOrClick)
 {
     for (const OpenKind kind : {OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click}) {
         SCOPED_TRACE(qPrintable(toRaw(kind)));
-        Rig rig;
+        NotchControllerRig rig;
         rig.pointer->buttons = Qt::LeftButton;
         rig.c->intent() = HoverIntent({.charge = 0.9, .slowSince = 99.0});
         rig.open(kind);
@@ -159,7 +159,7 @@ TEST_F(NotchControllerTest, AMenuOnScreenSwallowsEveryOpenButAFileDrag)
 {
     for (const OpenKind kind : {OpenKind::dwell, OpenKind::push, OpenKind::drag, OpenKind::click}) {
         SCOPED_TRACE(qPrintable(toRaw(kind)));
-        Rig rig;
+        NotchControllerRig rig;
         rig.windows.menu = true;
         rig.open(kind);
         EXPECT_EQ(rig.c->state().expanded(), kind == OpenKind::drag);
@@ -169,7 +169,7 @@ TEST_F(NotchControllerTest, AMenuOnScreenSwallowsEveryOpenButAFileDrag)
 
 TEST_F(NotchControllerTest, ADwellOpensAndLettingGoClosesWarm)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.open(OpenKind::dwell);
     ASSERT_TRUE(rig.c->state().expanded());
     EXPECT_EQ(rig.c->hoverOpenAt(), 100);
@@ -190,7 +190,7 @@ TEST_F(NotchControllerTest, ADwellOpensAndLettingGoClosesWarm)
 
 TEST_F(NotchControllerTest, APinnedNotchIsNotClosedByHover)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.c->pinOpen(QStringLiteral("test"));
     EXPECT_TRUE(rig.c->state().expanded());
     EXPECT_TRUE(rig.geometry().pinned);
@@ -200,7 +200,7 @@ TEST_F(NotchControllerTest, APinnedNotchIsNotClosedByHover)
 
 TEST_F(NotchControllerTest, TheWarmContentStaysWhileThePointerIsNear)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.c->warmUp();
     ASSERT_TRUE(rig.c->state().warm());
     EXPECT_TRUE(rig.c->motion().contentAsleep());
@@ -218,7 +218,7 @@ TEST_F(NotchControllerTest, TheWarmContentStaysWhileThePointerIsNear)
 
 TEST_F(NotchControllerTest, AWakeInThePastFeedsTheIntentOnTheNextTurn)
 {
-    Rig rig;
+    NotchControllerRig rig;
     HoverDecision d;
     d.wake = 50.0;
     rig.c->apply(d, rig.geometry());
@@ -229,7 +229,7 @@ TEST_F(NotchControllerTest, AWakeInThePastFeedsTheIntentOnTheNextTurn)
 
 TEST_F(NotchControllerTest, WritesAxisTargetsOnlyPastTheirThresholds)
 {
-    Rig rig;
+    NotchControllerRig rig;
     HoverDecision d;
     d.hint = 0.5;
     rig.c->apply(d, rig.geometry());
@@ -248,7 +248,7 @@ TEST_F(NotchControllerTest, TheLightRunsOnlyWhileTheNotchCanBeSeen)
 {
     SessionEvents session{QDBusConnection(QStringLiteral("none")),
                           QDBusConnection(QStringLiteral("none"))};
-    Rig rig(&session);
+    NotchControllerRig rig(&session);
     EXPECT_TRUE(rig.c->conductor().visible());
     emit session.aboutToSleep();
     EXPECT_FALSE(rig.c->conductor().visible());
@@ -289,7 +289,7 @@ TEST(PanelRects, SizesOfTheOpenPanel)
 
 TEST_F(NotchControllerTest, TheClosedNotchTakesClicksOnlyWithinItsHeight)
 {
-    Rig rig;
+    NotchControllerRig rig;
     const QRectF live = *rig.c->liveShapeRect();
     const HoverGeometry g = rig.geometry();
     EXPECT_DOUBLE_EQ(live.top(), g.top - 6);
@@ -395,7 +395,7 @@ TEST(ActivityRules, FirstMatchWins)
 
 TEST_F(NotchControllerTest, LiveMomentsAreCountedUnderTheFullScreenQuiet)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.c->liveSource = [] { return std::optional<ShortMoment>(ShortMoment::call); };
     rig.c->updateActivity();
     const bool noir = Porcelain::noir();
@@ -408,7 +408,7 @@ TEST_F(NotchControllerTest, LiveMomentsAreCountedUnderTheFullScreenQuiet)
 
 TEST_F(NotchControllerTest, MusicWingsLingerAfterPlaybackStops)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.c->setPlaying(true);
     EXPECT_EQ(rig.c->state().activity(), Activity::music);
     rig.c->setPlaying(false);
@@ -426,33 +426,36 @@ TEST_F(NotchControllerTest, TheTrackPeekKeepsItsGates)
     struct Case
     {
         const char* name;
-        std::function<void(Rig&)> arrange;
+        std::function<void(NotchControllerRig&)> arrange;
     };
     const Case blocked[] = {
-        {"open", [](Rig& r) { r.open(OpenKind::click); }},
+        {"open", [](NotchControllerRig& r) { r.open(OpenKind::click); }},
         {"hover_swell_up",
-         [](Rig& r) {
+         [](NotchControllerRig& r) {
              HoverDecision d;
              d.hint = 0.3;
              r.c->apply(d, r.geometry());
          }},
-        {"power_moment", [](Rig& r) { r.c->runPower(Activity::charging, 1.9); }},
-        {"volume_showing", [](Rig& r) { r.c->setVolumeShowing(true); }},
-        {"full_screen", [](Rig& r) { r.coverScreen(); }},
+        {"power_moment", [](NotchControllerRig& r) { r.c->runPower(Activity::charging, 1.9); }},
+        {"volume_showing", [](NotchControllerRig& r) { r.c->setVolumeShowing(true); }},
+        {"full_screen", [](NotchControllerRig& r) { r.coverScreen(); }},
         {"switched_off",
-         [](Rig&) { Defaults::standard().set(QStringLiteral("peekOnTrackChange"), false); }},
-        {"own_next_button", [](Rig& r) { r.c->nowPlaying().setIntent(NowPlaying::Intent::next); }},
+         [](NotchControllerRig&) {
+             Defaults::standard().set(QStringLiteral("peekOnTrackChange"), false);
+         }},
+        {"own_next_button",
+         [](NotchControllerRig& r) { r.c->nowPlaying().setIntent(NowPlaying::Intent::next); }},
     };
     for (const Case& k : blocked) {
         SCOPED_TRACE(k.name);
-        Rig rig;
+        NotchControllerRig rig;
         k.arrange(rig);
         EXPECT_FALSE(rig.c->peek(QStringLiteral("track")));
         EXPECT_FALSE(rig.c->peeking());
         Defaults::standard().set(QStringLiteral("peekOnTrackChange"), QVariant());
     }
 
-    Rig rig;
+    NotchControllerRig rig;
     ASSERT_TRUE(rig.c->peek(QStringLiteral("one")));
     EXPECT_EQ(rig.c->state().activity(), Activity::peek);
     EXPECT_DOUBLE_EQ(rig.c->motion().pk().target, 1);
@@ -471,7 +474,7 @@ TEST_F(NotchControllerTest, TheTrackPeekKeepsItsGates)
 TEST_F(NotchControllerTest, ANewTrackBringsTheFlungCardBackAtOnce)
 {
     MT::resetForSelfTest(MT::Temperament::lively, false); // the fling needs full motion
-    Rig rig;
+    NotchControllerRig rig;
     rig.open(OpenKind::click);
     GestureHub& hub = rig.c->hub();
     hub.handle(OwnerEvents::Began{GestureOwner::skip, -40, 0}, 0);
@@ -500,7 +503,7 @@ TEST_F(NotchControllerTest, ANewTrackBringsTheFlungCardBackAtOnce)
 
 TEST_F(NotchControllerTest, TheChargingMomentLastsItsHoldTimesSlowMotion)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.c->chargeMoment();
     EXPECT_EQ(rig.c->state().activity(), Activity::charging);
     EXPECT_TRUE(rig.c->conductor().charging());
@@ -513,7 +516,7 @@ TEST_F(NotchControllerTest, TheChargingMomentLastsItsHoldTimesSlowMotion)
 
 TEST_F(NotchControllerTest, ASecondPlugInRestartsTheHoldAndLowBatteryWaits)
 {
-    Rig rig;
+    NotchControllerRig rig;
     rig.c->chargeMoment();
     rig.queue.advance(1);
     rig.c->chargeMoment();
@@ -529,12 +532,12 @@ TEST_F(NotchControllerTest, ASecondPlugInRestartsTheHoldAndLowBatteryWaits)
 
 TEST_F(NotchControllerTest, NoChargingMomentOnAnOpenOrCoveredNotch)
 {
-    Rig open;
+    NotchControllerRig open;
     open.open(OpenKind::click);
     open.c->chargeMoment();
     EXPECT_FALSE(open.c->power());
 
-    Rig covered;
+    NotchControllerRig covered;
     covered.coverScreen();
     covered.c->chargeMoment();
     EXPECT_FALSE(covered.c->power());
@@ -542,7 +545,7 @@ TEST_F(NotchControllerTest, NoChargingMomentOnAnOpenOrCoveredNotch)
 
 TEST_F(NotchControllerTest, APowerMomentEndsTheTrackPeek)
 {
-    Rig rig;
+    NotchControllerRig rig;
     ASSERT_TRUE(rig.c->peek(QStringLiteral("song")));
     rig.c->chargeMoment();
     EXPECT_FALSE(rig.c->peeking());

@@ -31,7 +31,7 @@ using Key = NotchMotion::Key;
 
 const QColor kDesk(58, 63, 75); // a desktop behind the notch
 
-struct Notch
+struct ViewRenderNotch
 {
     NotchState state;
     NotchMotion motion;
@@ -44,7 +44,7 @@ struct Notch
     GestureBridge bridge;
     QGraphicsScene scene{QRectF(0, 0, 640, 384)};
 
-    Notch()
+    ViewRenderNotch()
     {
         NotchRootView::Models m;
         m.state = &state;
@@ -112,7 +112,7 @@ bool isShell(const QImage& image, const QPointF& point)
 
 TEST(ViewRender, PeekBand)
 {
-    Notch n;
+    ViewRenderNotch n;
     n.nowPlaying.publish(track());
     const double text = QFontMetricsF(Font::ui(13, Font::Weight::semibold))
                             .horizontalAdvance(QStringLiteral("Night Drive"));
@@ -131,7 +131,7 @@ TEST(ViewRender, PeekBand)
 
 TEST(ViewRender, PeekBandFadesALongTitle)
 {
-    Notch n;
+    ViewRenderNotch n;
     NowPlaying::Reading r = track();
     r.title = QStringLiteral("A Very Long Title That Runs Well Past The End Of Its Band");
     n.nowPlaying.publish(r);
@@ -148,7 +148,7 @@ TEST(ViewRender, PeekBandFadesALongTitle)
 
 TEST(ViewRender, HomeViewWithNothingPlaying)
 {
-    Notch n;
+    ViewRenderNotch n;
     n.state.setExpanded(true);
     n.jump({{Key::ph, 1}, {Key::pw, 1}, {Key::pwNear, 1}, {Key::c, 1}});
     const QImage image = render(n.scene, QRectF(40, 0, 560, 170), QStringLiteral("home-nothing"));
@@ -163,7 +163,7 @@ TEST(ViewRender, HomeViewWithNothingPlaying)
 TEST(ViewRender, TallDeck)
 {
     Defaults::standard().set(QStringLiteral("hint.twistToScrub"), false);
-    Notch n;
+    ViewRenderNotch n;
     n.nowPlaying.publish(track());
     n.state.setExpanded(true);
     n.jump({{Key::ph, 1}, {Key::pw, 1}, {Key::pwNear, 1}, {Key::c, 1}, {Key::tall, 1}});
@@ -178,7 +178,7 @@ TEST(ViewRender, TallDeck)
 
 TEST(ViewRender, ShelfGrid)
 {
-    Notch n;
+    ViewRenderNotch n;
     std::vector<QUrl> files;
     for (const char* name : {"Brief.pdf", "Floor plan.png", "Offer v3.docx", "Site photos",
                              "Notes.txt", "Contract.pdf", "Budget.xlsx"})

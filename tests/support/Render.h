@@ -35,6 +35,14 @@ inline QString rendersDir()
     return folder;
 }
 
+// A folder of its own under rendersDir(), for one group of pictures.
+inline QString rendersDir(const QString& group)
+{
+    const QString folder = rendersDir() + u'/' + group;
+    QDir().mkpath(folder);
+    return folder;
+}
+
 // The widget at two pixels a point over `ground`, as it stands (not shown).
 inline QImage paintAt2(QWidget& widget, const QColor& ground = Qt::transparent)
 {

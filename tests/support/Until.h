@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFuture>
 #include <QTimer>
 
 #include <functional>
@@ -19,4 +20,10 @@ inline bool until(const std::function<bool()>& done, int limitMs = 10000)
         slice.exec();
     }
     return true;
+}
+
+// The future finished within the bound, the event loop turning meanwhile.
+inline bool finishes(const QFuture<void>& future, int limitMs = 60000)
+{
+    return until([&future] { return future.isFinished(); }, limitMs);
 }

@@ -11,12 +11,11 @@
 namespace {
 
 using Font::Weight;
-using Porcelain::Looks;
 
 struct Case
 {
     const char* name;
-    Looks looks;
+    Porcelain::Looks looks;
     bool hasOutfit;
     double size;
     Weight weight;
@@ -74,7 +73,7 @@ TEST(Font, InterfaceFaceIsTheSystemFont)
 
 TEST(Font, MeasuringFontHasNoNoirRules)
 {
-    const QFont f = Porcelain::nsFont(8, Weight::heavy, Looks{}, false);
+    const QFont f = Porcelain::nsFont(8, Weight::heavy, Porcelain::Looks{}, false);
     EXPECT_EQ(f.pixelSize(), 8);
     EXPECT_EQ(f.weight(), QFont::ExtraBold);
 }
@@ -83,7 +82,7 @@ TEST(Font, MeasuringFontFallsBackWhenTheFaceCannotBeMade)
 {
     if (QFontDatabase::families().contains(QStringLiteral("Outfit")))
         GTEST_SKIP() << "the Outfit faces are installed on this machine";
-    const QFont f = Porcelain::nsFont(9, Weight::black, Looks{.on = true}, true);
+    const QFont f = Porcelain::nsFont(9, Weight::black, Porcelain::Looks{.on = true}, true);
     EXPECT_EQ(f.family(), Font::systemFamily());
     EXPECT_EQ(f.weight(), QFont::Black);
     EXPECT_EQ(f.pixelSize(), 9);

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Case
+struct PorcelainCase
 {
     const char* name;
     std::optional<QString> style;
@@ -15,7 +15,7 @@ struct Case
     Porcelain::Looks want;
 };
 
-const Case kCases[] = {
+const PorcelainCase kPorcelainCases[] = {
     {"nothing_is_noir", std::nullopt, {}, {}},
     {"env_porcelain_any_case_ignores_classic",
      "PorceLain",
@@ -41,13 +41,13 @@ const Case kCases[] = {
     {"outfit_switch", std::nullopt, {{"style.outfit", true}}, {.outfitStyle = true}},
 };
 
-class Looks : public testing::TestWithParam<Case>
+class Looks : public testing::TestWithParam<PorcelainCase>
 {
 };
 
 TEST_P(Looks, Decide)
 {
-    const Case& c = GetParam();
+    const PorcelainCase& c = GetParam();
     const auto d = Defaults::inMemory(c.switches);
     const Porcelain::Looks got = Porcelain::decide(c.style, *d);
     EXPECT_EQ(got, c.want);
@@ -55,7 +55,7 @@ TEST_P(Looks, Decide)
     EXPECT_EQ(got.touch(), got.on || got.outfitStyle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Porcelain, Looks, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Porcelain, Looks, testing::ValuesIn(kPorcelainCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -33,7 +33,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QByteArray readAll(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -41,7 +41,7 @@ QByteArray readAll(const QString& path)
 }
 
 // Every path of the tree with its kind and contents (links by their target).
-QByteArray treeHash(const QString& root)
+QByteArray contentHash(const QString& root)
 {
     QStringList entries;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -55,7 +55,7 @@ QByteArray treeHash(const QString& root)
         else if (info.isDir())
             line += QStringLiteral("dir");
         else
-            line += QString::fromLatin1(readAll(path).toHex());
+            line += QString::fromLatin1(fileBytes(path).toHex());
         entries.append(line);
     }
     entries.sort();
@@ -130,7 +130,7 @@ TEST_F(InstallCopyTest, FromABuildFolderLaysOutARootAndAddsItToTheDesktop)
 {
     ASSERT_EQ(InstallCopy::copy(fromBuild()), std::nullopt);
     const QString installed = target() + QStringLiteral("/ombry");
-    EXPECT_EQ(readAll(installed), readAll(exe));
+    EXPECT_EQ(fileBytes(installed), fileBytes(exe));
     const auto bundle = InstallRoot::read(target());
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->executable, QStringLiteral("ombry"));
@@ -138,7 +138,7 @@ TEST_F(InstallCopyTest, FromABuildFolderLaysOutARootAndAddsItToTheDesktop)
     EXPECT_FALSE(QFileInfo::exists(staging()));
 
     const QByteArray text =
-        readAll(home + QStringLiteral("/.local/share/applications/com.pendrel.tamrish.desktop"));
+        fileBytes(home + QStringLiteral("/.local/share/applications/com.pendrel.tamrish.desktop"));
     for (const char* line : {"Type=Application\n", "Name=Ombry\n", "Icon=com.pendrel.tamrish\n",
                              "Categories=Utility;\n", "Terminal=false\n", "Comment="})
         EXPECT_TRUE(text.contains(line)) << line;
@@ -173,13 +173,13 @@ TEST_F(InstallCopyTest, FromARootCopiesLinksAsLinksAndReplacesTheOldTarget)
     ASSERT_TRUE(QFile::link(elsewhere, staging()));
 
     ASSERT_EQ(InstallCopy::copy({root, root + QStringLiteral("/ombry"), home}), std::nullopt);
-    EXPECT_EQ(readAll(target() + QStringLiteral("/ombry")), "root exe");
-    EXPECT_EQ(readAll(target() + QStringLiteral("/lib/data.txt")), "data");
+    EXPECT_EQ(fileBytes(target() + QStringLiteral("/ombry")), "root exe");
+    EXPECT_EQ(fileBytes(target() + QStringLiteral("/lib/data.txt")), "data");
     EXPECT_EQ(QFileInfo(target() + QStringLiteral("/data")).symLinkTarget(),
               target() + QStringLiteral("/lib/data.txt"));
     EXPECT_FALSE(QFileInfo::exists(target() + QStringLiteral("/old-only.txt")));
     EXPECT_FALSE(QFileInfo(staging()).exists() || QFileInfo(staging()).isSymLink());
-    EXPECT_EQ(readAll(elsewhere + QStringLiteral("/keep.txt")), "keep");
+    EXPECT_EQ(fileBytes(elsewhere + QStringLiteral("/keep.txt")), "keep");
 }
 
 TEST_F(InstallCopyTest, TheLoginEntryFollowsOnlyWhenOnAndAFileInBinStays)
@@ -190,14 +190,14 @@ TEST_F(InstallCopyTest, TheLoginEntryFollowsOnlyWhenOnAndAFileInBinStays)
     ASSERT_TRUE(DesktopEntry::registerAutostart(exe));
     ASSERT_EQ(InstallCopy::copy(fromBuild()), std::nullopt);
     EXPECT_TRUE(DesktopEntry::autostartEnabled(installed));
-    EXPECT_EQ(readAll(bin), "the user's own");
+    EXPECT_EQ(fileBytes(bin), "the user's own");
 
     // switched off: left as it is
     const QByteArray off =
         "[Desktop Entry]\nType=Application\nHidden=true\nExec=\"" + QFile::encodeName(exe) + "\"\n";
     writeFile(DesktopEntry::autostartPath(), off);
     ASSERT_EQ(InstallCopy::copy(fromBuild()), std::nullopt);
-    EXPECT_EQ(readAll(DesktopEntry::autostartPath()), off);
+    EXPECT_EQ(fileBytes(DesktopEntry::autostartPath()), off);
     ASSERT_TRUE(DesktopEntry::unregisterAutostart());
 }
 
@@ -219,7 +219,7 @@ TEST_F(InstallCopyTest, AFailedCopyLeavesTheTargetAsItWas)
 {
     writeFile(target() + QStringLiteral("/ombry"), "old exe");
     writeFile(target() + QStringLiteral("/bundle.json"), "{}");
-    const QByteArray before = treeHash(target());
+    const QByteArray before = contentHash(target());
     const QString root = dir.filePath(QStringLiteral("root"));
     for (const char* name : {"a.txt", "b.txt", "c.txt", "ombry"})
         writeFile(root + u'/' + QLatin1String(name), name);
@@ -237,14 +237,14 @@ TEST_F(InstallCopyTest, AFailedCopyLeavesTheTargetAsItWas)
     EXPECT_EQ(InstallCopy::copy({root, root + QStringLiteral("/ombry"), home}, halfway), kRefused);
     EXPECT_EQ(copied, 3);
     EXPECT_FALSE(QFileInfo::exists(staging()));
-    EXPECT_EQ(treeHash(target()), before);
+    EXPECT_EQ(contentHash(target()), before);
 
     // a real refusal: the target's parent is a file
     QTemporaryDir other;
     const QString otherHome = other.path();
     writeFile(otherHome + QStringLiteral("/.local/lib"), "a file");
     EXPECT_EQ(InstallCopy::copy({QString(), exe, otherHome}), kRefused);
-    EXPECT_EQ(readAll(otherHome + QStringLiteral("/.local/lib")), "a file");
+    EXPECT_EQ(fileBytes(otherHome + QStringLiteral("/.local/lib")), "a file");
     EXPECT_FALSE(QFileInfo::exists(InstallRules::staging(otherHome)));
 }
 

@@ -40,19 +40,19 @@ public:
     }
 };
 
-struct Rig
+struct ClipboardX11Rig
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory({{QStringLiteral("clip.on"), true}});
     ClipboardModel model{{.settings = settings.get()}};
     QStringList seen;
 
-    Rig()
+    ClipboardX11Rig()
     {
         OmbryModes::setCurrent(OmbryMode::full);
         model.onText = [this](const QString& text) { seen << text; };
         model.start();
     }
-    ~Rig() { OmbryModes::resetCurrent(); }
+    ~ClipboardX11Rig() { OmbryModes::resetCurrent(); }
 
     // Polls until the change the clipboard counts now has been looked at.
     bool looked(int before)
@@ -68,7 +68,7 @@ struct Rig
 
 TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
 {
-    Rig r;
+    ClipboardX11Rig r;
     ASSERT_TRUE(r.model.polling());
     const QString program = qEnvironmentVariable("GRAB_WINDOW");
     Owner owner(program);
@@ -110,7 +110,7 @@ TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
 
 TEST(ClipboardX11, CopyIsReadByOthersAndNotTakenBack)
 {
-    Rig r;
+    ClipboardX11Rig r;
     Owner reader(qEnvironmentVariable("GRAB_WINDOW"));
     ASSERT_TRUE(reader.said(QStringLiteral("owning")));
     movePointer();

@@ -13,10 +13,10 @@
 // found through GRAB_WINDOW.
 namespace {
 
-class Owner : public ChildApp
+class DesktopSelectionOwner : public ChildApp
 {
 public:
-    Owner()
+    DesktopSelectionOwner()
         : ChildApp(qEnvironmentVariable("GRAB_WINDOW"), {QStringLiteral("Selection owner")})
     {}
 
@@ -44,7 +44,7 @@ struct Case
 
 TEST(DesktopSelection, LensReadsPrimaryThenClipboard)
 {
-    Owner owner;
+    DesktopSelectionOwner owner;
     ASSERT_TRUE(owner.said(QStringLiteral("shown")));
     SystemLensSource source(DesktopSelection::system());
     const Case cases[] = {
@@ -77,7 +77,7 @@ TEST(DesktopSelection, LensReadsPrimaryThenClipboard)
 
 TEST(DesktopSelection, PrimaryOfAnotherClient)
 {
-    Owner owner;
+    DesktopSelectionOwner owner;
     ASSERT_TRUE(owner.said(QStringLiteral("shown")));
     ASSERT_TRUE(owner.run(QStringLiteral("primary Tarek Pseudo")));
     DesktopSelection& selection = DesktopSelection::system();

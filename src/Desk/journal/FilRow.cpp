@@ -1,9 +1,10 @@
 #include "Desk/journal/FilRow.h"
 
+#include "base/Json.h"
+
 #include <QUuid>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace {
 

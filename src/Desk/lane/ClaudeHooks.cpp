@@ -1,11 +1,11 @@
 #include "Desk/lane/ClaudeHooks.h"
 
+#include "base/Json.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-
-#include <nlohmann/json.hpp>
 
 namespace ClaudeHooks {
 

@@ -4,11 +4,10 @@
 #include "Desk/lane/HookFile.h"
 #include "Desk/lane/LaneRules.h"
 #include "Desk/lane/MissionRules.h"
+#include "base/Json.h"
 
 #include <QSet>
 #include <QStringList>
-
-#include <nlohmann/json.hpp>
 
 namespace LaneChecks {
 

@@ -1,5 +1,7 @@
 #include "Desk/lane/LaneMissionsDTO.h"
 
+#include "base/Json.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;

@@ -4,12 +4,12 @@
 #include "Desk/calendar/CalendarSelfTest.h"
 #include "Desk/notion/NotionPageLink.h"
 #include "Desk/notion/NotionParse.h"
+#include "base/Json.h"
 #include "base/JsonParse.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace CalendarSelfTest {
 namespace {

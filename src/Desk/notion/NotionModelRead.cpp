@@ -3,6 +3,7 @@
 // properties), the pages of each shown source, then the published items.
 #include "Desk/notion/NotionModel.h"
 #include "Desk/notion/NotionParse.h"
+#include "base/Json.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/TextFold.h"
@@ -10,7 +11,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "Desk/notion/NotionParse.h"
 
 #include "Desk/notion/NotionPageLink.h"
+#include "base/Json.h"
 #include "base/JsonParse.h"
 #include "base/TextFold.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace NotionParse {
 

@@ -1,6 +1,7 @@
 #include "Tovo/ask/AskRules.h"
 
 #include "base/Graphemes.h"
+#include "base/Json.h"
 
 namespace AskRules {
 

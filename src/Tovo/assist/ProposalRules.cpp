@@ -1,5 +1,7 @@
 #include "Tovo/assist/ProposalRules.h"
 
+#include "base/Json.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/KeshRoutes.h"
+#include "Tovo/connection/TovoAnswer.h"
 #include "Tovo/connection/TovoHub.h"
 
 #include <QPointer>

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/Json.h"
+
 #include <QFuture>
 #include <QString>
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/Json.h"
 #include "base/ServerMoney.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
 

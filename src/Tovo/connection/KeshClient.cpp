@@ -2,6 +2,7 @@
 
 #include "Tovo/connection/KeshRoutes.h"
 #include "Tovo/connection/RouteProof.h"
+#include "Tovo/connection/TovoAnswer.h"
 #include "Tovo/connection/TovoStatus.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
@@ -152,6 +153,18 @@ QString TovoAnswer::written() const
     if (const Json* d = object())
         return QStringLiteral("object(") + QString::fromStdString(d->dump()) + QLatin1Char(')');
     return fail()->tag();
+}
+
+std::optional<TovoFail>
+KeshClient::readObject(const HTTPResponse& response,
+                       const std::function<bool(const nlohmann::ordered_json&)>& read)
+{
+    const TovoAnswer answer = TovoAnswer::classify(response, true);
+    if (const TovoFail* fail = answer.fail())
+        return *fail;
+    if (!read(*answer.object()))
+        return TovoFail::refused(response.status, kUnreadableAnswer);
+    return std::nullopt;
 }
 
 KeshClient::KeshClient(const TovoBase& base, std::shared_ptr<RouteProving> prover,

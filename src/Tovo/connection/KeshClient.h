@@ -13,8 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <variant>
 
@@ -60,25 +61,6 @@ template <class T> QString resultTag(const TovoResult<T>& result)
         return fail->tag();
     return QStringLiteral("ok");
 }
-
-// One answer classified: the top-level JSON object of a success, or why it
-// gives no value (never unreachable: an answer came back).
-struct TovoAnswer
-{
-    using Json = nlohmann::ordered_json;
-
-    std::variant<Json, TovoFail> value;
-
-    // notchRoute: the path belongs to the notch interface, where a server
-    // without it answers with its generic data interface.
-    static TovoAnswer classify(const HTTPResponse& response, bool notchRoute);
-
-    const Json* object() const { return std::get_if<Json>(&value); }
-    const TovoFail* fail() const { return std::get_if<TovoFail>(&value); }
-    // The case and its payload: object({"ok":true}), refused(403, No.)
-    QString written() const;
-    bool operator==(const TovoAnswer&) const = default;
-};
 
 struct AuthState
 {
@@ -155,6 +137,11 @@ public:
                                 const std::optional<QString>& etag, double timeout = 8);
     // One answer read as T; a 304 is fetch's to recognise, before this.
     template <class T> static TovoFetch<T> decode(const HTTPResponse& response);
+    // The answer's top-level object handed to `read`; why there is no value
+    // when the answer has none or `read` finds it unreadable.
+    static std::optional<TovoFail>
+    readObject(const HTTPResponse& response,
+               const std::function<bool(const nlohmann::ordered_json&)>& read);
 
     // POST /api/_notch/replies/<segment>/done with "{}"; an id with no safe
     // character sends nothing.
@@ -213,11 +200,13 @@ QFuture<TovoFetch<T>> KeshClient::fetch(const QString& path, const QString& toke
 
 template <class T> TovoFetch<T> KeshClient::decode(const HTTPResponse& response)
 {
-    const TovoAnswer answer = TovoAnswer::classify(response, true);
-    if (const TovoFail* fail = answer.fail())
+    std::optional<T> record;
+    const std::optional<TovoFail> fail =
+        readObject(response, [&record](const nlohmann::ordered_json& object) {
+            record = T::fromJson(object);
+            return record.has_value();
+        });
+    if (fail)
         return *fail;
-    std::optional<T> record = T::fromJson(*answer.object());
-    if (!record)
-        return TovoFail::refused(response.status, kUnreadableAnswer);
     return TovoFetched<T>{std::move(*record), etagOf(response)};
 }

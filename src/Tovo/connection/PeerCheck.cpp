@@ -1,6 +1,7 @@
 #include "Tovo/connection/PeerCheck.h"
 
 #include "Tovo/connection/TovoBase.h"
+#include "base/Json.h"
 #include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/Once.h"
@@ -12,7 +13,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "Tovo/connection/SessionStore.h"
 
+#include "base/Json.h"
 #include "base/JsonParse.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 

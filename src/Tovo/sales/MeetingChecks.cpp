@@ -6,9 +6,8 @@
 #include "Tovo/connection/NameIndexDTO.h"
 #include "Tovo/sales/BuyerMatcher.h"
 #include "Tovo/sales/MeetingWatch.h"
+#include "base/Json.h"
 #include "privacy/VeilRules.h"
-
-#include <nlohmann/json.hpp>
 
 namespace CalendarSelfTest {
 namespace {

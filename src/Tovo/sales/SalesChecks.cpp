@@ -6,12 +6,11 @@
 #include "Tovo/sales/StockDTO.h"
 #include "Tovo/sales/StockRules.h"
 #include "Tovo/sales/views/StockSheet.h"
+#include "base/Json.h"
 
 #include <QList>
 #include <QSet>
 #include <QStringList>
-
-#include <nlohmann/json.hpp>
 
 namespace SalesChecks {
 

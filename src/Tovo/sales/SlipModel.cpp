@@ -3,6 +3,7 @@
 #include "Tovo/connection/JsonDecode.h"
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/KeshRoutes.h"
+#include "Tovo/connection/TovoAnswer.h"
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/live/TovoLive.h"
 #include "base/ServerMoney.h"

@@ -4,6 +4,7 @@
 #include "Tovo/connection/JsonDecode.h"
 #include "Tovo/connection/KeshClient.h"
 #include "Tovo/connection/RouteProof.h"
+#include "Tovo/connection/TovoAnswer.h"
 #include "Tovo/connection/TovoSpin.h"
 #include "Tovo/selftest/TovoSessionChecks.h"
 #include "base/Defaults.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Json.h"
 #include "base/SelfTest.h"
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // The check groups of what the notch shows of the platform: the pulse rows,
