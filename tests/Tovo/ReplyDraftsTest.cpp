@@ -289,7 +289,7 @@ TEST(ReplyDrafts, InsertAndCopy)
     EXPECT_EQ(m.text(), QString()); // no quick draft in English
 }
 
-QImage render(QWidget& widget, const char* name)
+QImage renderDrafts(QWidget& widget, const char* name)
 {
     widget.adjustSize();
     widget.resize(440, 420);
@@ -319,7 +319,7 @@ TEST(ReplyDraftsView, Panel)
     ASSERT_EQ(m.phase(), ReplyDraftsModel::Phase::loading());
     EXPECT_FALSE(view.copyButton()->isVisibleTo(&view));
     EXPECT_FALSE(view.editor()->isVisibleTo(&view));
-    render(view, "loading");
+    renderDrafts(view, "loading");
     rig.held->addResult(TovoPost::Object{Json::parse(kFrench), 200});
     rig.held->finish();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.phase().kind == DraftKind::ready; }, 5000));
@@ -331,7 +331,7 @@ TEST(ReplyDraftsView, Panel)
     EXPECT_EQ(view.editor()->layoutDirection(), Qt::LeftToRight);
     EXPECT_TRUE(view.copyButton()->isEnabled());
     EXPECT_FALSE(view.insertButton()->isVisibleTo(&view)); // no target: no Insert
-    render(view, "ready-fr");
+    renderDrafts(view, "ready-fr");
 
     // the editor writes the model
     view.editor()->setPlainText(QStringLiteral("Bonjour, samedi 11 h ?"));
@@ -340,7 +340,7 @@ TEST(ReplyDraftsView, Panel)
     // veiled: the words hide, the buttons stay, Copy copies the hidden text
     veil.setManual(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.editor(); }, 2000));
-    render(view, "veiled");
+    renderDrafts(view, "veiled");
     view.copyButton()->click();
     EXPECT_EQ(rig.copied, QStringLiteral("Bonjour, samedi 11 h ?"));
     veil.setManual(false);
@@ -362,7 +362,7 @@ TEST(ReplyDraftsView, ArabicIsRightToLeft)
     EXPECT_EQ(view.languagePicker()->button(0)->text(), QStringLiteral("عربي"));
     EXPECT_EQ(view.editor()->layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(view.insertButton()->isVisibleTo(&view));
-    render(view, "ready-ar");
+    renderDrafts(view, "ready-ar");
     // Control+Return types the draft, from within the editor too
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));

@@ -30,7 +30,7 @@ ReplyDTO message()
     return r;
 }
 
-struct SheetRig
+struct ReplySheetRig
 {
     HubRig rig;
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
@@ -42,7 +42,7 @@ struct SheetRig
     bool whatsAppInstalled = true;
     std::unique_ptr<ReplySheet> sheet;
 
-    explicit SheetRig(bool signedIn = true)
+    explicit ReplySheetRig(bool signedIn = true)
     {
         if (signedIn) {
             rig.hub->setSession(TovoSession{"ZEP", "owner.test", "Test Owner",
@@ -114,7 +114,7 @@ TEST(ReplySheet, OpenWhatsAppOutcomes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SheetRig s(c.signedIn);
+        ReplySheetRig s(c.signedIn);
         if (c.sharing)
             s.veil.external(QStringLiteral("test"), {VeilReason::camera()});
         if (c.status)
@@ -136,7 +136,7 @@ TEST(ReplySheet, OpensTheServersLinkOrTheWebLinkAndStaysOpen)
 {
     for (const bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "installed" : "not_installed");
-        SheetRig s;
+        ReplySheetRig s;
         s.whatsAppInstalled = installed;
         s.model.setError(QStringLiteral("earlier"));
         s.rig.answer(
@@ -155,13 +155,13 @@ TEST(ReplySheet, OpensTheServersLinkOrTheWebLinkAndStaysOpen)
 
 TEST(ReplySheet, HandledClosesOnSuccessAndKeepsTheErrorOnFailure)
 {
-    SheetRig ok;
+    ReplySheetRig ok;
     ok.rig.answer("POST /api/_notch/replies/m1/done", 200, R"({"ok":true})");
     ASSERT_TRUE(ok.press(ok.sheet->handledButton()));
     EXPECT_EQ(ok.closed, 1);
     EXPECT_EQ(ok.model.error(), std::nullopt);
 
-    SheetRig refused;
+    ReplySheetRig refused;
     refused.rig.answer("POST /api/_notch/replies/m1/done", 403, R"({"error":"Already handled"})");
     ASSERT_TRUE(refused.press(refused.sheet->handledButton()));
     EXPECT_EQ(refused.closed, 0);
@@ -173,7 +173,7 @@ TEST(ReplySheet, EveryButtonIsDisabledWhileACallRuns)
 {
     for (const QString& key : {kLink, kDone}) {
         SCOPED_TRACE(key.toStdString());
-        SheetRig s;
+        ReplySheetRig s;
         s.rig.answer("GET /api/_notch/replies/m1/link", 200, R"({"replyId":"m1","phone":"1"})");
         s.rig.answer("POST /api/_notch/replies/m1/done", 200, R"({"ok":true})");
         s.rig.transport->held.append(key);

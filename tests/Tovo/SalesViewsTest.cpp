@@ -236,13 +236,13 @@ StockDTO fixtureStock()
     return *StockDTO::fromJson(body);
 }
 
-struct SheetRig : SalesRig
+struct SalesSheetRig : SalesRig
 {
     StockModel model{*rig.hub};
     int beeps = 0;
     std::unique_ptr<StockSheet> sheet;
 
-    SheetRig()
+    SalesSheetRig()
     {
         model.setStock(fixtureStock());
         StockSheet::Services services;
@@ -274,7 +274,7 @@ struct SheetRig : SalesRig
 
 TEST(StockSheetView, FloorsTopDownCellsReversedAndTheOverdueDot)
 {
-    SheetRig r;
+    SalesSheetRig r;
     const QImage plain = render(*r.sheet, "units-window");
     StockGrid* grid = r.sheet->grid();
     const auto rect = [grid](const char* id) { return *grid->cellRect(QString::fromLatin1(id)); };
@@ -307,7 +307,7 @@ TEST(StockSheetView, FloorsTopDownCellsReversedAndTheOverdueDot)
 
 TEST(StockSheetView, HoverKeepsTheNewerLine)
 {
-    SheetRig r;
+    SalesSheetRig r;
     StockGrid* grid = r.sheet->grid();
     QTest::mouseMove(grid, r.centre("A3"));
     EXPECT_EQ(r.sheet->hover(), StockRules::line(r.unitOf("A3"), false));
@@ -321,7 +321,7 @@ TEST(StockSheetView, HoverKeepsTheNewerLine)
 
 TEST(StockSheetView, ClickCopiesWhatIsForSaleAndBeepsOtherwise)
 {
-    SheetRig r;
+    SalesSheetRig r;
     StockGrid* grid = r.sheet->grid();
     r.veil.setManual(true);
     const int before = ClipboardModel::shared().ownWrite();

@@ -47,7 +47,7 @@ SitesDTO projects(const char* body = kProjects)
 
 // The sheet over a model and a veil of the test's own; what it opened, and
 // its beeps.
-struct SheetRig
+struct SitesSheetRig
 {
     HubRig rig;
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
@@ -57,7 +57,7 @@ struct SheetRig
     int beeps = 0;
     std::unique_ptr<SitesSheet> sheet;
 
-    SheetRig()
+    SitesSheetRig()
     {
         model.setSites(projects());
         SitesSheet::Services services;
@@ -142,7 +142,7 @@ TEST(TowerShape, TwelveFloorsFromTheFillAndNoHairlines)
 
 TEST(SitesSheetView, TowersListAndVeiledCaptions)
 {
-    SheetRig r;
+    SitesSheetRig r;
     const QImage plain = r.render("construction-window");
     ASSERT_EQ(r.sheet->glyphs().size(), 3);
     EXPECT_TRUE(r.sheet->strip()->isVisibleTo(r.sheet.get()));
@@ -191,7 +191,7 @@ TEST(SitesSheetView, TowersListAndVeiledCaptions)
 
 TEST(SitesSheetView, AReloadKeepsEachTowersRevealAndANewOneGrows)
 {
-    SheetRig r;
+    SitesSheetRig r;
     r.render("construction-window-before-reload");
     TowerGlyph* first = r.sheet->glyphs().at(0);
     SitesDTO next = projects();
@@ -224,7 +224,7 @@ TEST(SitesSheetView, AReloadKeepsEachTowersRevealAndANewOneGrows)
 
 TEST(SitesSheetView, OpenInTovoTakesTheLinkOrTheSitesPageAndBeepsWhileShared)
 {
-    SheetRig r;
+    SitesSheetRig r;
     r.sheet->rows().at(0).open->click();
     r.sheet->rows().at(1).open->click();
     EXPECT_EQ(r.opened, (QList<QUrl>{QUrl(QStringLiteral("http://kesh.test/projects/p1#site")),

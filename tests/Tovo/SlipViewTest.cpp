@@ -33,7 +33,7 @@ namespace {
 
 constexpr double kSlipViewScale = 2;
 
-void render(QWidget& widget, const char* name)
+void keepSlipRender(QWidget& widget, const char* name)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders/sales");
     QDir().mkpath(dir);
@@ -108,7 +108,7 @@ TEST(SlipView, ReadingThenCandidatesPickedAndHeld)
     EXPECT_TRUE(shown(v.readingRow(), &v));
     EXPECT_FALSE(shown(v.dateHint(), &v));
     EXPECT_FALSE(v.holdButton()->isEnabled());
-    render(v, "slip-reading");
+    keepSlipRender(v, "slip-reading");
 
     reading->addResult(kDollarSlip);
     reading->finish();
@@ -131,7 +131,7 @@ TEST(SlipView, ReadingThenCandidatesPickedAndHeld)
     v.candidateButtons().at(0)->click();
     EXPECT_EQ(r.model->picked(), std::nullopt);
     v.candidateButtons().at(0)->click();
-    render(v, "slip-candidates");
+    keepSlipRender(v, "slip-candidates");
 
     v.fileCheck()->click();
     EXPECT_FALSE(r.model->fileIt());
@@ -150,7 +150,7 @@ TEST(SlipView, ReadingThenCandidatesPickedAndHeld)
     EXPECT_EQ(v.outcomeLine()->text(), SlipModel::kHeldOpen);
     EXPECT_EQ(v.holdButton()->text(), QStringLiteral("Hold and open in TOVO"));
     EXPECT_TRUE(r.sent(KeshRoutes::file).has_value());
-    render(v, "slip-held");
+    keepSlipRender(v, "slip-held");
 }
 
 TEST(SlipView, VeiledPictureAndFields)
@@ -168,7 +168,7 @@ TEST(SlipView, VeiledPictureAndFields)
     EXPECT_FALSE(v.fieldsGate()->content());
     EXPECT_EQ(v.candidateButtons().size(), 2); // the rest of the column stays
     EXPECT_TRUE(shown(v.holdButton(), &v));
-    render(v, "slip-veiled");
+    keepSlipRender(v, "slip-veiled");
 
     r.veil.setManual(false);
     ASSERT_TRUE(until([&] { return v.amountValue() && !v.amountValue()->text().isEmpty(); }));

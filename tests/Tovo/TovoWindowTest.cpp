@@ -16,7 +16,7 @@
 
 namespace {
 
-struct SheetRig
+struct WindowSheetRig
 {
     HubRig rig;
     VeilCenter veil;
@@ -32,7 +32,7 @@ struct SheetRig
 
 TEST(TovoSheet, KeepsOnlyTheFirstSixDigitsOfTheCode)
 {
-    SheetRig s;
+    WindowSheetRig s;
     const struct
     {
         const char* typed;
@@ -47,7 +47,7 @@ TEST(TovoSheet, KeepsOnlyTheFirstSixDigitsOfTheCode)
 
 TEST(TovoSheet, SignInNeedsAllThreeFields)
 {
-    SheetRig s;
+    WindowSheetRig s;
     s.rig.hub->restore();
     const struct
     {
@@ -68,7 +68,7 @@ TEST(TovoSheet, SignInNeedsAllThreeFields)
 
 TEST(TovoSheet, SignInEmptiesPasswordAndCodeThenShowsTheAccount)
 {
-    SheetRig s;
+    WindowSheetRig s;
     s.rig.serverSignsIn();
     s.rig.hub->restore();
     EXPECT_FALSE(s.sheet.form()->isHidden());
@@ -96,7 +96,7 @@ TEST(TovoSheet, SignInEmptiesPasswordAndCodeThenShowsTheAccount)
 
 TEST(TovoSheet, TheVeilSectionLiftsAndShowsWhatRefuses)
 {
-    SheetRig s;
+    WindowSheetRig s;
     s.veil.beep = nullptr;
     EXPECT_EQ(s.sheet.veilStateLine()->text(), "Veil off");
     EXPECT_EQ(s.sheet.veilButton()->text(), "Veil Now");
@@ -124,7 +124,7 @@ TEST(TovoSheet, TheVeilSectionLiftsAndShowsWhatRefuses)
 
 TEST(TovoSheet, AnOlderServerShowsNeitherFormNorAccount)
 {
-    SheetRig s;
+    WindowSheetRig s;
     s.rig.hub->setStatus(TovoStatus::olderServer());
     EXPECT_FALSE(s.sheet.olderServerNote()->isHidden());
     EXPECT_TRUE(s.sheet.form()->isHidden());

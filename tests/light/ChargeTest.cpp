@@ -100,10 +100,10 @@ TEST(ChargeLevel, ShowsNothingBeforeTheWingIsReadyThenRolls)
     EXPECT_EQ(level.shown(), 83);
 }
 
-struct Motion
+struct ChargeMotion
 {
-    explicit Motion(bool reduce) { MT::resetForSelfTest(MT::Temperament::lively, reduce); }
-    ~Motion() { MT::resetForSelfTest(MT::Temperament::lively, false); }
+    explicit ChargeMotion(bool reduce) { MT::resetForSelfTest(MT::Temperament::lively, reduce); }
+    ~ChargeMotion() { MT::resetForSelfTest(MT::Temperament::lively, false); }
 };
 
 // The charge layer in a scene of the panel's size, on a battery the test sets.
@@ -135,7 +135,7 @@ struct ChargeRig
 
 TEST(ChargeLayer, NothingButTheSlotOutsideAMomentWithTheWingsIn)
 {
-    Motion motion(false);
+    ChargeMotion motion(false);
     ChargeRig rig;
     EXPECT_EQ(rig.layer->wings(), nullptr);
     EXPECT_EQ(rig.layer->slot()->bolt(), nullptr);
@@ -150,7 +150,7 @@ TEST(ChargeLayer, NothingButTheSlotOutsideAMomentWithTheWingsIn)
 
 TEST(ChargeLayer, PluggingInShowsTheBoltAndPercentOnlyPastHalfTheWing)
 {
-    Motion motion(false);
+    ChargeMotion motion(false);
     ChargeRig rig;
     rig.moment(A::charging, 0.05);
     ASSERT_NE(rig.layer->level(), nullptr);
@@ -177,7 +177,7 @@ TEST(ChargeLayer, PluggingInShowsTheBoltAndPercentOnlyPastHalfTheWing)
 
 TEST(ChargeLayer, MissingLevelLowBatteryAndTheMomentsEnd)
 {
-    Motion motion(false);
+    ChargeMotion motion(false);
     {
         SCOPED_TRACE("no battery level: the bolt and the photon, no percentage");
         ChargeRig rig(std::nullopt);
@@ -220,7 +220,7 @@ TEST(ChargeVisuals, AnimateOnAppearingAndJumpUnderReducedMotion)
 {
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce ? "reduced motion" : "full motion");
-        Motion motion(reduce);
+        ChargeMotion motion(reduce);
         DrawnBolt bolt;
         ChargePhoton photon;
         LowBattery low;
@@ -302,7 +302,7 @@ int greenness(const QImage& img, const QRect& region)
 // black shell; for looking at, with the pixels that tell the moments apart.
 TEST(ChargeSnapshots, ChargingMomentAndLowBattery)
 {
-    Motion motion(false);
+    ChargeMotion motion(false);
     StepDriver clock;
     ChargeRig rig(82);
     auto* shell = new ShellView(&rig.motion, &rig.state, &rig.conductor);

@@ -13,7 +13,7 @@
 
 namespace {
 
-Palette paletteOf(double hue)
+Palette artPaletteOf(double hue)
 {
     PaletteSpec spec = PaletteSpec::mono();
     spec.deep = {Lab::fromLCh(0.3, 0.08, hue), Lab::fromLCh(0.25, 0.07, hue + 1),
@@ -53,7 +53,7 @@ struct InteriorArtRig
 
 TEST(InteriorArt, FinishedBakeHasItsMarginAndRepeatsTheEdges)
 {
-    const Palette p = paletteOf(0.5);
+    const Palette p = artPaletteOf(0.5);
     const QImage raw = InteriorArt::render({p.spec.deep.begin(), p.spec.deep.end()});
     ASSERT_FALSE(raw.isNull());
     EXPECT_EQ(raw.size(), QSize(1040, 304));
@@ -77,7 +77,7 @@ TEST(InteriorArt, FinishedBakeHasItsMarginAndRepeatsTheEdges)
 TEST(InteriorArtStore, TwoRequestsDuringOneBakeShareIt)
 {
     InteriorArtRig rig;
-    const Palette p = paletteOf(1);
+    const Palette p = artPaletteOf(1);
     std::vector<int> calls;
     rig.store.request(p, [&](const QImage&) { calls.push_back(1); });
     rig.store.request(p, [&](const QImage&) { calls.push_back(2); });
@@ -96,7 +96,7 @@ TEST(InteriorArtStore, FifthPaletteEvictsTheOldest)
     InteriorArtRig rig;
     std::vector<Palette> palettes;
     for (int i = 0; i < 5; ++i) {
-        palettes.push_back(paletteOf(0.3 + i));
+        palettes.push_back(artPaletteOf(0.3 + i));
         rig.store.request(palettes.back());
         rig.settle(palettes.back());
     }
@@ -116,7 +116,7 @@ TEST(InteriorArtStore, FailedBakeCallsNothingAndLeavesVersion)
 {
     InteriorArtRig rig;
     rig.fail = true;
-    const Palette p = paletteOf(2);
+    const Palette p = artPaletteOf(2);
     bool called = false;
     rig.store.request(p, [&](const QImage&) { called = true; });
     rig.settle(p);

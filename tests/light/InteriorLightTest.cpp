@@ -24,7 +24,7 @@
 
 namespace {
 
-Palette paletteOf(double hue)
+Palette lightPaletteOf(double hue)
 {
     PaletteSpec spec = PaletteSpec::mono();
     spec.deep = {Lab::fromLCh(0.6, 0.15, hue), Lab::fromLCh(0.55, 0.14, hue),
@@ -106,21 +106,21 @@ struct InteriorLightRig
     }
 };
 
-struct Motion
+struct LightMotion
 {
-    explicit Motion(bool reduce) { MT::resetForSelfTest(MT::Temperament::lively, reduce); }
-    ~Motion() { MT::resetForSelfTest(MT::Temperament::lively, false); }
+    explicit LightMotion(bool reduce) { MT::resetForSelfTest(MT::Temperament::lively, reduce); }
+    ~LightMotion() { MT::resetForSelfTest(MT::Temperament::lively, false); }
 };
 
 TEST(InteriorLight, ABloomRevealsTheNewPaletteAndTheBaseTakesItAtOnceAtTheEnd)
 {
-    Motion motion(false);
+    LightMotion motion(false);
     InteriorLightRig rig;
     ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
     EXPECT_FALSE(rig.light->base()->swapping()) << "the first palette shows at once";
     EXPECT_EQ(rig.light->bloom(), nullptr);
 
-    const Palette red = paletteOf(0.5);
+    const Palette red = lightPaletteOf(0.5);
     rig.ingest(red);
     ASSERT_TRUE(rig.bloomProgress);
     // the base keeps the palette the bloom starts from; the overlay bakes the target
@@ -146,10 +146,10 @@ TEST(InteriorLight, ABloomRevealsTheNewPaletteAndTheBaseTakesItAtOnceAtTheEnd)
 
 TEST(InteriorLight, UnderReducedMotionTheBaseCrossfadesWithoutAnOverlay)
 {
-    Motion motion(true);
+    LightMotion motion(true);
     InteriorLightRig rig;
     ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
-    const Palette blue = paletteOf(4);
+    const Palette blue = lightPaletteOf(4);
     rig.ingest(blue);
     EXPECT_EQ(rig.light->bloom(), nullptr);
     ASSERT_TRUE(until([&] { return rig.shows(blue); }));
@@ -162,7 +162,7 @@ TEST(InteriorLight, UnderReducedMotionTheBaseCrossfadesWithoutAnOverlay)
 
 TEST(InteriorLight, SettingThePaletteAgainDoesNothing)
 {
-    Motion motion(false);
+    LightMotion motion(false);
     InteriorLightRig rig;
     ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
     for (int i = 0; i < 3; ++i)
@@ -173,7 +173,7 @@ TEST(InteriorLight, SettingThePaletteAgainDoesNothing)
 
 TEST(InteriorLight, BreathesOnlyWhileTheInteriorLivesAndMotionIsFull)
 {
-    Motion motion(false);
+    LightMotion motion(false);
     InteriorLightRig rig;
     EXPECT_FALSE(rig.light->base()->waves());
     rig.conductor.setPlayback(true, true);
@@ -194,7 +194,7 @@ TEST(InteriorLight, TopFadeKeepsTheNotchBlack)
     };
     for (const Case& c : {Case{32, 32, 62}, Case{60, 60, 90}}) {
         SCOPED_TRACE(c.notchH);
-        Motion motion(false);
+        LightMotion motion(false);
         InteriorLightRig rig;
         rig.light->setFrame({.notchH = c.notchH, .width = 520, .height = 152});
         ASSERT_TRUE(until([&] { return rig.shows(Palette::neutral()); }));
@@ -226,7 +226,7 @@ TEST(InteriorArt, BaseAndOverlayBreatheTogether)
 // neutral palette, through the real bake; for looking at.
 TEST(InteriorSnapshots, DemoPaletteAtRestAndMidBloom)
 {
-    Motion motion(false);
+    LightMotion motion(false);
     const auto& track = NowPlaying::demoTracks()[0];
     const QImage cover = NowPlaying::demoArtwork(0, track.hues);
     const QString key = NowPlaying::demoKey(track);
