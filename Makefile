@@ -22,7 +22,7 @@ install:
 	@$(MAKE) --no-print-directory compile
 	@scripts/install-folders before "$(PREFIX)" > $(BUILD)/install_before.txt
 	@cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@scripts/install-folders made "$(PREFIX)" $(BUILD)/install_before.txt \
+	@scripts/install-folders made $(BUILD)/install_before.txt \
 		$(BUILD)/install_manifest.txt $(BUILD)/install_folders.txt > $(BUILD)/install_folders.new
 	@mv $(BUILD)/install_folders.new $(BUILD)/install_folders.txt
 	@rm -f $(BUILD)/install_before.txt
