@@ -5,10 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,13 +25,44 @@ public:
     bool available() const override { return true; }
 };
 
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_calendar_reload";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+QByteArray stamp(const QDateTime& t)
+{
+    return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toUtf8();
+}
+
+QByteArray event(int i, const QDateTime& start, bool weekly, const QByteArray& notes)
+{
+    QByteArray text = "BEGIN:VEVENT\r\nUID:item-" + QByteArray::number(i) + "\r\nSUMMARY:Meeting " +
+                      QByteArray::number(i) + "\r\nDTSTART:" + stamp(start) +
+                      "\r\nDTEND:" + stamp(start.addSecs(1800)) + "\r\n";
+    if (weekly)
+        text += "RRULE:FREQ=WEEKLY\r\n";
+    return text + "LOCATION:Room 4\r\nDESCRIPTION:" + notes + "Join https://zoom.us/j/" +
+           QByteArray::number(i) +
+           "\r\nATTENDEE;CN=Tarek Pseudo:mailto:tarek@example.com\r\n"
+           "END:VEVENT\r\n";
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
 // 500 files over two calendars: 450 single events across a month around
 // today and 50 weekly items that began a year ago.
 void writeStore(const QString& root, const QDateTime& now)
 {
-    const auto stamp = [](const QDateTime& t) {
-        return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toUtf8();
-    };
     for (int i = 0; i < 500; ++i) {
         const QString folder = root + (i % 2 ? QStringLiteral("/me@example.com/work")
                                              : QStringLiteral("/me@example.com/home"));
@@ -35,50 +70,127 @@ void writeStore(const QString& root, const QDateTime& now)
         const bool weekly = i < 50;
         const QDateTime start =
             weekly ? now.addDays(-365).addSecs(i * 600) : now.addSecs(qint64(i - 250) * 5400);
-        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n"
-                          "BEGIN:VEVENT\r\nUID:item-" +
-                          QByteArray::number(i) + "\r\nSUMMARY:Meeting " + QByteArray::number(i) +
-                          "\r\nDTSTART:" + stamp(start) +
-                          "\r\nDTEND:" + stamp(start.addSecs(1800)) + "\r\n";
-        if (weekly)
-            text += "RRULE:FREQ=WEEKLY\r\n";
-        text += "LOCATION:Room 4\r\nDESCRIPTION:Join https://zoom.us/j/" + QByteArray::number(i) +
-                "\r\nATTENDEE;CN=Tarek Pseudo:mailto:tarek@example.com\r\n"
-                "END:VEVENT\r\nEND:VCALENDAR\r\n";
-        QFile f(folder + QStringLiteral("/item-%1.ics").arg(i));
-        f.open(QIODevice::WriteOnly);
-        f.write(text);
+        write(folder + QStringLiteral("/item-%1.ics").arg(i),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +
+                  event(i, start, weekly, {}) + "END:VCALENDAR\r\n");
     }
+}
+
+// One export of 30,000 events over four years around today, one in twenty
+// weekly, each with half a kilobyte of notes: about 18 MB.
+void writeExport(const QString& root, const QDateTime& now)
+{
+    const QString folder = root + QStringLiteral("/me@example.com/export");
+    QDir().mkpath(folder);
+    const QByteArray notes = QByteArray(480, 'x') + "\\n";
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+    for (int i = 0; i < 30'000; ++i)
+        text += event(i, now.addSecs((qint64(i) - 15'000) * 4200), i % 20 == 0, notes);
+    write(folder + QStringLiteral("/export.ics"), text + "END:VCALENDAR\r\n");
+}
+
+// The model over a folder store, as the program makes it, but still.
+struct Reloads
+{
+    explicit Reloads(const QString& root, const QDateTime& now)
+        : settings(Defaults::inMemory({{QStringLiteral("desk.calendar.on"), true}}))
+        , model({.openStore = [root] { return CalendarStore::openFolder(root); },
+                 .queue = WorkQueue::main(),
+                 .timer = timer,
+                 .settings = *settings,
+                 .now = [now] { return now; }})
+    {}
+
+    // One reload to the list's landing, with a 10 ms timer on the interface
+    // thread: the longest gap between its ticks is the longest the thread was held.
+    double run()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 at = clock.nsecsElapsed();
+            longest = std::max(longest, at - last);
+            last = at;
+        });
+        beat.start();
+        model.enabled() ? model.reload() : model.start();
+        while (model.loading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        return double(longest) / 1e6;
+    }
+
+    IdleTimer timer;
+    std::unique_ptr<Defaults> settings;
+    CalendarModel model;
+};
+
+void report(benchmark::State& state, const Reloads& r, double blocked)
+{
+    state.counters["events"] = double(r.model.events().size());
+    state.counters["blocked_ms"] = blocked; // the longest gap of the 10 ms timer
 }
 
 } // namespace
 
-// One reload of the calendar model over the folder store. The goal: under
+// One reload of the calendar model over 500 small files. The goal: under
 // 50 ms for this store.
 static void BM_CalendarReload(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_calendar_reload";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-
+    app();
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/calendars");
     const QDateTime now = QDateTime::currentDateTimeUtc();
     writeStore(root, now);
-    IdleTimer timer;
-    const std::unique_ptr<Defaults> settings =
-        Defaults::inMemory({{QStringLiteral("desk.calendar.on"), true}});
-    CalendarModel model({.openStore = [root] { return CalendarStore::openFolder(root); },
-                         .queue = WorkQueue::main(),
-                         .timer = timer,
-                         .settings = *settings,
-                         .now = [now] { return now; }});
-    model.start();
-    for (auto _ : state) {
-        model.reload();
-        benchmark::DoNotOptimize(model.events());
-    }
-    state.counters["events"] = double(model.events().size());
+    Reloads r(root, now);
+    r.run();
+    double blocked = 0;
+    for (auto _ : state)
+        blocked = std::max(blocked, r.run());
+    report(state, r, blocked);
 }
 BENCHMARK(BM_CalendarReload)->Unit(benchmark::kMillisecond);
+
+// The 30,000-event export read afresh by a new store each time: parsed,
+// then expanded, on the worker.
+static void BM_CalendarReloadExportCold(benchmark::State& state)
+{
+    app();
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/calendars");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    writeExport(root, now);
+    double blocked = 0;
+    std::unique_ptr<Reloads> r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r = std::make_unique<Reloads>(root, now);
+        state.ResumeTiming();
+        blocked = std::max(blocked, r->run());
+    }
+    report(state, *r, blocked);
+}
+BENCHMARK(BM_CalendarReloadExportCold)->Unit(benchmark::kMillisecond);
+
+// The same export unchanged: the window expanded from the parsed file kept
+// since the first reload. The goal: under 10 ms, the thread never held 50 ms.
+static void BM_CalendarReloadExportWarm(benchmark::State& state)
+{
+    app();
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/calendars");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    writeExport(root, now);
+    Reloads r(root, now);
+    r.run();
+    double blocked = 0;
+    for (auto _ : state)
+        blocked = std::max(blocked, r.run());
+    report(state, r, blocked);
+}
+BENCHMARK(BM_CalendarReloadExportWarm)->Unit(benchmark::kMillisecond);

@@ -21,16 +21,15 @@ void line(const char* tag, const QString& text)
 
 void print(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8();
+    // one write, so that lines of two threads never interleave
+    const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
 }
 
 void warn(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8();
+    const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 

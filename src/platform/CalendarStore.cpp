@@ -8,16 +8,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -28,9 +32,12 @@ QString reason()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024; // a calendar file past this is left out
+
 // Only a regular file is read: a FIFO or a device named like a calendar file
-// must not hold the program up, and a link is not followed.
-std::optional<QByteArray> readRegular(const QString& path, QString& why)
+// must not hold the program up, and a link is not followed. `st` is the
+// opened file's own status, whatever replaced it since.
+std::optional<QByteArray> readRegular(const QString& path, QString& why, struct stat* st = nullptr)
 {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -38,15 +45,28 @@ std::optional<QByteArray> readRegular(const QString& path, QString& why)
         why = reason();
         return std::nullopt;
     }
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat own = {};
+    if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)) {
         why = QStringLiteral("not a regular file");
         ::close(fd);
         return std::nullopt;
     }
+    if (own.st_size > kMaxFileBytes) {
+        why = QStringLiteral("larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (st)
+        *st = own;
     QByteArray bytes;
-    char chunk[16384];
+    bytes.reserve(qsizetype(own.st_size) + 1);
+    char chunk[65536];
     for (;;) {
+        if (bytes.size() > kMaxFileBytes) {
+            why = QStringLiteral("larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
+            ::close(fd);
+            return std::nullopt;
+        }
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n == 0)
             break;
@@ -222,7 +242,11 @@ public:
         const QSet<QString> wanted(calendarIDs.begin(), calendarIDs.end());
         QList<Event> out;
         QStringList files;
+        const std::lock_guard lock(m_lock);
+        QSet<QString> listed;  // the files of the folders read now
+        QSet<QString> present; // every calendar's folder
         for (const Folder& f : folders()) {
+            present.insert(f.path);
             if (!wanted.contains(f.id))
                 continue;
             const QString title =
@@ -230,10 +254,10 @@ public:
             const std::optional<QString> color = firstLine(f.path + QStringLiteral("/color"));
             const ICalFile::Span span{
                 .from = from, .to = to, .floating = floating, .user = f.account};
-            for (const QString& name : QDir(f.path).entryList(
-                     {QStringLiteral("*.ics")}, QDir::AllEntries | QDir::System, QDir::Name)) {
+            for (const QString& name : icsFiles(f.path)) {
                 const QString path = f.path + u'/' + name;
                 files << path;
+                listed.insert(path);
                 for (Event e : readFile(path, span)) {
                     e.calendarID = f.id;
                     e.calendarTitle = title;
@@ -241,6 +265,15 @@ public:
                     out.append(std::move(e));
                 }
             }
+        }
+        // a file gone from a folder read now, or from any folder, leaves the cache
+        for (auto it = m_cache.begin(); it != m_cache.end();) {
+            const QString folder = it.key().left(it.key().lastIndexOf(u'/'));
+            const bool read = wanted.contains(folder.mid(m_root.size() + 1));
+            if ((read && !listed.contains(it.key())) || !present.contains(folder))
+                it = m_cache.erase(it);
+            else
+                ++it;
         }
         watch({}, files);
         return out;
@@ -304,53 +337,139 @@ private:
 
     struct Folder
     {
-        QString id; // "<account>/<calendar>"
+        QString id; // "<calendar>" or "<account>/<calendar>"
         QString account;
         QString calendar;
         QString path;
     };
 
+    // A file as it was last read: its status, and what it gave.
+    struct Cached
+    {
+        qint64 size = -1;
+        qint64 modified = 0; // ns since the epoch
+        quint64 inode = 0;
+        std::shared_ptr<ICalFile::Parsed> parsed; // none: the file is left out
+        QSet<QString> told;                       // the lines logged for this version
+        // the last span read and its events: a reload of the same day reads none again
+        std::optional<ICalFile::Span> span;
+        QList<Event> events;
+    };
+
+    static QStringList icsFiles(const QString& path)
+    {
+        return QDir(path).entryList({QStringLiteral("*.ics")}, QDir::AllEntries | QDir::System,
+                                    QDir::Name);
+    }
+
+    // A calendar is a folder of .ics files right under the root (its id is
+    // its name) or a folder inside one of the root's account folders (as
+    // "<account>/<calendar>"); a folder that gives neither is told once.
     QList<Folder> folders() const
     {
         QList<Folder> list;
         if (status() != fullAccess)
             return list;
-        for (const QString& account : subfolders(m_root)) {
-            const QString accountPath = m_root + u'/' + account;
-            if (!m_readable(accountPath))
+        for (const QString& top : subfolders(m_root)) {
+            const QString topPath = m_root + u'/' + top;
+            if (!m_readable(topPath))
                 continue;
-            for (const QString& calendar : subfolders(accountPath))
-                list.append({.id = account + u'/' + calendar,
-                             .account = account,
+            const QStringList inner = subfolders(topPath);
+            const bool flat = !icsFiles(topPath).isEmpty() ||
+                              QFileInfo::exists(topPath + QStringLiteral("/displayname"));
+            if (flat)
+                list.append({.id = top, .calendar = top, .path = topPath});
+            for (const QString& calendar : inner)
+                list.append({.id = top + u'/' + calendar,
+                             .account = top,
                              .calendar = calendar,
-                             .path = accountPath + u'/' + calendar});
+                             .path = topPath + u'/' + calendar});
+            if (!flat && inner.isEmpty()) {
+                const std::lock_guard lock(m_toldLock);
+                if (!m_toldEmpty.contains(topPath)) {
+                    m_toldEmpty.insert(topPath);
+                    Log::line(kTag, QStringLiteral("%1 holds no calendar: no .ics files and no "
+                                                   "calendar folders")
+                                        .arg(topPath));
+                }
+            }
         }
         return list;
     }
 
-    QList<Event> readFile(const QString& path, const ICalFile::Span& span) const
+    // The file's events in the span, parsed again only when it changed.
+    QList<Event> readFile(const QString& path, const ICalFile::Span& span)
     {
-        QString why;
-        const std::optional<QByteArray> bytes = readRegular(path, why);
-        if (!bytes) {
-            Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, why));
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, reason()));
             return {};
         }
-        const QString stem = QFileInfo(path).completeBaseName();
-        ICalFile::Read read = ICalFile::read(*bytes, stem, span);
-        if (!read.ok) {
-            Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, read.error));
-            return {};
+        Cached& entry = m_cache[path];
+        if (!same(entry, st)) {
+            entry = {};
+            QString why;
+            const std::optional<QByteArray> bytes = readRegular(path, why, &st);
+            keep(entry, st);
+            if (!bytes) {
+                tell(entry, QStringLiteral("left out %1: %2").arg(path, why));
+                return {};
+            }
+            ICalFile::File file = ICalFile::parse(*bytes, QFileInfo(path).completeBaseName());
+            if (!file.parsed) {
+                tell(entry, QStringLiteral("left out %1: %2").arg(path, file.error));
+                return {};
+            }
+            entry.parsed = std::move(file.parsed);
+            for (const QString& fault : std::as_const(file.faults))
+                tell(entry, path + QStringLiteral(": ") + fault);
         }
-        return std::move(read.events);
+        if (!entry.parsed)
+            return {};
+        if (entry.span && entry.span->from == span.from && entry.span->to == span.to &&
+            entry.span->floating == span.floating && entry.span->user == span.user)
+            return entry.events;
+        ICalFile::Read read = ICalFile::expand(*entry.parsed, span);
+        for (const QString& fault : std::as_const(read.faults))
+            tell(entry, path + QStringLiteral(": ") + fault);
+        entry.span = span;
+        entry.events = std::move(read.events);
+        return entry.events;
+    }
+
+    static bool same(const Cached& entry, const struct stat& st)
+    {
+        return entry.size == qint64(st.st_size) && entry.inode == quint64(st.st_ino) &&
+               entry.modified == qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    }
+
+    static void keep(Cached& entry, const struct stat& st)
+    {
+        entry.size = qint64(st.st_size);
+        entry.inode = quint64(st.st_ino);
+        entry.modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    }
+
+    // A line once for each version of a file.
+    static void tell(Cached& entry, const QString& line)
+    {
+        if (entry.told.contains(line))
+            return;
+        entry.told.insert(line);
+        Log::line(kTag, line);
     }
 
     // A watch does not reach into subfolders, and a folder's watch misses an
     // edit in place of a file it holds: every level and every file is
     // watched, again after each read. Folders after a listing, files after a
-    // read of events.
+    // read of events. A read on another thread hands its paths to the store's.
     void watch(const QStringList& dirs, const QStringList& files)
     {
+        if (QThread::currentThread() != thread()) {
+            QMetaObject::invokeMethod(
+                this, [this, dirs, files] { watch(dirs, files); }, Qt::QueuedConnection);
+            return;
+        }
         QStringList add;
         const QStringList watchedDirs = m_watcher.directories();
         const QStringList watchedFiles = m_watcher.files();
@@ -367,11 +486,15 @@ private:
 
     QString m_root;
     std::function<bool(const QString&)> m_readable;
-    bool m_refused = false; // creating the store failed: access stays denied
+    std::atomic<bool> m_refused = false; // creating the store failed: access stays denied
     QFileSystemWatcher m_watcher;
     Writer m_writer;
     QList<NewEvent> m_staged;
     QString m_error;
+    std::mutex m_lock;              // one read of events at a time: the cache and libical's zones
+    QHash<QString, Cached> m_cache; // by path
+    mutable std::mutex m_toldLock;
+    mutable QSet<QString> m_toldEmpty; // the folders told to hold no calendar
 };
 
 } // namespace

@@ -13,8 +13,10 @@
 #include <optional>
 
 // The user's calendars and their events. The system store is a folder of
-// iCalendar files: one folder per account, one folder per calendar inside it.
-// It is read only, except by requestAccess(), which creates it.
+// iCalendar files: a calendar is a folder of them, right under the root or
+// inside an account's folder. It is read only, except by requestAccess(),
+// which creates it, and by the events it is given to save. events() and
+// calendars() may be called from any thread.
 class CalendarStore : public QObject
 {
     Q_OBJECT
@@ -30,9 +32,9 @@ public:
 
     struct Calendar
     {
-        QString id;    // "<account>/<calendar>"
-        QString title; // its display name, else its folder's name
-        QString source;
+        QString id;     // "<calendar>" or "<account>/<calendar>"
+        QString title;  // its display name, else its folder's name
+        QString source; // the account's folder; empty for a calendar right under the root
         std::optional<QString> color; // the colour text as written, unchecked
 
         bool operator==(const Calendar&) const = default;

@@ -1,18 +1,25 @@
 #include "platform/ICalFile.h"
 
+#include "platform/ICalRules.h"
+
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
 #include <libical/ical.h>
 
-#include <memory>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace ICalFile {
 namespace {
 
-constexpr int kMaxSteps = 100'000; // occurrences one rule may generate before the span ends
+constexpr int kMaxSteps = 1'000'000;     // occurrences or days one rule may take in one read
+constexpr qint64 kJudgeDays = 4'000'000; // days the rules of one file may be judged over
+constexpr qint64 kWalkMs = 250;          // time the rules of one file may be walked in one read
+constexpr int kMarginDays = 2;           // a rule's zone may be a day either side of the span's
+constexpr int kMostLines = 10; // items or rules left out that one parse or read names one by one
 
 struct ComponentFree
 {
@@ -31,11 +38,18 @@ struct Zone
 {
     enum class Kind { floating, utc, ical, named };
     Kind kind = Kind::floating;
-    icaltimezone* ical = nullptr; // the file's VTIMEZONE, owned by the calendar
+    icaltimezone* ical = nullptr; // a copy of the file's VTIMEZONE, owned by the parsed file
     QTimeZone named;
 };
 
-// A wall time with the instant it names.
+// A wall time as written, with its zone.
+struct Time
+{
+    icaltimetype wall;
+    Zone zone;
+};
+
+// A wall time with the instant it names in one read.
 struct When
 {
     icaltimetype wall;
@@ -49,14 +63,58 @@ struct Length
     qint64 seconds = 0;
 };
 
+struct Attendee
+{
+    QByteArray name; // its common name
+    QByteArray address;
+};
+
+struct RuleLine
+{
+    QByteArray value; // the RRULE as written, for libical and for the log
+    ICalRules::Rule rule;
+};
+
+// One VEVENT, digested; texts kept as UTF-8 until an occurrence is read.
+struct Item
+{
+    QString uid;
+    QByteArray title, location, notes, url;
+    std::vector<Attendee> attendees;
+    Time start;
+    std::optional<Time> end;
+    std::optional<qint64> duration; // s
+    std::optional<Time> moved;      // a RECURRENCE-ID item: the occurrence it replaces
+    bool master = true;
+    std::vector<Time> exdates, rdates, replaced; // replaced: the RECURRENCE-IDs of its overrides
+    std::vector<RuleLine> rules;
+    qint64 firstDay = 0; // the wall days it covers, as Julian days, for one that never repeats
+    qint64 lastDay = 0;
+};
+
 QString text(const char* s)
 {
     return s ? QString::fromUtf8(s) : QString();
 }
 
+QByteArray bytes(const char* s)
+{
+    return s ? QByteArray(s) : QByteArray();
+}
+
 QDate dateOf(const icaltimetype& t)
 {
     return QDate(t.year, t.month, t.day);
+}
+
+int secondOf(const icaltimetype& t)
+{
+    return t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+qint64 floatingSeconds(const QDate& day, int second)
+{
+    return day.toJulianDay() * 86'400 + second;
 }
 
 // The occurrences a RECURRENCE-ID item or an EXDATE stands for: exact
@@ -87,51 +145,148 @@ icaltimetype rdateTime(const icalproperty* p)
     return icaltime_is_null_time(v.time) ? v.period.start : v.time;
 }
 
-QString uidOf(icalcomponent* event, const QString& fallback)
-{
-    const QString uid = text(icalcomponent_get_uid(event));
-    return uid.isEmpty() ? fallback : uid;
-}
+} // namespace
 
-// One parsed VCALENDAR read against the span. The first fault found is kept,
-// and a file with a fault gives no events.
-class Reader
+class Parsed
 {
 public:
-    Reader(icalcomponent* calendar, const QString& fallbackID, const Span& span)
+    Component zones; // a VCALENDAR of copies of the file's VTIMEZONEs
+    std::vector<Item> items;
+};
+
+namespace {
+
+// Turns the VEVENTs of a calendar into items, each on its own: one that
+// cannot be read is left out with a line, the others stay.
+class Digest
+{
+public:
+    Digest(icalcomponent* calendar, const QString& fallbackID)
         : m_calendar(calendar)
         , m_fallbackID(fallbackID)
-        , m_span(span)
     {}
 
-    Read read()
+    std::vector<Item> items(const std::vector<icalcomponent*>& events)
     {
-        std::vector<icalcomponent*> masters;
-        std::vector<icalcomponent*> overrides;
-        for (icalcomponent* c =
-                 icalcomponent_get_first_component(m_calendar, ICAL_VEVENT_COMPONENT);
-             c; c = icalcomponent_get_next_component(m_calendar, ICAL_VEVENT_COMPONENT)) {
-            const bool moved = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
-            (moved ? overrides : masters).push_back(c);
+        std::vector<Item> items;
+        QHash<QString, std::vector<Time>> replaced; // by UID
+        for (icalcomponent* event : events) {
+            std::optional<Item> item = digest(event);
+            if (!item)
+                continue;
+            if (item->moved)
+                replaced[item->uid].push_back(*item->moved);
+            items.push_back(std::move(*item));
         }
-        QHash<QString, Excluded> replaced; // by UID
-        for (icalcomponent* c : overrides)
-            if (const std::optional<When> rid = timeOf(c, ICAL_RECURRENCEID_PROPERTY))
-                replaced[uidOf(c, m_fallbackID)].add(*rid);
-        for (icalcomponent* c : masters)
-            readItem(c, replaced.value(uidOf(c, m_fallbackID)), true);
-        for (icalcomponent* c : overrides)
-            readItem(c, {}, false);
-        if (!m_error.isEmpty())
-            return {.error = m_error};
-        return {.ok = true, .events = std::move(m_events)};
+        for (Item& item : items)
+            if (item.master)
+                item.replaced = replaced.value(item.uid);
+        return items;
+    }
+
+    QStringList faults() const
+    {
+        if (m_more == 0)
+            return m_faults;
+        return m_faults + QStringList{QStringLiteral("and %1 more left out").arg(m_more)};
     }
 
 private:
-    void fail(const QString& why)
+    std::optional<Item> digest(icalcomponent* event)
     {
-        if (m_error.isEmpty())
-            m_error = why;
+        m_fault.clear();
+        Item item;
+        const QString uid = text(icalcomponent_get_uid(event));
+        item.uid = uid.isEmpty() ? m_fallbackID : uid;
+        // libical turns a rule it cannot read into an error note and drops it
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY))
+            if (QByteArray(icalproperty_get_xlicerror(p)).contains("RRULE"))
+                fault(QStringLiteral("a rule that cannot be read"));
+        const std::optional<Time> start = timeOf(event, ICAL_DTSTART_PROPERTY);
+        if (!start)
+            fault(QStringLiteral("no start"));
+        if (!m_fault.isEmpty())
+            return leftOut(item);
+        item.start = *start;
+        item.end = timeOf(event, ICAL_DTEND_PROPERTY);
+        if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
+            item.duration = icaldurationtype_as_int(icalproperty_get_duration(p));
+        item.master = !icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+        if (!item.master)
+            item.moved = timeOf(event, ICAL_RECURRENCEID_PROPERTY);
+        else
+            readRepeats(event, item);
+        item.title = bytes(icalcomponent_get_summary(event));
+        item.location = bytes(icalcomponent_get_location(event));
+        item.notes = bytes(icalcomponent_get_description(event));
+        if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY))
+            item.url = bytes(icalproperty_get_url(p));
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
+            icalparameter* cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER);
+            item.attendees.push_back({.name = cn ? bytes(icalparameter_get_cn(cn)) : QByteArray(),
+                                      .address = bytes(icalproperty_get_attendee(p))});
+        }
+        if (!m_fault.isEmpty())
+            return leftOut(item);
+        const QDate first = dateOf(item.start.wall);
+        const QDate last = item.end        ? dateOf(item.end->wall)
+                           : item.duration ? first.addDays(*item.duration / 86'400 + 1)
+                                           : first.addDays(1);
+        item.firstDay = first.toJulianDay();
+        item.lastDay = std::max(last, first).toJulianDay();
+        return item;
+    }
+
+    void readRepeats(icalcomponent* event, Item& item)
+    {
+        item.exdates = valuesOf(event, ICAL_EXDATE_PROPERTY, icalproperty_get_exdate);
+        item.rdates = valuesOf(event, ICAL_RDATE_PROPERTY, rdateTime);
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+            const QByteArray value = bytes(icalproperty_get_value_as_string(p));
+            QString why;
+            const std::optional<ICalRules::Rule> rule = ICalRules::parse(value, &why);
+            if (!rule) {
+                fault(QStringLiteral("the rule %1: %2").arg(text(value), why));
+                continue;
+            }
+            if (rule->subDaily() && item.start.wall.is_date) {
+                fault(
+                    QStringLiteral("the rule %1 repeats within an all-day event").arg(text(value)));
+                continue;
+            }
+            // a rule no day can ever hold would keep libical scanning for good
+            if (!ICalRules::firstPossible(*rule, dateOf(item.start.wall), m_judgeDays)) {
+                note(QStringLiteral("left out the rule %1 of %2: %3")
+                         .arg(text(value), item.uid,
+                              m_judgeDays > 0 ? QStringLiteral("no day can hold it")
+                                              : QStringLiteral("too many rules to judge")));
+                continue;
+            }
+            item.rules.push_back({value, *rule});
+        }
+    }
+
+    std::optional<Item> leftOut(const Item& item)
+    {
+        note(QStringLiteral("left out the event %1: %2").arg(item.uid, m_fault));
+        return std::nullopt;
+    }
+
+    void note(const QString& line)
+    {
+        if (m_faults.size() < kMostLines)
+            m_faults << line;
+        else
+            ++m_more;
+    }
+
+    void fault(const QString& why)
+    {
+        if (m_fault.isEmpty())
+            m_fault = why;
     }
 
     // A DATE is all-day and a "Z" time UTC; else the TZID, looked up in the
@@ -151,8 +306,78 @@ private:
         const QTimeZone named{QByteArray(id)};
         if (named.isValid())
             return {.kind = Zone::Kind::named, .named = named};
-        fail(QStringLiteral("unknown time zone \"%1\"").arg(text(id)));
+        fault(QStringLiteral("unknown time zone \"%1\"").arg(text(id)));
         return {};
+    }
+
+    std::optional<Time> timeOf(icalcomponent* event, icalproperty_kind kind)
+    {
+        icalproperty* p = icalcomponent_get_first_property(event, kind);
+        if (!p)
+            return std::nullopt;
+        const icaltimetype wall = kind == ICAL_DTSTART_PROPERTY ? icalproperty_get_dtstart(p)
+                                  : kind == ICAL_DTEND_PROPERTY ? icalproperty_get_dtend(p)
+                                                                : icalproperty_get_recurrenceid(p);
+        if (icaltime_is_null_time(wall) || !icaltime_is_valid_time(wall))
+            return std::nullopt;
+        return Time{wall, zoneOf(p, wall)};
+    }
+
+    // Every value of a multi-valued time property (EXDATE, RDATE), each in its zone.
+    std::vector<Time> valuesOf(icalcomponent* event, icalproperty_kind kind, TimeGetter get)
+    {
+        std::vector<Time> values;
+        for (icalproperty* p = icalcomponent_get_first_property(event, kind); p;
+             p = icalcomponent_get_next_property(event, kind)) {
+            const icaltimetype wall = get(p);
+            if (!icaltime_is_null_time(wall))
+                values.push_back({wall, zoneOf(p, wall)});
+        }
+        return values;
+    }
+
+    icalcomponent* m_calendar;
+    QString m_fallbackID;
+    QString m_fault; // the first fault of the item being digested
+    QStringList m_faults;
+    int m_more = 0; // faults past the named ones
+    qint64 m_judgeDays = kJudgeDays;
+};
+
+// One parsed file read against a span.
+class Expander
+{
+public:
+    Expander(const Parsed& file, const Span& span)
+        : m_file(file)
+        , m_span(span)
+        , m_first(span.from.toTimeZone(span.floating).date())
+        , m_last(span.to.toTimeZone(span.floating).date())
+    {
+        m_clock.start();
+    }
+
+    Read run()
+    {
+        for (const Item& item : m_file.items)
+            if (near(item))
+                item.master ? readMaster(item) : readMoved(item);
+        if (m_more > 0)
+            m_faults << QStringLiteral("and %1 more left out").arg(m_more);
+        return {.events = std::move(m_events), .faults = std::move(m_faults)};
+    }
+
+private:
+    enum class Walk { done, overBudget, unwalkable };
+
+    // Whether an item may reach the span, told by its wall days alone: most
+    // of a large file is far from today.
+    bool near(const Item& item) const
+    {
+        if (!item.rules.empty() || !item.rdates.empty())
+            return true;
+        return item.firstDay <= m_last.toJulianDay() + kMarginDays &&
+               item.lastDay >= m_first.toJulianDay() - kMarginDays;
     }
 
     QDateTime instant(const icaltimetype& wall, const Zone& zone) const
@@ -178,45 +403,21 @@ private:
         return QDateTime(date, time, m_span.floating).toUTC();
     }
 
-    std::optional<When> timeOf(icalcomponent* event, icalproperty_kind kind)
-    {
-        icalproperty* p = icalcomponent_get_first_property(event, kind);
-        if (!p)
-            return std::nullopt;
-        const icaltimetype wall = kind == ICAL_DTSTART_PROPERTY ? icalproperty_get_dtstart(p)
-                                  : kind == ICAL_DTEND_PROPERTY ? icalproperty_get_dtend(p)
-                                                                : icalproperty_get_recurrenceid(p);
-        if (icaltime_is_null_time(wall) || !icaltime_is_valid_time(wall))
-            return std::nullopt;
-        return When{wall, instant(wall, zoneOf(p, wall))};
-    }
+    When when(const Time& t) const { return {t.wall, instant(t.wall, t.zone)}; }
 
-    // Every value of a multi-valued time property (EXDATE, RDATE), each in its zone.
-    std::vector<When> valuesOf(icalcomponent* event, icalproperty_kind kind, TimeGetter get)
-    {
-        std::vector<When> values;
-        for (icalproperty* p = icalcomponent_get_first_property(event, kind); p;
-             p = icalcomponent_get_next_property(event, kind)) {
-            const icaltimetype wall = get(p);
-            if (!icaltime_is_null_time(wall))
-                values.push_back({wall, instant(wall, zoneOf(p, wall))});
-        }
-        return values;
-    }
-
-    Length lengthOf(icalcomponent* event, const When& start)
+    Length lengthOf(const Item& item, const When& start) const
     {
         const bool allDay = start.wall.is_date;
-        if (const std::optional<When> end = timeOf(event, ICAL_DTEND_PROPERTY)) {
+        if (item.end) {
             if (allDay)
-                return {.days = std::max<qint64>(dateOf(start.wall).daysTo(dateOf(end->wall)), 0)};
-            return {.seconds = std::max<qint64>(start.at.secsTo(end->at), 0)};
+                return {.days =
+                            std::max<qint64>(dateOf(start.wall).daysTo(dateOf(item.end->wall)), 0)};
+            return {.seconds = std::max<qint64>(start.at.secsTo(when(*item.end).at), 0)};
         }
-        if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-            const qint64 seconds = icaldurationtype_as_int(icalproperty_get_duration(p));
+        if (item.duration) {
             if (allDay)
-                return {.days = std::max<qint64>(seconds / 86'400, 0)};
-            return {.seconds = std::max<qint64>(seconds, 0)};
+                return {.days = std::max<qint64>(*item.duration / 86'400, 0)};
+            return {.seconds = std::max<qint64>(*item.duration, 0)};
         }
         // RFC 5545: a DATE lasts one day, a DATE-TIME no time at all
         return allDay ? Length{.days = 1} : Length{};
@@ -236,99 +437,232 @@ private:
         return start.at < m_span.to && (end > m_span.from || start.at >= m_span.from);
     }
 
-    // The starts of an item inside the span: DTSTART, and for a master the
-    // rule's and the RDATEs', less the EXDATEs and those a RECURRENCE-ID
-    // item replaces.
-    void readItem(icalcomponent* event, const Excluded& replaced, bool master)
+    void readMoved(const Item& item)
     {
-        const std::optional<When> start = timeOf(event, ICAL_DTSTART_PROPERTY);
-        if (!start) {
-            fail(QStringLiteral("an event without a start"));
-            return;
-        }
-        const Length length = lengthOf(event, *start);
-        if (!master) {
-            if (overlaps(*start, length))
-                add(event, *start, length);
-            return;
-        }
-        Excluded excluded = replaced;
-        for (const When& ex : valuesOf(event, ICAL_EXDATE_PROPERTY, icalproperty_get_exdate))
-            excluded.add(ex);
+        const When start = when(item.start);
+        const Length length = lengthOf(item, start);
+        if (overlaps(start, length))
+            add(item, start, length);
+    }
+
+    // The starts of a master inside the span: DTSTART, the rules' and the
+    // RDATEs', less the EXDATEs and those a RECURRENCE-ID item replaces.
+    void readMaster(const Item& item)
+    {
+        const When start = when(item.start);
+        const Length length = lengthOf(item, start);
+        Excluded excluded;
+        for (const Time& t : item.replaced)
+            excluded.add(when(t));
+        for (const Time& t : item.exdates)
+            excluded.add(when(t));
         QSet<qint64> seen;
         const auto consider = [&](const When& w) {
             if (excluded.contains(w) || seen.contains(w.at.toMSecsSinceEpoch()))
                 return;
             seen.insert(w.at.toMSecsSinceEpoch());
             if (overlaps(w, length))
-                add(event, w, length);
+                add(item, w, length);
         };
-        consider(*start);
-        const Zone zone =
-            zoneOf(icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY), start->wall);
-        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
-             p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-            const Iterator it(icalrecur_iterator_new(icalproperty_get_rrule(p), start->wall));
-            for (int step = 0; it && step < kMaxSteps; ++step) {
-                icaltimetype wall = icalrecur_iterator_next(it.get());
-                if (icaltime_is_null_time(wall))
-                    break;
-                wall.is_date = start->wall.is_date;
-                const When w{wall, instant(wall, zone)};
-                if (w.at >= m_span.to)
-                    break;
-                consider(w);
+        consider(start);
+        for (const RuleLine& rule : item.rules) {
+            std::vector<When> found;
+            const Walk walk = walkRule(item, rule, length, found);
+            if (walk != Walk::done) {
+                leaveOut(item, rule,
+                         walk == Walk::overBudget ? QStringLiteral("it takes too long to walk")
+                                                  : QStringLiteral("libical cannot walk it"));
+                continue;
             }
+            for (const When& w : found)
+                consider(w);
         }
-        for (const When& r : valuesOf(event, ICAL_RDATE_PROPERTY, rdateTime))
-            consider(r);
+        for (const Time& t : item.rdates)
+            consider(when(t));
     }
 
-    void add(icalcomponent* event, const When& start, const Length& length)
+    void leaveOut(const Item& item, const RuleLine& rule, const QString& why)
+    {
+        if (m_faults.size() >= kMostLines) {
+            ++m_more;
+            return;
+        }
+        m_faults << QStringLiteral("left out the rule %1 of %2: %3")
+                        .arg(QString::fromUtf8(rule.value), item.uid, why);
+    }
+
+    bool outOfTime() const { return m_clock.elapsed() > kWalkMs; }
+
+    // The occurrences of one rule that can reach the span: its wall dates from
+    // an item's length before the span's first day to after its last.
+    Walk walkRule(const Item& item, const RuleLine& rule, const Length& length,
+                  std::vector<When>& found) const
+    {
+        if (outOfTime())
+            return Walk::overBudget;
+        const QDate first = dateOf(item.start.wall);
+        const qint64 reach = length.days + length.seconds / 86'400 + 1;
+        const QDate from = std::max(first, m_first.addDays(-reach - kMarginDays));
+        const QDate to = m_last.addDays(kMarginDays);
+        if (to < first)
+            return Walk::done;
+        const icalrecurrencetype r = icalrecurrencetype_from_string(rule.value.constData());
+        if (rule.rule.subDaily())
+            return walkWithinDays(item, rule.rule, r, from, to, found);
+        return walkDays(item, rule.rule, r, from, to, found);
+    }
+
+    // UNTIL as floating seconds in the rule's own zone.
+    qint64 untilOf(const icalrecurrencetype& r, const Zone& zone) const
+    {
+        if (icaltime_is_null_time(r.until))
+            return std::numeric_limits<qint64>::max();
+        if (r.until.is_date)
+            return floatingSeconds(dateOf(r.until).addDays(1), 0) - 1;
+        if (!icaltime_is_utc(r.until))
+            return floatingSeconds(dateOf(r.until), secondOf(r.until));
+        if (zone.kind == Zone::Kind::ical) {
+            const icaltimetype local = icaltime_convert_to_zone(r.until, zone.ical);
+            return floatingSeconds(dateOf(local), secondOf(local));
+        }
+        const QDateTime at(dateOf(r.until), QTime(r.until.hour, r.until.minute, r.until.second),
+                           QTimeZone::utc());
+        const QDateTime local = zone.kind == Zone::Kind::utc     ? at
+                                : zone.kind == Zone::Kind::named ? at.toTimeZone(zone.named)
+                                                                 : at.toTimeZone(m_span.floating);
+        return floatingSeconds(local.date(), local.time().msecsSinceStartOfDay() / 1000);
+    }
+
+    // A rule that repeats within a day, expanded here day by day: libical
+    // would scan every second or minute of the days that cannot match.
+    Walk walkWithinDays(const Item& item, const ICalRules::Rule& rule, const icalrecurrencetype& r,
+                        const QDate& from, const QDate& to, std::vector<When>& found) const
+    {
+        const icaltimetype& start = item.start.wall;
+        const QDate first = dateOf(start);
+        const int firstSecond = secondOf(start);
+        const qint64 origin = floatingSeconds(first, firstSecond);
+        const qint64 until = untilOf(r, item.start.zone);
+        const auto keep = [&](const QDate& day, int second) {
+            icaltimetype w = start;
+            w.year = day.year();
+            w.month = day.month();
+            w.day = day.day();
+            w.hour = second / 3600;
+            w.minute = second / 60 % 60;
+            w.second = second % 60;
+            found.push_back({w, instant(w, item.start.zone)});
+        };
+        int steps = 0;
+        int count = 1; // DTSTART is the first occurrence
+        for (QDate day = rule.count ? first : from; day <= to; day = day.addDays(1)) {
+            if (++steps > kMaxSteps || outOfTime())
+                return Walk::overBudget;
+            for (const int second : ICalRules::occurrencesOn(rule, first, firstSecond, day)) {
+                const qint64 at = floatingSeconds(day, second);
+                if (at > until)
+                    return Walk::done;
+                if (rule.count && at != origin && ++count > rule.count)
+                    return Walk::done;
+                if (++steps > kMaxSteps)
+                    return Walk::overBudget;
+                if (day >= from)
+                    keep(day, second);
+            }
+        }
+        return Walk::done;
+    }
+
+    // A daily or longer rule, walked by libical: from the span when it has no
+    // COUNT and some day of the span can hold it, else from DTSTART.
+    Walk walkDays(const Item& item, const ICalRules::Rule& rule, const icalrecurrencetype& r,
+                  const QDate& from, const QDate& to, std::vector<When>& found) const
+    {
+        const icaltimetype& start = item.start.wall;
+        const QDate first = dateOf(start);
+        const Iterator it(icalrecur_iterator_new(r, start));
+        if (!it)
+            return Walk::unwalkable;
+        std::optional<QDate> last; // the span's last day that can hold one
+        if (!rule.count) {
+            for (QDate day = from; day <= to; day = day.addDays(1))
+                if (ICalRules::canHold(rule, day) && ICalRules::inPhase(rule, first, day))
+                    last = day;
+            if (!last)
+                return Walk::done;
+            icaltimetype at = start;
+            at.year = from.year();
+            at.month = from.month();
+            at.day = from.day();
+            if (!at.is_date)
+                at.hour = at.minute = at.second = 0;
+            // refused, the walk starts at DTSTART, which the budget bounds
+            if (from > first)
+                icalrecur_iterator_set_start(it.get(), at);
+        }
+        QDate day;
+        int onDay = 0;
+        for (int steps = 0;; ++steps) {
+            if (steps > kMaxSteps || outOfTime())
+                return Walk::overBudget;
+            icaltimetype wall = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(wall))
+                return Walk::done;
+            const QDate d = dateOf(wall);
+            if (d > to)
+                return Walk::done;
+            onDay = d == day ? onDay + 1 : 1;
+            day = d;
+            if (d >= from) {
+                wall.is_date = start.is_date;
+                found.push_back({wall, instant(wall, item.start.zone)});
+            }
+            // past the span's last day that can hold one, the next call
+            // could scan for years
+            // (DTSTART may add one of its own on its day)
+            if (last && (d > *last || (d == *last && onDay >= rule.perDay() + (d == first))))
+                return Walk::done;
+        }
+    }
+
+    void add(const Item& item, const When& start, const Length& length)
     {
         CalendarStore::Event e;
-        e.eventID = uidOf(event, m_fallbackID);
-        e.title = text(icalcomponent_get_summary(event));
+        e.eventID = item.uid;
+        e.title = QString::fromUtf8(item.title);
         e.start = start.at;
         e.end = endOf(start, length);
         e.allDay = start.wall.is_date;
-        if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_URL_PROPERTY))
-            if (const QString url = text(icalproperty_get_url(p)); !url.isEmpty())
-                e.url = url;
-        e.location = text(icalcomponent_get_location(event));
-        e.notes = text(icalcomponent_get_description(event));
-        e.attendees = attendeesOf(event);
+        if (!item.url.isEmpty())
+            e.url = QString::fromUtf8(item.url);
+        e.location = QString::fromUtf8(item.location);
+        e.notes = QString::fromUtf8(item.notes);
+        for (const Attendee& a : item.attendees) {
+            CalendarStore::Attendee out;
+            out.address = QString::fromUtf8(a.address);
+            if (out.address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+                out.address = out.address.mid(7);
+            out.name = QString::fromUtf8(a.name);
+            out.currentUser = !m_span.user.isEmpty() &&
+                              out.address.compare(m_span.user, Qt::CaseInsensitive) == 0;
+            e.attendees.append(out);
+        }
         m_events.append(std::move(e));
     }
 
-    QList<CalendarStore::Attendee> attendeesOf(icalcomponent* event) const
-    {
-        QList<CalendarStore::Attendee> attendees;
-        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); p;
-             p = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
-            CalendarStore::Attendee a;
-            a.address = text(icalproperty_get_attendee(p));
-            if (a.address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
-                a.address = a.address.mid(7);
-            if (icalparameter* cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER))
-                a.name = text(icalparameter_get_cn(cn));
-            a.currentUser =
-                !m_span.user.isEmpty() && a.address.compare(m_span.user, Qt::CaseInsensitive) == 0;
-            attendees.append(a);
-        }
-        return attendees;
-    }
-
-    icalcomponent* m_calendar;
-    QString m_fallbackID;
+    const Parsed& m_file;
     const Span& m_span;
-    QString m_error; // the first fault; empty while none
+    QDate m_first; // the span's first and last days where floating times are read
+    QDate m_last;
+    QElapsedTimer m_clock;
     QList<CalendarStore::Event> m_events;
+    QStringList m_faults;
+    int m_more = 0; // rules left out past the named ones
 };
 
 } // namespace
 
-Read read(const QByteArray& text, const QString& fallbackID, const Span& span)
+File parse(const QByteArray& text, const QString& fallbackID)
 {
     static const bool quiet = [] {
         // a bad file is reported, never a reason to stop the program
@@ -336,10 +670,29 @@ Read read(const QByteArray& text, const QString& fallbackID, const Span& span)
         return true;
     }();
     (void)quiet;
-    const Component calendar(icalparser_parse_string(text.constData()));
+    Component calendar(icalparser_parse_string(text.constData()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
         return {.error = QStringLiteral("not an iCalendar file")};
-    return Reader(calendar.get(), fallbackID, span).read();
+    // the parsed file keeps only copies of the zones; the items are digested
+    Component zones(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    std::vector<icalcomponent*> events;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT);
+         c; c = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
+            icalcomponent_add_component(zones.get(), icalcomponent_new_clone(c));
+        else if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
+            events.push_back(c);
+    }
+    auto parsed = std::make_shared<Parsed>();
+    Digest digest(zones.get(), fallbackID);
+    parsed->items = digest.items(events);
+    parsed->zones = std::move(zones);
+    return {.parsed = std::move(parsed), .faults = digest.faults()};
+}
+
+Read expand(Parsed& file, const Span& span)
+{
+    return Expander(file, span).run();
 }
 
 } // namespace ICalFile

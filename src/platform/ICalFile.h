@@ -6,11 +6,15 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
-// One iCalendar file (RFC 5545) read into the occurrences that overlap a span:
-// repeating items expanded (RRULE, RDATE, EXDATE), a RECURRENCE-ID item in
-// place of the occurrence it names.
+#include <memory>
+
+// One iCalendar file (RFC 5545), parsed once and then read into the
+// occurrences that overlap any span: repeating items expanded (RRULE, RDATE,
+// EXDATE), a RECURRENCE-ID item in place of the occurrence it names. An item
+// that cannot be read is left out alone; the file's other items stay.
 namespace ICalFile {
 
 struct Span
@@ -21,14 +25,25 @@ struct Span
     QString user;       // the mailto address of the current user, case ignored
 };
 
+// A file's items, digested; its zones kept, its text dropped.
+class Parsed;
+
+struct File
+{
+    std::shared_ptr<Parsed> parsed; // none when the file is no calendar
+    QString error;                  // why, then
+    QStringList faults;             // the items left out, a line each
+};
+
 struct Read
 {
-    bool ok = false;
-    QString error;                      // why the file is left out; empty when ok
     QList<CalendarStore::Event> events; // calendar fields left empty
+    QStringList faults;                 // the rules left out, a line each
 };
 
 // `fallbackID` names items without a UID (the file's name without ".ics").
-Read read(const QByteArray& text, const QString& fallbackID, const Span& span);
+File parse(const QByteArray& text, const QString& fallbackID);
+// Not thread-safe for one file: libical's zones fill their tables as they are read.
+Read expand(Parsed& file, const Span& span);
 
 } // namespace ICalFile

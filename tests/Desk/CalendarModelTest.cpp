@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <semaphore>
+
 namespace {
 
 constexpr int kBound = 10'000; // ms
@@ -51,7 +54,8 @@ struct CalendarModelRig
                      [this](const QUrl& url) {
                          opened << url;
                          return openWorks;
-                     }})
+                     },
+                 .readInPlace = true})
     {
         state->calendars = {{.id = "acc/work", .title = "Work", .source = "acc"}};
     }
@@ -239,6 +243,67 @@ TEST(CalendarModel, OpensTheEventsCalendarFolderElseTheStore)
     r.model.openInCalendar(e);
     EXPECT_EQ(r.opened, (QList<QUrl>{QUrl("file:///store/acc/work"), QUrl("file:///store/"),
                                      QUrl("file:///store/acc/work"), QUrl("file:///store/")}));
+}
+
+// A read on a worker, held until the test lets it go.
+TEST(CalendarModel, AReadOffTheInterfaceThreadKeepsTheLastListAndDropsAnOvertakenOne)
+{
+    const auto state = std::make_shared<FakeCalendarStore::State>();
+    state->calendars = {{.id = "acc/work", .title = "Work", .source = "acc"},
+                        {.id = "acc/home", .title = "Home", .source = "acc"}};
+    state->events = {item("standup", local(8, 10), 30),
+                     item("dinner", local(8, 20), 60, "acc/home")};
+    std::counting_semaphore<8> go(0);
+    std::atomic<int> reads = 0;
+    state->reading = [&] {
+        ++reads;
+        go.acquire();
+    };
+    FakeWorkQueue queue;
+    FakeStrictTimer timer;
+    const std::unique_ptr<Defaults> settings =
+        Defaults::inMemory({{QStringLiteral("desk.calendar.on"), true}});
+    CalendarModel model({.openStore = FakeCalendarStore::opener(state),
+                         .queue = queue,
+                         .timer = timer,
+                         .settings = *settings,
+                         .now = [] { return local(8, 9); },
+                         .zone = [] { return kZone; }});
+    int ticks = 0;
+    model.onChange = [&] { ++ticks; };
+    const auto titles = [&] {
+        QStringList t;
+        for (const DeskEvent& e : model.events())
+            t << e.title;
+        return t;
+    };
+
+    model.start();
+    EXPECT_TRUE(model.loading());
+    EXPECT_TRUE(model.events().isEmpty());
+    model.setShown(QStringLiteral("acc/home"), false); // overtakes the read under way
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads == 2; }, kBound));
+    EXPECT_EQ(ticks, 0) << "the overtaken read is dropped";
+    EXPECT_TRUE(model.events().isEmpty());
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, kBound));
+    EXPECT_EQ(titles(), QStringList{"standup"});
+    EXPECT_EQ(ticks, 1);
+
+    state->events.append(item("review", local(8, 15), 30));
+    model.reload();
+    EXPECT_EQ(titles(), QStringList{"standup"}) << "the last list stays while reading";
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, kBound));
+    EXPECT_EQ(titles(), (QStringList{"standup", "review"}));
+
+    model.reload();
+    model.disable();
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, kBound));
+    EXPECT_TRUE(model.events().isEmpty()) << "a read that lands after disable is dropped";
+    EXPECT_EQ(reads, 4);
 }
 
 TEST(CalendarModel, ARealStrictTimerFiresOnceAndTheBoundaryIsLogged)

@@ -128,6 +128,12 @@ struct CalendarStoreRig
                  .zone = [] { return kCalendarStoreZone; }})
     {}
 
+    // Waits for the read a reload set off, on a worker thread, to land.
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !model.loading(); }, kCalendarStoreBound);
+    }
+
     QStringList titles() const
     {
         QStringList t;
@@ -158,6 +164,7 @@ TEST(CalendarStore, LoadsTodayAndTomorrowInAgendaOrder)
     writeFixture(store);
     CalendarStoreRig rig(store.root());
     rig.model.start();
+    ASSERT_TRUE(rig.settled());
 
     ASSERT_EQ(rig.model.access(), CalendarModel::Access::granted);
     EXPECT_EQ(rig.titles(),
@@ -228,13 +235,16 @@ TEST(CalendarStore, AHiddenCalendarStaysListedAndItsEventsAreNotRead)
     writeFixture(store);
     CalendarStoreRig rig(store.root());
     rig.model.start();
+    ASSERT_TRUE(rig.settled());
     rig.model.setShown(QStringLiteral("home/family"), false);
+    ASSERT_TRUE(rig.settled());
     EXPECT_EQ(rig.model.calendars().size(), 4);
     EXPECT_FALSE(titled(rig.model, "School run"));
     EXPECT_TRUE(titled(rig.model, "Standup"));
     EXPECT_EQ(rig.settings->array("desk.calendar.hidden"), QVariantList{"home/family"});
 
     rig.model.setShown(QStringLiteral("home/family"), true);
+    ASSERT_TRUE(rig.settled());
     EXPECT_TRUE(titled(rig.model, "School run"));
     EXPECT_EQ(rig.settings->array("desk.calendar.hidden"), QVariantList{});
 }
@@ -265,30 +275,60 @@ TEST(CalendarStore, AWeekOfOccurrencesLessTheExcludedOne)
                     .isEmpty());
 }
 
-TEST(CalendarStore, BadFilesAreLeftOutWithoutBlockingAndTheOthersLoad)
+// A file that cannot be read is left out whole; an event that cannot be read
+// only itself, its file's other events stay.
+TEST(CalendarStore, BadFilesAndBadEventsAreLeftOutAndTheOthersLoad)
 {
     ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
     StoreFolder store;
     writeFixture(store);
+    const QByteArray kept = "BEGIN:VEVENT\nUID:kept\nSUMMARY:Kept\n"
+                            "DTSTART:20261008T150000Z\nEND:VEVENT\n";
     store.write(kWork + QStringLiteral("/broken.ics"), "this is not a calendar\n");
     store.ics(kWork + QStringLiteral("/nostart.ics"),
-              "BEGIN:VEVENT\nUID:x\nSUMMARY:No start\nEND:VEVENT\n");
+              "BEGIN:VEVENT\nUID:x\nSUMMARY:No start\nEND:VEVENT\n" + kept);
     store.ics(kWork + QStringLiteral("/nowhere.ics"),
-              "BEGIN:VEVENT\nUID:y\nSUMMARY:Nowhere\nDTSTART;TZID=Mars/Olympus:20261008T100000\n"
-              "END:VEVENT\n");
+              kept + "BEGIN:VEVENT\nUID:y\nSUMMARY:Nowhere\n"
+                     "DTSTART;TZID=Mars/Olympus:20261008T100000\nEND:VEVENT\n");
+    store.ics(kWork + QStringLiteral("/badrule.ics"),
+              "BEGIN:VEVENT\nUID:z\nSUMMARY:Bad rule\nDTSTART:20261008T100000Z\n"
+              "RRULE:FREQ=SOMETIMES\nEND:VEVENT\n" +
+                  kept);
     ASSERT_TRUE(store.fifo(kWork + QStringLiteral("/pipe.ics")));
     QFile::link(store.root() + u'/' + kWork + QStringLiteral("/night.ics"),
                 store.root() + u'/' + kWork + QStringLiteral("/link.ics"));
+    // sparse: past the cap without the disk it names
+    QFile big(store.root() + u'/' + kWork + QStringLiteral("/big.ics"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(65 * 1024 * 1024));
+    big.close();
 
     CalendarStoreRig rig(store.root());
     testing::internal::CaptureStdout();
     rig.model.start();
+    const bool settled = rig.settled();
+    rig.model.reload();
+    const bool again = rig.settled();
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(settled && again) << out.toStdString();
 
-    EXPECT_EQ(rig.model.events().size(), 10) << rig.titles().join(", ").toStdString();
-    for (const char* name : {"broken.ics", "nostart.ics", "nowhere.ics", "pipe.ics", "link.ics"})
-        EXPECT_EQ(out.count(QStringLiteral("[desk] left out ") + store.root() + u'/' + kWork +
-                            u'/' + QString::fromLatin1(name)),
+    EXPECT_EQ(rig.model.events().size(), 13) << rig.titles().join(", ").toStdString();
+    EXPECT_EQ(rig.titles().count(QStringLiteral("Kept")), 3);
+    const QString folder = store.root() + u'/' + kWork + u'/';
+    for (const char* name : {"broken.ics", "pipe.ics", "link.ics", "big.ics"})
+        EXPECT_EQ(
+            out.count(QStringLiteral("[desk] left out ") + folder + QString::fromLatin1(name)), 1)
+            << name << " once over two reloads\n"
+            << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[desk] left out ") + folder +
+                             QStringLiteral("big.ics: larger than 64 MB")))
+        << out.toStdString();
+    for (const auto& [name, line] :
+         {std::pair{"nostart.ics", "left out the event x: no start"},
+          std::pair{"nowhere.ics", "left out the event y: unknown time zone \"Mars/Olympus\""},
+          std::pair{"badrule.ics", "left out the event z: a rule that cannot be read"}})
+        EXPECT_EQ(out.count(QStringLiteral("[desk] ") + folder + QString::fromLatin1(name) +
+                            QStringLiteral(": ") + QString::fromLatin1(line)),
                   1)
             << name << "\n"
             << out.toStdString();
@@ -314,8 +354,10 @@ TEST(CalendarStore, AccessOfTheFolder)
         StoreFolder store;
         CalendarStoreRig rig(store.root(), false);
         rig.model.start();
+        ASSERT_TRUE(rig.settled());
         EXPECT_EQ(rig.model.access(), A::notAsked);
         rig.model.enable();
+        ASSERT_TRUE(rig.settled());
         EXPECT_EQ(rig.model.access(), A::granted);
         EXPECT_TRUE(rig.model.enabled());
         EXPECT_EQ(rig.settings->boolValue("desk.calendar.on"), true);
@@ -336,8 +378,10 @@ TEST(CalendarStore, AccessOfTheFolder)
         QFile(store.root()).open(QIODevice::WriteOnly);
         CalendarStoreRig rig(store.root(), false);
         rig.model.start();
+        ASSERT_TRUE(rig.settled());
         EXPECT_EQ(rig.model.access(), A::denied);
         rig.model.enable();
+        ASSERT_TRUE(rig.settled());
         EXPECT_FALSE(rig.model.enabled());
         EXPECT_EQ(rig.settings->boolValue("desk.calendar.on"), false);
         EXPECT_TRUE(QFileInfo(store.root()).isFile());
@@ -348,8 +392,10 @@ TEST(CalendarStore, AccessOfTheFolder)
         QFile(store.base() + QStringLiteral("/plain")).open(QIODevice::WriteOnly);
         CalendarStoreRig rig(store.base() + QStringLiteral("/plain/calendars"), false);
         rig.model.start();
+        ASSERT_TRUE(rig.settled());
         EXPECT_EQ(rig.model.access(), A::notAsked);
         rig.model.enable();
+        ASSERT_TRUE(rig.settled());
         EXPECT_EQ(rig.model.access(), A::denied);
         EXPECT_FALSE(rig.model.enabled());
         EXPECT_EQ(rig.opened, 1);
@@ -360,6 +406,7 @@ TEST(CalendarStore, AccessOfTheFolder)
         writeFixture(store);
         CalendarStoreRig rig(store.root(), true, [](const QString&) { return false; });
         rig.model.start();
+        ASSERT_TRUE(rig.settled());
         EXPECT_EQ(rig.model.access(), A::denied);
         EXPECT_TRUE(rig.model.events().isEmpty());
     }
@@ -486,6 +533,161 @@ TEST(CalendarStore, WritesKeptEventsAsFilesAllOrNone)
                               .start = storeLocal(17, 9),
                               .end = storeLocal(17, 10)},
                              true));
+}
+
+// Rules libical would walk for minutes or for good, each in a file beside an
+// ordinary event, and rules whose walk starts at the span or must stop at its
+// last day that can hold them: every read ends, the ordinary events stay, and
+// a rule left out is named once.
+TEST(CalendarStore, EveryRuleEndsAndAHostileOneLosesOnlyItself)
+{
+    ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
+    const auto hourly = [](int from, int step) {
+        QList<QDateTime> starts;
+        for (int day : {8, 9})
+            for (int hour = from; hour < 24; hour += step)
+                starts << storeLocal(day, hour);
+        return starts;
+    };
+    struct Row
+    {
+        const char* uid;
+        const char* start;
+        const char* rule;
+        QList<QDateTime> shows = {}; // the rule's starts in the span
+        bool leftOut = false;        // named in a line
+    };
+    const Row rows[] = {
+        {"minutely_never",
+         "20260105T090000Z",
+         "FREQ=MINUTELY;BYDAY=MO;BYMONTH=2;BYMONTHDAY=31",
+         {},
+         true},
+        {"secondly_never", "20260101T090000Z", "FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=31", {}, true},
+        {"hourly_never", "20260101T090000Z", "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=31", {}, true},
+        {"leap_second_only", "20260101T090000Z", "FREQ=SECONDLY;BYSECOND=60", {}, true},
+        {"secondly_since_1970_counted",
+         "19700101T000000Z",
+         "FREQ=SECONDLY;COUNT=2000000000",
+         {},
+         true},
+        {"impossible_count",
+         "20260101T090000Z",
+         "FREQ=DAILY;COUNT=10;BYMONTH=4;BYMONTHDAY=31",
+         {},
+         true},
+        {"monthly_never",
+         "20260101T090000Z",
+         "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=4,6,9,11",
+         {},
+         true},
+        {"hourly_since_2012", "20120101T010000Z", "FREQ=HOURLY;INTERVAL=3", hourly(1, 3)},
+        {"hourly_since_2012_counted", "20120101T000000Z", "FREQ=HOURLY;COUNT=200000", hourly(0, 1)},
+        {"thursday_the_8th_until",
+         "20250101T090000Z",
+         "FREQ=DAILY;BYMONTH=10;BYMONTHDAY=8;BYDAY=TH;UNTIL=20301231T000000Z",
+         {storeLocal(8, 12)}},
+        {"last_friday_monthly", "20250131T090000Z", "FREQ=MONTHLY;BYDAY=-1FR"},
+        {"every_third_day", "20260102T090000Z", "FREQ=DAILY;INTERVAL=3", {storeLocal(8, 12)}},
+        {"twice_a_day_counted",
+         "20261001T060000Z",
+         "FREQ=DAILY;COUNT=16;BYHOUR=6,18",
+         {storeLocal(8, 9), storeLocal(8, 21)}},
+        {"second_thursday_yearly",
+         "20201008T090000Z",
+         "FREQ=YEARLY;BYMONTH=10;BYDAY=2TH",
+         {storeLocal(8, 12)}},
+        {"fortnightly_two_days",
+         "20260924T090000Z",
+         "FREQ=WEEKLY;INTERVAL=2;BYDAY=TH,FR",
+         {storeLocal(8, 12), storeLocal(9, 12)}},
+        // every fifth hour from 10:00 UTC: of the listed hours only those it reaches
+        {"hourly_in_its_own_steps",
+         "20261007T100000Z",
+         "FREQ=HOURLY;INTERVAL=5;BYHOUR=6,7;BYMINUTE=5",
+         {storeLocal(8, 9, 5), storeLocal(9, 10, 5)}},
+        {"secondly_at_noon",
+         "20261001T000000Z",
+         "FREQ=SECONDLY;BYHOUR=12;BYMINUTE=0;BYSECOND=0,30",
+         {storeLocal(8, 15), storeLocal(8, 15).addSecs(30), storeLocal(9, 15),
+          storeLocal(9, 15).addSecs(30)}},
+    };
+    StoreFolder store;
+    store.calendar(kWork, QStringLiteral("Work"));
+    for (const Row& r : rows)
+        store.ics(kWork + u'/' + QString::fromLatin1(r.uid) + QStringLiteral(".ics"),
+                  QByteArray("BEGIN:VEVENT\nUID:") + r.uid + "\nDTSTART:" + r.start +
+                      "\nDURATION:PT30M\nRRULE:" + r.rule +
+                      "\nEND:VEVENT\n"
+                      "BEGIN:VEVENT\nUID:ordinary-" +
+                      r.uid + "\nDTSTART:20261008T150000Z\nEND:VEVENT\n");
+    const std::unique_ptr<CalendarStore> s = CalendarStore::openFolder(store.root());
+    testing::internal::CaptureStdout();
+    const QList<CalendarStore::Event> events =
+        s->events({kWork}, storeLocal(8, 0), storeLocal(10, 0), kCalendarStoreZone);
+    s->events({kWork}, storeLocal(8, 0), storeLocal(10, 0), kCalendarStoreZone);
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.uid);
+        const QString uid = QString::fromLatin1(r.uid);
+        QList<QDateTime> starts;
+        int ordinary = 0;
+        for (const CalendarStore::Event& e : events) {
+            if (e.eventID == uid)
+                starts << e.start;
+            ordinary += e.eventID == QStringLiteral("ordinary-") + uid;
+        }
+        std::sort(starts.begin(), starts.end());
+        EXPECT_EQ(starts, r.shows);
+        EXPECT_EQ(ordinary, 1);
+        // the rule as libical writes it back, its parts in its own order
+        const QRegularExpression named(QStringLiteral("left out the rule FREQ=\\S+ of %1: ")
+                                           .arg(QRegularExpression::escape(uid)));
+        EXPECT_EQ(out.count(named), r.leftOut ? 1 : 0) << out.toStdString();
+    }
+}
+
+// A calendar is a folder of files right under the root or inside an
+// account's folder; a folder that is neither is told once. The user's own
+// address, when set, decides who the attendee filter leaves out.
+TEST(CalendarStore, FlatAndAccountFoldersAndTheUsersOwnAddress)
+{
+    ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
+    StoreFolder store;
+    const QByteArray meeting = "BEGIN:VEVENT\nUID:m\nSUMMARY:Planning\n"
+                               "DTSTART:20261008T100000Z\n"
+                               "ATTENDEE;CN=Me:mailto:me@home.example\n"
+                               "ATTENDEE;CN=Tarek:mailto:tarek@example.com\nEND:VEVENT\n";
+    store.calendar(QStringLiteral("flat"));
+    store.ics(QStringLiteral("flat/planning.ics"), meeting);
+    store.calendar(QStringLiteral("acc/cal"), QStringLiteral("Team"));
+    store.ics(QStringLiteral("acc/cal/lunch.ics"),
+              "BEGIN:VEVENT\nUID:l\nSUMMARY:Lunch\nDTSTART:20261008T090000Z\nEND:VEVENT\n");
+    QDir().mkpath(store.root() + QStringLiteral("/empty"));
+
+    CalendarStoreRig rig(store.root());
+    testing::internal::CaptureStdout();
+    rig.model.start();
+    const bool settled = rig.settled();
+    const std::optional<DeskEvent> before = titled(rig.model, "Planning");
+    rig.settings->set(QStringLiteral("desk.calendar.me"), QStringLiteral(" ME@home.example "));
+    rig.model.reload();
+    const bool again = rig.settled();
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(settled && again) << out.toStdString();
+
+    QStringList calendars;
+    for (const DeskCalendar& c : rig.model.calendars())
+        calendars << c.id + u'|' + c.source + u'|' + c.title;
+    EXPECT_EQ(calendars, (QStringList{"flat||flat", "acc/cal|acc|Team"}));
+    EXPECT_EQ(rig.titles(), (QStringList{"Lunch", "Planning"}));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->attendees, (QStringList{"Me", "Tarek"})) << "a flat calendar has no account";
+    EXPECT_EQ(titled(rig.model, "Planning")->attendees, QStringList{"Tarek"});
+    EXPECT_EQ(out.count(QStringLiteral("[desk] ") + store.root() +
+                        QStringLiteral("/empty holds no calendar")),
+              1)
+        << out.toStdString();
 }
 
 } // namespace

@@ -117,7 +117,8 @@ struct DeskViewsRig
                                  [this](const QUrl& url) {
                                      opened << url;
                                      return true;
-                                 }});
+                                 },
+                             .readInPlace = true});
         calendar->start();
         hooks.tovoOn = [this] { return tovoOn; };
         hooks.hasBuyer = [this](const QString& id) { return !buyers.match(id).isNobody(); };

@@ -59,7 +59,8 @@ struct MeetingDrainRig
                             .timer = calendarTimer,
                             .settings = *settings,
                             .now = [this] { return clock; },
-                            .zone = [] { return kZone; }}};
+                            .zone = [] { return kZone; },
+                            .readInPlace = true}};
     QList<NotePill> pills;
     MeetingDrain drain{{.calendar = calendar,
                         .timer = wake,

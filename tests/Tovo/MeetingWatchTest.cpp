@@ -95,7 +95,8 @@ struct MeetingWatchRig
                             .timer = timer,
                             .settings = *settings,
                             .now = [this] { return clock; },
-                            .zone = [] { return kZone; }}};
+                            .zone = [] { return kZone; },
+                            .readInPlace = true}};
     VeilCenter veil{*settings};
     MeetingWatch watch{*server.hub, calendar, {.veil = &veil, .settings = settings.get()}};
     QList<MeetingPill> pills;

@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 // An event store in memory. Every store a test opens over one State shares
@@ -22,6 +23,7 @@ public:
         int eventReads = 0;
         QStringList lastAsked; // the calendars of the last read
         QList<FakeCalendarStore*> open;
+        std::function<void()> reading; // runs in each read of events, on the reader's thread
     };
 
     // A factory for CalendarServices::openStore.
@@ -52,6 +54,8 @@ public:
     {
         ++m_state->eventReads;
         m_state->lastAsked = ids;
+        if (m_state->reading)
+            m_state->reading();
         const QSet<QString> wanted(ids.begin(), ids.end());
         QList<Event> out;
         for (const Event& e : m_state->events)

@@ -194,7 +194,8 @@ TEST_F(EssentialsPageTest, MeetingSwitchShowsWhatTheCalendarPublishes)
         CalendarModel calendar(CalendarServices{.openStore = FakeCalendarStore::opener(state),
                                                 .queue = queue,
                                                 .timer = timer,
-                                                .settings = *settings});
+                                                .settings = *settings,
+                                                .readInPlace = true});
         calendar.start();
         EssentialsPage page(PageView::face(SettingsPage::essentials), {.calendar = &calendar});
         const auto meeting =

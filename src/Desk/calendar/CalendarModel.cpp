@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ namespace {
 
 const QString kOnKey = QStringLiteral("desk.calendar.on");
 const QString kHiddenKey = QStringLiteral("desk.calendar.hidden");
+const QString kMeKey = QStringLiteral("desk.calendar.me");
 
 } // namespace
 
@@ -86,6 +88,7 @@ CalendarModel::CalendarModel(const CalendarServices& services, QObject* parent)
     , m_now(services.now)
     , m_zone(services.zone)
     , m_openUrl(services.openUrl)
+    , m_readInPlace(services.readInPlace)
 {
     if (!m_now)
         m_now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -103,6 +106,8 @@ CalendarModel::CalendarModel(const CalendarServices& services, QObject* parent)
 CalendarModel::~CalendarModel()
 {
     m_timer->cancel();
+    // the read uses the store, which goes with the model
+    m_read.waitForFinished();
 }
 
 void CalendarModel::setAccess(Access access)
@@ -195,6 +200,8 @@ void CalendarModel::turnOn()
 
 void CalendarModel::replaceStore()
 {
+    if (m_reading && !m_retired)
+        m_retired = std::move(m_store);
     m_store = m_openStore();
     if (m_observing)
         connect(m_store.get(), &CalendarStore::changed, this, &CalendarModel::soon);
@@ -204,6 +211,7 @@ void CalendarModel::disable()
 {
     setEnabled(false);
     m_settings->set(kOnKey, false);
+    ++m_generation; // a read under way is dropped
     m_timer->cancel();
     m_planned.reset();
     setNap(false);
@@ -232,54 +240,98 @@ void CalendarModel::reload()
         return;
     readAccess();
     if (m_access != Access::granted) {
-        // a timer armed before stays until it fires
+        // a timer armed before stays until it fires; a read under way is dropped
+        ++m_generation;
         setEvents({});
         setCalendars({});
         changed();
         return;
     }
     loadEvents();
-    logLine("[desk]", QStringLiteral("reload, %1 events").arg(m_events.size()));
-    tick();
 }
 
 void CalendarModel::loadEvents()
 {
-    const QList<CalendarStore::Calendar> store = m_store->calendars();
-    QList<DeskCalendar> calendars;
+    ++m_generation;
+    if (m_reading) {
+        m_again = true;
+        return;
+    }
+    m_reading = true;
+    const quint64 generation = m_generation;
+    std::optional<QString> me = m_settings->string(kMeKey);
+    if (me)
+        me = me->trimmed();
+    if (me && me->isEmpty())
+        me.reset();
+    const auto read = [store = m_store.get(), hidden = m_hidden, at = now(), zone = m_calendar,
+                       me] { return load(*store, hidden, at, zone, me); };
+    if (m_readInPlace) {
+        loaded(generation, read());
+        return;
+    }
+    m_read = QtConcurrent::run(read);
+    m_read.then(this, [this, generation](const Loaded& l) { loaded(generation, l); });
+}
+
+void CalendarModel::loaded(quint64 generation, const Loaded& read)
+{
+    m_reading = false;
+    m_retired.reset();
+    if (m_again) {
+        m_again = false;
+        loadEvents();
+        return;
+    }
+    if (generation != m_generation)
+        return;
+    setCalendars(read.calendars);
+    setEvents(read.events);
+    logLine("[desk]", QStringLiteral("reload, %1 events").arg(m_events.size()));
+    tick();
+}
+
+CalendarModel::Loaded CalendarModel::load(CalendarStore& store, const QSet<QString>& hidden,
+                                          const QDateTime& now, const QTimeZone& zone,
+                                          const std::optional<QString>& me)
+{
+    Loaded out;
     QStringList shown;
-    for (const CalendarStore::Calendar& c : store) {
-        calendars.append({.id = c.id, .title = c.title, .source = c.source, .color = rgb(c.color)});
-        if (!m_hidden.contains(c.id))
+    for (const CalendarStore::Calendar& c : store.calendars()) {
+        out.calendars.append(
+            {.id = c.id, .title = c.title, .source = c.source, .color = rgb(c.color)});
+        if (!hidden.contains(c.id))
             shown.append(c.id);
     }
-    std::stable_sort(calendars.begin(), calendars.end(),
+    std::stable_sort(out.calendars.begin(), out.calendars.end(),
                      [](const DeskCalendar& a, const DeskCalendar& b) {
                          if (a.source != b.source)
                              return a.source < b.source;
                          return a.title < b.title;
                      });
-    setCalendars(calendars);
-    if (shown.isEmpty()) {
-        setEvents({});
-        return;
-    }
+    if (shown.isEmpty())
+        return out;
     // today and tomorrow, midnight to midnight, in the model's zone
-    const QDate today = now().toTimeZone(m_calendar).date();
-    const QDateTime from = today.startOfDay(m_calendar);
-    QDateTime to = today.addDays(2).startOfDay(m_calendar);
+    const QDate today = now.toTimeZone(zone).date();
+    const QDateTime from = today.startOfDay(zone);
+    QDateTime to = today.addDays(2).startOfDay(zone);
     if (!to.isValid())
         to = from.addSecs(172'800);
-    QList<DeskEvent> events;
-    for (const CalendarStore::Event& e : m_store->events(shown, from, to, m_calendar))
+    for (CalendarStore::Event e : store.events(shown, from, to, zone)) {
+        // the user's own address, when set, in place of the account folder's name
+        if (me)
+            for (CalendarStore::Attendee& a : e.attendees)
+                a.currentUser = a.address.compare(*me, Qt::CaseInsensitive) == 0;
         if (const std::optional<DeskEvent> d = desk(e))
-            events.append(*d);
-    std::stable_sort(events.begin(), events.end(), [](const DeskEvent& a, const DeskEvent& b) {
-        if (a.start != b.start)
-            return a.start < b.start;
-        return a.title < b.title;
-    });
-    setEvents(events);
+            out.events.append(*d);
+    }
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const DeskEvent& a, const DeskEvent& b) {
+                         if (a.start != b.start)
+                             return a.start < b.start;
+                         return a.title < b.title;
+                     });
+    return out;
 }
 
 std::optional<DeskEvent> CalendarModel::desk(const CalendarStore::Event& e)

@@ -6,6 +6,7 @@
 #include "platform/CalendarStore.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -37,6 +38,9 @@ struct CalendarServices
     std::function<QDateTime()> now;           // empty: the wall clock
     std::function<QTimeZone()> zone;          // empty: the system zone
     std::function<bool(const QUrl&)> openUrl; // empty: the desktop's opener
+    // A reload reads the store on a worker thread, so that no file can hold
+    // the interface up; a store in memory may be read in place instead.
+    bool readInPlace = false;
 };
 
 // The Desk's one view of the user's calendar: the events of today and
@@ -66,6 +70,8 @@ public:
     QTimeZone calendar() const { return m_calendar; }
     // The App Nap guard: Linux has no activity to take, only its state is kept.
     bool napHeld() const { return m_napHeld; }
+    // A reload's read is under way; the last list stays until it lands.
+    bool loading() const { return m_reading; }
 
     // Loads the settings and the access; reloads when on and granted. Safe to repeat.
     void start();
@@ -74,7 +80,8 @@ public:
     // Turns it off and clears what it showed.
     void disable();
     void setShown(const QString& calendarID, bool shown);
-    // Reads the calendars and the two days' events again, then ticks.
+    // Reads the calendars and the two days' events again, then ticks once
+    // the list is taken; a reload that a newer one overtakes is dropped.
     void reload();
 
     // The agenda item with that id: a calendar event, else a Notion item.
@@ -111,6 +118,15 @@ signals:
     void stampChanged();
 
 private:
+    // What one read of the store gives.
+    struct Loaded
+    {
+        QList<DeskCalendar> calendars;
+        QList<DeskEvent> events;
+    };
+    static Loaded load(CalendarStore& store, const QSet<QString>& hidden, const QDateTime& now,
+                       const QTimeZone& zone, const std::optional<QString>& me);
+
     void setAccess(Access access);
     void setEnabled(bool enabled);
     void setEvents(const QList<DeskEvent>& events);
@@ -122,6 +138,7 @@ private:
     void turnOn();
     void replaceStore();
     void loadEvents();
+    void loaded(quint64 generation, const Loaded& read);
     QDateTime now() const { return m_now(); }
 
     // The boundary clock (CalendarModelClock.cpp).
@@ -142,6 +159,7 @@ private:
     std::function<QDateTime()> m_now;
     std::function<QTimeZone()> m_zone;
     std::function<bool(const QUrl&)> m_openUrl;
+    bool m_readInPlace = false;
 
     Access m_access = Access::notAsked;
     bool m_enabled = false;
@@ -150,6 +168,11 @@ private:
     QSet<QString> m_hidden;
     QDateTime m_stamp;
     std::unique_ptr<CalendarStore> m_store;
+    std::unique_ptr<CalendarStore> m_retired; // a replaced store that a read still uses
+    quint64 m_generation = 0;                 // bumped by every reload, disable and access loss
+    bool m_reading = false;
+    bool m_again = false; // a reload came while reading: read once more when it lands
+    QFuture<Loaded> m_read;
     std::optional<QDateTime> m_planned; // the boundary the timer is armed for
     bool m_napHeld = false;
     bool m_observing = false;
