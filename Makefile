@@ -35,8 +35,10 @@ uninstall:
 			< $(BUILD)/install_folders.txt; fi
 	@rm -f $(BUILD)/install_manifest.txt $(BUILD)/install_folders.txt
 
+# every process of the run connects to this machine's loopback only
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@LD_PRELOAD=$(abspath $(BUILD))/tests/libombry_loopback_only.so \
+		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: build
 	@$(BUILD)/ombry

@@ -77,7 +77,7 @@ void writeStore(const QString& root, const QDateTime& now)
 }
 
 // One export of 30,000 events over four years around today, one in twenty
-// weekly, each with half a kilobyte of notes: about 18 MB.
+// weekly, each with half a kilobyte of notes: about 21 MB.
 void writeExport(const QString& root, const QDateTime& now)
 {
     const QString folder = root + QStringLiteral("/me@example.com/export");

@@ -41,6 +41,9 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // a closed loopback port: a track without a cover asks no catalogue outside
+    Defaults::standard().set(QStringLiteral("music.coverSearch"),
+                             QStringLiteral("https://127.0.0.1:1/search"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -33,6 +33,8 @@ void useFixtureSettings()
         {"tovo.server.port", QVariant()},
         {"tovo.server.label", QVariant()},
         {"tovo.peer", QVariant()},
+        // a closed loopback port: a track without a cover asks no catalogue outside
+        {"music.coverSearch", QStringLiteral("https://127.0.0.1:1/search")},
     };
     Defaults& settings = Defaults::standard();
     for (const auto& [key, value] : fixture)
