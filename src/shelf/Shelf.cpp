@@ -25,6 +25,11 @@ QString pathOf(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.path();
 }
 
+bool contains(const std::vector<QUrl>& items, const QUrl& url)
+{
+    return std::find(items.begin(), items.end(), url) != items.end();
+}
+
 } // namespace
 
 Shelf::Shelf(std::optional<std::vector<QUrl>> demo, QObject* parent)
@@ -40,7 +45,6 @@ Shelf::Shelf(std::optional<std::vector<QUrl>> demo, Backing backing, QObject* pa
         m_items = std::move(*demo);
         return;
     }
-    std::vector<QUrl> kept;
     const Defaults& d = m_backing.defaults ? *m_backing.defaults : Defaults::standard();
     // a missing value, or one that is not a list of strings, counts as empty
     if (const std::optional<QVariantList> list = d.array(kKey)) {
@@ -49,13 +53,15 @@ Shelf::Shelf(std::optional<std::vector<QUrl>> demo, Backing backing, QObject* pa
         });
         if (strings) {
             for (const QVariant& v : *list) {
-                const QString path = v.toString();
-                if (!path.isEmpty() && QFileInfo::exists(path))
-                    kept.push_back(QUrl::fromLocalFile(path));
+                const QUrl url = QUrl::fromLocalFile(v.toString());
+                if (!v.toString().isEmpty() && !contains(m_items, url))
+                    m_items.push_back(url);
             }
         }
     }
-    setItems(kept);
+    // nothing is stored here: a file on a drive that is not mounted yet must
+    // not leave the list for good
+    recheck();
 }
 
 void Shelf::setItems(const std::vector<QUrl>& items)
@@ -65,6 +71,54 @@ void Shelf::setItems(const std::vector<QUrl>& items)
     store();
     if (changed)
         emit itemsChanged();
+    QSet<QUrl> missing;
+    for (const QUrl& url : m_missing)
+        if (contains(m_items, url))
+            missing.insert(url);
+    setMissing(missing);
+}
+
+void Shelf::recheck()
+{
+    recheck(m_items);
+}
+
+std::vector<QUrl> Shelf::recheck(const std::vector<QUrl>& urls)
+{
+    if (!m_persists)
+        return {};
+    std::vector<QUrl> gone;
+    QSet<QUrl> missing = m_missing;
+    for (const QUrl& url : urls) {
+        const bool there = QFileInfo::exists(pathOf(url));
+        if (!there)
+            gone.push_back(url);
+        if (!contains(m_items, url))
+            continue;
+        if (there)
+            missing.remove(url);
+        else
+            missing.insert(url);
+    }
+    setMissing(missing);
+    return gone;
+}
+
+void Shelf::unmark(const QUrl& url)
+{
+    if (!isMissing(url))
+        return;
+    QSet<QUrl> missing = m_missing;
+    missing.remove(url);
+    setMissing(missing);
+}
+
+void Shelf::setMissing(const QSet<QUrl>& missing)
+{
+    if (missing == m_missing)
+        return;
+    m_missing = missing;
+    emit missingChanged();
 }
 
 void Shelf::store()
@@ -80,8 +134,12 @@ void Shelf::store()
 
 bool Shelf::insert(const QUrl& url, int index)
 {
-    if (std::find(m_items.begin(), m_items.end(), url) != m_items.end())
+    if (contains(m_items, url)) {
+        // dropped again, so it may be back
+        if (isMissing(url))
+            recheck({url});
         return false;
+    }
     icon(url);
     const int k = std::clamp(index, 0, int(m_items.size()));
     m_items.insert(m_items.begin() + k, url);
@@ -107,6 +165,7 @@ void Shelf::remove(const QUrl& url)
         s.remove(url);
         setSelection(s);
     }
+    unmark(url);
 }
 
 void Shelf::replace(const QUrl& old, const QUrl& replacement)
@@ -114,7 +173,7 @@ void Shelf::replace(const QUrl& old, const QUrl& replacement)
     const auto at = std::find(m_items.begin(), m_items.end(), old);
     if (at == m_items.end())
         return;
-    if (std::find(m_items.begin(), m_items.end(), replacement) != m_items.end())
+    if (contains(m_items, replacement))
         return;
     *at = replacement;
     store();
@@ -128,6 +187,7 @@ void Shelf::replace(const QUrl& old, const QUrl& replacement)
     }
     if (m_anchor == old)
         m_anchor = replacement;
+    unmark(old); // the replacement was just renamed, so it is there
 }
 
 void Shelf::select(const QUrl& url, bool command, bool shift)

@@ -19,7 +19,12 @@ class QPainter;
 // The files and folders kept on the shelf, in shelf order, and which of them
 // are selected. A persisting shelf keeps its paths under "shelf" and counts
 // new files in the week's summary; a demo shelf holds its files and never
-// stores or counts anything.
+// stores, counts or looks for anything.
+//
+// An entry whose file is not there (a drive not mounted yet, a file moved
+// away) stays on the shelf and in "shelf", marked missing, until its file is
+// found again or the user removes it. Files are looked for at start, when the
+// shelf is shown and when an entry is used; nothing watches the file system.
 class Shelf : public QObject
 {
     Q_OBJECT
@@ -32,7 +37,7 @@ public:
     };
 
     // With a list, a demo shelf of exactly those files; without one, the
-    // persisting shelf restored from "shelf", minus paths that are gone.
+    // persisting shelf restored from "shelf". Restoring never writes.
     explicit Shelf(std::optional<std::vector<QUrl>> demo = std::nullopt, QObject* parent = nullptr);
     Shelf(std::optional<std::vector<QUrl>> demo, Backing backing, QObject* parent = nullptr);
 
@@ -43,6 +48,15 @@ public:
     std::optional<QUrl> anchor() const { return m_anchor; }
     bool persists() const { return m_persists; }
     bool isDemo() const { return !m_persists; }
+
+    // The entries whose file was not found when last looked for.
+    const QSet<QUrl>& missing() const { return m_missing; }
+    bool isMissing(const QUrl& url) const { return m_missing.contains(url); }
+    // Looks for every entry's file again.
+    void recheck();
+    // Looks for these files again; answers those not found, in the order
+    // given. Nothing on a demo shelf.
+    std::vector<QUrl> recheck(const std::vector<QUrl>& urls);
 
     // False, and nothing changes, when the file is already on the shelf.
     bool insert(const QUrl& url, int index);
@@ -66,15 +80,19 @@ public:
 signals:
     void itemsChanged();
     void selectionChanged();
+    void missingChanged();
 
 private:
     void store();
     void setSelection(const QSet<QUrl>& selection);
+    void setMissing(const QSet<QUrl>& missing);
+    void unmark(const QUrl& url);
 
     std::vector<QUrl> m_items;
     QHash<QUrl, QIcon> m_icons;
     bool m_persists = true;
     QSet<QUrl> m_selection;
     std::optional<QUrl> m_anchor; // where a shift-click range is measured from
+    QSet<QUrl> m_missing;         // entries only, never on a demo shelf
     Backing m_backing;
 };

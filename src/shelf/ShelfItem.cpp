@@ -5,6 +5,7 @@
 #include "shelf/DropFX.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfMenu.h"
+#include "shelf/ShelfVerbs.h"
 #include "shelf/views/ShakeOnce.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
@@ -75,10 +76,12 @@ ShelfItem::ShelfItem(const QUrl& url, Shelf* shelf, QGraphicsItem* parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
-    setToolTip(url.isLocalFile() ? url.toLocalFile() : url.toString());
     m_shake = new ShakeOnce(this);
-    if (shelf)
+    if (shelf) {
         connect(shelf, &Shelf::selectionChanged, this, [this] { update(); });
+        connect(shelf, &Shelf::missingChanged, this, &ShelfItem::refreshMissing);
+    }
+    refreshMissing();
     if (DropFX* fx = m_fx) {
         m_shake->setCount(fx->shakes(url));
         connect(fx, &DropFX::hoverXChanged, this, &ShelfItem::refreshMag);
@@ -96,6 +99,18 @@ ShelfItem::~ShelfItem() = default;
 bool ShelfItem::selected() const
 {
     return m_shelf && m_shelf->selection().contains(m_url);
+}
+
+bool ShelfItem::missing() const
+{
+    return m_shelf && m_shelf->isMissing(m_url);
+}
+
+void ShelfItem::refreshMissing()
+{
+    const QString path = m_url.isLocalFile() ? m_url.toLocalFile() : m_url.toString();
+    setToolTip(missing() ? path + QStringLiteral("\nThe file cannot be found.") : path);
+    update();
 }
 
 bool ShelfItem::dragging() const
@@ -122,6 +137,9 @@ void ShelfItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->fillPath(plate, fill);
 
     const QFileInfo info(m_url.toLocalFile());
+    // a file that cannot be found is dimmed on its plate
+    if (missing())
+        painter->setOpacity(painter->opacity() * 0.4);
     // the 40 pt icon 6 pt below the top, where a dropped file's ghost lands
     const QIcon icon = m_shelf ? m_shelf->icon(m_url) : QIcon();
     Shelf::paintIcon(painter, icon, QRectF(width / 2 - 20, 6, 40, 40), info.isDir());
@@ -234,7 +252,8 @@ void ShelfItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     if (QLineF(*m_pressAt, event->screenPos()).length() < QApplication::startDragDistance())
         return;
     m_dragged = true;
-    dragOut(event);
+    if (ShelfVerbs::found({m_url}, m_shelf))
+        dragOut(event);
 }
 
 void ShelfItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
@@ -254,7 +273,8 @@ void ShelfItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     m_pressAt.reset();
-    QDesktopServices::openUrl(m_url);
+    if (ShelfVerbs::found({m_url}, m_shelf))
+        QDesktopServices::openUrl(m_url);
 }
 
 void ShelfItem::dragOut(QGraphicsSceneMouseEvent* event)

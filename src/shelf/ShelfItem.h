@@ -19,6 +19,7 @@ class ShakeOnce;
 // opens the file, a drag hands its URL out as a copy, and its context menu
 // offers the actions on it or on the selection it belongs to. It swells as
 // the pointer passes along the row and shakes when its file is dropped again.
+// A tile whose file cannot be found is dimmed and refuses all but removal.
 class ShelfItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ public:
     double magTarget() const { return m_mag.target(); }
     bool selected() const;
     bool dragging() const;
+    bool missing() const;   // its file was not found when last looked for
     int shakeCount() const; // duplicates of its file landed so far
 
 protected:
@@ -80,6 +82,7 @@ private:
     void refreshMag();
     void refreshLift();
     void relook();
+    void refreshMissing();
     void dragOut(QGraphicsSceneMouseEvent* event);
 
     QUrl m_url;

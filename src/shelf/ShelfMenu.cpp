@@ -94,6 +94,9 @@ void perform(Action action, const std::vector<QUrl>& targets, Shelf* shelf)
 {
     if (targets.empty())
         return;
+    // a file that is not there can only be taken off the shelf
+    if (action != Action::remove && action != Action::divider && !ShelfVerbs::found(targets, shelf))
+        return;
     const QUrl& first = targets.front();
     switch (action) {
     case Action::open:
@@ -160,6 +163,7 @@ QMenu* build(const QUrl& url, Shelf* shelf, bool tovoOn, QWidget* parent)
     if (!shelf)
         return menu;
     const std::vector<QUrl> targets = shelf->targets(url);
+    shelf->recheck(targets); // a file that came back shows so at once
     for (const Entry& entry : entries(targets, tovoOn)) {
         if (entry.action == Action::divider) {
             menu->addSeparator();

@@ -43,7 +43,8 @@ struct Entry
 // The entries for these targets (the tile's file, or the selection it is one of), in order.
 std::vector<Entry> entries(const std::vector<QUrl>& targets, bool tovoOn);
 
-// Runs one entry over the targets; actions that make files report for themselves.
+// Runs one entry over the targets; actions that make files report for
+// themselves. Only "Remove from Shelf" runs while a target's file is missing.
 void perform(Action action, const std::vector<QUrl>& targets, Shelf* shelf);
 
 // A menu of the entries for the tile of `url`, deleted when it closes.

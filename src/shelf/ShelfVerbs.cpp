@@ -115,6 +115,22 @@ void airDrop(const std::vector<QUrl>&)
            kFailed);
 }
 
+bool found(const std::vector<QUrl>& urls, Shelf* shelf)
+{
+    if (!shelf)
+        return true;
+    const std::vector<QUrl> gone = shelf->recheck(urls);
+    if (gone.empty())
+        return true;
+    if (gone.size() == 1)
+        notice(QFileInfo(gone.front().toLocalFile()).fileName(),
+               QStringLiteral("The file cannot be found."), kFailed);
+    else
+        notice(QStringLiteral("%1 files").arg(gone.size()),
+               QStringLiteral("The files cannot be found."), kFailed);
+    return false;
+}
+
 void notice(const QString& title, const QString& line, const QString& symbol)
 {
     TovoPills::shared().offer(PowerPill{title, line, symbol}, kPillSeconds);

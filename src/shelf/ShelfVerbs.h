@@ -21,6 +21,10 @@ void copyText(const QUrl& url);
 // No AirDrop here: says so.
 void airDrop(const std::vector<QUrl>& urls);
 
+// Whether the files of these shelf entries are there, looked for afresh. When
+// one is not, nothing may act on them: a pill says which cannot be found.
+bool found(const std::vector<QUrl>& urls, Shelf* shelf);
+
 // Offers the result pill: the power kind, 6 s, the queue's usual rule.
 void notice(const QString& title, const QString& line, const QString& symbol);
 

@@ -115,6 +115,9 @@ ShelfView::ShelfView(const Models& models, const QSizeF& page, QGraphicsItem* pa
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     ShelfItem::pair(m.shelf, m.fx);
+    // the page shows: a drive mounted since the last look may bring files back
+    if (m.shelf)
+        m.shelf->recheck();
 
     const double contentH = std::max(0.0, page.height() - rowTop);
     const QSizeF content(page.width(), contentH);

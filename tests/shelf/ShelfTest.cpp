@@ -49,26 +49,30 @@ struct Stored
     QVariant stored() const { return defaults->value(QStringLiteral("shelf")); }
 };
 
-TEST(ShelfStore, AStartDropsVanishedPathsFromTheStoredList)
+TEST(ShelfStore, AStartKeepsVanishedPathsAndStoresNothing)
 {
     const QString kept = made(QStringLiteral("kept.txt"));
     const QString folder = QDir::tempPath();
-    Stored s({{QStringLiteral("shelf"),
-               QStringList{kept, QStringLiteral("/nonexistent/gone.pdf"), folder}}});
+    const QString gone = QStringLiteral("/nonexistent/gone.pdf");
+    // a repeated path is shown once
+    const QStringList list{kept, gone, folder, kept};
+    Stored s({{QStringLiteral("shelf"), list}});
     EXPECT_EQ(s.shelf->items(),
-              (std::vector<QUrl>{QUrl::fromLocalFile(kept), QUrl::fromLocalFile(folder)}));
-    EXPECT_EQ(s.stored().toStringList(), (QStringList{kept, folder}));
+              (std::vector<QUrl>{QUrl::fromLocalFile(kept), QUrl::fromLocalFile(gone),
+                                 QUrl::fromLocalFile(folder)}));
+    EXPECT_EQ(s.shelf->missing(), QSet<QUrl>{QUrl::fromLocalFile(gone)});
+    EXPECT_EQ(s.stored().toStringList(), list);
     EXPECT_TRUE(s.shelf->persists());
 }
 
-TEST(ShelfStore, AStoredValueThatIsNoListOfStringsCountsAsEmpty)
+TEST(ShelfStore, AStoredValueThatIsNoListOfStringsCountsAsEmptyAndStays)
 {
     const QString kept = made(QStringLiteral("kept.txt"));
     for (const QVariant& value :
          {QVariant(kept), QVariant(QVariantList{kept, 3}), QVariant(QVariantMap{{kept, 1}})}) {
         Stored s({{QStringLiteral("shelf"), value}});
         EXPECT_TRUE(s.shelf->items().empty());
-        EXPECT_EQ(s.stored().toStringList(), QStringList());
+        EXPECT_EQ(s.stored(), value);
     }
 }
 
@@ -86,10 +90,12 @@ TEST(ShelfStore, APersistingShelfStoresAndCountsEachNewFileOnly)
     EXPECT_EQ(s.counted, 2);
 }
 
-TEST(ShelfStore, ADemoShelfNeverWritesNorCounts)
+TEST(ShelfStore, ADemoShelfNeverWritesNorCountsNorLooksForItsFiles)
 {
     Stored s({}, std::vector<QUrl>{file("a.txt")});
     EXPECT_FALSE(s.shelf->persists());
+    s.shelf->recheck();
+    EXPECT_TRUE(s.shelf->missing().isEmpty());
     EXPECT_TRUE(s.shelf->insert(file("b.txt"), 9));
     s.shelf->remove(file("a.txt"));
     s.shelf->setItems({file("c.txt")});

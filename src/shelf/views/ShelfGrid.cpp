@@ -34,8 +34,10 @@ ShelfGrid::ShelfGrid(Shelf* shelf, NotchState* state, QGraphicsItem* parent)
     setFlag(ItemClipsChildrenToShape);
     setAcceptedMouseButtons(Qt::NoButton);
     m_content = new GroupItem(this); // the grid's own content, clipped by the viewport
-    if (shelf)
+    if (shelf) {
+        shelf->recheck(); // shown: look for the missing files again
         connect(shelf, &Shelf::itemsChanged, this, &ShelfGrid::rebuild);
+    }
     rebuild();
     if (state) {
         const Edge e =
