@@ -7,10 +7,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -43,7 +46,13 @@ struct Cut
 {
     QString failure;
     bool overCap = false;
+    bool late = false; // the deadline passed
 };
+
+int millis(double seconds)
+{
+    return int(std::clamp(seconds * 1000, 0.0, double(INT_MAX)));
+}
 
 // Moves what has arrived into `fd`; false (with the reason in `cut`) when it cannot.
 bool drain(QNetworkReply* reply, int fd, Cut& cut)
@@ -76,6 +85,10 @@ void finish(QNetworkReply* reply, const std::function<void(const HttpReply&)>& d
         drain(reply, fd, cut);
     const QString& failure = cut.failure;
     r.overCap = cut.overCap;
+    // the idle guard aborts the reply with no reason of ours
+    const QNetworkReply::NetworkError e = reply->error();
+    r.timedOut = cut.late || (failure.isEmpty() && (e == QNetworkReply::OperationCanceledError ||
+                                                    e == QNetworkReply::TimeoutError));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!failure.isEmpty()) {
         r.error = failure;
@@ -116,7 +129,8 @@ HttpClient::~HttpClient() = default;
 void HttpClient::send(const Request& request, std::function<void(const HttpReply&)> done)
 {
     QNetworkRequest q(request.url);
-    q.setTransferTimeout(int(request.timeout * 1000));
+    // the idle guard; the deadline below bounds the whole exchange
+    q.setTransferTimeout(millis(request.timeout));
     q.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     q.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     q.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -146,6 +160,15 @@ void HttpClient::send(const Request& request, std::function<void(const HttpReply
                 }
                 reply->abort();
             });
+    // a server that trickles its answer would hold an idle guard forever
+    const double deadline = request.deadline > 0 ? request.deadline : request.timeout;
+    if (deadline > 0)
+        QTimer::singleShot(millis(deadline), reply, [reply, cut] {
+            if (reply->isFinished() || !cut->failure.isEmpty())
+                return;
+            cut->late = true;
+            reply->abort();
+        });
     const qint64 cap = request.maxBytes;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cut, cap](qint64 got, qint64) {
         if (got <= cap || !cut->failure.isEmpty())

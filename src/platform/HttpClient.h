@@ -14,10 +14,11 @@ class QNetworkAccessManager;
 // What one request brought back. `ok` only for a 2xx answer read whole.
 struct HttpReply
 {
-    int status = 0;       // 0 when no whole answer came
-    QByteArray body;      // the answer's body, whatever its status
-    QString error;        // empty when ok
-    bool overCap = false; // the body passed the request's byte cap
+    int status = 0;        // 0 when no whole answer came
+    QByteArray body;       // the answer's body, whatever its status
+    QString error;         // empty when ok
+    bool overCap = false;  // the body passed the request's byte cap
+    bool timedOut = false; // cut off by the request's deadline or its idle guard
     bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
     bool answered() const { return status > 0; }
 };
@@ -34,8 +35,12 @@ public:
     {
         QUrl url;
         QByteArray method = "GET";
-        QByteArray body;                    // sent when not empty
-        double timeout = 10;                // seconds
+        QByteArray body; // sent when not empty
+        // Seconds with nothing moving, and from the call to the whole answer.
+        double timeout = 10;
+        // Seconds from the call to the whole answer when that is not
+        // `timeout` (a large download takes longer than it may stall); 0: `timeout`.
+        double deadline = 0;
         qint64 maxBytes = 10 * 1024 * 1024; // a longer body fails the request
         QList<std::pair<QByteArray, QByteArray>> headers;
         // When set, the body is written to this descriptor as it arrives and

@@ -4,9 +4,8 @@
 #include "TestPrint.h"
 #include "support/TlsServer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +18,7 @@ std::optional<HttpReply> fetch(HttpClient& client, const HttpClient::Request& re
 {
     std::optional<HttpReply> reply;
     client.send(request, [&reply](const HttpReply& r) { reply = r; });
-    const QDeadlineTimer deadline(30000);
-    while (!reply && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWaitFor([&reply] { return reply.has_value(); }, 30000);
     return reply;
 }
 
@@ -115,6 +112,42 @@ TEST_F(HttpClientTest, ABodyDescriptorReceivesTheBodyWithinItsCap)
     ASSERT_TRUE(over);
     EXPECT_FALSE(over->ok());
     EXPECT_TRUE(over->overCap);
+}
+
+// Either limit ends a slow answer well before it is whole, and both fail alike.
+// The 30 s wait outlasts neither the body nor the limit a case does not test.
+TEST_F(HttpClientTest, ASlowAnswerEndsAtItsDeadlineOrItsIdleGuard)
+{
+    struct Case
+    {
+        const char* name;
+        int trickleMs;
+        double timeout;
+        double deadline;
+    };
+    const Case cases[] = {
+        {"a_byte_a_second_outlasts_the_deadline", 1000, 20, 2},
+        {"silence_outlasts_the_idle_guard", 600'000, 1, 60},
+    };
+    const QByteArray body(100, 'x');
+    QStringList errors;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsServer slow(server.identity());
+        slow.answer("/slow", {.body = body, .trickleMs = c.trickleMs});
+        const std::optional<HttpReply> r = fetch(client, {.url = slow.url(QStringLiteral("/slow")),
+                                                          .timeout = c.timeout,
+                                                          .deadline = c.deadline});
+        ASSERT_TRUE(r) << "no reply within the bound";
+        EXPECT_TRUE(r->timedOut) << r->error.toStdString();
+        EXPECT_FALSE(r->answered());
+        EXPECT_FALSE(r->ok());
+        EXPECT_TRUE(r->body.isEmpty());
+        EXPECT_LT(slow.bodyBytesSent, body.size());
+        errors << r->error;
+    }
+    EXPECT_EQ(errors.value(0), errors.value(1));
+    EXPECT_FALSE(errors.value(0).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/TlsServer.h"
 
 #include <QSslSocket>
+#include <QTimer>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -153,8 +154,24 @@ void TlsServer::serve(QSslSocket* socket)
             out += name + ": " + value + "\r\n";
         out += "Content-Length: " + QByteArray::number(a.body.size()) +
                "\r\nConnection: close\r\n\r\n";
-        out += a.body;
+        if (a.trickleMs <= 0) {
+            socket->write(out + a.body);
+            bodyBytesSent += a.body.size();
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write(out);
-        socket->disconnectFromHost();
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket,
+                [this, socket, drip, body = a.body, at = qsizetype(0)]() mutable {
+                    if (at == body.size()) {
+                        drip->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(body.mid(at++, 1));
+                    ++bodyBytesSent;
+                });
+        drip->start(a.trickleMs);
     });
 }

@@ -34,6 +34,8 @@ public:
         int status = 200;
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
+        // When set, the head goes at once and the body one byte each this many ms.
+        int trickleMs = 0;
     };
     // One request as it arrived.
     struct Request
@@ -58,6 +60,8 @@ public:
     QList<QByteArray> requests;
     // The whole requests received so far.
     QList<Request> received;
+    // The bytes of answer bodies written so far.
+    qint64 bodyBytesSent = 0;
     const LoopbackIdentity& identity() const { return m_identity; }
 
 private:
