@@ -196,7 +196,11 @@ void run(const Job& job, QObject* context,
                     .current = job.current,
                     .key = *key};
     http->get(
-        {.url = job.zip, .timeout = kTimeout, .maxBytes = kMaxArchive, .bodyFd = staging->fd},
+        {.url = job.zip,
+         .timeout = kTimeout,
+         .deadline = job.archiveDeadline,
+         .maxBytes = kMaxArchive,
+         .bodyFd = staging->fd},
         [=](const HttpReply& archive) {
             if (!guard)
                 return removeTree(staging->folder);

@@ -18,8 +18,11 @@ namespace UpdateInstall {
 
 inline constexpr char kStagingPrefix[] = ".ombry-update-";
 inline constexpr char kTop[] = "Ombry"; // the archive's one top folder
-inline constexpr double kTimeout = 300; // s for each download
+inline constexpr double kTimeout = 300; // s a download may stall; the whole of the signature's
 inline constexpr qint64 kMaxArchive = 512LL * 1024 * 1024;
+// The slowest line an archive of the largest size still comes down on whole.
+inline constexpr double kSlowestRate = 512 * 1024;                     // bytes a second (4 Mbit/s)
+inline constexpr double kArchiveDeadline = kMaxArchive / kSlowestRate; // s: 1024
 
 // The sentences a failed install returns.
 QString noRoom();
@@ -39,6 +42,7 @@ struct Job
     QString publicKey;  // base64 of the raw Ed25519 key
     QString host;       // the update site's host, for the sentences
     HttpClient* http = nullptr;
+    double archiveDeadline = kArchiveDeadline; // s from the request to the whole archive
 };
 
 // Fetches on the calling (GUI) thread, checks and swaps on a worker, and

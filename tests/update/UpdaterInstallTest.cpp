@@ -480,6 +480,29 @@ TEST_F(UpdaterInstall, AnExchangeTheFileSystemRefusesLeavesTheOldRoot)
     EXPECT_EQ(treeHash(parent.path()), before);
 }
 
+TEST_F(UpdaterInstall, AnArchiveTrickledPastItsDeadlineDidNotFinishAndChangesNothing)
+{
+    const QByteArray before = treeHash(parent.path());
+    const QByteArray archive = zipOf(release());
+    server.answer("/download/Ombry.zip", {.body = archive, .trickleMs = 1000});
+    server.answer("/download/Ombry.zip.sig", {.body = key.sign(archive)});
+    QObject context;
+    std::optional<std::optional<QString>> failure;
+    UpdateInstall::run({.zip = server.url(QStringLiteral("/download/Ombry.zip")),
+                        .root = root,
+                        .current = kRunning,
+                        .publicKey = publicKey,
+                        .host = QStringLiteral("127.0.0.1"),
+                        .http = &client,
+                        .archiveDeadline = 2},
+                       &context, [&failure](const std::optional<QString>& f) { failure = f; });
+    // the archive alone would take minutes at a byte a second
+    ASSERT_TRUE(until([&failure] { return failure.has_value(); }, 30000));
+    EXPECT_EQ(*failure, std::optional(UpdateInstall::notFinished()));
+    EXPECT_LT(server.bodyBytesSent, archive.size());
+    EXPECT_EQ(treeHash(parent.path()), before);
+}
+
 TEST_F(UpdaterInstall, TheRelaunchScriptStartsTheProgramOnlyOnceTheOldOneHasGone)
 {
     QTemporaryDir work;
