@@ -7,12 +7,16 @@
 #include "Tovo/connection/TovoTransport.h"
 #include "TovoPrint.h"
 #include "base/Defaults.h"
+#include "support/Until.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -132,6 +136,106 @@ TEST(NWTransport, PinnedConnectionMustProveItsRoute)
 TEST(NWTransport, PortZeroIsABadPort)
 {
     EXPECT_EQ(exchange(0, 1), SendResult(TovoWhy::network("bad port")));
+}
+
+// Stands in for the socket exchange on the transport's worker threads: it
+// records each request a worker carries and holds it until the test lets go,
+// so that the transport's 16 threads can all be kept busy.
+class HeldWire
+{
+public:
+    SendResult carry(const HTTPRequest& request, NWTransport::Deadline deadline)
+    {
+        std::unique_lock lock(m_lock);
+        m_carried.append(request.path);
+        m_deadlines.push_back(deadline);
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+        return HTTPResponse{200, {}, {}};
+    }
+    // Lets every held call and every later one through.
+    void open()
+    {
+        const std::lock_guard lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool carriedAtLeast(qsizetype count)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return m_carried.size() >= count; });
+    }
+    QStringList carried()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_carried;
+    }
+    NWTransport::Deadline lastDeadline()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_deadlines.back();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    QStringList m_carried; // paths, in the order workers took them
+    std::vector<NWTransport::Deadline> m_deadlines;
+    bool m_open = false;
+};
+
+class TransportQueue : public testing::Test
+{
+protected:
+    ~TransportQueue() override
+    {
+        // a failed assertion must not leave the shared workers held
+        wire->open();
+        for (const QFuture<SendResult>& f : futures)
+            EXPECT_TRUE(until([&f] { return f.isFinished(); }));
+    }
+
+    QFuture<SendResult> send(const char* path, double timeout)
+    {
+        // the stand-in never dials: the port is only part of the request's address
+        futures << transport.send(HTTPRequest{"GET", path, {}}, localBase(4545),
+                                  TovoRoute::loopback(), timeout);
+        return futures.last();
+    }
+
+    std::shared_ptr<HeldWire> wire = std::make_shared<HeldWire>();
+    NWTransport transport{
+        [wire = wire](const HTTPRequest& request, const TovoBase&, const TovoRoute&, double,
+                      NWTransport::Deadline deadline) { return wire->carry(request, deadline); }};
+    QList<QFuture<SendResult>> futures;
+};
+
+// With every worker held by a slow call, a request's limit runs from send(),
+// not from the moment a worker frees up.
+TEST_F(TransportQueue, ALimitSpentWaitingForAWorkerAnswersTimeoutUnsent)
+{
+    for (int i = 0; i < 16; ++i)
+        send("/slow", 30);
+    ASSERT_TRUE(wire->carriedAtLeast(16)) << "the 16 workers did not all take a call";
+
+    const QFuture<SendResult> late = send("/late", 0.05);
+    const QFuture<SendResult> patient = send("/patient", 30);
+    const auto queued = std::chrono::steady_clock::now();
+    // the short limit runs out while both wait for a worker
+    std::this_thread::sleep_until(queued + std::chrono::milliseconds(50));
+    EXPECT_FALSE(late.isFinished());
+    wire->open();
+
+    ASSERT_TRUE(until([&] { return late.isFinished() && patient.isFinished(); }));
+    EXPECT_EQ(late.result(), SendResult(TovoWhy::timeout(0.05)));
+    EXPECT_EQ(patient.result(), SendResult(HTTPResponse{200, {}, {}}));
+    ASSERT_TRUE(wire->carriedAtLeast(17));
+    QStringList want(16, QStringLiteral("/slow"));
+    want << QStringLiteral("/patient");
+    EXPECT_EQ(wire->carried(), want);
+    // the request that was sent keeps the limit it got at send()
+    EXPECT_LE(std::chrono::duration<double>(wire->lastDeadline() - queued).count(), 30.0);
 }
 
 TEST(NWTransport, TunnelNeedsALocalAddressInTheTailnet)

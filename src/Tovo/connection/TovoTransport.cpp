@@ -23,6 +23,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+NWTransport::Deadline deadlineAfter(double timeout)
+{
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(std::max(0.0, timeout)));
+}
+
 QString errorText(int code)
 {
     const char* text = strerrordesc_np(code);
@@ -33,11 +39,10 @@ QString errorText(int code)
 class Exchange
 {
 public:
-    Exchange(const TovoRoute& route, double timeout)
+    Exchange(const TovoRoute& route, double timeout, Clock::time_point deadline)
         : m_route(route)
         , m_timeout(timeout)
-        , m_deadline(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(std::max(0.0, timeout))))
+        , m_deadline(deadline)
     {}
 
     SendResult run(const HTTPRequest& request, const TovoBase& base);
@@ -248,16 +253,41 @@ bool NWTransport::localProves(const std::optional<Endpoint>& endpoint, const Tov
     return false;
 }
 
+NWTransport::NWTransport()
+    : NWTransport(Wire())
+{}
+
+NWTransport::NWTransport(Wire wire)
+    : m_wire(wire ? std::move(wire)
+                  : Wire([](const HTTPRequest& request, const TovoBase& base,
+                            const TovoRoute& route, double timeout, Deadline deadline) {
+                        return exchange(request, base, route, timeout, deadline);
+                    }))
+{}
+
+SendResult NWTransport::exchange(const HTTPRequest& request, const TovoBase& base,
+                                 const TovoRoute& route, double timeout, Deadline deadline)
+{
+    return Exchange(route, timeout, deadline).run(request, base);
+}
+
 SendResult NWTransport::exchange(const HTTPRequest& request, const TovoBase& base,
                                  const TovoRoute& route, double timeout)
 {
-    return Exchange(route, timeout).run(request, base);
+    return exchange(request, base, route, timeout, deadlineAfter(timeout));
 }
 
 QFuture<SendResult> NWTransport::send(const HTTPRequest& request, const TovoBase& base,
                                       const TovoRoute& route, double timeout)
 {
-    return QtConcurrent::run(pool(), &NWTransport::exchange, request, base, route, timeout);
+    const Deadline deadline = deadlineAfter(timeout);
+    return QtConcurrent::run(pool(), [wire = m_wire, request, base, route, timeout, deadline] {
+        // every thread was held by slow calls and the wait used up the limit:
+        // the caller gets the timeout, the server never sees the request
+        if (Clock::now() >= deadline)
+            return SendResult(TovoWhy::timeout(timeout));
+        return wire(request, base, route, timeout, deadline);
+    });
 }
 
 QThreadPool* NWTransport::pool()

@@ -8,6 +8,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -42,12 +44,25 @@ struct Endpoint
 class NWTransport final : public TovoTransport
 {
 public:
-    // Runs exchange() on the transport's own threads; the future finishes there.
+    using Deadline = std::chrono::steady_clock::time_point;
+    // What a worker thread runs for one request: exchange() itself, or a test's stand-in.
+    using Wire = std::function<SendResult(const HTTPRequest&, const TovoBase&, const TovoRoute&,
+                                          double timeout, Deadline deadline)>;
+
+    NWTransport();
+    explicit NWTransport(Wire wire);
+
+    // Queues the exchange on the transport's own threads; the future finishes
+    // there. The limit counts from this call: a request that waited for a free
+    // thread past it is answered with the timeout and never sent.
     QFuture<SendResult> send(const HTTPRequest& request, const TovoBase& base,
                              const TovoRoute& route, double timeout) override;
 
-    // The whole exchange, blocking for at most timeout seconds: connecting,
-    // sending and receiving share the one limit.
+    // The whole exchange, blocking until the deadline at most: connecting,
+    // sending and receiving share the one limit of timeout seconds.
+    static SendResult exchange(const HTTPRequest& request, const TovoBase& base,
+                               const TovoRoute& route, double timeout, Deadline deadline);
+    // The same with the limit counted from now.
     static SendResult exchange(const HTTPRequest& request, const TovoBase& base,
                                const TovoRoute& route, double timeout);
     // Whether the connection's local address proves the route: a loopback
@@ -56,4 +71,6 @@ public:
 
 private:
     static QThreadPool* pool();
+
+    Wire m_wire; // carries a request once a worker takes it
 };
