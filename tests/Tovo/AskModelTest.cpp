@@ -3,8 +3,10 @@
 #include "PostRig.h"
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/Dictation.h"
+#include "base/Log.h"
 #include "platform/AudioInput.h"
 #include "platform/SpeechRecognizer.h"
+#include "support/LogLines.h"
 #include "ui/InputPanel.h"
 
 #include <QGuiApplication>
@@ -177,6 +179,27 @@ TEST(AskModelSend, TheNextQuestionCarriesTheFirstWithItsAnswer)
     EXPECT_EQ(second["historique"],
               Json::parse(R"([{"role":"user","content":"Who is late?"},)"
                           R"({"role":"assistant","content":"Nadia, 3 days"}])"));
+}
+
+// The log tells how an answer went and how long it is, never what was asked or said.
+TEST(AskModelSend, TheLogShowsTheAnswersSizeNeverItsText)
+{
+    ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
+    AskRig rig;
+    rig.answer("POST /api/_notch/ask", 200,
+               R"({"reponse":"Quillfeather owes 1,200 for unit 4B",)"
+               R"("proposal":{"verb":"task","fields":{"title":"Chase Quillfeather"}}})");
+    const QStringList lines = linesPrinted("", [&] { rig.ask("Who is Zembrowski late with?"); });
+    ASSERT_EQ(rig.model.phase(), AskModel::Phase::answered());
+    EXPECT_TRUE(lines.contains("[ask] object(200) · 35 characters · proposal"))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.join('\n').contains("Quillfeather"));
+    EXPECT_FALSE(lines.join('\n').contains("Zembrowski"));
+
+    rig.answer("POST /api/_notch/ask", 429, R"({"error":"Too many questions"})");
+    EXPECT_TRUE(linesPrinted("[ask]", [&] {
+                    rig.ask("Who else?");
+                }).contains("[ask] failed(Too many questions)"));
 }
 
 TEST(AskModelStepUp, TheCodeSendsTheWaitingQuestionAgain)

@@ -6,8 +6,10 @@
 #include "Tovo/drafts/ReplyDraftsModel.h"
 #include "Tovo/drafts/ReplyLanguage.h"
 #include "Tovo/drafts/views/ReplyDraftsView.h"
+#include "base/Log.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
+#include "support/LogLines.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -217,6 +219,25 @@ TEST(ReplyDrafts, AFailedLoadKeepsTheEarlierDrafts)
     EXPECT_EQ(rig.model->phase(), ReplyDraftsModel::Phase::failed(ReplyDraftsModel::kStepUp));
     EXPECT_EQ(rig.model->languages(), QStringList({"fr", "en"}));
     EXPECT_FALSE(rig.model->text().isEmpty());
+}
+
+// The log counts what came back; the buyer's words and the drafts stay out of it.
+TEST(ReplyDrafts, TheLogShowsSizesNeverText)
+{
+    ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
+    DraftsRig rig;
+    rig.detected = QStringLiteral("fr");
+    rig.model->setSource(QStringLiteral("Bonjour, je peux visiter samedi ?"));
+    const QStringList lines = linesPrinted("", [&] { rig.load(kFrench); });
+    ASSERT_EQ(rig.model->phase(), ReplyDraftsModel::Phase::ready());
+    EXPECT_TRUE(lines.contains(
+        "[drafts] object(200) · 4 drafts in 3 languages, 91 characters · 1 discarded"))
+        << lines.join('\n').toStdString();
+    for (const char* words :
+         {"visiter", "Wants to visit", "samedi", "Samedi", "Saturday", "Hallo", "quoted a price"}) {
+        SCOPED_TRACE(words);
+        EXPECT_FALSE(lines.join('\n').contains(QString::fromUtf8(words)));
+    }
 }
 
 TEST(ReplyDrafts, AnAnswerToAnEarlierOpeningIsDropped)

@@ -190,7 +190,14 @@ void AskModel::land(const TovoPost::Out& out, const QString& question, bool sent
         store(m_codeError, std::optional<QString>(), &AskModel::codeErrorChanged);
         setPhase(Phase::idle());
     }
-    Log::line("[ask]", TovoPost::written(out).left(120));
+    if (Log::on()) {
+        // the answer's words stay out of the log, as the question's do
+        QString logged = TovoPost::logged(out);
+        if (std::holds_alternative<TovoPost::Object>(out))
+            logged += QStringLiteral(" · %1 characters").arg(AskRules::length(m_answer)) +
+                      (m_proposal ? QStringLiteral(" · proposal") : QString());
+        Log::line("[ask]", logged);
+    }
     laidOut();
     if (m_talk)
         voice().answered();

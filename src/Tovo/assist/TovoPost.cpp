@@ -120,4 +120,11 @@ QString written(const Out& out)
     return QStringLiteral("stepUp");
 }
 
+QString logged(const Out& out)
+{
+    if (const auto* object = std::get_if<Object>(&out))
+        return QStringLiteral("object(%1)").arg(object->status);
+    return written(out);
+}
+
 } // namespace TovoPost

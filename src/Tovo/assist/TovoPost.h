@@ -55,7 +55,10 @@ QFuture<Out> json(TovoHub& hub, const QString& path, const Json& body, double ti
 QFuture<std::optional<QString>> stepUp(const QString& code);
 QFuture<std::optional<QString>> stepUp(TovoHub& hub, const QString& code);
 
-// "object(202, {...})", "failed(Wrong code — try again)", "stepUp": for logs and tests.
+// "object(202, {...})", "failed(Wrong code — try again)", "stepUp": for test output.
 QString written(const Out& out);
+// "object(202)", "failed(...)", "stepUp": what a log may show of an answer,
+// whose object holds the user's words and the assistant's.
+QString logged(const Out& out);
 
 } // namespace TovoPost

@@ -36,6 +36,24 @@ std::optional<ReplyDraft> draft(const Json& entry)
                       .reason = string(entry, "reason")};
 }
 
+// What the log shows of an answer: how much came back, never the words of the
+// buyer's message, of the assistant's reading or of a draft.
+QString sizes(const ReplyDraftsModel::Answer& answer)
+{
+    qsizetype count = 0;
+    qsizetype characters = 0;
+    for (const QMap<QString, ReplyDraft>& registers : answer.drafts) {
+        count += registers.size();
+        for (const ReplyDraft& d : registers)
+            characters += d.text.size();
+    }
+    return QStringLiteral(" · %1 drafts in %2 languages, %3 characters · %4 discarded")
+        .arg(count)
+        .arg(answer.drafts.size())
+        .arg(characters)
+        .arg(answer.discarded.size());
+}
+
 } // namespace
 
 ReplyDraftsModel::ReplyDraftsModel(Services services, QObject* parent)
@@ -184,16 +202,19 @@ void ReplyDraftsModel::load()
 
 void ReplyDraftsModel::land(const TovoPost::Out& out, const QStringList& registers)
 {
-    Log::line("[drafts]", TovoPost::written(out).left(120));
     if (const auto* failed = std::get_if<TovoPost::Failed>(&out)) {
+        Log::line("[drafts]", TovoPost::logged(out));
         store(m_phase, Phase::failed(failed->text), &ReplyDraftsModel::phaseChanged);
         return;
     }
     if (std::holds_alternative<TovoPost::StepUp>(out)) {
+        Log::line("[drafts]", TovoPost::logged(out));
         store(m_phase, Phase::failed(kStepUp), &ReplyDraftsModel::phaseChanged);
         return;
     }
     const Answer answer = read(std::get<TovoPost::Object>(out).object);
+    if (Log::on())
+        Log::line("[drafts]", TovoPost::logged(out) + sizes(answer));
     store(m_understood, answer.understood, &ReplyDraftsModel::understoodChanged);
     store(m_drafts, answer.drafts, &ReplyDraftsModel::draftsChanged);
     QStringList languages;
