@@ -42,14 +42,18 @@ QByteArray framed(const Header& header)
 class NearbyTransport : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { listen({.connect = 10, .header = 0.3}); }
+
+    // The fixture's listener, anew with these limits.
+    void listen(const NearbyNet::Limits& limits)
     {
+        NearbyListener::stop(m_listener);
         auto trust = std::make_shared<NearbyTrust>();
         trust->set({{QStringLiteral("senderxxxx"), {QStringLiteral("Sender"), kToken}}});
         auto setup = std::make_shared<NearbyReceiver::Setup>();
         setup->trust = trust;
         setup->folders = {.inbox = m_dir.path() + "/inbox", .clips = m_dir.path() + "/clips"};
-        setup->limits = {.connect = 10, .header = 0.3};
+        setup->limits = limits;
         // receivers may still finish after the test: the relay is cut first
         setup->received = [relay = m_relay, this](const Header&, const QString& location) {
             relay->post([this, location] { stored << location; });
@@ -78,11 +82,11 @@ protected:
         if (closeAfter)
             c.disconnectFromHost();
         QByteArray answer;
-        until([&] {
+        const bool closed = until([&] {
             answer += c.readAll();
             return c.state() == QAbstractSocket::UnconnectedState;
         });
-        return answer + c.readAll();
+        return closed ? answer + c.readAll() : "still open";
     }
 
     QStringList inbox() const
@@ -142,6 +146,15 @@ TEST_F(NearbyTransport, AHalfBodyLeavesNoPartFile)
     ASSERT_TRUE(until([&] { return inbox().size() == 1; })); // the body streams
     c.disconnectFromHost();
     ASSERT_TRUE(until([&] { return inbox().isEmpty(); }));
+    EXPECT_TRUE(stored.isEmpty());
+}
+
+TEST_F(NearbyTransport, ABodyThatStopsComingIsDroppedWithItsPartFile)
+{
+    ASSERT_NO_FATAL_FAILURE(listen({.connect = 10, .header = 30, .idle = 0.3}));
+    // the sender keeps its side open but writes no more
+    EXPECT_EQ(exchange(framed(trustedFile(100)) + QByteArray(50, 'a')), QByteArray());
+    EXPECT_TRUE(inbox().isEmpty());
     EXPECT_TRUE(stored.isEmpty());
 }
 

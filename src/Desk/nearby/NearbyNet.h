@@ -12,11 +12,12 @@
 // with the application object.
 namespace NearbyNet {
 
-// The two time limits of a connection; the tests shorten them.
+// The time limits of a connection, in seconds; the tests shorten them.
 struct Limits
 {
     double connect = 10; // a connection not ready by then is given up
     double header = 30;  // an accepted connection without a whole header by then is closed
+    double idle = 30;    // a body whose bytes stopped this long is dropped with its part file
 };
 
 // An object that lives on the thread: the parent and context of its work.

@@ -1,6 +1,7 @@
 #include "Desk/nearby/NearbyReceiver.h"
 
 #include "Desk/nearby/NearbySender.h"
+#include "base/Log.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -44,9 +45,11 @@ NearbyReceiver::NearbyReceiver(QTcpSocket* socket, std::shared_ptr<const Setup> 
                                QObject* parent)
     : QObject(parent)
     , m_c(socket)
+    , m_stalled(new QTimer(this))
     , m_setup(std::move(setup))
 {
     m_c->setParent(this);
+    m_stalled->setSingleShot(true);
 }
 
 NearbyReceiver::~NearbyReceiver()
@@ -65,6 +68,12 @@ void NearbyReceiver::run()
     QTimer::singleShot(int(m_setup->limits.header * 1000), this, [this] {
         if (!m_spoke)
             cancel();
+    });
+    // a paired sender that stops writing would hold its part file forever
+    m_stalled->setInterval(int(m_setup->limits.idle * 1000));
+    connect(m_stalled, &QTimer::timeout, this, [this] {
+        logLine("[nearby]", QStringLiteral("a transfer stopped sending: dropped"));
+        cancel();
     });
     pump();
 }
@@ -128,6 +137,7 @@ void NearbyReceiver::handle()
     m_part = *part;
     m_left = m_header.size;
     m_stage = Stage::body;
+    m_stalled->start();
 }
 
 // Never more than the announced size; false while bytes are missing.
@@ -142,6 +152,7 @@ bool NearbyReceiver::readBody()
         return false;
     }
     m_left -= piece.size();
+    m_stalled->start();
     if (m_left == 0)
         stored();
     return true;
@@ -160,6 +171,7 @@ void NearbyReceiver::stored()
 void NearbyReceiver::ack()
 {
     m_stage = Stage::over;
+    m_stalled->stop();
     m_c->write(QByteArray(1, NearbyRules::taken));
     // closes once the byte has left; `disconnected` then ends the receiver
     m_c->disconnectFromHost();
@@ -168,6 +180,7 @@ void NearbyReceiver::ack()
 void NearbyReceiver::cancel()
 {
     m_stage = Stage::over;
+    m_stalled->stop();
     NearbyFiles::drop(m_part);
     m_c->abort();
     deleteLater();

@@ -12,6 +12,7 @@
 #include <mutex>
 
 class QTcpSocket;
+class QTimer;
 
 // The pair table as the nearby thread sees it: a copy the model replaces
 // whenever its own table changes. An empty copy trusts nobody.
@@ -60,7 +61,8 @@ private:
     void cancel();
     void ended();
 
-    QTcpSocket* m_c; // child
+    QTcpSocket* m_c;   // child
+    QTimer* m_stalled; // child; restarted by every piece of the body
     std::shared_ptr<const Setup> m_setup;
     Stage m_stage = Stage::length;
     int m_need = 4;       // bytes of the length, then of the header
