@@ -2,6 +2,7 @@
 
 #include "Desk/nearby/NearbyReceiver.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QPointer>
 
@@ -12,10 +13,15 @@
 class QTcpServer;
 
 // This computer's nearby service: a TCP listener on the nearby thread that
-// hands each accepted connection to a new receiver.
+// hands each accepted connection to a new receiver. Anyone on the network can
+// connect, so it serves only so many at once and closes the rest as they come.
 class NearbyListener final : public QObject
 {
 public:
+    // Connections served at once, in all and from one address.
+    static constexpr int maxOpen = 32;
+    static constexpr int maxPerAddress = 4;
+
     // Listens on `address`, any port, and waits for the nearby thread's
     // answer. None when the system refuses. `failed` runs on the nearby thread.
     static QPointer<NearbyListener> start(const QHostAddress& address,
@@ -31,9 +37,16 @@ private:
                    std::function<void()> failed);
     bool listen(const QHostAddress& address);
     void accept();
+    bool admits(const QHostAddress& from);
+    void serve(QTcpSocket* socket, const QHostAddress& from);
+    void release(const QHostAddress& from);
 
     std::shared_ptr<const NearbyReceiver::Setup> m_setup;
     std::function<void()> m_failed;
-    QTcpServer* m_server; // child
-    quint16 m_port = 0;   // set before the listener is handed out
+    QTcpServer* m_server;            // child
+    quint16 m_port = 0;              // set before the listener is handed out
+    int m_open = 0;                  // receivers alive
+    QHash<QHostAddress, int> m_from; // receivers alive by remote address
+    bool m_saidFull = false;         // each cap is logged once
+    bool m_saidCrowded = false;
 };

@@ -16,8 +16,10 @@ namespace NearbyNet {
 struct Limits
 {
     double connect = 10; // a connection not ready by then is given up
-    double header = 30;  // an accepted connection without a whole header by then is closed
-    double idle = 30;    // a body whose bytes stopped this long is dropped with its part file
+    // An accepted connection without a whole header by then is closed: anyone
+    // on the network can connect, and a real sender writes its header at once.
+    double header = 5;
+    double idle = 30; // a body whose bytes stopped this long is dropped with its part file
 };
 
 // An object that lives on the thread: the parent and context of its work.
