@@ -136,23 +136,29 @@ void report(benchmark::State& state, const Reloads& r, double blocked)
     state.counters["blocked_ms"] = blocked; // the longest gap of the 10 ms timer
 }
 
-} // namespace
-
-// One reload of the calendar model over 500 small files. The goal: under
-// 50 ms for this store.
-static void BM_CalendarReload(benchmark::State& state)
+// Reloads of one store, unchanged since the first.
+void warm(benchmark::State& state, void (*write)(const QString&, const QDateTime&))
 {
     app();
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/calendars");
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    writeStore(root, now);
+    write(root, now);
     Reloads r(root, now);
     r.run();
     double blocked = 0;
     for (auto _ : state)
         blocked = std::max(blocked, r.run());
     report(state, r, blocked);
+}
+
+} // namespace
+
+// One reload of the calendar model over 500 small files. The goal: under
+// 50 ms for this store.
+static void BM_CalendarReload(benchmark::State& state)
+{
+    warm(state, writeStore);
 }
 BENCHMARK(BM_CalendarReload)->Unit(benchmark::kMillisecond);
 
@@ -181,16 +187,6 @@ BENCHMARK(BM_CalendarReloadExportCold)->Unit(benchmark::kMillisecond);
 // since the first reload. The goal: under 10 ms, the thread never held 50 ms.
 static void BM_CalendarReloadExportWarm(benchmark::State& state)
 {
-    app();
-    QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/calendars");
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    writeExport(root, now);
-    Reloads r(root, now);
-    r.run();
-    double blocked = 0;
-    for (auto _ : state)
-        blocked = std::max(blocked, r.run());
-    report(state, r, blocked);
+    warm(state, writeExport);
 }
 BENCHMARK(BM_CalendarReloadExportWarm)->Unit(benchmark::kMillisecond);
