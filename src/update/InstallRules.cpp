@@ -1,5 +1,7 @@
 #include "update/InstallRules.h"
 
+#include "update/UpdateRules.h"
+
 #include <QFileInfo>
 
 namespace InstallRules {
@@ -31,7 +33,7 @@ Advice advice(const QString& running, std::optional<qint64> installedBuild, qint
 {
     if (inApplications(running, target))
         return Advice::inApplications();
-    if (!installedBuild || currentBuild >= *installedBuild)
+    if (!installedBuild || !UpdateRules::newer(*installedBuild, currentBuild))
         return Advice::offerInstall();
     return Advice::openNewer(*installedBuild);
 }

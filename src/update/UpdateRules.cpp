@@ -3,6 +3,7 @@
 #include "base/BundleInfo.h"
 #include "base/Identity.h"
 #include "base/Json.h"
+#include "platform/Crypto.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -69,6 +70,11 @@ QDateTime nextLook(const std::optional<QDateTime>& last, const QDateTime& now)
 bool due(const std::optional<QDateTime>& last, const QDateTime& now)
 {
     return !last || last->msecsTo(now) >= qint64(period * 1000);
+}
+
+bool newer(qint64 build, qint64 running)
+{
+    return build > running;
 }
 
 std::optional<UpdateInfo> parse(const QByteArray& data, const QString& site)
@@ -142,10 +148,22 @@ QString keyId(const QString& publicKey)
     return QString::fromLatin1(hex.left(10)).toUpper();
 }
 
-QString requirement(const QString& publicKey)
+bool Requirement::signedBy(const unsigned char* data, std::size_t size,
+                           const QByteArray& signature) const
 {
-    return QStringLiteral("identifier \"") + QString::fromLatin1(Identity::bundleId) +
-           QStringLiteral("\" and key \"") + keyId(publicKey) + u'"';
+    return key && Crypto::ed25519Verify(*key, data, size, signature);
+}
+
+bool Requirement::signedBy(const QByteArray& data, const QByteArray& signature) const
+{
+    return signedBy(reinterpret_cast<const unsigned char*>(data.constData()),
+                    std::size_t(data.size()), signature);
+}
+
+Requirement requirement(const QString& publicKey)
+{
+    // the constant, never the running copy's own identifier
+    return {QString::fromLatin1(Identity::bundleId), rawKey(publicKey)};
 }
 
 bool canReplace(const RootFacts& facts)

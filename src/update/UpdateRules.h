@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <optional>
 
 // What the update site's version file says.
@@ -49,6 +50,8 @@ QString host(const QString& site = UpdateRules::site());
 QDateTime nextLook(const std::optional<QDateTime>& last, const QDateTime& now);
 // Whether a day has passed since the last good check (or there was none).
 bool due(const std::optional<QDateTime>& last, const QDateTime& now);
+// Whether `build` is newer than `running`: strictly greater, an equal build is not.
+bool newer(qint64 build, qint64 running);
 
 // The version file read strictly; none when a key is missing or mistyped,
 // the build is below 1, the version empty or a link leaves the site.
@@ -67,8 +70,20 @@ QString currentVersion();
 std::optional<QByteArray> rawKey(const QString& base64);
 // The first ten characters of the key's upper-case hex SHA-256; empty without a usable key.
 QString keyId(const QString& publicKey = buildTrust().publicKey);
-// What a release must satisfy: our bundle id and a signature by the key.
-QString requirement(const QString& publicKey = buildTrust().publicKey);
+
+// What a download must be before it replaces this copy: our bundle id, and
+// signed by the releases' key. Without a usable key nothing satisfies it.
+struct Requirement
+{
+    QString identifier;            // the bundle id it must carry
+    std::optional<QByteArray> key; // the raw Ed25519 key of the releases
+
+    bool names(const QString& bundleId) const { return bundleId == identifier; }
+    // Whether `signature` signs the `size` bytes at `data` with the key.
+    bool signedBy(const unsigned char* data, std::size_t size, const QByteArray& signature) const;
+    bool signedBy(const QByteArray& data, const QByteArray& signature) const;
+};
+Requirement requirement(const QString& publicKey = buildTrust().publicKey);
 
 // What is known of an install root.
 struct RootFacts

@@ -151,7 +151,7 @@ void Updater::answered(int status, bool overCap, bool reached, const QByteArray&
     setCheckedAt(at);
     setProblem(std::nullopt);
     setPublished(info);
-    if (m_currentBuild < info->build) {
+    if (UpdateRules::newer(info->build, m_currentBuild)) {
         setAvailable(info);
         if (store().integer(QString::fromLatin1(kToldBuild)).value_or(0) != info->build) {
             store().set(QString::fromLatin1(kToldBuild), info->build);

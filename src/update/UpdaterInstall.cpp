@@ -1,7 +1,5 @@
 #include "update/UpdaterInstall.h"
 
-#include "base/Identity.h"
-#include "platform/Crypto.h"
 #include "platform/FileOps.h"
 #include "platform/HttpClient.h"
 #include "platform/InstallRoot.h"
@@ -60,7 +58,7 @@ struct Staging
     }
 };
 
-bool signedBy(int fd, const QByteArray& key, const QByteArray& signature)
+bool signedBy(int fd, const UpdateRules::Requirement& requirement, const QByteArray& signature)
 {
     struct stat st
     {
@@ -70,8 +68,8 @@ bool signedBy(int fd, const QByteArray& key, const QByteArray& signature)
     void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED)
         return false;
-    const bool ok = Crypto::ed25519Verify(key, static_cast<const unsigned char*>(map),
-                                          size_t(st.st_size), signature);
+    const bool ok =
+        requirement.signedBy(static_cast<const unsigned char*>(map), size_t(st.st_size), signature);
     ::munmap(map, size_t(st.st_size));
     return ok;
 }
@@ -82,14 +80,14 @@ struct Swap
     QString staging;
     QString root;
     qint64 current = 0;
-    QByteArray key;
+    UpdateRules::Requirement requirement;
     QByteArray signature;
 };
 
 // Verify, unpack, check the staged copy, exchange: on a worker thread.
 std::optional<QString> swapIn(const Swap& s)
 {
-    if (!signedBy(s.fd, s.key, s.signature))
+    if (!signedBy(s.fd, s.requirement, s.signature))
         return notSigned();
     if (FileOps::unpackZip(s.fd, s.staging, QString::fromLatin1(kTop)) != 0)
         return wouldNotUnpack();
@@ -103,10 +101,10 @@ std::optional<QString> swapIn(const Swap& s)
     const QByteArray exe = QFile::encodeName(staged + u'/' + bundle->executable);
     if (::lstat(exe.constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0755)
         return wouldNotUnpack();
-    if (bundle->identifier != QLatin1String(Identity::bundleId))
+    if (!s.requirement.names(bundle->identifier))
         return notSigned();
     const auto build = UpdateRules::buildNumber(bundle->version);
-    if (!build || *build <= s.current)
+    if (!build || !UpdateRules::newer(*build, s.current))
         return notNewer();
     if (exchangeCall()(QFile::encodeName(staged).constData(),
                        QFile::encodeName(s.root).constData()) != 0)
@@ -161,8 +159,8 @@ QString notReplaced(int error)
 void run(const Job& job, QObject* context,
          std::function<void(const std::optional<QString>& failure)> done)
 {
-    const auto key = UpdateRules::rawKey(job.publicKey);
-    if (!key) {
+    const UpdateRules::Requirement requirement = UpdateRules::requirement(job.publicKey);
+    if (!requirement.key) {
         done(notSigned());
         return;
     }
@@ -194,7 +192,7 @@ void run(const Job& job, QObject* context,
                     .staging = staging->folder,
                     .root = root,
                     .current = job.current,
-                    .key = *key};
+                    .requirement = requirement};
     http->get(
         {.url = job.zip,
          .timeout = kTimeout,
