@@ -70,13 +70,6 @@ void musicClick(const SelfTest::Reporter& report)
            ids == want, textList(ids));
 }
 
-// The level a key starts from: the one the previous key asked for when it came
-// less than 2 s before, else what the system reads back.
-double startLevel(std::optional<std::pair<double, double>> asked, double readBack, double now)
-{
-    return asked && now - asked->second < 2 ? asked->first : readBack;
-}
-
 void volumeKeys(const SelfTest::Reporter& report)
 {
     using VolumeKeyRules::decode;
@@ -100,9 +93,10 @@ void volumeKeys(const SelfTest::Reporter& report)
            steps == std::vector<double>{0.5625, 0.5625, 0.5, 1.0, 0.0, 0.515625}, realList(steps));
 
     // asked 0.3125 at 10 s, the system reads 0.31 back
-    const double first = step(startLevel(std::pair(0.3125, 10.0), 0.31, 10.5), true);
-    const double apart = step(startLevel(std::pair(first, 10.5), 0.31, 13.0), true);
-    const double back = step(startLevel(std::pair(0.375, 13.0), 0.31, 13.4), false);
+    const auto start = &NotchController::keyStart;
+    const double first = step(start(std::pair(0.3125, 10.0), 0.31, 10.5), true);
+    const double apart = step(start(std::pair(first, 10.5), 0.31, 13.0), true);
+    const double back = step(start(std::pair(0.375, 13.0), 0.31, 13.4), false);
     const std::vector<double> row{first, apart, back};
     report(QStringLiteral("volume keys: a press in a row steps from the last asked level, not a "
                           "rounded read-back (stuck at 31 %)"),

@@ -270,6 +270,10 @@ public:
         bool fine = false; // steps of 1/64 in place of 1/16
     };
     static double keyLevel(double v, KeyStep step);
+    // The level a key steps from: the one the previous key asked for (level,
+    // media time) when it came less than 2 s before `now`, else `readBack`.
+    static double keyStart(const std::optional<std::pair<double, double>>& asked, double readBack,
+                           double now);
 
     NotchState& state() const { return *m_state; }
     NotchMotion& motion() const { return *m_motion; }

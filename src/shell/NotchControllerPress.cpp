@@ -383,6 +383,13 @@ double NotchController::keyLevel(double v, KeyStep step)
     return std::clamp(next, 0.0, 1.0);
 }
 
+double NotchController::keyStart(const std::optional<std::pair<double, double>>& asked,
+                                 double readBack, double now)
+{
+    // a level the sound server rounds on the way back must not hold a row of presses
+    return asked && now - asked->second < 2 ? asked->first : readBack;
+}
+
 void NotchController::volumeKey(VolumeKey key, bool fine)
 {
     const double t = Clock::now();
@@ -392,8 +399,7 @@ void NotchController::volumeKey(VolumeKey key, bool fine)
         m_keyTarget.reset();
     } else {
         const bool up = key == VolumeKey::up;
-        const double v = m_keyTarget && t - m_keyTarget->second < 2 ? m_keyTarget->first
-                                                                    : m_systemVolume->rawLevel();
+        const double v = keyStart(m_keyTarget, m_systemVolume->rawLevel(), t);
         const double level = keyLevel(v, {.up = up, .fine = fine});
         if (setVolume(level)) {
             m_keyTarget = std::make_pair(level, t);
