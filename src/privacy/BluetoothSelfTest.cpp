@@ -1,6 +1,7 @@
 #include "privacy/BluetoothSelfTest.h"
 
 #include "privacy/BatteryForecast.h"
+#include "privacy/BluetoothWatch.h"
 
 #include <QStringList>
 #include <QTimeZone>
@@ -170,17 +171,29 @@ void advice(const SelfTest::Reporter& check, const QDateTime& now)
               later.value_or(QStringLiteral("nil")));
 }
 
-void profiler(const SelfTest::Reporter& check)
+void bluez(const SelfTest::Reporter& check)
 {
-    const QByteArray report = R"({"SPBluetoothDataType": [{"device_connected": [{"Maya's AirPods": {
-        "device_batteryLevelLeft": "82%", "device_batteryLevelRight": "80 %",
-        "device_batteryLevelCase": "0%"}}]}]})";
-    const std::optional<BudLevels> found =
-        BatteryForecast::profilerLevels(report, QStringLiteral("Maya's AirPods"));
-    const std::optional<BudLevels> other =
-        BatteryForecast::profilerLevels(report, QStringLiteral("Someone's Buds"));
-    check(QStringLiteral("bluetooth: system_profiler's levels (a 0 % case is no reading)"),
-          found == BudLevels{.left = 82, .right = 80} && !other,
+    using Device = BluezDevices::Device;
+    const QList<Device> devices{
+        Device{.path = QStringLiteral("/org/bluez/hci0/dev_AA_BB_CC_DD_EE_01"),
+               .address = QStringLiteral("AA:BB:CC:DD:EE:01"),
+               .alias = QStringLiteral("Maya's AirPods"),
+               .connected = true,
+               .percentage = 82},
+        Device{.path = QStringLiteral("/org/bluez/hci0/dev_AA_BB_CC_DD_EE_02"),
+               .address = QStringLiteral("AA:BB:CC:DD:EE:02"),
+               .alias = QStringLiteral("Desk Speaker"),
+               .connected = true,
+               .percentage = 0},
+    };
+    const auto lookup = [&](const QString& name) {
+        return BluetoothWatch::batteryOf(devices, {.uid = name, .name = name});
+    };
+    const std::optional<BudLevels> found = lookup(QStringLiteral("Maya's AirPods"));
+    const std::optional<BudLevels> empty = lookup(QStringLiteral("Desk Speaker"));
+    const std::optional<BudLevels> other = lookup(QStringLiteral("Someone's Buds"));
+    check(QStringLiteral("bluetooth: BlueZ's levels (a 0 % battery is no reading)"),
+          found == BudLevels{.single = 82} && empty == BudLevels{} && !other,
           found ? shown(*found) : QStringLiteral("nil"));
 }
 
@@ -193,7 +206,7 @@ void bluetooth(const SelfTest::Reporter& check, const QDateTime& now)
     lines(check);
     rated(check);
     advice(check, now);
-    profiler(check);
+    bluez(check);
     const QString line = BatteryForecast::lowLine(QStringLiteral("Magic Keyboard"), 9);
     check(QStringLiteral("bluetooth: the daily line"),
           line == QStringLiteral("Magic Keyboard 9% · charge tonight"), QString());

@@ -228,6 +228,15 @@ std::optional<BluezDevices::Device> BluetoothWatch::pick(const QList<BluezDevice
     return std::nullopt;
 }
 
+std::optional<BudLevels> BluetoothWatch::batteryOf(const QList<BluezDevices::Device>& devices,
+                                                   const Output& output)
+{
+    const std::optional<BluezDevices::Device> d = pick(devices, output);
+    if (!d)
+        return std::nullopt;
+    return BudSelectors::levels(BluezBattery(*d));
+}
+
 std::function<std::optional<ForecastMeeting>()>& BluetoothWatch::upcoming()
 {
     static std::function<std::optional<ForecastMeeting>()> hook;
@@ -284,12 +293,10 @@ void BluetoothWatch::read(bool announce)
     m_services.bluez.read(
         this, [this, readFor, announce](const std::optional<QList<BluezDevices::Device>>& devices) {
             m_reading = false;
-            BudLevels levels;
-            if (devices)
-                if (const std::optional<BluezDevices::Device> d = pick(*devices, readFor))
-                    levels = BudSelectors::levels(BluezBattery(*d));
             // no system profiler report here: a device without a battery reads nothing
-            done(readFor, levels, announce);
+            const std::optional<BudLevels> levels =
+                devices ? batteryOf(*devices, readFor) : std::nullopt;
+            done(readFor, levels.value_or(BudLevels{}), announce);
         });
 }
 

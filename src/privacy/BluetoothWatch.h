@@ -79,6 +79,10 @@ public:
     // the only connected one.
     static std::optional<BluezDevices::Device> pick(const QList<BluezDevices::Device>& devices,
                                                     const Output& output);
+    // What BlueZ tells of the output's battery: its device's one level, a level
+    // outside 1...100 read as none; none when no device is the output's.
+    static std::optional<BudLevels> batteryOf(const QList<BluezDevices::Device>& devices,
+                                              const Output& output);
     // The next timed calendar meeting for the shared watch; the calendar
     // lives above this folder, so the application delegate fills it.
     static std::function<std::optional<ForecastMeeting>()>& upcoming();
