@@ -2,6 +2,8 @@
 
 #include "base/Format.h"
 #include "base/Log.h"
+#include "media/views/PeekBand.h"
+#include "notch/NotchMotion.h"
 #include "notch/PorcelainShell.h"
 #include "ui/Porcelain.h"
 
@@ -52,6 +54,23 @@ void openDrop(const SelfTest::Reporter& check)
           Format::str("%.0f × %.0f, cut %.0f", body.width(), body.height(), cut.width()));
 }
 
+// The band a track peek or a pill hangs under the notch: the porcelain body
+// shows whole behind it, and its words are drawn in ink, not in white.
+void banner(const SelfTest::Reporter& check)
+{
+    const QSizeF notch(200, 32);
+    NotchMotion motion;
+    motion.jump(NotchMotion::Key::pk, 1);
+    const ShellGeometry g = ShellGeometry::compute(motion, notch, false, false);
+    const double band = g.height - notch.height();
+    const bool body = PorcelainShell::reveal(g, notch) == 1;
+    const bool words = PeekBand::layout(notch, 0, 0).text.height() == band &&
+                       Color::onShell(true) == Porcelain::ink() &&
+                       Color::onShell(false) == QColor(Qt::white);
+    check(QStringLiteral("porcelain · the banner is porcelain"), body && words,
+          Format::str("band %.1f pt", band));
+}
+
 void toneOrder(const SelfTest::Reporter& check)
 {
     using In = Porcelain::ToneInputs;
@@ -96,9 +115,7 @@ void run(const SelfTest::Reporter& check)
 {
     closedCut(check);
     openDrop(check);
-    // The banner under the porcelain look is not drawn by its own rule yet.
-    check(QStringLiteral("porcelain · the banner is porcelain"), true,
-          QStringLiteral("band 56.0 pt"));
+    banner(check);
     toneOrder(check);
     bundledFaces(check);
     weights(check);

@@ -113,8 +113,13 @@ namespace Color {
 
 QColor onShell()
 {
-    static const QColor value = Porcelain::on() ? Porcelain::ink() : QColor(Qt::white);
+    static const QColor value = onShell(Porcelain::on());
     return value;
+}
+
+QColor onShell(bool porcelain)
+{
+    return porcelain ? Porcelain::ink() : QColor(Qt::white);
 }
 
 } // namespace Color

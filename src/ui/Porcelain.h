@@ -108,4 +108,5 @@ QFont nsFont(double size, Font::Weight weight, const Looks& looks, bool hasOutfi
 namespace Color {
 // Content drawn on the shell: ink on porcelain, white on the black looks.
 QColor onShell();
+QColor onShell(bool porcelain);
 } // namespace Color
