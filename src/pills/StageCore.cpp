@@ -139,13 +139,17 @@ int rank(const PillContent& content)
     return std::visit(RankOf{}, content);
 }
 
+bool stillWaits(const QDateTime& at, const QDateTime& now)
+{
+    return at.msecsTo(now) <= kMaxWaitMs;
+}
+
 std::optional<qsizetype> nextQueued(const QList<Waiting>& waiting, const QDateTime& now)
 {
     std::optional<qsizetype> best;
     for (qsizetype i = 0; i < waiting.size(); ++i) {
         const Waiting& w = waiting[i];
-        // a future time counts as fresh
-        if (w.at.msecsTo(now) > kMaxWaitMs)
+        if (!stillWaits(w.at, now))
             continue;
         if (!best) {
             best = i;

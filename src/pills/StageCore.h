@@ -49,8 +49,12 @@ struct Waiting
 // How urgent a pill is; a higher rank shows first.
 int rank(const PillContent& content);
 
-// The index of the waiting pill to show next: among those queued at most 60 s
-// ago, the highest rank, then the oldest, then the first in the list.
+// Whether a pill queued at `at` may still show: queued at most 60 s ago (a
+// future time counts as fresh).
+bool stillWaits(const QDateTime& at, const QDateTime& now);
+
+// The index of the waiting pill to show next: among those that still wait,
+// the highest rank, then the oldest, then the first in the list.
 std::optional<qsizetype> nextQueued(const QList<Waiting>& waiting, const QDateTime& now);
 
 } // namespace StageCore

@@ -134,7 +134,7 @@ void TovoPills::hostReady()
         return;
     }
     const Waiting entry = m_waiting.takeAt(*next);
-    m_waiting.removeIf([&](const Waiting& w) { return w.at.msecsTo(t) > 60'000; });
+    m_waiting.removeIf([&](const Waiting& w) { return !StageCore::stillWaits(w.at, t); });
     present(entry.content, entry.seconds, entry.rank);
 }
 

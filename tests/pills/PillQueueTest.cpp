@@ -210,6 +210,43 @@ TEST(PillQueue, HostReadyTakesTheOldestOfEqualRankAndDropsStalePills)
     EXPECT_TRUE(lone.pills.waiting().isEmpty());
 }
 
+TEST(PillQueue, APillWaitsSixtySecondsAndNoLonger)
+{
+    struct Case
+    {
+        const char* name;
+        double age; // s since the pill was queued
+        bool kept;
+    };
+    const Case cases[] = {
+        {"just_queued", 0, true},
+        {"exactly_60_s", 60, true},
+        {"just_past_60_s", 60.001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // the only one waiting: shown, or dropped
+        PillRig alone;
+        alone.host.canShow = false;
+        alone.pills.offer(note("waits", 2), 5);
+        alone.time.advance(c.age);
+        alone.host.canShow = true;
+        alone.pills.hostReady();
+        EXPECT_EQ(alone.currentId(), c.kept ? "waits" : "");
+
+        // behind a higher one that takes the band: still waiting, or dropped
+        PillRig behind;
+        behind.host.canShow = false;
+        behind.pills.offer(note("waits", 2), 5);
+        behind.time.advance(c.age);
+        behind.pills.offer(note("first", 3), 5);
+        behind.host.canShow = true;
+        behind.pills.hostReady();
+        EXPECT_EQ(behind.currentId(), "first");
+        EXPECT_EQ(behind.waitingIds(), c.kept ? QStringList{"waits"} : QStringList{});
+    }
+}
+
 TEST(PillQueue, HostReadyDoesNothingWhileAPillShowsOrWithoutHost)
 {
     PillRig r;
