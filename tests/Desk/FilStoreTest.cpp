@@ -259,6 +259,12 @@ TEST(FilStore, WithoutAKeyNothingIsReadOrWritten)
              k.stored.insert({FilVault::kService, FilVault::kAccount},
                              KeychainItem{FilVault::kAccount, QByteArray(16, 'k'), 1});
          }},
+        {"item there but unreadable, writes still allowed",
+         [](FakeKeychain& k) {
+             k.stored.insert({FilVault::kService, FilVault::kAccount},
+                             KeychainItem{FilVault::kAccount, QByteArray(32, 'k'), 1});
+             k.unreadableItems = true;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,7 +280,7 @@ TEST(FilStore, WithoutAKeyNothingIsReadOrWritten)
         EXPECT_EQ(store->disk(), FilStore::Disk::closed);
         EXPECT_EQ(store->rows().size(), 1);
         EXPECT_EQ(bytesOf(rig.file), original);
-        EXPECT_EQ(rig.keychain->stored.keys(), before.keys()) << "no key is made over it";
+        EXPECT_EQ(rig.keychain->stored, before) << "no key is made over it";
         EXPECT_TRUE(rig.asideNames().isEmpty());
     }
 }

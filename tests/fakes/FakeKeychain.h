@@ -12,7 +12,10 @@ class FakeKeychain final : public Keychain
 public:
     bool reachable = true;   // false: no Secret Service at all
     bool lockedRing = false; // true: items are found but cannot be read
-    Status storeAnswer;      // what a write answers when reachable
+    // true: an item that is there cannot be read, while writes still go
+    // through (an item of its own that the keyring will not open)
+    bool unreadableItems = false;
+    Status storeAnswer; // what a write answers when reachable
     QMap<QPair<QString, QString>, KeychainItem> stored;
     qint64 clock = 1000; // the next write's modified time
 
@@ -21,7 +24,7 @@ public:
     QList<KeychainItem> items(const QString& service) override
     {
         QList<KeychainItem> found;
-        if (!reachable)
+        if (!reachable || unreadableItems)
             return found;
         for (auto at = stored.cbegin(); at != stored.cend(); ++at)
             if (at.key().first == service)
@@ -39,7 +42,7 @@ public:
         const auto it = stored.constFind({service, account});
         if (it == stored.cend())
             return {Lookup::Kind::missing, {}};
-        if (it->secret.isEmpty())
+        if (it->secret.isEmpty() || unreadableItems)
             return {Lookup::Kind::unreadable, {}};
         return {Lookup::Kind::found, it->secret};
     }
