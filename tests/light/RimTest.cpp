@@ -38,6 +38,25 @@ TEST(RimRules, PeekBandWidth)
     }
 }
 
+TEST(RimRules, TheOpenRimTakesDragsOnlyOnceTheContentIsAlmostIn)
+{
+    struct Case
+    {
+        const char* name;
+        double c;
+        bool want;
+    };
+    const Case cases[] = {
+        {"closed", 0, false},     {"fading_in", 0.5, false},
+        {"at_0_85", 0.85, false}, {"just_past_0_85", 0.851, true},
+        {"open", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RimRules::interactive(c.c), c.want);
+    }
+}
+
 TEST(RimRules, HalfSpreadWingsPutTheRingHalfwayAtHalfVisibility)
 {
     const RimRules::Axes axes{.a = 0.325};

@@ -141,6 +141,12 @@ TEST_F(UpdaterCheck, AFailedLookKeepsThePreviousStateAndSaysWhy)
          {.body =
               QByteArray(kGood).replace("/download/Ombry.zip", "https://elsewhere.example/a.zip")},
          kUnreadable},
+        {"zip_climbs_out",
+         {.body = QByteArray(kGood).replace("/download/Ombry.zip", "/download/../a.zip")},
+         kUnreadable},
+        {"dmg_climbs_out",
+         {.body = QByteArray(kGood).replace("/download/Ombry.dmg", "/download/../a.dmg")},
+         kUnreadable},
         {"build_zero", {.body = QByteArray(kGood).replace("2610091530", "0")}, kUnreadable},
     };
     server.answer("/version.json", {.body = kGood});
