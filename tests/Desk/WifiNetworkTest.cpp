@@ -13,6 +13,7 @@
 #include "fakes/NetworkManagerThread.h"
 #include "support/Until.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QThread>
 
@@ -28,6 +29,13 @@ class WifiRig : public testing::Test
 protected:
     void SetUp() override
     {
+        // a panel of its own: an earlier test's card, only deleted later,
+        // would be the first one found in a panel kept across tests
+        if (QWidget* earlier = WifiQRWindow::window()) {
+            earlier->deleteLater();
+            QCoreApplication::sendPostedEvents(earlier, QEvent::DeferredDelete);
+        }
+        ASSERT_FALSE(WifiQRWindow::window());
         ASSERT_TRUE(daemon.start());
         nm = std::make_unique<NetworkManagerThread>(daemon.address());
         ASSERT_TRUE(nm->ok());

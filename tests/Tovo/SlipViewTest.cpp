@@ -13,6 +13,7 @@
 #include "ui/OmbryFront.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -265,8 +266,10 @@ TEST(SlipWindowShow, OneKeptWindowReadingEachFileAfresh)
 
 TEST(SlipWindowChoose, ACancelLeavesTheAppAnAccessory)
 {
-    if (QWidget* earlier = SlipWindow::window()) // another test's, in the same run
+    // no window of an earlier test in this run may keep the app regular
+    for (QWidget* earlier : QApplication::topLevelWidgets())
         earlier->close();
+    ASSERT_EQ(OmbryFront::policy(), OmbryFront::Policy::accessory);
     struct Asked
     {
         QString title;

@@ -154,8 +154,9 @@ TEST(TovoWindow, ASecondShowBringsTheSameWindowAndChecksAgain)
             "http://127.0.0.1:" + QByteArray::number(LoopbackServer::closedPort()));
     TovoHub& hub = TovoHub::shared();
     ASSERT_TRUE(hub.base().isLoopback);
-    int checks = 0; // each refresh passes through checking
-    QObject::connect(&hub, &TovoHub::statusChanged, &hub,
+    int checks = 0;      // each refresh passes through checking
+    const QObject scope; // the count ends with the test, the shared hub does not
+    QObject::connect(&hub, &TovoHub::statusChanged, &scope,
                      [&] { checks += hub.status() == TovoStatus::checking(); });
     const auto settle = [&] {
         QElapsedTimer waited;
