@@ -14,6 +14,8 @@ using Math::smoothstep;
 
 constexpr double kMovingWindow = 0.035; // s after a sample during which the moving gain applies
 constexpr double kVelocityWindow = 0.064;
+constexpr double kSwellReach = 110; // pt beside the notch where the swell fades out
+constexpr double kSwellDepth = 0.8; // below the notch it reaches 1/0.8 as far
 
 double length(const QPointF& v)
 {
@@ -91,17 +93,28 @@ QString toRaw(OpenKind kind)
 
 bool HoverIntent::inOpenZone(const QPointF& p, const HoverGeometry& g)
 {
-    const QRectF& n = g.notch;
-    if (!within(p.x(), n.left() - 10, n.right() + 10) || !within(p.y(), g.top - 1, n.bottom() + 6))
+    if (!inN(p, g, 0))
         return false;
     return !(g.alertFloor && p.y() > *g.alertFloor);
 }
 
 bool HoverIntent::inN(const QPointF& p, const HoverGeometry& g, double extra)
 {
+    return contains(zoneN(g, extra), p);
+}
+
+QRectF HoverIntent::zoneN(const HoverGeometry& g, double extra)
+{
     const QRectF& n = g.notch;
-    return within(p.x(), n.left() - 10 - extra, n.right() + 10 + extra) &&
-           within(p.y(), g.top - 1, n.bottom() + 6 + extra);
+    return QRectF(QPointF(n.left() - 10 - extra, g.top - 1),
+                  QPointF(n.right() + 10 + extra, n.bottom() + 6 + extra));
+}
+
+QRectF HoverIntent::swellCone(const HoverGeometry& g)
+{
+    const QRectF& n = g.notch;
+    return QRectF(QPointF(n.left() - kSwellReach, n.bottom()),
+                  QPointF(n.right() + kSwellReach, n.bottom() + kSwellReach / kSwellDepth));
 }
 
 double HoverIntent::distance(const QPointF& p, const QRectF& r)
@@ -272,7 +285,7 @@ HoverDecision HoverIntent::feed(const std::optional<PointerSample>& sample, doub
     const bool plainButton =
         sample ? sample->button && !sample->fileDrag : m_lastButton && !m_lastFileDrag;
 
-    if (m_latched && !inN(p, g, 24))
+    if (m_latched && !inN(p, g, latchReach))
         m_latched = false;
     const bool latchHolds = m_latched;
 
@@ -476,7 +489,7 @@ HoverDecision HoverIntent::feedClosed(const std::optional<PointerSample>& sample
     if (const double b = p.y() - g.notch.bottom(); b > 0) {
         const double side =
             std::max(std::abs(p.x() - g.notch.center().x()) - g.notch.width() / 2, 0.0);
-        out.proximity = 1 - std::min(std::hypot(side, b * 0.8) / 110, 1.0);
+        out.proximity = 1 - std::min(std::hypot(side, b * kSwellDepth) / kSwellReach, 1.0);
     }
     out.hint = std::max(0.35 * out.proximity, smoothstep(clamp01((m_charge - 0.2) / 0.8)));
     out.lean = leanFor(p, g);

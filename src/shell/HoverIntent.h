@@ -146,6 +146,13 @@ public:
     double pushRate(double now) const;
     static bool inOpenZone(const QPointF& p, const HoverGeometry& g);
     static bool inN(const QPointF& p, const HoverGeometry& g, double extra);
+    // The zones around the closed notch: N grown by `extra` (the open strip
+    // at 0, the latch at latchReach), and the cone under the notch where the
+    // swell answers the pointer.
+    static QRectF zoneN(const HoverGeometry& g, double extra);
+    static QRectF swellCone(const HoverGeometry& g);
+    static constexpr double latchReach = 24; // pt the pointer leaves N by before the latch lets go
+    static constexpr double warmReach = 140; // pt from the resting notch where it warms up
     static double distance(const QPointF& p, const QRectF& r);
 
 private:

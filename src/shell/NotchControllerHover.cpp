@@ -79,7 +79,7 @@ void NotchController::feedPointer(const PointerEvent& event, double dy, bool fil
     if (!g)
         return;
     const double reach = HoverIntent::distance(event.global, g->notch);
-    if (!m_state->expanded() && !m_state->warm() && reach < 140)
+    if (!m_state->expanded() && !m_state->warm() && reach < HoverIntent::warmReach)
         warmUp();
     // far from a resting notch nothing can happen; the intent still sees the
     // sample that takes it far away
@@ -292,7 +292,8 @@ void NotchController::coolDown()
         if (!self || self->m_state->expanded() || !self->m_state->warm())
             return;
         const std::optional<HoverGeometry> g = self->geometry();
-        if (g && g->notch.adjusted(-140, -140, 140, 140).contains(self->pointerLocation())) {
+        const double r = HoverIntent::warmReach;
+        if (g && g->notch.adjusted(-r, -r, r, r).contains(self->pointerLocation())) {
             self->coolDown();
             return;
         }

@@ -16,6 +16,7 @@
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "media/SystemVolume.h"
+#include "notch/FarMoves.h"
 #include "notch/GestureBridge.h"
 #include "notch/LiquidNotch.h"
 #include "notch/NotchMotion.h"
@@ -88,8 +89,13 @@ void NotchController::handlePointer(const PointerEvent& event, bool local, doubl
     if (m_shellHidden)
         return;
     const std::optional<QRectF> frame = panelRect();
-    const bool near = frame && frame->adjusted(-260, -260, 260, 260).contains(event.global);
-    if (event.kind == PointerEvent::Kind::moved && m_farIdle && !m_state->expanded() && !near)
+    // the held button as the events told it: asking the server on every far
+    // move is the cost the filter saves
+    FarMoves::Event seen{.move = event.kind == PointerEvent::Kind::moved,
+                         .button = m_leftHeld,
+                         .far = !frame || !FarMoves::isNear(*frame, event.global),
+                         .open = m_state->expanded()};
+    if (FarMoves::drops(seen, m_farIdle))
         return;
     const bool released =
         event.kind == PointerEvent::Kind::leftUp ||
@@ -118,8 +124,11 @@ void NotchController::handlePointer(const PointerEvent& event, bool local, doubl
         updateHit(event.global);
     else
         feedPointer(event, dy, fileDrag);
-    m_farIdle = event.kind == PointerEvent::Kind::moved && !near && !inFlight() &&
-                !m_state->expanded() && released;
+    // what the look started counts too
+    seen.button = !released;
+    seen.open = m_state->expanded();
+    seen.inFlight = inFlight();
+    m_farIdle = FarMoves::idleAfter(seen);
 }
 
 bool NotchController::fileDragOf(const PointerEvent& event)
