@@ -7,6 +7,7 @@
 #include "platform/SessionEvents.h"
 #include "platform/SoundServer.h"
 #include "privacy/AudioProp.h"
+#include "privacy/CaptureRules.h"
 #include "privacy/PrivacyRules.h"
 #include "privacy/SensorWatch.h"
 
@@ -254,10 +255,13 @@ bool CaptureSensors::sync()
         m_cameras->watch(node);
     }
 
-    const bool newRunner = std::any_of(procPlan.add.begin(), procPlan.add.end(),
-                                       [&](const QString& p) { return capturing.contains(p); });
-    return !devPlan.add.isEmpty() || !devPlan.remove.isEmpty() || !camPlan.add.isEmpty() ||
-           !camPlan.remove.isEmpty() || newRunner || !m_procWatch.contains(m_micProcs);
+    return CaptureRules::readNeeded<QString>(
+        {.devicesMoved = !devPlan.add.isEmpty() || !devPlan.remove.isEmpty() ||
+                         !camPlan.add.isEmpty() || !camPlan.remove.isEmpty(),
+         .appeared = procPlan.add,
+         .onInput = capturing,
+         .processes = m_procWatch,
+         .holders = m_micProcs});
 }
 
 QList<MicUser> CaptureSensors::users(QSet<QString>& procs) const

@@ -42,4 +42,17 @@ std::optional<QString> meetingApp(const QString& bundleID)
     return std::nullopt;
 }
 
+std::optional<QString> meetingOnMic(const QStringList& users)
+{
+    for (const QString& id : users)
+        if (std::optional<QString> app = meetingApp(id))
+            return app;
+    return std::nullopt;
+}
+
+bool tickEvaluates(const TickSeen& last, const TickSeen& now)
+{
+    return last != now;
+}
+
 } // namespace VeilSenseRules

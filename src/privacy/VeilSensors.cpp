@@ -191,12 +191,8 @@ void VeilSensors::evaluate()
         : m_started              ? Cameras::shared().use().running
                                  : cameraRunning())
         reasons.insert(VeilReason::camera());
-    for (const QString& id : micBundleIDs()) {
-        if (const std::optional<QString> app = VeilSenseRules::meetingApp(id)) {
-            reasons.insert(VeilReason::meetingMic(*app));
-            break;
-        }
-    }
+    if (const std::optional<QString> app = VeilSenseRules::meetingOnMic(micBundleIDs()))
+        reasons.insert(VeilReason::meetingMic(*app));
     if (m_watched)
         reasons.insert(VeilReason::screenWatcher());
     if (m_recorder)
@@ -226,11 +222,11 @@ void VeilSensors::soon(bool rescan)
 
 void VeilSensors::tick()
 {
-    const bool watched = watcherNow();
-    const std::optional<QString> recorder = scan();
-    const std::optional<QString> before = std::exchange(m_recorder, recorder);
+    const VeilSenseRules::TickSeen now{.screenWatcher = watcherNow(), .recorder = scan()};
+    const VeilSenseRules::TickSeen last{.screenWatcher = m_watched,
+                                        .recorder = std::exchange(m_recorder, now.recorder)};
     m_scanRecorders = false;
-    if (watched != m_watched || recorder != before)
+    if (VeilSenseRules::tickEvaluates(last, now))
         evaluate();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Cameras.h"
 #include "platform/SessionEvents.h"
 #include "privacy/AudioProp.h"
+#include "privacy/CaptureRules.h"
 #include "privacy/PrivacyRules.h"
 #include "privacy/SensorWatch.h"
 
@@ -108,6 +109,28 @@ TEST(SensorWatch, PlansWhatToStartAndStopFollowing)
     const auto same = SensorWatch::plan(QSet<QString>{QStringLiteral("a")}, {QStringLiteral("a")});
     EXPECT_TRUE(same.add.isEmpty());
     EXPECT_TRUE(same.remove.isEmpty());
+}
+
+// The holders' side of the read decision beyond one call app on the mic.
+TEST(CaptureRules, ReadsWhenAnyHolderLeavesAndNeverForNobody)
+{
+    struct Case
+    {
+        const char* name;
+        QSet<int> processes;
+        QSet<int> holders;
+        bool read;
+    };
+    const Case cases[] = {
+        {"nobody_on_the_mic_a_process_leaves", {1, 2}, {}, false},
+        {"one_of_two_holders_leaves", {1, 7}, {7, 8}, true},
+        {"both_holders_stay", {1, 7, 8}, {7, 8}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CaptureRules::readNeeded<int>({.processes = c.processes, .holders = c.holders}),
+                  c.read);
+    }
 }
 
 TEST(CaptureSensors, ABurstOfStartStopStartReadsOnce)
