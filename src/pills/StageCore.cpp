@@ -9,7 +9,7 @@ namespace StageCore {
 
 namespace {
 
-constexpr qint64 kMaxWaitMs = 60'000;
+constexpr qint64 kMaxWaitMs = qint64(maxWait * 1000);
 constexpr double kMinTick = 30;  // s
 constexpr double kMaxTick = 900; // s
 

@@ -49,7 +49,9 @@ struct Waiting
 // How urgent a pill is; a higher rank shows first.
 int rank(const PillContent& content);
 
-// Whether a pill queued at `at` may still show: queued at most 60 s ago (a
+inline constexpr double maxWait = 60; // s a pill waits on the list for the band at most
+
+// Whether a pill queued at `at` may still show: queued at most maxWait ago (a
 // future time counts as fresh).
 bool stillWaits(const QDateTime& at, const QDateTime& now);
 

@@ -16,10 +16,14 @@
 
 namespace {
 
+using CopyLensRules::missingSeconds;
+using CopyLensRules::moneySeconds;
+using CopyLensRules::translationSeconds;
+using CopyLensRules::watchSeconds;
+
 const QString kMoney = QStringLiteral("lens.money");
 const QString kRate = QStringLiteral("lens.lbpRate");
 const QString kTranslate = QStringLiteral("lens.translate");
-const QString kId = QStringLiteral("lens");
 const QString kSource = QStringLiteral("ar");
 
 QString languageName(const QString& target)
@@ -93,8 +97,10 @@ void CopyLens::translate(const QString& text, const QString& target)
 {
     const int generation = m_generation;
     Translator* translator = m_services.translator;
-    // a newer copy, or the veil, drops what is still in flight
-    const auto stale = [this, generation] { return veiled() || generation != m_generation; };
+    const auto stale = [this, generation] {
+        return !CopyLensRules::shows(
+            {.veiled = veiled(), .copy = generation, .latest = m_generation});
+    };
     translator->installed(kSource, target, this, [=, this](bool installed) {
         if (stale())
             return;
@@ -122,7 +128,7 @@ void CopyLens::translate(const QString& text, const QString& target)
 void CopyLens::offer(const QString& title, const QString& line, const QString& symbol, bool amber,
                      const std::optional<QString>& copy, double seconds)
 {
-    NotePill pill{.id = kId,
+    NotePill pill{.id = QLatin1String(CopyLensRules::pillId),
                   .title = title,
                   .line = line,
                   .symbol = symbol,
@@ -163,13 +169,10 @@ void CopyLens::check()
     m_watching = false;
     const QDateTime at = now();
     if (const std::optional<TovoPills::Current>& current = pills().current();
-        current && current->until > at) {
-        const auto* note = std::get_if<NotePill>(&current->content);
-        if (note && note->id == kId) {
-            m_lensUntil = std::max(m_lensUntil, at.addMSecs(qint64(watchSeconds * 1000)));
-            if (veiled())
-                pills().dismiss();
-        }
+        current && current->until > at && CopyLensRules::isLensPill(current->content)) {
+        m_lensUntil = std::max(m_lensUntil, at.addMSecs(qint64(watchSeconds * 1000)));
+        if (CopyLensRules::takenDownByVeil(current->content, veiled()))
+            pills().dismiss();
     }
     if (at < m_lensUntil) {
         m_watching = true;

@@ -33,11 +33,6 @@ public:
         std::function<QDateTime()> now; // empty: the wall clock
     };
 
-    static constexpr double watchSeconds = 80; // the veil watch after the last lens pill
-    static constexpr double moneySeconds = 8;
-    static constexpr double translationSeconds = 10;
-    static constexpr double missingSeconds = 8;
-
     static CopyLens& shared();
     explicit CopyLens(Services services, QObject* parent = nullptr);
     ~CopyLens() override;

@@ -158,4 +158,20 @@ bool translatable(const QString& text, const std::optional<QString>& language)
     return !t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).isEmpty();
 }
 
+bool shows(const Finished& finished)
+{
+    return !finished.veiled && finished.copy == finished.latest;
+}
+
+bool isLensPill(const PillContent& pill)
+{
+    const auto* note = std::get_if<NotePill>(&pill);
+    return note && note->id == QLatin1String(pillId);
+}
+
+bool takenDownByVeil(const PillContent& pill, bool veiled)
+{
+    return veiled && isLensPill(pill);
+}
+
 } // namespace CopyLensRules
