@@ -43,20 +43,31 @@ void useFixtureSettings()
 
 } // namespace
 
-bool run()
+bool run(std::span<const Step> order)
 {
     begin();
     useFixtureSettings();
     if (const QString note = slowmoNote(MT::slowmo()); !note.isEmpty())
         Log::print(note);
-    for (const Step& step : steps()) {
-        if (!step.run)
+    for (const Step& step : order) {
+        // a row left empty fails aloud, so no group drops out of the run unseen
+        if (!step.run) {
+            check(QStringLiteral("run order: step %1 (%2) runs no checks")
+                      .arg(step.number)
+                      .arg(QLatin1String(step.what)),
+                  false, QString());
             continue;
+        }
         MT::Hover::setLive({});
         step.run();
     }
     Log::print(ok() ? QStringLiteral("SELFTEST PASS") : QStringLiteral("SELFTEST FAIL"));
     return ok();
+}
+
+bool run()
+{
+    return run(steps());
 }
 
 } // namespace SelfTest

@@ -9,6 +9,7 @@
 #include "Tovo/selftest/TovoViewChecks.h"
 #include "Tovo/talk/TalkSelfTest.h"
 #include "deck/DeckSelfTest.h"
+#include "privacy/RestBSelfTest.h"
 #include "privacy/SensorChecks.h"
 #include "selftest/AuraChecks.h"
 #include "selftest/CalendarStep.h"
@@ -17,6 +18,7 @@
 #include "selftest/Dov2SelfTest.h"
 #include "selftest/DropChecks.h"
 #include "selftest/ExtrasSelfTest.h"
+#include "selftest/FarMoveChecks.h"
 #include "selftest/ForceChecks.h"
 #include "selftest/GestureChecks.h"
 #include "selftest/HeroGapChecks.h"
@@ -24,6 +26,7 @@
 #include "selftest/IdeasMoreSelfTest.h"
 #include "selftest/IdeasSelfTest.h"
 #include "selftest/IntentChecks.h"
+#include "selftest/LensChecks.h"
 #include "selftest/LightChecks.h"
 #include "selftest/LivingChecks.h"
 #include "selftest/MorphChecks.h"
@@ -45,8 +48,7 @@
 #include "shell/views/ExpandedView.h"
 #include "update/UpdateSelfTest.h"
 
-// The run order of the self-test. A row's function runs its groups in order;
-// rows whose groups are not built yet hold nullptr.
+// The run order of the self-test. A row's function runs its groups in order.
 namespace SelfTest {
 
 const std::array<Step, stepCount>& steps()
@@ -122,11 +124,16 @@ const std::array<Step, stepCount>& steps()
         {43, "phone", [] { PhoneSelfTest::run(SelfTest::reporter()); }},
         {44, "rest A",
          [] {
-             // beside farMoves, which runs first
+             RestASelfTest::farMoves(SelfTest::reporter());
              RestASelfTest::notion(SelfTest::reporter());
          }},
-        {45, "rest B", nullptr},
-        {46, "lens", nullptr},
+        {45, "rest B",
+         [] {
+             RestBSelfTest::veilMic(SelfTest::reporter());
+             RestBSelfTest::veilTick(SelfTest::reporter());
+             RestBSelfTest::reads(SelfTest::reporter());
+         }},
+        {46, "lens", &lensStepChecks},
         {47, "rest C", [] { RestCSelfTest::run(SelfTest::reporter()); }},
         {48, "promises", [] { PromisesSelfTest::run(SelfTest::reporter()); }},
         {49, "mode", [] { ModeSelfTest::run(SelfTest::reporter()); }},

@@ -1,7 +1,13 @@
 #include "TestPrint.h"
 #include "base/SelfTest.h"
+#include "selftest/SelfTestRun.h"
+
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,45 @@ TEST(SelfTestVerdict, OneFailureStaysFailed)
     EXPECT_TRUE(afterPass);
     EXPECT_FALSE(SelfTest::ok());
     EXPECT_EQ(out, "PASS  first — \nFAIL  second — bad\nPASS  third — fine\n");
+}
+
+void standInGroup()
+{
+    SelfTest::check(QStringLiteral("stand-in"), true, QString());
+}
+
+// The real run order with a stand-in check in every row, run as the mode
+// runs it; the lines it printed.
+QStringList runStandIns(int emptyStep)
+{
+    std::vector<SelfTest::Step> order(SelfTest::steps().begin(), SelfTest::steps().end());
+    for (SelfTest::Step& step : order)
+        step.run = step.number == emptyStep ? nullptr : &standInGroup;
+    testing::internal::CaptureStdout();
+    const bool passed = SelfTest::run(order);
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    lines.append(passed ? QStringLiteral("returned true") : QStringLiteral("returned false"));
+    return lines;
+}
+
+TEST(SelfTestRunOrder, AStepWithoutABodyFailsTheRunAloud)
+{
+    const QStringList whole = runStandIns(0);
+    ASSERT_EQ(whole.size(), SelfTest::stepCount + 2);
+    EXPECT_EQ(whole.filter(QStringLiteral("FAIL")), QStringList());
+    EXPECT_EQ(whole.last(), QStringLiteral("returned true"));
+
+    // the entry point turns a false verdict into exit status 1
+    const QStringList gap = runStandIns(45);
+    EXPECT_EQ(
+        gap.filter(QRegularExpression(QStringLiteral("^FAIL"))),
+        QStringList{QStringLiteral("FAIL  run order: step 45 (rest B) runs no checks \u2014 ")});
+    EXPECT_EQ(gap.last(), QStringLiteral("returned false"));
+    ASSERT_EQ(gap.size(), SelfTest::stepCount + 2);
+    EXPECT_EQ(gap.filter(QRegularExpression(QStringLiteral("^PASS"))).size(),
+              SelfTest::stepCount - 1);
+    EXPECT_EQ(gap.at(gap.size() - 2), QStringLiteral("SELFTEST FAIL"));
 }
 
 } // namespace
