@@ -2,6 +2,7 @@
 // mounted yet: kept, shown dimmed, refused, and working again once found.
 #include "../support/Until.h"
 #include "ProcessSpy.h"
+#include "ShelfPillCatch.h"
 #include "TestPrint.h"
 #include "base/Defaults.h"
 #include "pills/TovoPills.h"
@@ -58,13 +59,9 @@ protected:
                                 "\", \"" + gone.toLocalFile().toUtf8() + "\" ] }\n";
         writeSettings(text);
         QDir(ShelfOut::root()).removeRecursively();
-        TovoPills::shared().clearForTest();
-        TovoPills::shared().host = nullptr;
-        TovoPills::shared().notchOpen = [] { return false; };
-        TovoPills::shared().onShow = [this](const PillContent& content) {
-            if (const auto* pill = std::get_if<PowerPill>(&content))
-                pills << pill->title + QStringLiteral(" / ") + pill->line;
-        };
+        catchShelfPills([this](const PowerPill& pill) {
+            pills << pill.title + QStringLiteral(" / ") + pill.line;
+        });
     }
     void TearDown() override
     {

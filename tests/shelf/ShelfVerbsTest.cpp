@@ -1,6 +1,7 @@
 #include "shelf/ShelfVerbs.h"
 
 #include "ProcessSpy.h"
+#include "ShelfPillCatch.h"
 #include "pills/TovoPills.h"
 #include "platform/TextRecognition.h"
 #include "shelf/Shelf.h"
@@ -199,14 +200,7 @@ protected:
     {
         m_processesBefore = ProcessSpy::made();
         QDir(ShelfOut::root()).removeRecursively();
-        TovoPills::shared().clearForTest();
-        // no notch here: a controller of an earlier test may have left itself as the host
-        TovoPills::shared().host = nullptr;
-        TovoPills::shared().notchOpen = [] { return false; };
-        TovoPills::shared().onShow = [this](const PillContent& content) {
-            if (const auto* pill = std::get_if<PowerPill>(&content))
-                pills.push_back(*pill);
-        };
+        catchShelfPills([this](const PowerPill& pill) { pills.push_back(pill); });
     }
     void TearDown() override
     {
