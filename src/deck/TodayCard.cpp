@@ -10,6 +10,7 @@
 #include "Desk/notion/NotionModel.h"
 #include "deck/CardKit.h"
 #include "deck/TodayRules.h"
+#include "platform/StrictTimer.h"
 #include "privacy/views/VeilChip.h"
 #include "ui/Font.h"
 #include "ui/NoirKit.h"
@@ -19,9 +20,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -79,9 +80,14 @@ TodayCard::TodayCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent
     m_veil = new VeilChip(this);
     m_veil->setZValue(2);
     m_veil->anchor({size.width(), size.height()});
-    m_clock = new QTimer(this);
-    m_clock->setSingleShot(true);
-    connect(m_clock, &QTimer::timeout, this, &TodayCard::tick);
+    m_clock = m.timer;
+    if (!m_clock) {
+        std::unique_ptr<StrictTimer> own = StrictTimer::createSystem(this);
+        m_clock = own.release(); // owned as a child
+    }
+    // a wall clock that was set moves the boundaries: read again and re-arm
+    connect(m_clock, &StrictTimer::fired, this, &TodayCard::tick);
+    connect(m_clock, &StrictTimer::clockSet, this, &TodayCard::tick);
     rebuild();
     arm();
 }
@@ -105,9 +111,8 @@ void TodayCard::tick()
 
 void TodayCard::arm()
 {
-    // the next minute boundary of the wall clock
-    const qint64 ms = m.now().toMSecsSinceEpoch();
-    m_clock->start(int(60000 - ms % 60000) + 5);
+    // a wall-clock timer: it fires on the boundary even across a suspend
+    m_clock->arm(TodayRules::nextMinute(m.now()));
 }
 
 void TodayCard::rebuild()
@@ -182,7 +187,7 @@ void TodayCard::rebuild()
     // the quiet face
     const QDateTime local = now.toTimeZone(zone);
     const QLocale locale;
-    const QString clock = locale.toString(local.time(), QLocale::ShortFormat);
+    const QString clock = TodayRules::clock(local.time(), locale);
     const QString date = locale.toString(local.date(), QStringLiteral("dddd d MMMM"));
     auto* button = new NoirButton(
         {.title = QStringLiteral("Open the calendar"), .symbol = QStringLiteral("calendar")},

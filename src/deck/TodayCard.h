@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
+class StrictTimer;
 class TimerChip;
 class VeilChip;
 
@@ -33,6 +33,7 @@ public:
         std::function<void(const DeskEvent&)> openEvent; // the meeting window
         std::function<void()> openCalendar;              // the Calendar window
         std::function<void()> openWidgets;               // the timer chip; empty: its own window
+        StrictTimer* timer = nullptr; // the minute timeline; none: a wall-clock timer of its own
     };
     TodayCard(const Inputs& in, const QSizeF& size, QGraphicsItem* parent = nullptr);
 
@@ -52,5 +53,5 @@ private:
     bool m_veiled = false;
     QGraphicsObject* m_face = nullptr;
     VeilChip* m_veil = nullptr;
-    QTimer* m_clock = nullptr;
+    StrictTimer* m_clock = nullptr; // armed for the next minute boundary
 };

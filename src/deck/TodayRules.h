@@ -3,6 +3,7 @@
 #include "Desk/DeskEvent.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 
@@ -24,5 +25,10 @@ QString hm(const QDateTime& date, const QTimeZone& zone);
 QString span(const DeskEvent& event, const QTimeZone& zone);
 // Empty an hour or more before the start, full once it has begun.
 double ringFill(const DeskEvent& event, const QDateTime& now);
+// The quiet face's clock: the locale's hour, with its am/pm marker where it
+// uses one, and minutes; never seconds, which a minute timeline would freeze.
+QString clock(const QTime& time, const QLocale& locale);
+// The minute boundary after `now`: when the card's timeline fires next.
+QDateTime nextMinute(const QDateTime& now);
 
 } // namespace TodayRules
