@@ -341,9 +341,9 @@ void NotchController::setExpanded(bool expanded, const OpenMotion& open, const C
         DeckModel::shared().opened(m_nowPlaying->source().has_value(), m_nowPlaying->isPlaying());
         warmUp();
         t1 = Clock::now();
-        // opening takes a showing pill down
+        // opening steps a showing pill back: it shows again once the notch has closed
         if (m_alertOut)
-            TovoPills::shared().dismiss();
+            TovoPills::shared().stepBack();
         if (m_peekWork.pending() || m_motion->pk().target > 0 || m_forcePeeking || m_holdPeeking) {
             m_forcePeeking = false;
             m_holdPeeking = false;

@@ -9,6 +9,8 @@
 #include "shell/Displays.h"
 #include "shell/NotchController.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,19 +77,36 @@ TEST(AlertHost, APillSlidesOutStaysItsSecondsAndSlidesBack)
     EXPECT_EQ(h.c->motion().pk().target, 0);
 }
 
-TEST(AlertHost, OpeningTakesThePillDownAndAPillWaitsWhileOpen)
+TEST(AlertHost, OpeningStepsThePillBackAndItShowsAgainAfterClosing)
 {
     Host h;
-    TovoPills::shared().offer(
-        PillContent(note(QStringLiteral("Copied"),
-                         NotePill::Action::of(NotePill::Action::Kind::openSettings))),
-        10);
+    const PillContent kept(note(QStringLiteral("Kept in the notch"),
+                                NotePill::Action::of(NotePill::Action::Kind::openSettings)));
+    TovoPills::shared().offer(kept, 10);
     ASSERT_TRUE(h.c->alertOut());
     EXPECT_TRUE(h.c->alertTakesClicks()) << "an actionable pill takes clicks";
     h.c->open();
     EXPECT_FALSE(h.c->alertOut());
     EXPECT_FALSE(h.c->alertCanShow());
+    EXPECT_FALSE(TovoPills::shared().band.content().has_value());
 
+    h.c->close();
+    // the close settles on the rig's clock, however slow the machine
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            h.queue.advance(0.05);
+            return h.c->alertOut();
+        },
+        20000))
+        << "the stepped-back pill shows again once closed";
+    EXPECT_EQ(TovoPills::shared().band.content(), kept);
+}
+
+TEST(AlertHost, APillOfferedWhileOpenWaits)
+{
+    Host h;
+    h.c->open();
+    ASSERT_FALSE(h.c->alertCanShow());
     TovoPills::shared().offer(PillContent(note(QStringLiteral("Later"))), 5);
     EXPECT_FALSE(h.c->alertOut()) << "a pill offered while open waits";
 }
