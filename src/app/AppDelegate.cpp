@@ -67,6 +67,7 @@
 #include "Tovo/sales/SlipWindow.h"
 #include "Tovo/sales/StockWindow.h"
 #include "Tovo/sales/views/BuyerBlock.h"
+#include "app/LiveFeeds.h"
 #include "cards/Dov2Hooks.h"
 #include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
@@ -768,6 +769,8 @@ void AppDelegate::launched()
     Tips::start();
     ShelfOut::purge(QDateTime::currentDateTime());
     startWidgets();
+    // the call bar, the stage's mute and the desk timers reach the closed notch
+    LiveFeeds::shared().wire(*m_controller);
 
     AgentVeil::observe();
     LockPresence::shared().onUnlock = [controller] {

@@ -277,6 +277,7 @@ public:
 
     NotchState& state() const { return *m_state; }
     NotchMotion& motion() const { return *m_motion; }
+    NotchRootView& root() const { return *m_root; }
     NotchPanel& panel() const { return *m_panel; }
     HoverIntent& intent() { return m_intent; }
     PointerField& pointerField() const { return *m_pointer; }

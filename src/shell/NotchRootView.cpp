@@ -57,6 +57,7 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
     m_shell->setZValue(++z);
     if (Porcelain::on()) {
         auto* drop = new PorcelainDrop(models.motion, models.state, models.ambience, this);
+        m_drop = drop;
         drop->setZValue(++z);
         if (NowPlaying* music = models.nowPlaying) {
             drop->sources.playing = [music = QPointer<NowPlaying>(music)] {

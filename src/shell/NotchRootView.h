@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class MeetingDrainView;
+class PorcelainDrop;
 class ShellView;
 class VeilLip;
 
@@ -31,10 +32,13 @@ public:
     VeilLip* veilLip() const { return m_veilLip; }
     // The meeting hourglass; what it draws joins that shape too.
     MeetingDrainView* drain() const { return m_drain; }
+    // The porcelain look's dot; none in the other looks.
+    PorcelainDrop* drop() const { return m_drop; }
 
 private:
     Models m_models;
     ShellView* m_shell = nullptr;
     VeilLip* m_veilLip = nullptr;
     MeetingDrainView* m_drain = nullptr;
+    PorcelainDrop* m_drop = nullptr;
 };
