@@ -4,10 +4,12 @@
 #include "app/LiveFeeds.h"
 
 #include "Desk/DeskTimers.h"
+#include "Desk/calendar/CalendarModel.h"
 #include "Desk/widgets/WidgetJson.h"
 #include "base/Defaults.h"
 #include "fakes/ControllerRig.h"
 #include "fakes/FakeAlertHost.h"
+#include "fakes/FakeCalendarStore.h"
 #include "fakes/FakeStrictTimer.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
@@ -138,6 +140,38 @@ TEST_F(LiveFeedsTest, ACallOrAMutedStageShowsTheCallWingsOverATimer)
     rig.expectActivity(LiveActivity::call);
     rig.stage.setMuted(false);
     rig.expectActivity(LiveActivity::none);
+}
+
+// The porcelain dot's meeting tone: the chip's meeting from ten minutes
+// ahead until its end.
+TEST(LiveFeeds, AMeetingIsNearFromTenMinutesAheadUntilItsEnd)
+{
+    FakeWorkQueue queue;
+    FakeStrictTimer timer;
+    const std::unique_ptr<Defaults> settings = Defaults::inMemory();
+    CalendarModel calendar(CalendarServices{
+        .openStore = FakeCalendarStore::opener(std::make_shared<FakeCalendarStore::State>()),
+        .queue = queue,
+        .timer = timer,
+        .settings = *settings,
+        .now = [] { return kLaunch; },
+        .zone = [] { return QTimeZone::utc(); }});
+    const DeskEvent meeting{.id = "m",
+                            .title = "Review",
+                            .start = kLaunch.addSecs(30 * 60),
+                            .end = kLaunch.addSecs(60 * 60)};
+    const LiveFeeds feeds{.calendar = &calendar};
+    EXPECT_FALSE(feeds.meetingNear(kLaunch)) << "no meeting at all";
+    calendar.notionItems = [&] { return QList<DeskEvent>{meeting}; };
+    struct Case
+    {
+        int minutes; // from the launch
+        bool near;
+    };
+    const Case cases[] = {{0, false}, {19, false}, {21, true}, {29, true},
+                          {30, true}, {59, true},  {61, false}};
+    for (const Case& k : cases)
+        EXPECT_EQ(feeds.meetingNear(kLaunch.addSecs(k.minutes * 60)), k.near) << k.minutes;
 }
 
 } // namespace
