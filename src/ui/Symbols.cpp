@@ -84,6 +84,51 @@ const QHash<QString, QString>& table()
         {"doc.on.doc",                             "edit-copy-symbolic"},
         {"phone",                                  "call-start-symbolic"},
         {"chart.bar.fill",                         "view-list-symbolic"},
+        {"magnifyingglass",                        "system-search-symbolic"},
+        {"sparkle.magnifyingglass",                "system-search-symbolic"},
+        {"text.magnifyingglass",                   "edit-find-symbolic"},
+        {"plus",                                   "list-add-symbolic"},
+        {"plus.circle",                            "list-add-symbolic"},
+        {"stop.fill",                              "media-playback-stop-symbolic"},
+        {"calendar.badge.plus",                    "appointment-new-symbolic"},
+        {"note.text",                              "accessories-text-editor-symbolic"},
+        {"doc.text.viewfinder",                    "scanner-symbolic"},
+        {"text.viewfinder",                        "scanner-symbolic"},
+        {"hammer",                                 "applications-engineering-symbolic"},
+        {"clock.arrow.circlepath",                 "document-open-recent-symbolic"},
+        {"web.camera",                             "camera-web-symbolic"},
+        {"camera.fill",                            "camera-photo-symbolic"},
+        {"video.fill",                             "camera-video-symbolic"},
+        {"airpods",                                "audio-headphones-symbolic"},
+        {"mic.slash.fill",                         "microphone-disabled-symbolic"},
+        {"waveform.slash",                         "microphone-sensitivity-muted-symbolic"},
+        {"phone.down.fill",                        "call-stop-symbolic"},
+        {"phone.bubble.fill",                      "call-start-symbolic"},
+        {"building.2.fill",                        "network-workgroup-symbolic"},
+        {"envelope.badge.fill",                    "mail-unread-symbolic"},
+        {"chevron.down",                           "go-down-symbolic"},
+        {"arrow.up.right",                         "send-to-symbolic"},
+        {"arrow.down.circle.fill",                 "software-update-available-symbolic"},
+        {"arrow.down.doc",                         "document-save-symbolic"},
+        {"xmark.circle.fill",                      "edit-clear-symbolic"},
+        {"tray.and.arrow.down",                    "folder-download-symbolic"},
+        {"chart.bar.xaxis",                        "view-list-symbolic"},
+        {"hourglass.bottomhalf.filled",            "preferences-system-time-symbolic"},
+        {"circle.dotted",                          "content-loading-symbolic"},
+        {"bolt.badge.checkmark",                   "battery-full-charged-symbolic"},
+        {"rectangle.dashed.badge.record",          "media-record-symbolic"},
+        {"light.beacon.max.fill",                  "dialog-warning-symbolic"},
+        {"exclamationmark.triangle",               "dialog-warning-symbolic"},
+        {"figure.and.child.holdinghands",          "system-users-symbolic"},
+        {"questionmark",                           "dialog-question-symbolic"},
+        {"doc.text",                               "text-x-generic-symbolic"},
+        {"doc.richtext",                           "x-office-document-symbolic"},
+        {"doc.zipper",                             "package-x-generic-symbolic"},
+        {"dollarsign.circle",                      "accessories-calculator-symbolic"},
+        {"laptopcomputer.and.arrow.down",          "computer-symbolic"},
+        {"person.crop.circle.badge.checkmark",     "avatar-default-symbolic"},
+        {"square.and.pencil",                      "document-edit-symbolic"},
+        {"wifi.exclamationmark",                   "network-wireless-no-route-symbolic"},
     };
     return names;
 }
@@ -166,9 +211,9 @@ bool inTheme(const QString& symbol)
 
 bool hasFallback(const QString& symbol)
 {
-    static const QStringList drawn{"play.fill",    "pause.fill",     "backward.fill",
-                                   "forward.fill", "music.note",     "eye",
-                                   "eye.slash",    "eye.slash.fill", "doc.on.doc"};
+    static const QStringList drawn{"play.fill",  "pause.fill", "backward.fill",   "forward.fill",
+                                   "music.note", "eye",        "eye.slash",       "eye.slash.fill",
+                                   "doc.on.doc", "tray",       "bubble.left.fill"};
     return drawn.contains(symbol);
 }
 
@@ -263,6 +308,33 @@ void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
         painter->drawRoundedRect(QRectF(b.left() + w * 0.3, b.top(), s, s), w * 0.1, w * 0.1);
         painter->setBrush(color);
         painter->drawRoundedRect(QRectF(b.left(), b.top() + w * 0.3, s, s), w * 0.1, w * 0.1);
+    } else if (symbol == QLatin1String("tray")) {
+        // an open box: the theme lost its inbox icon
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(
+            QPen(color, std::max(w * 0.1, 1.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath t;
+        t.moveTo(b.left(), b.top() + w * 0.45);
+        t.lineTo(b.left() + w * 0.3, b.top() + w * 0.45);
+        t.lineTo(b.left() + w * 0.38, b.top() + w * 0.6);
+        t.lineTo(b.right() - w * 0.38, b.top() + w * 0.6);
+        t.lineTo(b.right() - w * 0.3, b.top() + w * 0.45);
+        t.lineTo(b.right(), b.top() + w * 0.45);
+        t.lineTo(b.right(), b.bottom() - w * 0.1);
+        t.lineTo(b.left(), b.bottom() - w * 0.1);
+        t.closeSubpath();
+        painter->drawPath(t);
+    } else if (symbol == QLatin1String("bubble.left.fill")) {
+        // a speech bubble with its tail low on the left; the theme has none
+        QPainterPath t;
+        const QRectF body(b.left(), b.top() + w * 0.1, w, w * 0.65);
+        t.addRoundedRect(body, w * 0.28, w * 0.28);
+        QPainterPath tail;
+        tail.moveTo(b.left() + w * 0.18, body.bottom() - w * 0.1);
+        tail.lineTo(b.left() + w * 0.08, b.bottom() - w * 0.05);
+        tail.lineTo(b.left() + w * 0.45, body.bottom() - w * 0.05);
+        tail.closeSubpath();
+        painter->drawPath(t.united(tail));
     } else {
         painter->drawEllipse(b.center(), w * 0.2, w * 0.2);
     }
