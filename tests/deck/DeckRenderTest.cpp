@@ -12,6 +12,7 @@
 #include "light/Ambience.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "ui/NoirKit.h"
 #include "ui/ViewKit.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -372,6 +375,56 @@ TEST(DeckRender, TovoRowsAndAlarm)
             EXPECT_GT(warm, 50);
         }
     }
+}
+
+// Bright pixels of a symbol's box farther from its centre than the fallback
+// dot reaches (a fifth of the box, with room for antialiasing).
+int symbolInkPastDot(const QImage& image, const QRectF& glyph, double scale)
+{
+    const QPointF c = glyph.center() * scale;
+    const double reach = glyph.width() * 0.25 * scale;
+    const QRect box = QRectF(glyph.topLeft() * scale, glyph.size() * scale).toAlignedRect();
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb px = image.pixel(x, y);
+            if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > reach &&
+                std::min({qRed(px), qGreen(px), qBlue(px)}) > 180)
+                ++n;
+        }
+    return n;
+}
+
+TEST(DeckRender, TimerCardButtonsShowTheirSymbolsNotDots)
+{
+    QDateTime now = kNow;
+    DeskTimers timers({.now = [&now] { return now; },
+                       .refresh = [] {},
+                       .makeId = [] { return QStringLiteral("t"); }});
+    timers.add(10, QStringLiteral("Tea"));
+    now = now.addSecs(300);
+    QGraphicsScene scene;
+    auto* card = new TimerCard({.timers = &timers, .now = [&now] { return now; }}, kPage);
+    scene.addItem(card);
+    constexpr double scale = 2;
+    QImage image((kPage * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    scene.render(&p, QRectF(QPointF(0, 0), kPage * scale), QRectF(QPointF(0, 0), kPage));
+    p.end();
+    QStringList seen;
+    for (QGraphicsItem* item : scene.items()) {
+        const auto* button = dynamic_cast<NoirButton*>(item);
+        if (!button || !button->spec().symbol)
+            continue;
+        seen << button->spec().title;
+        SCOPED_TRACE(button->spec().title.toStdString());
+        // where NoirButton draws its 13 pt symbol: 12 in, centred in its 32 pt
+        const QRectF glyph = button->mapRectToScene(QRectF(12, (32 - 13) / 2.0, 13, 13));
+        EXPECT_GT(symbolInkPastDot(image, glyph, scale), 4);
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("Stop")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("5 min")));
 }
 
 } // namespace
