@@ -3,6 +3,7 @@
 #include "Desk/calendar/MeetingPillText.h"
 #include "Tovo/sales/LeadRules.h"
 #include "Tovo/sales/SiteRules.h"
+#include "cards/views/TovoPillView.h"
 #include "pills/TovoPillView.h"
 #include "privacy/Sensitive.h"
 #include "ui/Font.h"
@@ -90,7 +91,12 @@ struct FaceOf
     }
     AlertFace operator()(const LensPill&) const
     {
-        return {.symbol = QStringLiteral("text.magnifyingglass"), .tappable = true};
+        // the row's hook, so the band and the row show one peek line
+        const auto& lensLine = TovoPillRow::texts().lensLine;
+        const std::optional<QString> peek = lensLine ? lensLine(veiled) : std::nullopt;
+        return {.symbol = QStringLiteral("text.magnifyingglass"),
+                .title = peek.value_or(QString()),
+                .tappable = true};
     }
 };
 

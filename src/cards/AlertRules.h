@@ -23,6 +23,7 @@ struct AlertFace
 namespace AlertRules {
 
 // The face of a pill; names are masked and messages left out while veiled.
+// The lens pill takes its title from `TovoPillRow::texts().lensLine`.
 AlertFace face(const PillContent& content, bool veiled, const QDateTime& now);
 // The width in points of the face's words: the title at 13 pt medium over the
 // line at 11 pt medium.

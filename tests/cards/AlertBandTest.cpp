@@ -1,5 +1,7 @@
 #include "cards/views/AlertBand.h"
 
+#include "Tovo/lens/LensPresenter.h"
+#include "cards/views/TovoPillView.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "pills/PillModel.h"
@@ -9,6 +11,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,26 @@ TEST(AlertBand, QuietHidesItAndTheVeilMasksItsWords)
         for (int x = band.left(); x < band.right(); ++x)
             lit += qRed(image.pixel(x, y)) > 128;
     EXPECT_GT(lit, 50);
+}
+
+// The lens pill's face carries the lens's own peek line, masked under the veil.
+TEST(AlertBand, TheLensPillShowsThePeekLine)
+{
+    const LensQuery asked{.kind = LensQuery::Kind::name, .q = QStringLiteral("Nadia Haddad")};
+    auto& lensLine = TovoPillRow::texts().lensLine;
+    const auto restore = qScopeGuard([&lensLine, kept = lensLine] { lensLine = kept; });
+    lensLine = [asked](bool veiled) { return LensPresenter::peek(WhoDTO{}, asked, veiled); };
+    AlertBandRig rig;
+    rig.show(PillContent(LensPill{}));
+    ASSERT_TRUE(rig.view->face());
+    EXPECT_EQ(rig.view->face()->title, QStringLiteral("No buyer found for “Nadia Haddad”"));
+    EXPECT_GT(AlertRules::textWidth(*rig.view->face()), 100);
+
+    rig.veiled = true;
+    rig.show(PillContent(note({})));
+    rig.show(PillContent(LensPill{}));
+    ASSERT_TRUE(rig.view->face());
+    EXPECT_EQ(rig.view->face()->title, QStringLiteral("No buyer found for “N.H.”"));
 }
 
 } // namespace
