@@ -478,6 +478,8 @@ void wireCards(const QPointer<NotchController>& controller)
     tiles.own = [](const QString& item) {
         if (item == QLatin1String("Veil"))
             VeilCenter::shared().hotkey();
+        else if (item == QLatin1String("AirPods"))
+            BluetoothWatch::shared().showLevels();
     };
 }
 

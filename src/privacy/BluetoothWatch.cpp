@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 constexpr int kLow = 20;           // % at or below which the bud is low
@@ -284,6 +286,14 @@ void BluetoothWatch::outputChanged()
     }
 }
 
+void BluetoothWatch::showLevels()
+{
+    if (m_reading)
+        m_showNext = true;
+    else
+        read(true);
+}
+
 void BluetoothWatch::read(bool announce)
 {
     if (grant() != Grant::allowed || !m_device || m_reading)
@@ -293,10 +303,11 @@ void BluetoothWatch::read(bool announce)
     m_services.bluez.read(
         this, [this, readFor, announce](const std::optional<QList<BluezDevices::Device>>& devices) {
             m_reading = false;
+            const bool show = announce || std::exchange(m_showNext, false);
             // no system profiler report here: a device without a battery reads nothing
             const std::optional<BudLevels> levels =
                 devices ? batteryOf(*devices, readFor) : std::nullopt;
-            done(readFor, levels.value_or(BudLevels{}), announce);
+            done(readFor, levels.value_or(BudLevels{}), show);
         });
 }
 

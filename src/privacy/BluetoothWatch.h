@@ -64,6 +64,9 @@ public:
 
     // Once, after the privacy watch started.
     void start();
+    // The All card's "AirPods" tile: reads the connected set's levels afresh
+    // and shows them as its arrival pill does; no Bluetooth output, nothing.
+    void showLevels();
 
     const std::optional<Output>& device() const { return m_device; }
     const BudLevels& levels() const { return m_levels; }
@@ -104,6 +107,7 @@ private:
     BudLevels m_levels;
     WorkItem m_reread;             // the scheduled next read
     bool m_reading = false;        // a BlueZ read is running
+    bool m_showNext = false;       // the running read ends in the levels pill
     bool m_checkOnReading = false; // the accessories are checked on the next power reading
     bool m_awaitingAudio = false;  // the sound server's first whole state stands for the start
 };

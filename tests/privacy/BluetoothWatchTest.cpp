@@ -226,6 +226,32 @@ TEST_F(BluetoothRig, ArrivalMatchesByAddressAndAnnounces)
     EXPECT_EQ(offered.size(), 1u);
 }
 
+// The All card's "AirPods" tile reads the set afresh and shows its levels;
+// with the built-in speakers it reads nothing.
+TEST_F(BluetoothRig, TheAirPodsTileShowsTheLevels)
+{
+    startBlueZ();
+    blue->devices[kBudsPath] = {
+        .address = kBudsAddress, .alias = QStringLiteral("Buds"), .percentage = 40};
+    sinks.setDefault(QStringLiteral("bluez_output.AA_BB"), bluez(QStringLiteral("Buds")));
+    launch();
+    ASSERT_TRUE(until([&] { return watch->levels().single == 40; }));
+    EXPECT_TRUE(offered.empty());
+
+    blue->devices[kBudsPath].percentage = 35;
+    watch->showLevels();
+    ASSERT_TRUE(until([&] { return !offered.empty(); }));
+    EXPECT_EQ(offered[0].pill.id, QStringLiteral("bt.arrival"));
+    EXPECT_EQ(offered[0].pill.title, QStringLiteral("Buds · 35%"));
+
+    const int asked = blue->asked;
+    sinks.setDefault(QStringLiteral("alsa_output.pci"));
+    watch->showLevels();
+    EXPECT_FALSE(watch->reading());
+    EXPECT_EQ(blue->asked, asked);
+    EXPECT_EQ(offered.size(), 1u);
+}
+
 TEST_F(BluetoothRig, DeviceWithoutBatteryIsConnected)
 {
     startBlueZ();
