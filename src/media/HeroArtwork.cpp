@@ -5,6 +5,7 @@
 #include "media/views/PeekBand.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "pills/PillModel.h"
 #include "ui/MT.h"
 #include "ui/TokenAnimation.h"
 #include "ui/Transitions.h"
@@ -89,11 +90,12 @@ double collapsedBlend(double wingOut)
 } // namespace HeroPath
 
 HeroArtwork::HeroArtwork(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying,
-                         QGraphicsItem* parent)
+                         PillModel* band, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_motion(motion)
     , m_state(state)
     , m_nowPlaying(nowPlaying)
+    , m_band(band)
     , m_mood(std::make_shared<SwapMood>())
 {
     setFlag(ItemHasNoContents);
@@ -110,7 +112,30 @@ HeroArtwork::HeroArtwork(NotchMotion* motion, NotchState* state, NowPlaying* now
             m_art->setImage(m_nowPlaying->artwork());
         refresh();
     });
+    if (band)
+        connect(band, &PillModel::lastChanged, this, &HeroArtwork::refresh);
     refresh();
+}
+
+void HeroArtwork::setCard(QGraphicsObject* card)
+{
+    if (m_card == card)
+        return;
+    if (m_card)
+        disconnect(m_card, nullptr, this, nullptr);
+    m_card = card;
+    if (card) {
+        connect(card, &QGraphicsObject::opacityChanged, this, &HeroArtwork::refresh);
+        connect(card, &QGraphicsObject::visibleChanged, this, &HeroArtwork::refresh);
+    }
+    refresh();
+}
+
+double HeroArtwork::cardShown() const
+{
+    if (!m_card)
+        return 1;
+    return m_card->isVisibleTo(m_card->parentItem()) ? m_card->opacity() : 0;
 }
 
 bool HeroArtwork::shown() const
@@ -127,7 +152,8 @@ void HeroArtwork::refresh()
         ShellGeometry::compute(*m_motion, notch, m_state->hasPhysicalNotch(), false);
     const double ph = std::clamp(m_motion->ph().x, 0.0, 1.0);
     const double a = m_motion->a().x;
-    const double pk = std::clamp(m_motion->pk().x, 0.0, 1.0);
+    // a pill in the band shows its own symbol in the artwork slot
+    const double pk = m_band && m_band->hasLast() ? 0 : std::clamp(m_motion->pk().x, 0.0, 1.0);
     const bool hasSource = m_nowPlaying->source().has_value();
     setVisible(hasSource && (ph > 0.002 || a > 0.2 || pk > 0.01));
     if (!isVisible())
@@ -144,7 +170,12 @@ void HeroArtwork::refresh()
     const HeroPath::Slot open = HeroPath::paged(
         HeroPath::home(notch.height(), g.offsetX, std::clamp(m_motion->tall().x, 0.0, 1.0)),
         pageRect, page);
-    setOpacity(1 - ph * (1 - (page.drawn ? page.opacity : 0)));
+    const double opacity = 1 - ph * (1 - (page.drawn ? page.opacity : 0) * cardShown());
+    setOpacity(opacity);
+    if (opacity <= 0) {
+        setVisible(false);
+        return;
+    }
     const HeroPath::Slot s = HeroPath::flight(closed, open, ph);
     if (s == m_slot)
         return;

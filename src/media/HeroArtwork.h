@@ -13,6 +13,7 @@ class Artwork;
 class NotchMotion;
 class NotchState;
 class NowPlaying;
+class PillModel;
 struct SwapMood;
 
 namespace HeroPath {
@@ -49,13 +50,19 @@ double collapsedBlend(double wingOut);
 // The one album-artwork view: it rests in the left wing of the closed notch,
 // in the peek band, and in the slots of the open player and the tall deck,
 // travelling between them with the motion engine. A new track swaps the
-// cover with the hero swap. Takes no hits: the slots take the clicks.
+// cover with the hero swap. Takes no hits: the slots take the clicks. While a
+// pill holds the band it stays out of the band's artwork slot, and open it
+// shows only as much as the card it belongs to.
 class HeroArtwork : public QGraphicsObject
 {
     Q_OBJECT
 public:
     HeroArtwork(NotchMotion* motion, NotchState* state, NowPlaying* nowPlaying,
-                QGraphicsItem* parent = nullptr);
+                PillModel* band = nullptr, QGraphicsItem* parent = nullptr);
+
+    // The view of the card the open cover belongs to (the Music card); while
+    // it is hidden or faded, so is the open cover. None: always its card's.
+    void setCard(QGraphicsObject* card);
 
     QRectF boundingRect() const override { return kNotchFrame; }
     QPainterPath shape() const override { return {}; }
@@ -68,10 +75,13 @@ private:
     void refresh();
     void swapTrack();
     void place(Artwork* art);
+    double cardShown() const;
 
     QPointer<NotchMotion> m_motion;
     QPointer<NotchState> m_state;
     QPointer<NowPlaying> m_nowPlaying;
+    QPointer<PillModel> m_band;
+    QPointer<QGraphicsObject> m_card;
     std::shared_ptr<SwapMood> m_mood;
     HeroPath::Slot m_slot;
     QString m_key;

@@ -111,6 +111,17 @@ void DemoLaunch::developerLaunch()
     }
     if (!pinned())
         return;
+    // the demo's track arrives on the next turn: open after it, so the deck
+    // picks its card knowing the music plays
+    if (MT::demo())
+        QTimer::singleShot(0, this, &DemoLaunch::pinnedOpen);
+    else
+        pinnedOpen();
+}
+
+void DemoLaunch::pinnedOpen()
+{
+    const DemoDrivers::Switches& demo = DemoDrivers::switches();
     if (demo.shelf)
         m_c.selectTab(NotchState::Tab::shelf, false);
     if (!m_c.state().expanded())

@@ -35,6 +35,7 @@ public:
 
 private:
     void developerLaunch();
+    void pinnedOpen();
     void openAfterStep();
     // The content demos on a chosen state, then the drop-side ones.
     void contentDemos();

@@ -1,10 +1,13 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "cards/views/ShortCard.h"
+#include "deck/DeckModel.h"
+#include "fakes/NightDrive.h"
 #include "fakes/SceneMouse.h"
 #include "light/Ambience.h"
 #include "light/AmbientConductor.h"
 #include "media/EqualizerLayer.h"
+#include "media/HeroArtwork.h"
 #include "media/NowPlaying.h"
 #include "media/PageSlot.h"
 #include "media/SpectrumBars.h"
@@ -278,6 +281,52 @@ TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
     EXPECT_EQ(card, QRectF(88, 40, 300, 100));
     EXPECT_EQ(ExpandedView::artRect(card), QRectF(88, 48, 80, 80));
     EXPECT_EQ(ExpandedView::pageRect(32).height(), 100);
+}
+
+// The cover is Music's: it leaves with that card, and a pill's band keeps its own symbol.
+TEST(ContentLayer, TheCoverShowsOnlyWithTheMusicCard)
+{
+    QGraphicsScene scene(0, 0, 640, 384);
+    NotchMotion motion;
+    NotchState state;
+    NowPlaying np;
+    Shelf shelf;
+    PillModel band;
+    np.publish(nightDrive(200, 0, 0));
+    auto* layer = new ContentLayer(
+        {.state = &state, .nowPlaying = &np, .shelf = &shelf, .motion = &motion, .band = &band});
+    scene.addItem(layer);
+    HeroArtwork* hero = layer->hero();
+    ASSERT_TRUE(hero);
+    const auto shows = [hero] { return hero->isVisible() && hero->opacity() > 0; };
+    const auto settles = [&](bool want) {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && shows() != want)
+            QTest::qWait(10);
+        return shows() == want;
+    };
+
+    motion.jump(Key::pk, 1); // the band out with a pill, closed
+    band.setContent(PillContent(NotePill{}));
+    band.setLast(PillContent(NotePill{}));
+    EXPECT_FALSE(shows()) << "the band's artwork slot is the pill's";
+    motion.jump(Key::pk, 0);
+    band.setContent(std::nullopt);
+    band.setLast(std::nullopt);
+
+    DeckModel& deck = DeckModel::shared();
+    deck.choose(DeckCard::music);
+    state.setExpanded(true);
+    for (Key k : {Key::ph, Key::pw, Key::pwNear, Key::c})
+        motion.jump(k, 1);
+    EXPECT_TRUE(settles(true));
+    for (DeckCard other : {DeckCard::today, DeckCard::all}) {
+        SCOPED_TRACE(int(other));
+        deck.choose(other);
+        EXPECT_TRUE(settles(false));
+        deck.choose(DeckCard::music);
+        EXPECT_TRUE(settles(true));
+    }
 }
 
 TEST(ContentLayer, OpenPanelTakesClicksOnlyWhenNothingCoversIt)

@@ -4,11 +4,13 @@
 #include "cards/ShortFade.h"
 #include "cards/views/AlertBand.h"
 #include "cards/views/ShortCard.h"
+#include "deck/DeckView.h"
 #include "light/Ambience.h"
 #include "light/InteriorLight.h"
 #include "light/SweepLight.h"
 #include "media/HeroArtwork.h"
 #include "media/NowPlaying.h"
+#include "media/views/HomeView.h"
 #include "media/views/PeekBand.h"
 #include "media/views/TurntableRing.h"
 #include "media/views/VialLiquid.h"
@@ -81,7 +83,8 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
         m_mouth = new MouthGlow(models.motion, models.state, m_clip);
     m_peek = new PeekBand(models.motion, models.state, models.nowPlaying, models.band, m_clip);
     if (!MT::hidden(QStringLiteral("hero"))) {
-        m_hero = new HeroArtwork(models.motion, models.state, models.nowPlaying, m_clip);
+        m_hero =
+            new HeroArtwork(models.motion, models.state, models.nowPlaying, models.band, m_clip);
         m_hero->setZValue(7);
     }
     auto* vial = new VialLiquid(models.motion, models.state, m_clip);
@@ -186,6 +189,8 @@ void ContentLayer::refresh()
         m_expanded->deleteLater();
         m_expanded = nullptr;
     }
+    if (m_hero)
+        m_hero->setCard(m_expanded && m_expanded->deck() ? m_expanded->deck()->home() : nullptr);
     refreshInterior(ph, g);
     if (m_expanded) {
         m_expanded->setPos((640 - 520) / 2.0 + g.offsetX, 0);
