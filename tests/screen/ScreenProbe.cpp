@@ -15,7 +15,13 @@
 //   screen-probe nocoral     no coral shows under the notch
 //   screen-probe whiterim    the meeting hourglass runs white down both sides of the closed notch
 //   screen-probe coralrim    the hourglass shows coral, and nothing of it is left up the sides
+//   screen-probe wings       the closed notch reaches out past its own width on both sides,
+//                            with no pill's band under it
+//   screen-probe nowings     beside the closed notch the desktop shows on both sides
 //   screen-probe shot F      saves the panel's area at the top centre as a PNG
+//
+// SCREEN_PROBE_PATIENCE (seconds) widens the bound of a wait that must
+// outlast a state the test set up, such as a timer's end.
 
 #include <QImage>
 
@@ -100,7 +106,9 @@ double brightness(const Screen& x, int left, int top, int width, int height)
 // last measurement either way. Returns the exit status of the probe.
 int until(const char* name, const std::function<bool(std::string&)>& look)
 {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
+    const char* patience = std::getenv("SCREEN_PROBE_PATIENCE");
+    const auto bound = patience ? std::chrono::seconds(std::atoi(patience)) : kPatience;
+    const auto end = std::chrono::steady_clock::now() + std::max(bound, kPatience);
     std::string seen;
     bool ok = false;
     while (!(ok = look(seen)) && std::chrono::steady_clock::now() < end)
@@ -352,6 +360,21 @@ bool rimShows(const Screen& x, bool coral, std::string& seen)
     return leftSide >= 2 && rightSide >= 2 && corals == 0;
 }
 
+// The wings: the strips just outside the closed notch (190 pt wide, centred)
+// along its top are dark while they are out, the desktop while they are in.
+bool wingsShow(const Screen& x, bool want, std::string& seen)
+{
+    const int mid = x.width() / 2;
+    const double left = brightness(x, mid - 95 - 28, 4, 20, 12);
+    const double right = brightness(x, mid + 95 + 8, 4, 20, 12);
+    // a pill's band under the notch is not the wings: wait until it has gone
+    const double below = brightness(x, mid - 60, 40, 120, 20);
+    seen = format("beside the notch: left %.1f, right %.1f; below it %.1f", left, right, below);
+    if (left < 0 || right < 0 || below < 60)
+        return false;
+    return want ? left < 30 && right < 30 : left > 60 && right > 60;
+}
+
 int shot(const Screen& x, const char* file)
 {
     const QImage image = topCentre(x);
@@ -380,6 +403,9 @@ int main(int argc, char** argv)
     if (what == "whiterim" || what == "coralrim")
         return until(what.c_str(),
                      [&](std::string& seen) { return rimShows(x, what == "coralrim", seen); });
+    if (what == "wings" || what == "nowings")
+        return until(what.c_str(),
+                     [&](std::string& seen) { return wingsShow(x, what == "wings", seen); });
     if (what == "tab" || what == "notab")
         return until(what.c_str(),
                      [&](std::string& seen) { return tabHangs(x, what == "tab", seen); });
@@ -392,6 +418,6 @@ int main(int argc, char** argv)
     std::fprintf(
         stderr,
         "usage: screen-probe notch|click|open|covered|closed|compositor|tab|notab|coral|nocoral|"
-        "whiterim|coralrim|shot FILE\n");
+        "whiterim|coralrim|wings|nowings|shot FILE\n");
     return 2;
 }
