@@ -64,7 +64,7 @@ std::vector<Entry> entries(const std::vector<QUrl>& targets, bool tovoOn)
     if (one)
         add(Action::rename, QStringLiteral("Rename…"));
     divider();
-    add(Action::airDrop, QStringLiteral("AirDrop") + suffix);
+    add(Action::sendNearby, QStringLiteral("Send to a Nearby Computer") + suffix);
     add(Action::compress, QStringLiteral("Compress") + suffix);
     if (readable)
         add(Action::copyText, QStringLiteral("Copy Text"));
@@ -113,8 +113,8 @@ void perform(Action action, const std::vector<QUrl>& targets, Shelf* shelf)
     case Action::rename:
         RenameWindow::shared().show(first, shelf);
         return;
-    case Action::airDrop:
-        ShelfVerbs::airDrop(targets);
+    case Action::sendNearby:
+        ShelfVerbs::sendNearby(targets);
         return;
     case Action::compress:
         ShelfVerbs::compress(targets, shelf);

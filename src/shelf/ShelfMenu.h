@@ -19,7 +19,7 @@ enum class Action {
     quickLook,
     showInFiles,
     rename,
-    airDrop,
+    sendNearby,
     compress,
     copyText,
     whatsappImage,

@@ -1,5 +1,6 @@
 #include "shelf/ShelfVerbs.h"
 
+#include "Desk/nearby/Nearby.h"
 #include "history/ClipboardModel.h"
 #include "pills/TovoPills.h"
 #include "platform/TextRecognition.h"
@@ -8,7 +9,9 @@
 #include "shelf/ShelfWork.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent>
@@ -109,10 +112,33 @@ void copyText(const QUrl& url)
     });
 }
 
-void airDrop(const std::vector<QUrl>&)
+void sendNearby(const std::vector<QUrl>& urls)
 {
-    notice(QStringLiteral("AirDrop"), QStringLiteral("Not available on this computer right now"),
-           kFailed);
+    sendNearby(urls, Nearby::shared());
+}
+
+void sendNearby(const std::vector<QUrl>& urls, Nearby& nearby)
+{
+    // a stopped feature sees no computer, so it has none online either
+    const QList<Nearby::DropTarget> targets = nearby.pairedOnline();
+    if (targets.isEmpty())
+        return notice(QStringLiteral("Send to a Nearby Computer"),
+                      QStringLiteral("Not available on this computer right now"), kFailed);
+    const QStringList paths = pathsOf(urls);
+    if (targets.size() == 1)
+        return nearby.send(paths, targets.front().id);
+    auto* chooser = new QMenu;
+    chooser->setObjectName(QStringLiteral("nearbyChooser"));
+    // gone however it closes: a choice, Escape or a click elsewhere
+    QObject::connect(chooser, &QMenu::aboutToHide, chooser, &QObject::deleteLater);
+    chooser->addSection(QStringLiteral("Send to"));
+    for (const Nearby::DropTarget& target : targets)
+        QObject::connect(chooser->addAction(target.name), &QAction::triggered, chooser,
+                         [paths, id = target.id, to = QPointer(&nearby)] {
+                             if (to)
+                                 to->send(paths, id);
+                         });
+    chooser->popup(QCursor::pos());
 }
 
 bool found(const std::vector<QUrl>& urls, Shelf* shelf)

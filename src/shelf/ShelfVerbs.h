@@ -5,12 +5,14 @@
 
 #include <vector>
 
+class Nearby;
 class Shelf;
 
 // The shelf tile's file actions. Each returns at once; its work runs on the
-// thread pool and ends, back on the GUI thread, in exactly one result pill
-// (the AirDrop stand-in too). A file it makes goes into today's output folder
-// and onto the end of `shelf`.
+// thread pool and ends, back on the GUI thread, in exactly one result pill;
+// sending to a nearby computer raises one only when it cannot start, and the
+// nearby feature tells the rest. A file it makes goes into today's output
+// folder and onto the end of `shelf`.
 namespace ShelfVerbs {
 
 void compress(const std::vector<QUrl>& urls, Shelf* shelf);
@@ -18,8 +20,12 @@ void compressPDF(const QUrl& url, Shelf* shelf);
 void mergePDFs(const std::vector<QUrl>& urls, Shelf* shelf);
 void whatsappImage(const QUrl& url, Shelf* shelf);
 void copyText(const QUrl& url);
-// No AirDrop here: says so.
-void airDrop(const std::vector<QUrl>& urls);
+// Sends the files to a paired nearby computer that is on the network now:
+// to the one straight away, with several after a small chooser at the
+// pointer. With the feature off or no such computer, a pill says it cannot.
+void sendNearby(const std::vector<QUrl>& urls);
+// The same through a nearby model of the caller's choosing.
+void sendNearby(const std::vector<QUrl>& urls, Nearby& nearby);
 
 // Whether the files of these shelf entries are there, looked for afresh. When
 // one is not, nothing may act on them: a pill says which cannot be found.

@@ -156,8 +156,8 @@ TEST_F(ShelfMissing, ItsActionsAreRefusedUntilItsFileIsBack)
         tried << a->text();
         a->trigger();
     }
-    EXPECT_EQ(tried, (QStringList{"Open", "Quick Look", "Show in Files", "Rename…", "AirDrop",
-                                  "Compress", "File into Tovo…"}));
+    EXPECT_EQ(tried, (QStringList{"Open", "Quick Look", "Show in Files", "Rename…",
+                                  "Send to a Nearby Computer", "Compress", "File into Tovo…"}));
     QGraphicsScene scene;
     scene.addItem(&tile);
     QGraphicsSceneMouseEvent twice(QEvent::GraphicsSceneMouseDoubleClick);

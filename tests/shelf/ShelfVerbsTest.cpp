@@ -459,15 +459,6 @@ TEST_F(ShelfVerbsTest, CopyTextRecognisesAnImage)
               (ShelfText::Reading{}));
 }
 
-TEST_F(ShelfVerbsTest, AirDropIsNotAvailable)
-{
-    ShelfVerbs::airDrop({url(QStringLiteral("a.txt"))});
-    ASSERT_TRUE(awaitPills(1));
-    EXPECT_EQ(pills[0],
-              (PowerPill{QStringLiteral("AirDrop"),
-                         QStringLiteral("Not available on this computer right now"), kFailed}));
-}
-
 TEST(ShelfKinds, ByTheNameAlone)
 {
     struct Case

@@ -338,6 +338,20 @@ QList<Nearby::DropTarget> Nearby::dropTargets() const
     return targets;
 }
 
+QList<Nearby::DropTarget> Nearby::pairedOnline() const
+{
+    QList<DropTarget> targets;
+    for (const Peer& peer : m_peers) {
+        // the same gate as send(), so that every one offered can be sent to
+        if (!reachable(peer.id) ||
+            std::any_of(targets.cbegin(), targets.cend(),
+                        [&](const DropTarget& t) { return t.id == peer.id; }))
+            continue;
+        targets << DropTarget{peer.id, m_paired.value(peer.id).first()};
+    }
+    return targets;
+}
+
 void Nearby::offer(const NotePill& pill, double seconds)
 {
     if (m_setup.pill)

@@ -104,6 +104,9 @@ public:
     bool isClose(const QString& id) const;
     QList<Row> rows() const;
     QList<DropTarget> dropTargets() const;
+    // The paired computers a file can go to now, each once, named as paired;
+    // near or not.
+    QList<DropTarget> pairedOnline() const;
     // A Bluetooth reading of `id`, in dBm.
     void seen(const QString& id, int rssi);
 
