@@ -125,12 +125,7 @@ public:
         list();
     }
 
-    QStringList players() const override
-    {
-        QStringList names = m_owners.keys();
-        names.sort();
-        return names;
-    }
+    QStringList players() const override { return m_players.keys(); }
 
     void query(const QStringList& players,
                std::function<void(const QList<PlayerTrack>&)> done) override
@@ -246,13 +241,13 @@ private slots:
             m_owners.remove(player);
         else
             m_owners.insert(player, owner);
-        emit playersChanged();
+        owned();
     }
 
     void notice(const QDBusMessage& m)
     {
         // only the players' own owners speak for them
-        for (auto it = m_owners.cbegin(); it != m_owners.cend(); ++it)
+        for (auto it = m_players.cbegin(); it != m_players.cend(); ++it)
             if (it.value() == m.service()) {
                 emit playerChanged(it.key());
                 return;
@@ -282,8 +277,18 @@ private:
                  if (owner.isEmpty() || m_owners.value(name.mid(kPrefix.size())) == owner)
                      return;
                  m_owners.insert(name.mid(kPrefix.size()), owner);
-                 emit playersChanged();
+                 owned();
              });
+    }
+
+    // A second name of a connection that already plays is no new player.
+    void owned()
+    {
+        QMap<QString, QString> players = MprisRead::onePerOwner(m_owners);
+        if (players == m_players)
+            return;
+        m_players = std::move(players);
+        emit playersChanged();
     }
 
     void call(const QString& player, const QString& iface, const QString& method,
@@ -307,10 +312,31 @@ private:
     }
 
     QDBusConnection m_bus;
-    QHash<QString, QString> m_owners; // player → unique bus name
+    QHash<QString, QString> m_owners; // every player name → its owner's unique bus name
+    QMap<QString, QString> m_players; // one name per owner (MprisRead::onePerOwner)
 };
 
 } // namespace
+
+namespace MprisRead {
+
+QMap<QString, QString> onePerOwner(const QHash<QString, QString>& owners)
+{
+    QHash<QString, QString> names; // owner → the name it goes by
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+        const QString& n = it.key();
+        const auto held = names.constFind(it.value());
+        if (held == names.cend() || n.size() < held->size() ||
+            (n.size() == held->size() && n < *held))
+            names.insert(it.value(), n);
+    }
+    QMap<QString, QString> players;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        players.insert(it.value(), it.key());
+    return players;
+}
+
+} // namespace MprisRead
 
 std::unique_ptr<MediaPlayers> MediaPlayers::createSystem()
 {

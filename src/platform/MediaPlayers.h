@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,16 @@ struct PlayerTrack
     bool operator==(const PlayerTrack&) const = default;
 };
 
+// How the players' answers are read.
+namespace MprisRead {
+
+// The players among the bus names (after "org.mpris.MediaPlayer2.") and
+// their owners' unique names: one per owner, since a player may also hold an
+// instance name; it goes by its shortest name. Player name → owner.
+QMap<QString, QString> onePerOwner(const QHash<QString, QString>& owners);
+
+} // namespace MprisRead
+
 // The media players of the session (MPRIS on the session bus). Every call
 // answers later on the main queue and never blocks; a player that does not
 // answer in time, answers with wrong types or leaves gives no track.
@@ -41,7 +53,7 @@ public:
     // The same on a bus of the caller's choosing (a private bus in tests).
     static std::unique_ptr<MediaPlayers> createOnBus(const QDBusConnection& bus);
 
-    // The players running now, in name order.
+    // The players running now, one for each connection, in name order.
     virtual QStringList players() const = 0;
     // The track of each player asked for that answered, in the order asked.
     virtual void query(const QStringList& players,

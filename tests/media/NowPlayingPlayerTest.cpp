@@ -15,6 +15,7 @@
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,36 @@ TEST_F(NowPlayingPlayers, CoversFromAFileAnHttpsAddressAndTheSearch)
     });
     ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Plain"); }));
     EXPECT_TRUE(np.artwork().isNull()) << "another scheme is not fetched";
+}
+
+TEST_F(NowPlayingPlayers, APlayerUnderTwoNamesIsOnePlayerAskedOnce)
+{
+    FakeMprisPlayer& vlc =
+        add(QStringLiteral("vlc.instance4242"),
+            {.title = QStringLiteral("Night Drive"), .artist = QStringLiteral("Lumen Coast")});
+    const std::unique_ptr<MediaPlayers> players = MediaPlayers::createOnBus(*m_bus);
+    const auto are = [&players](const QStringList& names) {
+        return waitFor([&] { return players->players() == names; });
+    };
+    ASSERT_TRUE(are({QStringLiteral("vlc.instance4242")}));
+    ASSERT_TRUE(vlc.alsoAs(QStringLiteral("vlc")));
+    ASSERT_TRUE(are({QStringLiteral("vlc")}))
+        << players->players().join(' ').toStdString() << ": one player, by its plain name";
+
+    QSignalSpy changed(players.get(), &MediaPlayers::playerChanged);
+    vlc.change([](FakeMprisPlayer::Track& t) { t.title = QStringLiteral("Paper Satellites"); });
+    ASSERT_TRUE(waitFor([&] { return !changed.isEmpty(); }));
+    EXPECT_EQ(changed.first().value(0).toString(), QStringLiteral("vlc"));
+    const int before = vlc.reads();
+    std::optional<QList<PlayerTrack>> got;
+    players->query(players->players(), [&got](const QList<PlayerTrack>& t) { got = t; });
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+    EXPECT_EQ(got->size(), 1);
+    EXPECT_EQ(vlc.reads() - before, 1) << "the connection is asked once";
+
+    // with its plain name gone, it plays on under the other
+    vlc.leaveName(QStringLiteral("vlc"));
+    EXPECT_TRUE(are({QStringLiteral("vlc.instance4242")}));
 }
 
 } // namespace
