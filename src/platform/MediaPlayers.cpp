@@ -11,6 +11,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -48,23 +49,33 @@ QString textOf(const QVariant& v)
     return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
 }
 
-// Microseconds as seconds; none for a value that is not a number.
-std::optional<double> secondsOf(const QVariant& v)
+std::optional<double> microsecondsOf(const QVariant& v)
 {
     switch (v.metaType().id()) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Double: {
-        const double us = v.toDouble();
-        if (!std::isfinite(us) || us < 0)
-            return std::nullopt;
-        return us / 1e6;
-    }
+    case QMetaType::Double:
+        return v.toDouble();
     default:
         return std::nullopt;
     }
+}
+
+// Microseconds as seconds; none for a value that is not a number or negative.
+std::optional<double> secondsOf(const QVariant& v)
+{
+    const std::optional<double> us = microsecondsOf(v);
+    if (!us || !std::isfinite(*us) || *us < 0)
+        return std::nullopt;
+    return *us / 1e6;
+}
+
+std::optional<double> positionOf(const QVariant& v)
+{
+    const std::optional<double> us = microsecondsOf(v);
+    return us ? MprisRead::position(*us) : std::nullopt;
 }
 
 QString firstArtist(const QVariant& v)
@@ -174,7 +185,7 @@ public:
             call(player, kProps, QStringLiteral("Get"), {kPlayer, QStringLiteral("Position")},
                  [batch, i, finished](const QDBusMessage& r) {
                      if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty())
-                         batch->positions[i] = secondsOf(plain(r.arguments().first()));
+                         batch->positions[i] = positionOf(plain(r.arguments().first()));
                      finished();
                  });
         }
@@ -319,6 +330,13 @@ private:
 } // namespace
 
 namespace MprisRead {
+
+std::optional<double> position(double microseconds)
+{
+    if (!std::isfinite(microseconds) || microseconds < -1e6)
+        return std::nullopt;
+    return std::max(microseconds, 0.0) / 1e6;
+}
 
 QMap<QString, QString> onePerOwner(const QHash<QString, QString>& owners)
 {

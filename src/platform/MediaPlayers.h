@@ -32,6 +32,10 @@ struct PlayerTrack
 // How the players' answers are read.
 namespace MprisRead {
 
+// A reported position (µs) in seconds. A player that has just looped may
+// report a little below zero: within a second of it that reads as 0; further
+// below, or not finite, there is no position.
+std::optional<double> position(double microseconds);
 // The players among the bus names (after "org.mpris.MediaPlayer2.") and
 // their owners' unique names: one per owner, since a player may also hold an
 // instance name; it goes by its shortest name. Player name → owner.

@@ -70,6 +70,15 @@ protected:
         model = std::make_unique<NowPlaying>(MediaPlayers::createOnBus(*m_bus));
         return *model;
     }
+    // The track one query of `player` gives; none when it gives none.
+    std::optional<PlayerTrack> ask(MediaPlayers& from, const QString& player)
+    {
+        std::optional<QList<PlayerTrack>> got;
+        from.query({player}, [&got](const QList<PlayerTrack>& tracks) { got = tracks; });
+        if (!waitFor([&got] { return got.has_value(); }) || got->isEmpty())
+            return std::nullopt;
+        return got->first();
+    }
 
     PrivateBusDaemon m_daemon;
     std::unique_ptr<QDBusConnection> m_bus;
@@ -234,6 +243,32 @@ TEST_F(NowPlayingPlayers, CoversFromAFileAnHttpsAddressAndTheSearch)
     });
     ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Plain"); }));
     EXPECT_TRUE(np.artwork().isNull()) << "another scheme is not fetched";
+}
+
+TEST_F(NowPlayingPlayers, APositionJustBelowZeroAfterALoopIsTheStart)
+{
+    struct Row
+    {
+        const char* name;
+        qlonglong us;
+        std::optional<double> want;
+    };
+    const Row rows[] = {
+        {.name = "looped", .us = -334'049, .want = 0.0},
+        {.name = "a_second_below", .us = -1'000'000, .want = 0.0},
+        {.name = "further_below_is_unknown", .us = -1'000'001, .want = std::nullopt},
+        {.name = "at_the_start", .us = 0, .want = 0.0},
+        {.name = "into_the_track", .us = 42'500'000, .want = 42.5},
+    };
+    FakeMprisPlayer& mpv = add(QStringLiteral("mpv"), {.title = QStringLiteral("Loop")});
+    const std::unique_ptr<MediaPlayers> players = MediaPlayers::createOnBus(*m_bus);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        mpv.change([&r](FakeMprisPlayer::Track& t) { t.positionUs = r.us; });
+        const std::optional<PlayerTrack> t = ask(*players, QStringLiteral("mpv"));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->position, r.want);
+    }
 }
 
 TEST_F(NowPlayingPlayers, APlayerUnderTwoNamesIsOnePlayerAskedOnce)
