@@ -114,6 +114,7 @@ std::optional<PlayerTrack> trackOf(const QString& player, const QVariantMap& pro
     t.length = secondsOf(plain(meta.value(QStringLiteral("mpris:length"))));
     t.trackId = trackIdOf(plain(meta.value(QStringLiteral("mpris:trackid"))));
     t.artUrl = textOf(plain(meta.value(QStringLiteral("mpris:artUrl"))));
+    t.url = textOf(plain(meta.value(QStringLiteral("xesam:url"))));
     return t;
 }
 

@@ -25,6 +25,7 @@ struct PlayerTrack
     double positionAt = 0;
     QString trackId; // an object path; empty when the player gives none
     QString artUrl;
+    QString url; // the file or stream it plays (xesam:url); outside input
 
     bool operator==(const PlayerTrack&) const = default;
 };

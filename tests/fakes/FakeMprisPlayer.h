@@ -31,6 +31,7 @@ public:
         bool playing = true;
         QString trackId = QStringLiteral("/org/ombry/track/1");
         QString artUrl;
+        QString url; // xesam:url
         bool wrongTypes = false;
     };
 
@@ -129,6 +130,8 @@ private:
              QVariant::fromValue(QDBusObjectPath(m_track.trackId))}};
         if (!m_track.artUrl.isEmpty())
             meta.insert(QStringLiteral("mpris:artUrl"), m_track.artUrl);
+        if (!m_track.url.isEmpty())
+            meta.insert(QStringLiteral("xesam:url"), m_track.url);
         return {{QStringLiteral("PlaybackStatus"),
                  m_track.playing ? QStringLiteral("Playing") : QStringLiteral("Paused")},
                 {QStringLiteral("Metadata"), meta}};

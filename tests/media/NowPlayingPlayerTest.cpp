@@ -8,12 +8,14 @@
 #include "media/NowPlaying.h"
 #include "platform/HttpClient.h"
 #include "platform/MediaPlayers.h"
+#include "support/TaggedAudio.h"
 #include "support/TlsServer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -243,6 +245,52 @@ TEST_F(NowPlayingPlayers, CoversFromAFileAnHttpsAddressAndTheSearch)
     });
     ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Plain"); }));
     EXPECT_TRUE(np.artwork().isNull()) << "another scheme is not fetched";
+}
+
+TEST_F(NowPlayingPlayers, ThePlayedFilesOwnCoverComesBeforeTheSearch)
+{
+    QTemporaryDir dir;
+    const auto mp3 = [&dir](const QString& name, const QList<TaggedAudio::Picture>& pictures) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(TaggedAudio::mp3(pictures));
+        return QUrl::fromLocalFile(f.fileName()).toString();
+    };
+    TlsServer server;
+    HttpClient client(server.identity().clientTrust());
+    server.answer("/big/600x600bb.png", {.body = png(Qt::blue)});
+    server.fallback = [&server](const QByteArray& path) -> TlsServer::Answer {
+        if (!path.startsWith("/search?"))
+            return {.status = 404};
+        const QByteArray art = server.url(QStringLiteral("/big/100x100bb.png")).toEncoded();
+        return {.body =
+                    R"js({"results":[{"trackName":"Bare","artistName":"E","artworkUrl100":")js" +
+                    art + "\"}]}"};
+    };
+    Defaults::standard().set(QStringLiteral("music.coverSearch"),
+                             server.url(QStringLiteral("/search")).toString());
+
+    FakeMprisPlayer& p = add(QStringLiteral("mpv"),
+                             {.title = QStringLiteral("Tagged"),
+                              .artist = QStringLiteral("E"),
+                              .url = mp3(QStringLiteral("tagged.mp3"), {{.data = png(Qt::red)}})});
+    NowPlaying& np = watch();
+    np.http = &client;
+    ASSERT_TRUE(waitFor([&] { return !np.artwork().isNull(); }));
+    EXPECT_EQ(np.artwork().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(server.requests.isEmpty()) << "the catalogue was asked";
+
+    // a file without a picture goes on to the search
+    const QUuid tagged = np.artworkID();
+    p.change([&](FakeMprisPlayer::Track& t) {
+        t.title = QStringLiteral("Bare");
+        t.url = mp3(QStringLiteral("bare.mp3"), {});
+    });
+    ASSERT_TRUE(waitFor([&] {
+        return np.title() == QStringLiteral("Bare") && np.artworkID() != tagged &&
+               !np.artwork().isNull();
+    }));
+    EXPECT_EQ(np.artwork().pixelColor(5, 5), QColor(Qt::blue));
 }
 
 TEST_F(NowPlayingPlayers, APositionJustBelowZeroAfterALoopIsTheStart)
