@@ -1,8 +1,9 @@
-// NowPlaying: the covers (a local file, an https address, else the catalogue
-// search) and opening the player application.
+// NowPlaying: the covers (a local file, an https address, the played file's
+// own tags, else the catalogue search) and opening the player application.
 #include "base/Log.h"
 #include "media/CoverLookup.h"
 #include "media/NowPlaying.h"
+#include "platform/EmbeddedCover.h"
 #include "platform/HttpClient.h"
 #include "platform/MediaPlayers.h"
 
@@ -44,23 +45,61 @@ QImage readLocal(const QString& path)
     return decode(&file);
 }
 
+QImage readTags(const QString& path)
+{
+    QByteArray bytes = EmbeddedCover::shared().picture(path, kMaxCover);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(&buffer);
+}
+
+// The path of a file on this computer; empty for any other address, a file
+// on another host included.
+QString localPath(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost")))
+        return {};
+    const QString path = url.toLocalFile();
+    return path.startsWith(QLatin1Char('/')) ? path : QString();
+}
+
 } // namespace
 
 void NowPlaying::fetchCover(const PlayerTrack& track)
 {
     const QString key = m_trackKey;
     const QUrl art(track.artUrl);
-    if (art.isLocalFile()) {
-        QtConcurrent::run(readLocal, art.toLocalFile())
-            .then(this, [this, key](const QImage& image) { setCover(image, key); });
-        return;
-    }
     if (art.scheme() == QLatin1String("https")) {
         fetchImage(art, key);
         return;
     }
-    if (track.artUrl.isEmpty() && !track.title.isEmpty())
-        lookUp(track, key); // any other scheme is ignored
+    // the player's cover file, else the picture in the tags of the file it plays
+    const QString artFile = localPath(track.artUrl);
+    const QString played = localPath(track.url);
+    // a cover address of any other scheme is not searched for
+    const bool search = track.artUrl.isEmpty() && !track.title.isEmpty();
+    if (artFile.isEmpty() && played.isEmpty()) {
+        if (search)
+            lookUp(track, key);
+        return;
+    }
+    QtConcurrent::run([artFile, played] {
+        QImage image = artFile.isEmpty() ? QImage() : readLocal(artFile);
+        if (image.isNull() && !played.isEmpty()) {
+            image = readTags(played);
+            if (!image.isNull())
+                Log::line("[media]", QStringLiteral("cover: from the played file's tags"));
+        }
+        return image;
+    }).then(this, [this, key, search, track](const QImage& image) {
+        if (!image.isNull())
+            setCover(image, key);
+        else if (search && key == m_trackKey)
+            lookUp(track, key);
+    });
 }
 
 void NowPlaying::fetchImage(const QUrl& url, const QString& key)
@@ -88,6 +127,7 @@ void NowPlaying::lookUp(const PlayerTrack& track, const QString& key)
     if (base.scheme() != QLatin1String("https"))
         return;
     HttpClient& client = http ? *http : HttpClient::shared();
+    Log::line("[media]", QStringLiteral("cover: catalogue search"));
     const QString title = track.title;
     const QString artist = track.artist;
     client.get({.url = CoverLookup::searchUrl(base, title + QLatin1Char(' ') + artist,

@@ -11,6 +11,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -48,23 +49,33 @@ QString textOf(const QVariant& v)
     return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
 }
 
-// Microseconds as seconds; none for a value that is not a number.
-std::optional<double> secondsOf(const QVariant& v)
+std::optional<double> microsecondsOf(const QVariant& v)
 {
     switch (v.metaType().id()) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Double: {
-        const double us = v.toDouble();
-        if (!std::isfinite(us) || us < 0)
-            return std::nullopt;
-        return us / 1e6;
-    }
+    case QMetaType::Double:
+        return v.toDouble();
     default:
         return std::nullopt;
     }
+}
+
+// Microseconds as seconds; none for a value that is not a number or negative.
+std::optional<double> secondsOf(const QVariant& v)
+{
+    const std::optional<double> us = microsecondsOf(v);
+    if (!us || !std::isfinite(*us) || *us < 0)
+        return std::nullopt;
+    return *us / 1e6;
+}
+
+std::optional<double> positionOf(const QVariant& v)
+{
+    const std::optional<double> us = microsecondsOf(v);
+    return us ? MprisRead::position(*us) : std::nullopt;
 }
 
 QString firstArtist(const QVariant& v)
@@ -103,6 +114,7 @@ std::optional<PlayerTrack> trackOf(const QString& player, const QVariantMap& pro
     t.length = secondsOf(plain(meta.value(QStringLiteral("mpris:length"))));
     t.trackId = trackIdOf(plain(meta.value(QStringLiteral("mpris:trackid"))));
     t.artUrl = textOf(plain(meta.value(QStringLiteral("mpris:artUrl"))));
+    t.url = textOf(plain(meta.value(QStringLiteral("xesam:url"))));
     return t;
 }
 
@@ -125,12 +137,7 @@ public:
         list();
     }
 
-    QStringList players() const override
-    {
-        QStringList names = m_owners.keys();
-        names.sort();
-        return names;
-    }
+    QStringList players() const override { return m_players.keys(); }
 
     void query(const QStringList& players,
                std::function<void(const QList<PlayerTrack>&)> done) override
@@ -179,7 +186,7 @@ public:
             call(player, kProps, QStringLiteral("Get"), {kPlayer, QStringLiteral("Position")},
                  [batch, i, finished](const QDBusMessage& r) {
                      if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty())
-                         batch->positions[i] = secondsOf(plain(r.arguments().first()));
+                         batch->positions[i] = positionOf(plain(r.arguments().first()));
                      finished();
                  });
         }
@@ -246,13 +253,13 @@ private slots:
             m_owners.remove(player);
         else
             m_owners.insert(player, owner);
-        emit playersChanged();
+        owned();
     }
 
     void notice(const QDBusMessage& m)
     {
         // only the players' own owners speak for them
-        for (auto it = m_owners.cbegin(); it != m_owners.cend(); ++it)
+        for (auto it = m_players.cbegin(); it != m_players.cend(); ++it)
             if (it.value() == m.service()) {
                 emit playerChanged(it.key());
                 return;
@@ -282,8 +289,18 @@ private:
                  if (owner.isEmpty() || m_owners.value(name.mid(kPrefix.size())) == owner)
                      return;
                  m_owners.insert(name.mid(kPrefix.size()), owner);
-                 emit playersChanged();
+                 owned();
              });
+    }
+
+    // A second name of a connection that already plays is no new player.
+    void owned()
+    {
+        QMap<QString, QString> players = MprisRead::onePerOwner(m_owners);
+        if (players == m_players)
+            return;
+        m_players = std::move(players);
+        emit playersChanged();
     }
 
     void call(const QString& player, const QString& iface, const QString& method,
@@ -307,10 +324,38 @@ private:
     }
 
     QDBusConnection m_bus;
-    QHash<QString, QString> m_owners; // player → unique bus name
+    QHash<QString, QString> m_owners; // every player name → its owner's unique bus name
+    QMap<QString, QString> m_players; // one name per owner (MprisRead::onePerOwner)
 };
 
 } // namespace
+
+namespace MprisRead {
+
+std::optional<double> position(double microseconds)
+{
+    if (!std::isfinite(microseconds) || microseconds < -1e6)
+        return std::nullopt;
+    return std::max(microseconds, 0.0) / 1e6;
+}
+
+QMap<QString, QString> onePerOwner(const QHash<QString, QString>& owners)
+{
+    QHash<QString, QString> names; // owner → the name it goes by
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+        const QString& n = it.key();
+        const auto held = names.constFind(it.value());
+        if (held == names.cend() || n.size() < held->size() ||
+            (n.size() == held->size() && n < *held))
+            names.insert(it.value(), n);
+    }
+    QMap<QString, QString> players;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        players.insert(it.value(), it.key());
+    return players;
+}
+
+} // namespace MprisRead
 
 std::unique_ptr<MediaPlayers> MediaPlayers::createSystem()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,9 +25,24 @@ struct PlayerTrack
     double positionAt = 0;
     QString trackId; // an object path; empty when the player gives none
     QString artUrl;
+    QString url; // the file or stream it plays (xesam:url); outside input
 
     bool operator==(const PlayerTrack&) const = default;
 };
+
+// How the players' answers are read.
+namespace MprisRead {
+
+// A reported position (µs) in seconds. A player that has just looped may
+// report a little below zero: within a second of it that reads as 0; further
+// below, or not finite, there is no position.
+std::optional<double> position(double microseconds);
+// The players among the bus names (after "org.mpris.MediaPlayer2.") and
+// their owners' unique names: one per owner, since a player may also hold an
+// instance name; it goes by its shortest name. Player name → owner.
+QMap<QString, QString> onePerOwner(const QHash<QString, QString>& owners);
+
+} // namespace MprisRead
 
 // The media players of the session (MPRIS on the session bus). Every call
 // answers later on the main queue and never blocks; a player that does not
@@ -41,7 +58,7 @@ public:
     // The same on a bus of the caller's choosing (a private bus in tests).
     static std::unique_ptr<MediaPlayers> createOnBus(const QDBusConnection& bus);
 
-    // The players running now, in name order.
+    // The players running now, one for each connection, in name order.
     virtual QStringList players() const = 0;
     // The track of each player asked for that answered, in the order asked.
     virtual void query(const QStringList& players,

@@ -31,6 +31,7 @@ public:
         bool playing = true;
         QString trackId = QStringLiteral("/org/ombry/track/1");
         QString artUrl;
+        QString url; // xesam:url
         bool wrongTypes = false;
     };
 
@@ -51,6 +52,15 @@ public:
 
     bool registered() const { return m_bus.isConnected() && m_registered; }
     void leave() { m_bus.unregisterService(m_service); }
+    // A second name of the same connection, as players take for an instance.
+    bool alsoAs(const QString& name)
+    {
+        return m_bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + name);
+    }
+    void leaveName(const QString& name)
+    {
+        m_bus.unregisterService(QStringLiteral("org.mpris.MediaPlayer2.") + name);
+    }
     void change(const std::function<void(Track&)>& edit)
     {
         {
@@ -67,6 +77,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_calls;
     }
+    // How often the player's track was asked for.
+    int reads() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_reads;
+    }
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -76,6 +92,7 @@ public:
         const QString member = m.member();
         if (m.interface() == FakeMpris::kProps && member == QLatin1String("GetAll")) {
             const bool player = m.arguments().value(0).toString() == FakeMpris::kPlayerIface;
+            m_reads += player ? 1 : 0;
             bus.send(m.createReply(QVariant(player ? playerProps() : rootProps())));
             return true;
         }
@@ -113,6 +130,8 @@ private:
              QVariant::fromValue(QDBusObjectPath(m_track.trackId))}};
         if (!m_track.artUrl.isEmpty())
             meta.insert(QStringLiteral("mpris:artUrl"), m_track.artUrl);
+        if (!m_track.url.isEmpty())
+            meta.insert(QStringLiteral("xesam:url"), m_track.url);
         return {{QStringLiteral("PlaybackStatus"),
                  m_track.playing ? QStringLiteral("Playing") : QStringLiteral("Paused")},
                 {QStringLiteral("Metadata"), meta}};
@@ -129,5 +148,6 @@ private:
     mutable std::mutex m_mutex;
     Track m_track;
     QStringList m_calls;
+    int m_reads = 0;
     bool m_registered = false;
 };

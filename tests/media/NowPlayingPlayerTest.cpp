@@ -8,13 +8,16 @@
 #include "media/NowPlaying.h"
 #include "platform/HttpClient.h"
 #include "platform/MediaPlayers.h"
+#include "support/TaggedAudio.h"
 #include "support/TlsServer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +71,15 @@ protected:
     {
         model = std::make_unique<NowPlaying>(MediaPlayers::createOnBus(*m_bus));
         return *model;
+    }
+    // The track one query of `player` gives; none when it gives none.
+    std::optional<PlayerTrack> ask(MediaPlayers& from, const QString& player)
+    {
+        std::optional<QList<PlayerTrack>> got;
+        from.query({player}, [&got](const QList<PlayerTrack>& tracks) { got = tracks; });
+        if (!waitFor([&got] { return got.has_value(); }) || got->isEmpty())
+            return std::nullopt;
+        return got->first();
     }
 
     PrivateBusDaemon m_daemon;
@@ -233,6 +245,108 @@ TEST_F(NowPlayingPlayers, CoversFromAFileAnHttpsAddressAndTheSearch)
     });
     ASSERT_TRUE(waitFor([&] { return np.title() == QStringLiteral("Plain"); }));
     EXPECT_TRUE(np.artwork().isNull()) << "another scheme is not fetched";
+}
+
+TEST_F(NowPlayingPlayers, ThePlayedFilesOwnCoverComesBeforeTheSearch)
+{
+    QTemporaryDir dir;
+    const auto mp3 = [&dir](const QString& name, const QList<TaggedAudio::Picture>& pictures) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(TaggedAudio::mp3(pictures));
+        return QUrl::fromLocalFile(f.fileName()).toString();
+    };
+    TlsServer server;
+    HttpClient client(server.identity().clientTrust());
+    server.answer("/big/600x600bb.png", {.body = png(Qt::blue)});
+    server.fallback = [&server](const QByteArray& path) -> TlsServer::Answer {
+        if (!path.startsWith("/search?"))
+            return {.status = 404};
+        const QByteArray art = server.url(QStringLiteral("/big/100x100bb.png")).toEncoded();
+        return {.body =
+                    R"js({"results":[{"trackName":"Bare","artistName":"E","artworkUrl100":")js" +
+                    art + "\"}]}"};
+    };
+    Defaults::standard().set(QStringLiteral("music.coverSearch"),
+                             server.url(QStringLiteral("/search")).toString());
+
+    FakeMprisPlayer& p = add(QStringLiteral("mpv"),
+                             {.title = QStringLiteral("Tagged"),
+                              .artist = QStringLiteral("E"),
+                              .url = mp3(QStringLiteral("tagged.mp3"), {{.data = png(Qt::red)}})});
+    NowPlaying& np = watch();
+    np.http = &client;
+    ASSERT_TRUE(waitFor([&] { return !np.artwork().isNull(); }));
+    EXPECT_EQ(np.artwork().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(server.requests.isEmpty()) << "the catalogue was asked";
+
+    // a file without a picture goes on to the search
+    const QUuid tagged = np.artworkID();
+    p.change([&](FakeMprisPlayer::Track& t) {
+        t.title = QStringLiteral("Bare");
+        t.url = mp3(QStringLiteral("bare.mp3"), {});
+    });
+    ASSERT_TRUE(waitFor([&] {
+        return np.title() == QStringLiteral("Bare") && np.artworkID() != tagged &&
+               !np.artwork().isNull();
+    }));
+    EXPECT_EQ(np.artwork().pixelColor(5, 5), QColor(Qt::blue));
+}
+
+TEST_F(NowPlayingPlayers, APositionJustBelowZeroAfterALoopIsTheStart)
+{
+    struct Row
+    {
+        const char* name;
+        qlonglong us;
+        std::optional<double> want;
+    };
+    const Row rows[] = {
+        {.name = "looped", .us = -334'049, .want = 0.0},
+        {.name = "a_second_below", .us = -1'000'000, .want = 0.0},
+        {.name = "further_below_is_unknown", .us = -1'000'001, .want = std::nullopt},
+        {.name = "at_the_start", .us = 0, .want = 0.0},
+        {.name = "into_the_track", .us = 42'500'000, .want = 42.5},
+    };
+    FakeMprisPlayer& mpv = add(QStringLiteral("mpv"), {.title = QStringLiteral("Loop")});
+    const std::unique_ptr<MediaPlayers> players = MediaPlayers::createOnBus(*m_bus);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        mpv.change([&r](FakeMprisPlayer::Track& t) { t.positionUs = r.us; });
+        const std::optional<PlayerTrack> t = ask(*players, QStringLiteral("mpv"));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->position, r.want);
+    }
+}
+
+TEST_F(NowPlayingPlayers, APlayerUnderTwoNamesIsOnePlayerAskedOnce)
+{
+    FakeMprisPlayer& vlc =
+        add(QStringLiteral("vlc.instance4242"),
+            {.title = QStringLiteral("Night Drive"), .artist = QStringLiteral("Lumen Coast")});
+    const std::unique_ptr<MediaPlayers> players = MediaPlayers::createOnBus(*m_bus);
+    const auto are = [&players](const QStringList& names) {
+        return waitFor([&] { return players->players() == names; });
+    };
+    ASSERT_TRUE(are({QStringLiteral("vlc.instance4242")}));
+    ASSERT_TRUE(vlc.alsoAs(QStringLiteral("vlc")));
+    ASSERT_TRUE(are({QStringLiteral("vlc")}))
+        << players->players().join(' ').toStdString() << ": one player, by its plain name";
+
+    QSignalSpy changed(players.get(), &MediaPlayers::playerChanged);
+    vlc.change([](FakeMprisPlayer::Track& t) { t.title = QStringLiteral("Paper Satellites"); });
+    ASSERT_TRUE(waitFor([&] { return !changed.isEmpty(); }));
+    EXPECT_EQ(changed.first().value(0).toString(), QStringLiteral("vlc"));
+    const int before = vlc.reads();
+    std::optional<QList<PlayerTrack>> got;
+    players->query(players->players(), [&got](const QList<PlayerTrack>& t) { got = t; });
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+    EXPECT_EQ(got->size(), 1);
+    EXPECT_EQ(vlc.reads() - before, 1) << "the connection is asked once";
+
+    // with its plain name gone, it plays on under the other
+    vlc.leaveName(QStringLiteral("vlc"));
+    EXPECT_TRUE(are({QStringLiteral("vlc.instance4242")}));
 }
 
 } // namespace
