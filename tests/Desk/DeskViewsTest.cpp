@@ -414,7 +414,11 @@ protected:
 
     bool settle()
     {
-        return until([this] { return !model->reading() && model->state().kind != Kind::checking; });
+        const bool settled =
+            until([this] { return !model->reading() && model->state().kind != Kind::checking; });
+        // a rebuild's new rows are shown by queued calls, which the last turn may not have run
+        QCoreApplication::sendPostedEvents();
+        return settled;
     }
 };
 
