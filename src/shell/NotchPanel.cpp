@@ -195,7 +195,7 @@ void NotchHostingView::paintEvent(QPaintEvent* event)
 {
     noteLayout();
     if (paintPass) {
-        paintPass([this, event] { QGraphicsView::paintEvent(event); });
+        paintPass(event->region(), [this, event] { QGraphicsView::paintEvent(event); });
         return;
     }
     QGraphicsView::paintEvent(event);
@@ -203,7 +203,8 @@ void NotchHostingView::paintEvent(QPaintEvent* event)
 
 void NotchHostingView::noteLayout()
 {
-    if (!Env::equals("BRISEL_LAYOUTRATE", QStringLiteral("1")))
+    static const bool on = Env::equals("BRISEL_LAYOUTRATE", QStringLiteral("1"));
+    if (!on)
         return;
     ++m_rateN;
     const double now = Clock::now();

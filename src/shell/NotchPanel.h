@@ -58,8 +58,8 @@ public:
     // A drag entered the panel, offering these types.
     std::function<void(const QStringList& formats)> dragEntered;
     // Set while a frame bench measures the panel: it runs each paint pass of
-    // the viewport inside, to time it.
-    std::function<void(const std::function<void()>& paint)> paintPass;
+    // the viewport (over `region`, viewport coordinates) inside, to time it.
+    std::function<void(const QRegion& region, const std::function<void()>& paint)> paintPass;
 
     // True when the event was consumed or held.
     bool intercept(QEvent* event);
