@@ -61,6 +61,10 @@ public:
     // the viewport (over `region`, viewport coordinates) inside, to time it.
     std::function<void(const QRegion& region, const std::function<void()>& paint)> paintPass;
 
+    // Whether a panel's view is painting its scene right now: layers may
+    // then pick a cheaper way to the same pixels.
+    static bool painting();
+
     // True when the event was consumed or held.
     bool intercept(QEvent* event);
     bool obey(Disposition disposition, const QEvent& event);

@@ -69,6 +69,7 @@ NoirButton::NoirButton(const Spec& spec, std::function<void()> tap, QGraphicsIte
     , m_spec(spec)
     , m_tap(std::move(tap))
     , m_press(this)
+    , m_width(widthOf(spec))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setToolTip(spec.help.value_or(spec.title));
@@ -82,7 +83,7 @@ double NoirButton::widthOf(const Spec& spec)
 
 QRectF NoirButton::boundingRect() const
 {
-    return {0, 0, widthOf(m_spec), 32};
+    return {0, 0, m_width, 32};
 }
 
 void NoirButton::setSpec(const Spec& spec)
@@ -92,7 +93,9 @@ void NoirButton::setSpec(const Spec& spec)
         return;
     prepareGeometryChange();
     m_spec = spec;
+    m_width = widthOf(spec);
     setToolTip(spec.help.value_or(spec.title));
+    update();
 }
 
 void NoirButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

@@ -3,6 +3,7 @@
 #include "ui/TokenAnimation.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -51,6 +52,29 @@ bool HitGate::open(const QGraphicsItem* item)
     return true;
 }
 
+// ---- Painted ----
+
+QRectF Painted::reach(const QGraphicsItem* item)
+{
+    // the scene skips a hidden item, and a clear one with what it carries
+    if (!item->isVisible() ||
+        (item->opacity() <= 0 &&
+         !(item->flags() & QGraphicsItem::ItemDoesntPropagateOpacityToChildren)))
+        return {};
+    QRectF r;
+    if (!(item->flags() & QGraphicsItem::ItemHasNoContents))
+        r = item->boundingRect();
+    for (const QGraphicsItem* child : item->childItems())
+        if (const QRectF c = reach(child); !c.isNull())
+            r |= child->mapRectToParent(c);
+    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+        r &= item->boundingRect();
+    if (const QGraphicsEffect* effect = item->graphicsEffect(); effect && effect->isEnabled())
+        if (!r.isNull())
+            r = effect->boundingRectFor(r);
+    return r;
+}
+
 // ---- TextLine ----
 
 TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
@@ -61,12 +85,13 @@ TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
     , m_color(color)
 {
     setAcceptedMouseButtons(Qt::NoButton);
+    const QFontMetricsF fm(m_font);
+    m_line = {0, 0, fm.horizontalAdvance(m_text), fm.height()};
 }
 
 QRectF TextLine::lineRect() const
 {
-    const QFontMetricsF fm(m_font);
-    return {0, 0, fm.horizontalAdvance(m_text), fm.height()};
+    return m_line;
 }
 
 QRectF TextLine::boundingRect() const
@@ -198,6 +223,7 @@ ClickBox::ClickBox(const QRectF& rect, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_rect(rect)
 {
+    setFlag(ItemHasNoContents); // clear: it is only hit
     setAcceptedMouseButtons(Qt::LeftButton);
 }
 

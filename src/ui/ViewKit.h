@@ -22,6 +22,13 @@ void set(QGraphicsItem* item, bool open);
 bool open(const QGraphicsItem* item);
 } // namespace HitGate
 
+// What a view paints, as the scene would draw it.
+namespace Painted {
+// The rectangle an item and its descendants paint, in the item's own
+// coordinates, graphics effects included; null when nothing of it shows.
+QRectF reach(const QGraphicsItem* item);
+} // namespace Painted
+
 // An empty item that only carries position, opacity and the hit gate of its
 // children; it draws nothing and is never hit itself.
 class GroupItem : public QGraphicsObject
@@ -58,6 +65,7 @@ private:
     QString m_text;
     QFont m_font;
     QColor m_color;
+    QRectF m_line; // the text and font never change: measured once
     double m_glyphs = 1;
 };
 
