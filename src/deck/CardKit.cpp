@@ -3,6 +3,7 @@
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
+#include "ui/TextLines.h"
 #include "ui/ViewKit.h"
 
 #include <QCache>
@@ -41,7 +42,7 @@ void line(QPainter* painter, const QRectF& rect, const QString& text, const QFon
 {
     painter->setFont(font);
     painter->setPen(color);
-    painter->drawText(rect, align, elided(text, font, rect.width()));
+    TextLines::draw(painter, rect, align, elided(text, font, rect.width()));
 }
 
 double width(const QString& text, const QFont& font)

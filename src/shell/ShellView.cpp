@@ -8,6 +8,7 @@
 #include "notch/PorcelainShell.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
+#include "ui/ViewKit.h"
 #include "ui/WideFill.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -162,14 +163,11 @@ void ShellView::refresh()
     }
     // a new transform has repainted the whole layer; a shadow is drawn from
     // the whole shell again; else only the band the outline moved through
-    // changes. The scene is told of each piece of the band: the item itself
-    // would keep only the rectangle round them all.
+    // changes
     if (transform() == before && m_shadow)
         update();
-    if (transform() != before || m_shadow || !scene())
-        return;
-    for (const QRectF& r : band)
-        scene()->update(mapRectToScene(r));
+    if (transform() == before && !m_shadow)
+        Painted::changed(this, band);
 }
 
 void ShellView::syncAnts()
@@ -193,5 +191,8 @@ void ShellView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     if (Porcelain::on())
         return; // drawn by the porcelain shell
     painter->setRenderHint(QPainter::Antialiasing);
-    WideFill::fill(painter, LiquidNotch{m_g}.path(kNotchFrame), Qt::black);
+    // solid: the width between the sides, and the middle down to the bottom edge
+    const QList<QRectF> cores = LiquidNotch::cores(m_g, kNotchFrame);
+    WideFill::fill(painter, LiquidNotch{m_g}.path(kNotchFrame), Qt::black,
+                   {cores.front(), cores.back()});
 }

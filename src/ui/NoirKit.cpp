@@ -3,6 +3,7 @@
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
+#include "ui/TextLines.h"
 #include "ui/ViewKit.h"
 
 #include <QFontMetricsF>
@@ -120,8 +121,8 @@ void NoirButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     }
     painter->setFont(buttonFont());
     painter->setPen(ink);
-    painter->drawText(QRectF(x, 0, r.width() - x, 32), Qt::AlignVCenter | Qt::AlignLeft,
-                      m_spec.title);
+    TextLines::draw(painter, QRectF(x, 0, r.width() - x, 32), Qt::AlignVCenter | Qt::AlignLeft,
+                    m_spec.title);
     painter->restore();
 }
 

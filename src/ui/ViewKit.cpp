@@ -4,7 +4,9 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
@@ -73,6 +75,22 @@ QRectF Painted::reach(const QGraphicsItem* item)
         if (!r.isNull())
             r = effect->boundingRectFor(r);
     return r;
+}
+
+void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
+{
+    QGraphicsScene* scene = item->scene();
+    if (!scene || rects.isEmpty())
+        return;
+    const QTransform toScene = item->sceneTransform();
+    for (QGraphicsView* view : scene->views()) {
+        // whole viewport pixels, with the view's room for smoothed edges
+        const QTransform toView = toScene * view->viewportTransform();
+        QRegion region;
+        for (const QRectF& r : rects)
+            region += toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
+        view->viewport()->update(region);
+    }
 }
 
 // ---- TextLine ----

@@ -27,6 +27,12 @@ namespace Painted {
 // The rectangle an item and its descendants paint, in the item's own
 // coordinates, graphics effects included; null when nothing of it shows.
 QRectF reach(const QGraphicsItem* item);
+// Tells the views of the item's scene that `rects` (item coordinates) must
+// be painted again. Unlike QGraphicsItem::update, which keeps only the
+// rectangle round all it is given in one frame, each rectangle stays apart;
+// and the views learn it at once, so the frame's other changes are painted
+// in the same pass.
+void changed(const QGraphicsItem* item, const QList<QRectF>& rects);
 } // namespace Painted
 
 // An empty item that only carries position, opacity and the hit gate of its

@@ -153,7 +153,7 @@ double crossing(const Piece& s, double at, bool vertical)
     const bool rising = b > a;
     double lo = 0;
     double hi = 1;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 32; ++i) { // to a few billionths of the curve
         const double m = (lo + hi) / 2;
         if ((along(pointAt(s, m), vertical) < at) == rising)
             lo = m;
@@ -264,7 +264,8 @@ bool needsSlices(const QPainterPath& path, const QTransform& device)
     return false;
 }
 
-void fill(QPainter* painter, const QPainterPath& path, const QBrush& brush)
+void fill(QPainter* painter, const QPainterPath& path, const QBrush& brush,
+          const QList<QRectF>& solid)
 {
     const QTransform device = painter->deviceTransform();
     // only scales and shifts keep a cut on whole device pixels straight
@@ -273,21 +274,63 @@ void fill(QPainter* painter, const QPainterPath& path, const QBrush& brush)
         painter->fillPath(path, brush);
         return;
     }
-    // Columns of the device, always the same ones whatever is painted, so
-    // that the curves are cut at the same places by every paint; a pixel
-    // belongs to one column only, so the pieces tile without a seam. Only
-    // the columns the painter may paint in are filled.
+    // Pieces of the device, cut where the columns of a fixed grid and the
+    // solid parts begin and end: the same pieces whatever is painted, so the
+    // curves are cut at the same places by every paint of a frame, and a
+    // pixel belongs to one piece only, so the pieces tile without a seam.
+    // Only the pieces the painter may paint in are filled.
     const QRect reach = device.mapRect(path.controlPointRect()).toAlignedRect();
     const QRegion allowed =
         painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
     const QTransform back = device.inverted();
-    const int first = int(std::floor(double(reach.left()) / kSliceWidth));
-    const int last = int(std::floor(double(reach.right()) / kSliceWidth));
-    for (int c = first; c <= last; ++c) {
-        const QRect column(c * kSliceWidth, reach.top(), kSliceWidth, reach.height());
-        if (!allowed.isEmpty() && !allowed.intersects(column))
+    const auto allows = [&allowed](const QRect& r) {
+        return !r.isEmpty() && (allowed.isEmpty() || allowed.intersects(r));
+    };
+    // the solid parts in whole device pixels, hanging from the top of the
+    // reach; an opaque brush only, which gives the same pixels however often
+    // it covers them
+    std::vector<QRect> inside;
+    if (brush.isOpaque())
+        for (const QRectF& r : solid) {
+            const QRectF s = device.mapRect(r);
+            const QPoint tl(int(std::ceil(s.left())), int(std::ceil(s.top())));
+            const QPoint br(int(std::floor(s.right())), int(std::floor(s.bottom())));
+            if (br.x() > tl.x() && br.y() > tl.y() && tl.y() <= reach.top())
+                inside.emplace_back(tl, br - QPoint(1, 1));
+        }
+    std::vector<int> cuts;
+    for (int x = int(std::floor(double(reach.left()) / kSliceWidth)) * kSliceWidth;
+         x <= reach.right(); x += kSliceWidth)
+        cuts.push_back(std::max(x, reach.left()));
+    for (const QRect& s : inside)
+        for (int x : {s.left(), s.right() + 1})
+            if (x > reach.left() && x <= reach.right())
+                cuts.push_back(x);
+    cuts.push_back(reach.right() + 1);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const QRect piece(cuts[i], reach.top(), cuts[i + 1] - cuts[i], reach.height());
+        if (!allows(piece))
             continue;
-        painter->fillPath(cut(path, back.mapRect(QRectF(column))), brush);
+        // the deepest solid part across the whole piece: above its bottom the
+        // piece is solid (whole pixels, filled as a rectangle), and the cut
+        // there crosses only the piece's own straight sides
+        int solidTo = reach.top() - 1;
+        for (const QRect& s : inside)
+            if (s.left() <= piece.left() && s.right() >= piece.right())
+                solidTo = std::max(solidTo, s.bottom());
+        const QRect above(piece.left(), reach.top(), piece.width(), solidTo + 1 - reach.top());
+        const QRect below(piece.left(), solidTo + 1, piece.width(), reach.bottom() - solidTo);
+        if (allows(above)) {
+            // whole pixels: no smoothing, which would only round its edges
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->fillRect(back.mapRect(QRectF(above)), brush);
+            painter->restore();
+        }
+        if (allows(below))
+            painter->fillPath(cut(path, back.mapRect(QRectF(below))), brush);
     }
 }
 

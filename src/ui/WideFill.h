@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QList>
 #include <QPainterPath>
 
 class QPainter;
@@ -20,6 +21,10 @@ QPainterPath cut(const QPainterPath& path, const QRectF& rect);
 // Whether the path has a curve long and bent enough to need the pieces.
 bool needsSlices(const QPainterPath& path, const QTransform& device);
 
-void fill(QPainter* painter, const QPainterPath& path, const QBrush& brush);
+// `solid` holds rectangles the path fills whole, each from the top of the
+// path down: the pieces under one are cut across below it, where little of
+// the path is left to convert.
+void fill(QPainter* painter, const QPainterPath& path, const QBrush& brush,
+          const QList<QRectF>& solid = {});
 
 } // namespace WideFill

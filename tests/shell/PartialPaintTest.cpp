@@ -87,8 +87,9 @@ struct PaintRig
     }
 };
 
-// Where the kept pixels and a whole paint part by more than the smoothing of
-// an edge may: "" when they agree.
+// Where the kept pixels and a whole paint part by more than the raster
+// engine's rounding, which blends a little differently inside a region of
+// many rectangles than inside one: "" when they agree.
 QString disagreement(const QImage& kept, const QImage& whole)
 {
     for (int y = 0; y < kept.height(); ++y)
@@ -98,7 +99,7 @@ QString disagreement(const QImage& kept, const QImage& whole)
             const int d =
                 std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            if (d > 0)
+            if (d > 4)
                 return QStringLiteral("(%1, %2): kept %3, whole %4")
                     .arg(x)
                     .arg(y)

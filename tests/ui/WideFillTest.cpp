@@ -49,32 +49,35 @@ QImage painted(const Paint& how, const std::function<void(QPainter&)>& draw)
 TEST(WideFill, FillsABentWideShapeAsAWholeFillDoesButForItsSmoothedEdge)
 {
     const Paint cases[] = {{1, {}}, {1, {0.3, 0.45}}, {2, {}}, {0.97, {-0.2, 0}}};
-    for (const Paint& how : cases) {
-        SCOPED_TRACE(how.scale);
-        const QPainterPath path = box(4);
-        const QImage whole = painted(how, [&](QPainter& p) { p.fillPath(path, Qt::black); });
-        const QImage pieces =
-            painted(how, [&](QPainter& p) { WideFill::fill(&p, path, Qt::black); });
-        // away from the smoothed edge: fully covered or untouched alike, so
-        // no seam where the pieces meet and nothing where there is no shape
-        const auto flat = [&whole](int x, int y) {
-            const int a = qAlpha(whole.pixel(x, y));
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (qAlpha(whole.pixel(x + dx, y + dy)) != a)
-                        return false;
-            return true;
-        };
-        for (int y = 1; y + 1 < whole.height(); ++y)
-            for (int x = 1; x + 1 < whole.width(); ++x) {
+    // none, or parts well inside the box: its middle, and a step of its corners
+    const QList<QRectF> solids[] = {{}, {{98.65, 0, 442.7, 120}, {74.65, 0, 490.7, 100}}};
+    for (const Paint& how : cases)
+        for (const QList<QRectF>& solid : solids) {
+            SCOPED_TRACE(std::to_string(how.scale) + (solid.isEmpty() ? "" : " with solid parts"));
+            const QPainterPath path = box(4);
+            const QImage whole = painted(how, [&](QPainter& p) { p.fillPath(path, Qt::black); });
+            const QImage pieces =
+                painted(how, [&](QPainter& p) { WideFill::fill(&p, path, Qt::black, solid); });
+            // away from the smoothed edge: fully covered or untouched alike, so
+            // no seam where the pieces meet and nothing where there is no shape
+            const auto flat = [&whole](int x, int y) {
                 const int a = qAlpha(whole.pixel(x, y));
-                const int b = qAlpha(pieces.pixel(x, y));
-                if (flat(x, y))
-                    ASSERT_EQ(b, a) << x << "," << y;
-                else
-                    ASSERT_LE(std::abs(a - b), 32) << x << "," << y;
-            }
-    }
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (qAlpha(whole.pixel(x + dx, y + dy)) != a)
+                            return false;
+                return true;
+            };
+            for (int y = 1; y + 1 < whole.height(); ++y)
+                for (int x = 1; x + 1 < whole.width(); ++x) {
+                    const int a = qAlpha(whole.pixel(x, y));
+                    const int b = qAlpha(pieces.pixel(x, y));
+                    if (flat(x, y))
+                        ASSERT_EQ(b, a) << x << "," << y;
+                    else
+                        ASSERT_LE(std::abs(a - b), 32) << x << "," << y;
+                }
+        }
 }
 
 TEST(WideFill, FillsAShapeWithoutLongBentCurvesWhole)

@@ -68,26 +68,12 @@ public:
         return box;
     }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-    // The new clip; what it reveals or hides lies in `changed` (the clip's
-    // coordinates), or anywhere when that is empty.
-    void setOutline(const ShellGeometry& g, const QSizeF& notch, const QList<QRectF>& changed)
+    // The new clip; the caller tells the views what it uncovered or hid.
+    void setOutline(const ShellGeometry& g, const QSizeF& notch)
     {
-        QPainterPath path = ShellMask::path(g, notch, Porcelain::on());
         m_g = g;
         m_notch = notch;
-        if (path == m_path)
-            return;
-        m_path = std::move(path);
-        // the frame stays, so the scene only needs the changed pixels
-        QGraphicsScene* s = scene();
-        if (!s)
-            return;
-        if (changed.isEmpty()) {
-            s->update(mapRectToScene(boundingRect()));
-            return;
-        }
-        for (const QRectF& r : changed)
-            s->update(mapRectToScene(r));
+        m_path = ShellMask::path(g, notch, Porcelain::on());
     }
 
 private:
@@ -209,17 +195,23 @@ void ContentLayer::refresh()
     const ShellGeometry g =
         ShellGeometry::compute(*m.motion, notch, m.state->hasPhysicalNotch(), false);
     if (g != m_g || notch != m_clipNotch) {
-        // a new transform repaints the content whole; a new housing (a new
-        // notch) can uncover anything; else only the band the outline moved through
-        const QList<QRectF> band =
-            notch == m_clipNotch ? LiquidNotch::changed(m_g, g, kNotchFrame) : QList<QRectF>();
+        // What the new clip uncovers or hides: anything under a new housing
+        // (a new notch); nothing to tell when a new transform repaints the
+        // content whole; else the band the outline moved through. Where the
+        // content hangs as the shell does, the shell's own band repaints
+        // that; the porcelain content shrinks inside its shell and tells it.
+        const ShellGeometry was = m_g;
+        const bool newNotch = notch != m_clipNotch;
         const QTransform before = transform();
         m_g = g;
         m_clipNotch = notch;
         const double k = Porcelain::on() ? porcelainScale(g.height, notch.height()) : 1;
         setTransform(hangingScale(g, k));
-        static_cast<Clip*>(m_clip)->setOutline(g, notch,
-                                               transform() == before ? band : QList<QRectF>());
+        static_cast<Clip*>(m_clip)->setOutline(g, notch);
+        if (newNotch)
+            Painted::changed(m_clip, {m_clip->boundingRect()});
+        else if (transform() == before && Porcelain::on())
+            Painted::changed(m_clip, LiquidNotch::changed(was, g, kNotchFrame));
     }
     const double ph = m.motion->ph().x;
     const double c = m.motion->c().x;
