@@ -65,13 +65,15 @@ void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text)
         painter->drawText(rect, flags, text);
         return;
     }
-    static QCache<QString, Laid> kept(256);
+    // kept for the life of the process, and never freed after the fonts
+    // its layouts hold are gone
+    static auto* kept = new QCache<QString, Laid>(256);
     const QFont font = painter->font();
     const QString key = font.key() + QChar(0x1f) + text;
-    Laid* laid = kept.object(key);
+    Laid* laid = kept->object(key);
     if (!laid) {
         laid = new Laid(text, font);
-        kept.insert(key, laid);
+        kept->insert(key, laid);
     }
     double y = 0;
     if (flags & Qt::AlignBottom)
