@@ -1,5 +1,6 @@
 #include "platform/PanelWindow.h"
 
+#include "platform/DropCatch.h"
 #include "platform/RootWatch.h"
 #include "platform/X11.h"
 
@@ -28,6 +29,10 @@ public:
     void setVisibleShape(const QRegion&) override {}
     bool compositing() const override { return false; }
     void raise() override {}
+    DropCatch& dropCatch() override { return *m_catch; }
+
+private:
+    std::unique_ptr<DropCatch> m_catch = DropCatch::create(nullptr);
 };
 
 class X11PanelWindow final : public PanelWindow
@@ -36,6 +41,7 @@ public:
     X11PanelWindow(QWindow* window, xcb_connection_t* c)
         : m_window(window)
         , m_c(c)
+        , m_catch(DropCatch::create(window))
     {
         m_cmSelection = atom(c, "_NET_WM_CM_S0");
         m_compositing = ownerPresent();
@@ -81,7 +87,10 @@ public:
         const uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(m_c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         xcb_flush(m_c);
+        m_catch->raise();
     }
+
+    DropCatch& dropCatch() override { return *m_catch; }
 
 private:
     xcb_window_t windowId() const
@@ -160,6 +169,7 @@ private:
     QRegion m_input;   // takes the pointer
     QRegion m_visible; // is drawn
     QTimer m_poll;
+    std::unique_ptr<DropCatch> m_catch;
 };
 
 } // namespace

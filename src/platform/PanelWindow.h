@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class DropCatch;
 class QWindow;
 
 // What the notch panel needs of the window system: a window that floats above
@@ -27,8 +28,11 @@ public:
     // What is drawn; without a compositing manager only this region shows.
     virtual void setVisibleShape(const QRegion& region) = 0;
     virtual bool compositing() const = 0;
-    // Back on top of every other window.
+    // Back on top of every other window, with the drop catch just above.
     virtual void raise() = 0;
+    // The window that takes a file drag where the panel is about to be; one
+    // that never shows when the window system has none.
+    virtual DropCatch& dropCatch() = 0;
 
 signals:
     void compositingChanged(bool on);

@@ -39,7 +39,11 @@ public:
     std::optional<QPointF> pointer() override { return std::nullopt; }
     std::optional<Window> windowAt(const QPointF&) override { return std::nullopt; }
     std::optional<QPointF> framePosition(quint32) override { return std::nullopt; }
-    bool moveFrame(quint32, const QPointF&) override { return false; }
+    std::optional<QSizeF> clientSize(quint32) override { return std::nullopt; }
+    bool placeFrame(quint32, const QPointF&, const std::optional<QSizeF>&) override
+    {
+        return false;
+    }
     bool minimize(quint32) override { return false; }
     QString title(quint32) override { return {}; }
     QString appName(quint32) override { return {}; }
@@ -130,20 +134,40 @@ public:
         return QPointF(frame->topLeft()) / scale();
     }
 
-    bool moveFrame(quint32 window, const QPointF& topLeft) override
+    std::optional<QSizeF> clientSize(quint32 window) override
+    {
+        xcb_connection_t* c = connection();
+        if (!c)
+            return std::nullopt;
+        const std::optional<QRect> inside = EwmhRead::rootGeometry(c, window, m_root, soon());
+        settle();
+        if (!inside)
+            return std::nullopt;
+        return QSizeF(inside->size()) / scale();
+    }
+
+    bool placeFrame(quint32 window, const QPointF& topLeft,
+                    const std::optional<QSizeF>& size) override
     {
         xcb_connection_t* c = connection();
         if (!c)
             return false;
+        if (size && !X11::rootMessage(c, window, "_NET_WM_STATE", XCB_EWMH_WM_STATE_REMOVE,
+                                      m_maxVert, m_maxHorz, X11::kSourcePager))
+            return false;
         const QPoint to = (topLeft * scale()).toPoint();
-        // the position alone: a size here is taken as the client's, and the
-        // frame's would grow the window each time
-        const uint32_t flags = uint32_t(XCB_GRAVITY_NORTH_WEST) |
-                               uint32_t(XCB_EWMH_MOVERESIZE_WINDOW_X) |
-                               uint32_t(XCB_EWMH_MOVERESIZE_WINDOW_Y) |
-                               (uint32_t(XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER) << 12);
-        const bool sent = X11::rootMessage(c, window, "_NET_MOVERESIZE_WINDOW", flags,
-                                           uint32_t(to.x()), uint32_t(to.y()));
+        // the size is the client's, as the request takes it; the frame's
+        // would grow the window each time
+        const QSize wide = size ? (*size * scale()).toSize() : QSize();
+        uint32_t flags = uint32_t(XCB_GRAVITY_NORTH_WEST) | uint32_t(XCB_EWMH_MOVERESIZE_WINDOW_X) |
+                         uint32_t(XCB_EWMH_MOVERESIZE_WINDOW_Y) |
+                         (uint32_t(XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER) << 12);
+        if (size)
+            flags |= uint32_t(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH) |
+                     uint32_t(XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
+        const bool sent =
+            X11::rootMessage(c, window, "_NET_MOVERESIZE_WINDOW", flags, uint32_t(to.x()),
+                             uint32_t(to.y()), uint32_t(wide.width()), uint32_t(wide.height()));
         return sent && settle();
     }
 
@@ -290,7 +314,9 @@ private:
                                "_NET_FRAME_EXTENTS",
                                "_NET_WM_NAME",
                                "UTF8_STRING",
-                               "_NET_WM_ICON"};
+                               "_NET_WM_ICON",
+                               "_NET_WM_STATE_MAXIMIZED_VERT",
+                               "_NET_WM_STATE_MAXIMIZED_HORZ"};
         std::vector<unsigned> asked;
         for (const char* name : names)
             asked.push_back(xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name).sequence);
@@ -310,6 +336,8 @@ private:
         m_netName = got[7];
         m_utf8 = got[8];
         m_icon = got[9];
+        m_maxVert = got[10];
+        m_maxHorz = got[11];
         return true;
     }
 
@@ -363,6 +391,8 @@ private:
     xcb_atom_t m_netName = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
     xcb_atom_t m_icon = XCB_ATOM_NONE;
+    xcb_atom_t m_maxVert = XCB_ATOM_NONE;
+    xcb_atom_t m_maxHorz = XCB_ATOM_NONE;
 };
 
 } // namespace

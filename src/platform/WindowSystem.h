@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -38,8 +39,13 @@ public:
     virtual std::optional<Window> windowAt(const QPointF& point) = 0;
     // The frame's top-left corner now; none when the window is gone.
     virtual std::optional<QPointF> framePosition(quint32 window) = 0;
-    // Moves the frame's top-left corner there, keeping the size.
-    virtual bool moveFrame(quint32 window, const QPointF& topLeft) = 0;
+    // The client window's size, inside the decorations; none when it is gone.
+    virtual std::optional<QSizeF> clientSize(quint32 window) = 0;
+    // Moves the frame's top-left corner there and, when a size is given,
+    // gives the client that size: out of a maximised state first, as a
+    // manager that tiles a window dragged to the screen's top edge leaves it.
+    virtual bool placeFrame(quint32 window, const QPointF& topLeft,
+                            const std::optional<QSizeF>& size) = 0;
     // Asks the window manager to iconify the window.
     virtual bool minimize(quint32 window) = 0;
     // The window's title; empty when it has none.

@@ -72,7 +72,8 @@ constexpr uint32_t kSourcePager = 2;
 // An EWMH request about `window`, sent to the root window where the window
 // manager listens; false when the request's atom is unknown.
 inline bool rootMessage(xcb_connection_t* c, xcb_window_t window, const char* type, uint32_t first,
-                        uint32_t second, uint32_t third = XCB_NONE)
+                        uint32_t second, uint32_t third = XCB_NONE, uint32_t fourth = XCB_NONE,
+                        uint32_t fifth = XCB_NONE)
 {
     const xcb_atom_t a = atom(c, type);
     if (a == XCB_ATOM_NONE)
@@ -86,6 +87,8 @@ inline bool rootMessage(xcb_connection_t* c, xcb_window_t window, const char* ty
     e.data.data32[0] = first;
     e.data.data32[1] = second;
     e.data.data32[2] = third;
+    e.data.data32[3] = fourth;
+    e.data.data32[4] = fifth;
     xcb_send_event(c, 0, root(c),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&e));

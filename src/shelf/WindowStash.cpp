@@ -186,7 +186,8 @@ void WindowStash::down(const QPointF& at)
             const std::optional<QPointF> seen = ws.framePosition(w->id);
             if (!seen)
                 return std::nullopt;
-            return Grab{w->id, w->pid, WindowStashRules::pressOrigin(*seen, p, q2), *seen};
+            return Grab{w->id, w->pid, WindowStashRules::pressOrigin(*seen, p, q2), *seen,
+                        ws.clientSize(w->id)};
         },
         [this, n](const std::optional<Grab>& grab) {
             if (!grab || m_press != n)
@@ -219,7 +220,7 @@ void WindowStash::up(const QPointF& at)
             const std::optional<QPointF> now = ws.framePosition(grab.window);
             if (!now || !WindowStashRules::kept(grab.seen, *now, zone))
                 return std::nullopt;
-            ws.moveFrame(grab.window, grab.origin);
+            ws.placeFrame(grab.window, grab.origin, grab.size);
             if (!ws.minimize(grab.window))
                 return std::nullopt;
             return Kept{ws.title(grab.window), ws.appName(grab.window)};

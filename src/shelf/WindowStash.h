@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSizeF>
 #include <QThreadPool>
 
 #include <functional>
@@ -93,8 +94,9 @@ private:
     {
         quint32 window = 0;
         qint64 pid = 0;
-        QPointF origin; // the frame's top left at the press
-        QPointF seen;   // ... when the window was found
+        QPointF origin;             // the frame's top left at the press
+        QPointF seen;               // ... when the window was found
+        std::optional<QSizeF> size; // the client's size then
     };
 
     void down(const QPointF& at);

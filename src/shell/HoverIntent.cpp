@@ -402,7 +402,7 @@ HoverDecision HoverIntent::feedClosed(const std::optional<PointerSample>& sample
             out.fileX = p.x();
             out.lean = leanFor(p, g);
             resetCharge();
-            if (l < 60) {
+            if (l < dragReach) {
                 out.open = OpenKind::drag;
                 out.speed = speed;
                 out.atX = p.x();

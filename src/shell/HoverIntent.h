@@ -153,6 +153,7 @@ public:
     static QRectF swellCone(const HoverGeometry& g);
     static constexpr double latchReach = 24; // pt the pointer leaves N by before the latch lets go
     static constexpr double warmReach = 140; // pt from the resting notch where it warms up
+    static constexpr double dragReach = 60;  // pt from the resting notch where a file drag opens it
     static double distance(const QPointF& p, const QRectF& r);
 
 private:

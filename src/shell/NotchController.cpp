@@ -196,6 +196,7 @@ void NotchController::start()
     host->router = this;
     host->dispatch = [host](QEvent& e) { host->deliver(e); };
     host->dragEntered = [this](const QStringList& formats) { dragEntered(formats); };
+    wireDropCatch();
     TovoPills::shared().host = this;
     TovoPills::shared().hostReady();
     wireHub();

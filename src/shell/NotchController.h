@@ -334,6 +334,14 @@ private:
     bool fileDragOf(const PointerEvent& event);
     // A drag entered the panel offering these types.
     void dragEntered(const QStringList& formats);
+    // Files dragged onto the notch are taken: the full mode with the switch on.
+    bool catchesFiles() const;
+    // The drop catch's drags into the shelf.
+    void wireDropCatch();
+    // Puts the drop catch where a file drag in flight is to be taken: the
+    // reach of a drag open, what the open notch covers and the live shape;
+    // nowhere while no such drag is under way.
+    void placeDropCatch(const std::optional<QRectF>& live);
 
     // models, in the order the views receive them
     NotchState* m_state;
@@ -432,6 +440,7 @@ private:
     bool m_followsPointer = false;
     bool m_alertOut = false;
     bool m_takesMouse = false; // the pointer is over the live shape
+    bool m_catchUp = false;    // the drop catch is out for the drag in flight
     QTimer m_settleSoon;       // 0.25 s after a screen change
     QTimer m_settleLate;       // 1.5 s after it, then the doctor
 };

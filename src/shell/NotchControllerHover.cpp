@@ -116,10 +116,7 @@ void NotchController::apply(HoverDecision d, const HoverGeometry& g)
     // 1. files are caught only in the full mode with the switch on
     const bool expanded = m_state->expanded();
     if (!expanded || OmbryModes::current() == OmbryMode::simple) {
-        const bool catchFiles = ModeRules::catchesFiles(
-            OmbryModes::current(),
-            Defaults::standard().boolValue(QStringLiteral("shelf.catchDrags")).value_or(true));
-        if (!catchFiles) {
+        if (!catchesFiles()) {
             if (d.open == OpenKind::drag) {
                 d.open.reset();
                 d.speed = 0;

@@ -231,6 +231,7 @@ void NotchController::updateHit(const QPointF& global)
     // the input shape is the live rectangle in the window's own coordinates
     const QPointF origin = m_panel->geometry().topLeft();
     m_panel->setLiveShape(live ? QRegion(live->translated(-origin).toAlignedRect()) : QRegion());
+    placeDropCatch(live);
     const bool takes = live && live->contains(global);
     if (takes == m_takesMouse)
         return;

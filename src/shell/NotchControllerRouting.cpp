@@ -26,6 +26,7 @@
 #include "notch/TalkPress.h"
 #include "pills/StageCenter.h"
 #include "platform/DragWatch.h"
+#include "platform/DropCatch.h"
 #include "platform/PointerWatch.h"
 #include "platform/SessionEvents.h"
 #include "platform/TrackpadIntake.h"
@@ -34,6 +35,7 @@
 #include "settings/ModeRules.h"
 #include "shelf/DropFX.h"
 #include "shelf/Shelf.h"
+#include "shelf/ShelfDropDelegate.h"
 #include "shell/ActivityRules.h"
 #include "shell/DemoLaunch.h"
 #include "shell/Displays.h"
@@ -164,6 +166,65 @@ void NotchController::dragEntered(const QStringList& formats)
     Log::line("[drag]", QStringLiteral("file drag: ") +
                             (*m_dragIsFile ? QStringLiteral("yes") : QStringLiteral("no")) +
                             QStringLiteral(", from the panel's drag enter"));
+}
+
+bool NotchController::catchesFiles() const
+{
+    return ModeRules::catchesFiles(
+        OmbryModes::current(),
+        Defaults::standard().boolValue(QStringLiteral("shelf.catchDrags")).value_or(true));
+}
+
+void NotchController::wireDropCatch()
+{
+    // the catch's drags reach the shelf as the panel's own do
+    ShelfDropDelegate drop(m_state, m_dropFX);
+    const auto info = [](const DropCatch::Drag& d) {
+        return ShelfDropDelegate::Info{d.at, d.urls, {QStringLiteral("text/uri-list")}};
+    };
+    DropCatch& catcher = m_panel->dropCatch();
+    catcher.over = [this, drop, info](const DropCatch::Drag& d) mutable {
+        const ShelfDropDelegate::Info i = info(d);
+        if (!drop.validateDrop(i))
+            return false;
+        if (m_state->dropTargeted())
+            return drop.dropUpdated(i) == ShelfDropDelegate::Proposal::copy;
+        drop.dropEntered(i);
+        return true;
+    };
+    catcher.left = [drop]() mutable { drop.dropExited({}); };
+    catcher.dropped = [drop, info](const DropCatch::Drag& d) mutable {
+        return drop.performDrop(info(d));
+    };
+}
+
+void NotchController::placeDropCatch(const std::optional<QRectF>& live)
+{
+    // a file drag in flight, known for one before it reached the notch, that
+    // the notch would open for; the notch's own drag out is not caught
+    const bool held = m_leftHeld && m_dragIsFile.value_or(false) &&
+                      !m_dropFX->draggingURL().has_value() && !m_shellHidden;
+    const bool hiddenOverFullscreen =
+        !m_state->expanded() && m_visibility->fullscreen() &&
+        DisplayPrefs::fullscreen() == DisplayPrefs::FullscreenOpen::hidden;
+    const bool wanted = held && (m_catchUp || !m_state->dropTargeted()) && !hiddenOverFullscreen &&
+                        catchesFiles() && (pressedButtons() & 1);
+    const std::optional<HoverGeometry> g = wanted ? geometry() : std::nullopt;
+    m_catchUp = g.has_value();
+    if (!g) {
+        m_panel->dropCatch().setArea({});
+        return;
+    }
+    // where the drag opens the notch, and what the notch then covers
+    const double r = HoverIntent::dragReach;
+    QPainterPath zone;
+    zone.addRoundedRect(g->notch.adjusted(-r, -r, r, r), r, r);
+    QRegion area(zone.toFillPolygon().toPolygon());
+    if (m_state->expanded())
+        area += g->panel.adjusted(-6, -6, 6, 6).toAlignedRect();
+    if (live)
+        area += live->toAlignedRect();
+    m_panel->dropCatch().setArea(area.translated(-m_panel->geometry().topLeft()));
 }
 
 Trackpad::Intake& NotchController::intake()

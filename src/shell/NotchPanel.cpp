@@ -305,3 +305,9 @@ bool NotchPanel::compositing() const
 {
     return m_window && m_window->compositing();
 }
+
+DropCatch& NotchPanel::dropCatch()
+{
+    ensureWindow();
+    return m_window->dropCatch();
+}

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class DropCatch;
 class PanelWindow;
 class QGraphicsScene;
 class QMouseEvent;
@@ -105,6 +106,8 @@ public:
     void setVisibleShape(const QRegion& region);
     qint64 windowNumber() const;
     bool compositing() const;
+    // The window that takes a file drag in flight where the panel is about to be.
+    DropCatch& dropCatch();
 
 private:
     void ensureWindow();

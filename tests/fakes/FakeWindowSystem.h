@@ -18,6 +18,7 @@ public:
     {
         qint64 pid = 0;
         QPointF frame;
+        std::optional<QSizeF> size; // the client's; none: it answers none
         QString title;
         QString app;
         bool listed = true; // still one of the manager's clients
@@ -46,6 +47,10 @@ public:
     {
         with([&] { m_clients[id].frame = frame; });
     }
+    void resizeTo(quint32 id, const QSizeF& size)
+    {
+        with([&] { m_clients[id].size = size; });
+    }
     void close(quint32 id)
     {
         with([&] { m_clients.erase(id); });
@@ -58,7 +63,15 @@ public:
     {
         return with([&] { return m_minimized; });
     }
-    QList<std::pair<quint32, QPointF>> moves()
+    // Each request that put a frame back: where, and at which size if any.
+    struct Move
+    {
+        quint32 id = 0;
+        QPointF topLeft;
+        std::optional<QSizeF> size;
+        bool operator==(const Move&) const = default;
+    };
+    QList<Move> moves()
     {
         return with([&] { return m_moves; });
     }
@@ -94,11 +107,20 @@ public:
             return it == m_clients.end() ? std::nullopt : std::optional(it->second.frame);
         });
     }
-    bool moveFrame(quint32 id, const QPointF& topLeft) override
+    std::optional<QSizeF> clientSize(quint32 id) override
+    {
+        return with([&]() -> std::optional<QSizeF> {
+            const auto it = m_clients.find(id);
+            return it == m_clients.end() ? std::nullopt : it->second.size;
+        });
+    }
+    bool placeFrame(quint32 id, const QPointF& topLeft, const std::optional<QSizeF>& size) override
     {
         return with([&] {
-            m_moves.append({id, topLeft});
+            m_moves.append({id, topLeft, size});
             m_clients[id].frame = topLeft;
+            if (size)
+                m_clients[id].size = size;
             return true;
         });
     }
@@ -148,6 +170,6 @@ private:
     std::optional<quint32> m_under;
     std::map<quint32, Client> m_clients;
     QList<quint32> m_minimized;
-    QList<std::pair<quint32, QPointF>> m_moves;
+    QList<Move> m_moves;
     QList<quint32> m_activated;
 };

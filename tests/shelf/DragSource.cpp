@@ -4,9 +4,13 @@
 //                                    it starts one drag; the program runs until ended
 //       KIND file3  the URLs alone (three types on X11)
 //            file4  the URLs with a text and a type of its own (more than three)
+//            series as file4, one URL at a time: press n drags the n-th URL
 //            text   a text alone
+//       each drag says "drag started", "action: copy" or "action: none" as
+//       the drop target under it answers, and "drag ended"
 //   drag-source shelf SETTINGS PATH...   exit 0 when "shelf" in the settings
 //                                        file holds exactly these paths
+//   drag-source shelf-any SETTINGS PATH...   the same, in any order
 #include "../support/ReadyWindow.h"
 
 #include <QApplication>
@@ -35,21 +39,27 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (e->button() != Qt::LeftButton || m_started)
+        const bool series = m_kind == QLatin1String("series");
+        if (e->button() != Qt::LeftButton || (m_started && !series) ||
+            (series && m_next >= m_urls.size()))
             return;
         m_started = true;
         auto* data = new QMimeData;
         if (m_kind == QLatin1String("text")) {
             data->setText(QStringLiteral("just some words"));
         } else {
-            data->setUrls(m_urls);
-            if (m_kind == QLatin1String("file4")) {
+            data->setUrls(series ? QList<QUrl>{m_urls[m_next++]} : m_urls);
+            if (m_kind == QLatin1String("file4") || series) {
                 data->setText(QStringLiteral("files"));
                 data->setData(QStringLiteral("application/x-ombry-test"), "1");
             }
         }
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+            say(action == Qt::CopyAction ? QStringLiteral("action: copy")
+                                         : QStringLiteral("action: none"));
+        });
         say(QStringLiteral("drag started: ") + data->formats().join(QStringLiteral(", ")));
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
         // the drop target still asks for the data after this: the program
@@ -62,9 +72,10 @@ private:
     QString m_kind;
     QList<QUrl> m_urls;
     bool m_started = false;
+    qsizetype m_next = 0; // the URL the next drag of a series carries
 };
 
-int checkShelf(const QString& settings, const QStringList& want)
+int checkShelf(const QString& settings, QStringList want, bool anyOrder)
 {
     QFile f(settings);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -75,6 +86,10 @@ int checkShelf(const QString& settings, const QStringList& want)
     QStringList got;
     for (const QJsonValue& v : shelf.toArray())
         got << v.toString();
+    if (anyOrder) {
+        got.sort();
+        want.sort();
+    }
     if (got != want) {
         std::fprintf(stderr, "drag-source: \"shelf\" holds [%s], not [%s]\n",
                      qPrintable(got.join(u", ")), qPrintable(want.join(u", ")));
@@ -90,11 +105,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args[1] == QLatin1String("shelf"))
-        return checkShelf(args[2], args.mid(3));
+    if (args.size() >= 3 && args[1].startsWith(QLatin1String("shelf")))
+        return checkShelf(args[2], args.mid(3), args[1] == QLatin1String("shelf-any"));
     if (args.size() < 3 || args[1] != QLatin1String("drag")) {
-        std::fprintf(stderr, "usage: drag-source drag file3|file4|text [URL...] | "
-                             "drag-source shelf SETTINGS PATH...\n");
+        std::fprintf(stderr, "usage: drag-source drag file3|file4|series|text [URL...] | "
+                             "drag-source shelf|shelf-any SETTINGS PATH...\n");
         return 2;
     }
     QList<QUrl> urls;

@@ -1,7 +1,8 @@
 // The window stash on a real X server with openbox (scripts/x11-run): a
 // window of another process dragged by its title bar onto the notch with
-// xdotool is put back, iconified and announced, and the Windows tool maps it
-// again.
+// xdotool, and maximised on the way as a desktop that tiles a window dragged
+// to the top edge leaves it, is put back at its place and size, iconified and
+// announced, and the Windows tool maps it again.
 #include "base/Defaults.h"
 #include "history/WeekLog.h"
 #include "pills/TovoPills.h"
@@ -77,6 +78,8 @@ TEST(StashX11, ADraggedWindowIsKeptAndGivenBack)
         },
         kWait));
     const QPointF origin = *before;
+    const std::optional<QSizeF> size = probe->clientSize(id);
+    ASSERT_EQ(size, QSizeF(f[4].toDouble(), f[5].toDouble()));
 
     auto defaults = Defaults::inMemory();
     WeekLog week(defaults.get());
@@ -131,11 +134,25 @@ TEST(StashX11, ADraggedWindowIsKeptAndGivenBack)
         },
         kWait))
         << "the window did not reach the top";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"),
+                                {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
+                                 QStringLiteral("-b"),
+                                 QStringLiteral("add,maximized_vert,maximized_horz")}),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QSizeF> now = probe->clientSize(id);
+            return now && now->width() > size->width() + 100;
+        },
+        kWait))
+        << "the window was not maximised on the way";
     ASSERT_TRUE(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return wmState(id) == QLatin1String("Iconic"); }, kWait));
     EXPECT_TRUE(QTest::qWaitFor([&] { return probe->framePosition(id) == origin; }, kWait))
         << "put back where it was";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe->clientSize(id) == size; }, kWait))
+        << "put back at its size";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, kWait));
     EXPECT_EQ(shown.value(0), QStringLiteral("Kept in the notch · Stash test window"));
     ASSERT_EQ(stash.items().size(), 1u);

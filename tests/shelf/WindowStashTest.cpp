@@ -137,17 +137,24 @@ TEST(WindowStash, KeepsADraggedWindowWhereItWasAndAnnouncesIt)
     // went (60, 40), so it was at (434, 288) at the press
     std::promise<void> go;
     r.ws->onLookup = [open = go.get_future().share()] { open.wait(); };
-    r.ws->set(7, {.pid = 4242, .frame = {434, 288}, .title = QStringLiteral("Report")});
+    r.ws->set(7, {.pid = 4242,
+                  .frame = {434, 288},
+                  .size = QSizeF(400, 260),
+                  .title = QStringLiteral("Report")});
     r.ws->setUnder(7);
     r.press({484, 298});
     r.dragTo({544, 338}, 7, QPointF(494, 328));
     go.set_value();
     r.stash->settle();
+    // tiled on the way, as a top-edge drag may leave it
     r.ws->moveTo(7, {680, 10});
+    r.ws->resizeTo(7, {1280, 770});
     r.release(kOnNotch);
 
     ASSERT_EQ(r.ws->moves().size(), 1);
-    EXPECT_EQ(r.ws->moves().front(), std::pair(quint32(7), QPointF(434, 288)));
+    EXPECT_EQ(r.ws->moves().front(),
+              (FakeWindowSystem::Move{7, QPointF(434, 288), QSizeF(400, 260)}))
+        << "back where it was, at the size it had";
     EXPECT_EQ(r.ws->minimized(), QList<quint32>{7});
     ASSERT_EQ(r.stash->items().size(), 1u);
     EXPECT_EQ(r.stash->items().front().title, QStringLiteral("Report"));
