@@ -18,6 +18,7 @@ struct Laid
     double height = 0; // from the top of the rectangle's text block
     double advance = 0;
     double natural = 0;
+    double baseline = 0; // from the top of the block
 
     Laid(const QString& text, const QFont& font)
         : layout(text, font)
@@ -34,7 +35,8 @@ struct Laid
         const double top = std::ceil(QFontMetricsF(font).leading());
         line.setPosition(QPointF(0, top));
         layout.endLayout();
-        height = top + line.ascent() + line.descent();
+        baseline = top + line.ascent();
+        height = baseline + line.descent();
         advance = line.horizontalAdvance();
         natural = line.naturalTextWidth();
     }
@@ -57,16 +59,10 @@ bool plain(const QPainter* painter, const QString& text, int flags)
     return true;
 }
 
-} // namespace
-
-void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text)
+// The painter's text laid out once, kept for the life of the process and
+// never freed after the fonts its layouts hold are gone.
+const Laid& laidOut(const QPainter* painter, const QString& text)
 {
-    if (text.isEmpty() || !plain(painter, text, flags)) {
-        painter->drawText(rect, flags, text);
-        return;
-    }
-    // kept for the life of the process, and never freed after the fonts
-    // its layouts hold are gone
     static auto* kept = new QCache<QString, Laid>(256);
     const QFont font = painter->font();
     const QString key = font.key() + QChar(0x1f) + text;
@@ -75,6 +71,28 @@ void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text)
         laid = new Laid(text, font);
         kept->insert(key, laid);
     }
+    return *laid;
+}
+
+} // namespace
+
+void draw(QPainter* painter, const QPointF& baseline, const QString& text)
+{
+    if (text.isEmpty() || !plain(painter, text, 0)) {
+        painter->drawText(baseline, text);
+        return;
+    }
+    const Laid& laid = laidOut(painter, text);
+    laid.layout.lineAt(0).draw(painter, QPointF(baseline.x(), baseline.y() - laid.baseline));
+}
+
+void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text)
+{
+    if (text.isEmpty() || !plain(painter, text, flags)) {
+        painter->drawText(rect, flags, text);
+        return;
+    }
+    const Laid* laid = &laidOut(painter, text);
     double y = 0;
     if (flags & Qt::AlignBottom)
         y = rect.height() - laid->height;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -14,5 +15,7 @@ namespace TextLines {
 // In the painter's font and pen. Text that is not one plain left-to-right
 // line, or flags beyond the alignment, go to QPainter::drawText itself.
 void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text);
+// As QPainter::drawText(baseline, text) draws it.
+void draw(QPainter* painter, const QPointF& baseline, const QString& text);
 
 } // namespace TextLines

@@ -1,5 +1,6 @@
 #include "ui/ViewKit.h"
 
+#include "ui/TextLines.h"
 #include "ui/TokenAnimation.h"
 
 #include <QFontMetricsF>
@@ -132,7 +133,7 @@ void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     painter->setPen(m_color);
     const double ascent = QFontMetricsF(m_font).ascent();
     if (m_glyphs >= 1) {
-        painter->drawText(QPointF(0, ascent), m_text);
+        TextLines::draw(painter, QPointF(0, ascent), m_text);
         return;
     }
     const std::vector<Glyph> glyphs = glyphsOf(m_text, m_font);
@@ -144,7 +145,7 @@ void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
             continue;
         // the per-slice blur is left out: at 3 pt it reads as the fade
         painter->setOpacity(base * slice->opacity);
-        painter->drawText(QPointF(glyphs[i].x, ascent + slice->dy), glyphs[i].text);
+        TextLines::draw(painter, QPointF(glyphs[i].x, ascent + slice->dy), glyphs[i].text);
     }
     painter->setOpacity(base);
 }

@@ -151,11 +151,17 @@ double crossing(const Piece& s, double at, bool vertical)
     if (!s.curve)
         return (at - a) / (b - a);
     const bool rising = b > a;
+    const double c1 = along(s.c1, vertical);
+    const double c2 = along(s.c2, vertical);
+    const auto value = [&](double u) {
+        const double v = 1 - u;
+        return v * v * v * a + 3 * v * v * u * c1 + 3 * v * u * u * c2 + u * u * u * b;
+    };
     double lo = 0;
     double hi = 1;
     for (int i = 0; i < 32; ++i) { // to a few billionths of the curve
         const double m = (lo + hi) / 2;
-        if ((along(pointAt(s, m), vertical) < at) == rising)
+        if ((value(m) < at) == rising)
             lo = m;
         else
             hi = m;
@@ -177,6 +183,7 @@ std::vector<Piece> clip(const std::vector<Piece>& loop, double at, bool vertical
             p.setY(at);
     };
     std::vector<Piece> out;
+    out.reserve(loop.size() + 2);
     std::optional<QPointF> left; // where the loop last went out
     const auto join = [&](const QPointF& to) {
         if (left)
@@ -208,15 +215,23 @@ std::vector<Piece> clip(const std::vector<Piece>& loop, double at, bool vertical
     return out;
 }
 
-} // namespace
+// Each closed subpath, its curves cut where they turn back.
+using Loops = std::vector<std::vector<Piece>>;
 
-QPainterPath cut(const QPainterPath& path, const QRectF& rect)
+Loops prepared(const QPainterPath& path)
+{
+    Loops out = loops(path);
+    for (std::vector<Piece>& loop : out)
+        loop = monotone(loop);
+    return out;
+}
+
+QPainterPath cut(const Loops& loops, Qt::FillRule rule, const QRectF& rect)
 {
     QPainterPath out;
-    out.setFillRule(path.fillRule());
-    for (const std::vector<Piece>& loop : loops(path)) {
-        std::vector<Piece> cut = monotone(loop);
-        cut = clip(cut, rect.left(), true, true);
+    out.setFillRule(rule);
+    for (const std::vector<Piece>& loop : loops) {
+        std::vector<Piece> cut = clip(loop, rect.left(), true, true);
         cut = clip(cut, rect.right(), true, false);
         cut = clip(cut, rect.top(), false, true);
         cut = clip(cut, rect.bottom(), false, false);
@@ -232,6 +247,13 @@ QPainterPath cut(const QPainterPath& path, const QRectF& rect)
         out.closeSubpath();
     }
     return out;
+}
+
+} // namespace
+
+QPainterPath cut(const QPainterPath& path, const QRectF& rect)
+{
+    return cut(prepared(path), path.fillRule(), rect);
 }
 
 bool needsSlices(const QPainterPath& path, const QTransform& device)
@@ -309,6 +331,7 @@ void fill(QPainter* painter, const QPainterPath& path, const QBrush& brush,
     cuts.push_back(reach.right() + 1);
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::optional<Loops> pieces; // the path's, prepared at the first piece to cut
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         const QRect piece(cuts[i], reach.top(), cuts[i + 1] - cuts[i], reach.height());
         if (!allows(piece))
@@ -329,8 +352,11 @@ void fill(QPainter* painter, const QPainterPath& path, const QBrush& brush,
             painter->fillRect(back.mapRect(QRectF(above)), brush);
             painter->restore();
         }
-        if (allows(below))
-            painter->fillPath(cut(path, back.mapRect(QRectF(below))), brush);
+        if (allows(below)) {
+            if (!pieces)
+                pieces = prepared(path);
+            painter->fillPath(cut(*pieces, path.fillRule(), back.mapRect(QRectF(below))), brush);
+        }
     }
 }
 

@@ -72,6 +72,33 @@ TEST(TextLines, DrawTheSamePixelsAsTheRectanglesTextAndKeepThem)
                     }
 }
 
+TEST(TextLines, DrawTheSamePixelsAsTheTextAtABaseline)
+{
+    const QFont fonts[] = {Font::ui(28, Font::Weight::semibold),
+                           Font::ui(13, Font::Weight::regular), Font::ui(11, Font::Weight::medium)};
+    const QPointF baselines[] = {{10, 40}, {8.3, 33.6}};
+    const Paint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65}};
+    for (const QString& text :
+         {QStringLiteral("No meeting coming up"), QStringLiteral("10:00"), QStringLiteral("T")})
+        for (const QFont& font : fonts)
+            for (const QPointF& at : baselines)
+                for (const Paint& how : paints) {
+                    SCOPED_TRACE(text.toStdString() + " " + std::to_string(font.pixelSize()) +
+                                 "px at " + std::to_string(at.x()) + " scale " +
+                                 std::to_string(how.scale) + " ratio " + std::to_string(how.ratio));
+                    const auto draw = [&](bool kept) {
+                        return painted(how, [&](QPainter& p) {
+                            p.setFont(font);
+                            if (kept)
+                                TextLines::draw(&p, at, text);
+                            else
+                                p.drawText(at, text);
+                        });
+                    };
+                    ASSERT_EQ(draw(true), draw(false));
+                }
+}
+
 TEST(TextLines, LeavesWhatIsNotOnePlainLineToThePainter)
 {
     const QFont font = Font::ui(13, Font::Weight::regular);
