@@ -3,8 +3,10 @@
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
+#include "ui/TextLines.h"
 #include "ui/ViewKit.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -21,13 +23,26 @@ QColor ink(double opacity)
     return c;
 }
 
+QString elided(const QString& text, const QFont& font, double width)
+{
+    // a card draws the same lines at every frame of a motion: each is cut to
+    // its room once, not shaped twice per paint
+    static QCache<QString, QString> kept(256);
+    const QString key =
+        font.key() + QChar(0x1f) + QString::number(width, 'g', 17) + QChar(0x1f) + text;
+    if (const QString* line = kept.object(key))
+        return *line;
+    const QString line = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    kept.insert(key, new QString(line));
+    return line;
+}
+
 void line(QPainter* painter, const QRectF& rect, const QString& text, const QFont& font,
           const QColor& color, int align)
 {
-    const QFontMetricsF fm(font);
     painter->setFont(font);
     painter->setPen(color);
-    painter->drawText(rect, align, fm.elidedText(text, Qt::ElideRight, rect.width()));
+    TextLines::draw(painter, rect, align, elided(text, font, rect.width()));
 }
 
 double width(const QString& text, const QFont& font)
@@ -53,6 +68,7 @@ CardChip::CardChip(Spec spec, std::function<void()> tap, QGraphicsItem* parent)
     , m_spec(std::move(spec))
     , m_tap(std::move(tap))
     , m_press(this)
+    , m_width(widthOf(m_spec))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setToolTip(m_spec.title);

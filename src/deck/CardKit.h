@@ -15,6 +15,8 @@ class QPainter;
 // text, and the capsule chip with the press look.
 namespace CardKit {
 QColor ink(double opacity = 1);
+// The text cut at the end with an ellipsis to fit `width`, as the font measures it.
+QString elided(const QString& text, const QFont& font, double width);
 // One line in `rect`, elided at the end when it does not fit.
 void line(QPainter* painter, const QRectF& rect, const QString& text, const QFont& font,
           const QColor& color, int align = Qt::AlignLeft | Qt::AlignVCenter);
@@ -52,7 +54,7 @@ public:
     CardChip(Spec spec, std::function<void()> tap, QGraphicsItem* parent = nullptr);
 
     static double widthOf(const Spec& spec);
-    QRectF boundingRect() const override { return {0, 0, widthOf(m_spec), m_spec.height}; }
+    QRectF boundingRect() const override { return {0, 0, m_width, m_spec.height}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 protected:
@@ -63,4 +65,5 @@ private:
     Spec m_spec;
     std::function<void()> m_tap;
     PressStyle m_press;
+    double m_width; // measured once: the spec never changes
 };

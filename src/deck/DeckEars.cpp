@@ -15,6 +15,7 @@
 #include "shelf/Shelf.h"
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
+#include "ui/TextLines.h"
 #include "ui/TokenAnimation.h"
 #include "ui/Transitions.h"
 #include "ui/ViewKit.h"
@@ -90,7 +91,7 @@ void DeckWordItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     ink.setAlphaF(float(0.65 + 0.35 * std::clamp(m_mark, 0.0, 1.0)));
     painter->setPen(ink);
     painter->setFont(Font::ui(13, Font::Weight::medium));
-    painter->drawText(plate, Qt::AlignCenter, DeckWords::title(m_word));
+    TextLines::draw(painter, plate, Qt::AlignCenter, DeckWords::title(m_word));
     if (m_word == DeckWord::shelf && m_badge > 0) {
         const QFont badge = Font::ui(10, Font::Weight::semibold);
         const QString text = QString::number(m_badge);
@@ -99,8 +100,8 @@ void DeckWordItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
         dim.setAlphaF(0.65f);
         painter->setPen(dim);
         painter->setFont(badge);
-        painter->drawText(QRectF(plate.right() - w + 2, plate.top() - 5, w, 12),
-                          Qt::AlignLeft | Qt::AlignTop, text);
+        TextLines::draw(painter, QRectF(plate.right() - w + 2, plate.top() - 5, w, 12),
+                        Qt::AlignLeft | Qt::AlignTop, text);
     }
     painter->restore();
 }

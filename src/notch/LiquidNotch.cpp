@@ -1,6 +1,7 @@
 #include "notch/LiquidNotch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,6 +68,108 @@ QPainterPath LiquidNotch::path(const QRectF& rect) const
     return p;
 }
 
+QRectF LiquidNotch::reach(const ShellGeometry& g, const QRectF& rect)
+{
+    // every point of the path lies in its box but for the bottom edge's
+    // control points (the belly's at twice its bend, the bulge's at its
+    // depth) and, on an outline smaller than its top corners, those corners
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    return QRectF(
+        QPointF(std::min(b.left(), b.right() - t), b.top()),
+        QPointF(std::max(b.right(), b.left() + t),
+                std::max(b.bottom() + std::max({0.0, 2 * g.belly, g.bulgeDepth}), b.top() + t)));
+}
+
+namespace {
+
+// How far in from its box the outline's side runs at height y: the top
+// corners flare outward (so t is the most there), the bottom ones round in
+// along their quad.
+double insetAt(const ShellGeometry& g, const QRectF& box, double y)
+{
+    const double t = g.topRadius;
+    const double br = LiquidNotch::effectiveBottomRadius(g, box);
+    const double corner = box.bottom() - br;
+    if (y <= corner || br <= 0)
+        return t;
+    const double u = 1 - std::sqrt(std::max(0.0, 1 - (y - corner) / br));
+    return t + br * u * u;
+}
+
+constexpr int kCornerSteps = 4; // the rounded corners' staircase in cores()
+
+} // namespace
+
+QList<QRectF> LiquidNotch::cores(const ShellGeometry& g, const QRectF& rect)
+{
+    const QRectF b = box(g, rect);
+    const double br = effectiveBottomRadius(g, b);
+    // a belly bent upward lifts the middle of the bottom edge
+    const double floor = b.bottom() + std::min(g.belly, 0.0);
+    QList<QRectF> out;
+    for (int k = 0; k <= kCornerSteps; ++k) {
+        // down to a step of the corners, as wide as the corners let it be there
+        const double y = b.bottom() - br + br * k / kCornerSteps;
+        const double in = insetAt(g, b, y) + 1;
+        const QRectF r(QPointF(b.left() + in, b.top()),
+                       QPointF(b.right() - in, std::min(y, floor) - 1));
+        out << (r.isValid() ? r : QRectF());
+    }
+    return out;
+}
+
+bool LiquidNotch::holds(const ShellGeometry& g, const QRectF& rect, const QRectF& r)
+{
+    const QRectF b = box(g, rect);
+    // the bottom edge never runs above its ends but where a belly bends it up
+    if (r.bottom() > b.bottom() + std::min(g.belly, 0.0) - 1)
+        return false;
+    // the sides stand furthest in at the rectangle's lowest point
+    const double in = insetAt(g, b, std::max(r.bottom(), b.top())) + 1;
+    return r.left() >= b.left() + in && r.right() <= b.right() - in;
+}
+
+QList<QRectF> LiquidNotch::changed(const ShellGeometry& from, const ShellGeometry& to,
+                                   const QRectF& rect)
+{
+    if (from == to)
+        return {};
+    // whole points: the reach rounded out, what both fill rounded in
+    const QRectF reach = (LiquidNotch::reach(from, rect) | LiquidNotch::reach(to, rect))
+                             .adjusted(-1, 0, 1, 1)
+                             .toAlignedRect();
+    const QList<QRectF> a = cores(from, rect);
+    const QList<QRectF> b = cores(to, rect);
+    // The shared cores narrow as they reach further down: a staircase from
+    // the top edge. Each step leaves the reach beside it on both sides; below
+    // the last one the whole width changes.
+    QList<QRectF> out;
+    const auto add = [&out](double l, double t, double r, double b) {
+        if (r > l && b > t)
+            out << QRectF(QPointF(l, t), QPointF(r, b));
+    };
+    double top = reach.top();
+    double left = reach.left();
+    double right = reach.right();
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const QRectF both = a[k] & b[k];
+        const double bottom = std::floor(both.bottom());
+        if (both.isEmpty() || bottom <= top)
+            continue;
+        // a step never widens the one above it
+        left = std::max(left, std::ceil(both.left()));
+        right = std::min(right, std::floor(both.right()));
+        if (right <= left)
+            break;
+        add(reach.left(), top, left, bottom);
+        add(right, top, reach.right(), bottom);
+        top = bottom;
+    }
+    add(reach.left(), top, reach.right(), reach.bottom());
+    return out;
+}
+
 QPainterPath LiquidNotch::rimPath(const ShellGeometry& g, const QRectF& rect, double o)
 {
     const QRectF b = box(g, rect);
@@ -100,6 +203,13 @@ QPainterPath LiquidNotch::bottomContour(const ShellGeometry& g, const QRectF& re
     quad(p, b.right() - t - br, y2, b.center().x(), y2 + 2 * g.belly);
     quad(p, b.right() - t - 2, b.bottom() - br, b.right() - t - 2, y2);
     return p;
+}
+
+QRectF LiquidNotch::rimReach(const ShellGeometry& g, const QRectF& rect, double outset,
+                             double width)
+{
+    const double m = width / 2 + 1;
+    return rimPath(g, rect, outset).controlPointRect().adjusted(-m, -m, m, m);
 }
 
 LiquidNotch::Halves LiquidNotch::rimHalves(const ShellGeometry& g, const QRectF& rect, double o)

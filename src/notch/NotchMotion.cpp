@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Env.h"
 #include "base/Format.h"
+#include "base/FrameTicks.h"
 #include "base/Log.h"
 
 #include <QTimer>
@@ -478,16 +479,14 @@ void NotchMotion::start(QObject* host)
 {
     Q_UNUSED(host)
     if (benchTimerRequested()) {
-        if (m_benchTimer)
+        if (m_benchTicks)
             return;
-        m_benchTimer = std::make_unique<QTimer>();
-        m_benchTimer->setTimerType(Qt::PreciseTimer);
-        m_benchTimer->setInterval(8); // 1/120 s, rounded to the timer's milliseconds
-        connect(m_benchTimer.get(), &QTimer::timeout, this, [this] {
+        // the 1/120 s clock the frame bench ticks on too
+        m_benchTicks = connect(&FrameTicks::shared(), &FrameTicks::tick, this, [this] {
             if (m_active)
                 step(clock ? clock() : Clock::now());
         });
-        m_benchTimer->start();
+        FrameTicks::shared().start();
         return;
     }
     if (!m_link) {

@@ -150,7 +150,7 @@ public:
     std::optional<double> landingX() const { return m_landingX; }
     bool hasFrameTimer() const { return m_link != nullptr; }
     bool frameTimerRunning() const;
-    bool hasBenchTimer() const { return m_benchTimer != nullptr; }
+    bool hasBenchTimer() const { return bool(m_benchTicks); }
     MT::FrameRate currentFrameRate() const;
     double frameInterval() const; // seconds between frames; 0 without a timer
 
@@ -195,6 +195,6 @@ private:
     std::map<Key, double> m_lastKick;
     std::optional<double> m_landingX;     // the open's throw, for the landing haptic
     std::unique_ptr<QTimer> m_link;       // the frame timer
-    std::unique_ptr<QTimer> m_benchTimer; // replaces the frame timer for benches
+    QMetaObject::Connection m_benchTicks; // the bench's clock in place of the frame timer
     QMetaObject::Connection m_envObserver;
 };

@@ -35,6 +35,8 @@ constexpr int kMaxSpikes = 60;
 constexpr int kMaxRedrawLines = 80;
 constexpr int kStackEvery = 97;
 constexpr int kStackDepth = 45;
+// A frame is late past its interval by the share the 9.1 ms count allows 120 Hz.
+constexpr double kLateSlack = 0.0091 * 120;
 
 const char* phaseName(FrameBench::Phase p)
 {
@@ -121,19 +123,30 @@ FrameBench::FrameBench(NotchHostingView* host, std::function<void(bool)> setOpen
             m_observers.push_back(
                 connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &FrameBench::asleep));
         }
+        // the dispatcher's own wake comes before some of the work it wakes
+        // for, or not at all: the first event handled counts as the wake
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->installEventFilter(this);
+            m_filtering = true;
+        }
     }
-    if (m_host) {
-        m_host->paintPass = [this](const std::function<void()>& paint) { paintPass(paint); };
-        if (QGraphicsScene* scene = m_host->scene())
-            connect(scene, &QGraphicsScene::changed, this,
-                    [this](const QList<QRectF>& regions) { m_dirty += regions; });
-    }
+    if (m_host)
+        m_host->paintPass = [this](const QRegion& region, const std::function<void()>& paint) {
+            paintPass(region, paint);
+        };
 }
 
 FrameBench::~FrameBench()
 {
     if (m_host)
         m_host->paintPass = nullptr;
+}
+
+bool FrameBench::eventFilter(QObject*, QEvent*)
+{
+    if (!m_awakeSince)
+        m_awakeSince = now();
+    return false;
 }
 
 void FrameBench::say(const QString& line) const
@@ -170,7 +183,7 @@ void FrameBench::installFrameClock()
         if (screen && screen->refreshRate() > 1)
             rate = std::min(screen->refreshRate(), 120.0);
     }
-    m_frameInterval = 1 / rate;
+    m_record.interval = 1 / rate;
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -190,8 +203,9 @@ void FrameBench::armFrame()
     if (!m_timer)
         return;
     const double t = now();
-    m_frameN = std::max(m_frameN + 1, (long long)std::ceil((t - m_clockStart) / m_frameInterval));
-    const double due = m_clockStart + m_frameN * m_frameInterval;
+    const double interval = m_record.interval;
+    m_frameN = std::max(m_frameN + 1, (long long)std::ceil((t - m_clockStart) / interval));
+    const double due = m_clockStart + m_frameN * interval;
     m_timer->start(std::max(0, int(std::ceil((due - t) * 1000))));
 }
 
@@ -266,13 +280,12 @@ void FrameBench::tickAt(double timestamp)
 
 void FrameBench::awake()
 {
-    m_awakeSince = now();
+    if (!m_awakeSince)
+        m_awakeSince = now();
 }
 
 void FrameBench::asleep()
 {
-    if (m_switches.layers && m_recording)
-        countRedraws();
     if (m_awakeSince) {
         m_busy += now() - *m_awakeSince;
         m_awakeSince.reset();
@@ -281,10 +294,11 @@ void FrameBench::asleep()
 
 void FrameBench::switchPhase(Phase p)
 {
-    const double cpu = cpuNow();
-    const double wall = now();
+    // read only at a change: every frame calls here
     if (m_phaseStart && m_phaseStart->phase == p)
         return;
+    const double cpu = cpuNow();
+    const double wall = now();
     if (m_phaseStart) {
         auto& total = m_record.cpu[int(m_phaseStart->phase)];
         const std::pair<double, double> before = total.value_or(std::pair{0.0, 0.0});
@@ -296,7 +310,7 @@ void FrameBench::switchPhase(Phase p)
 
 // ---- paint passes and the redraw census ----
 
-void FrameBench::paintPass(const std::function<void()>& paint)
+void FrameBench::paintPass(const QRegion& region, const std::function<void()>& paint)
 {
     const double t0 = now();
     ++m_paints;
@@ -304,7 +318,7 @@ void FrameBench::paintPass(const std::function<void()>& paint)
         Log::print(stackSample());
     paint();
     if (m_recording && m_switches.layers)
-        countRedraws();
+        countRedraws(region);
     noteLayout(now() - t0);
 }
 
@@ -318,27 +332,28 @@ void FrameBench::noteLayout(double seconds)
     t += seconds;
 }
 
-void FrameBench::countRedraws()
+void FrameBench::countRedraws(const QRegion& painted)
 {
-    if (!m_host || !m_host->scene() || m_dirty.isEmpty())
+    if (!m_host || !m_host->scene() || painted.isEmpty())
         return;
     QList<QGraphicsItem*> tops;
     for (QGraphicsItem* item : m_host->scene()->items(Qt::AscendingOrder))
         if (!item->parentItem())
             tops << item;
     for (const QGraphicsItem* item : std::as_const(tops))
-        walk(item);
-    m_dirty.clear();
+        walk(item, painted);
 }
 
-// The item, then its children in stacking order; each one inside a changed
-// region counts once per census.
-void FrameBench::walk(const QGraphicsItem* item)
+// The item, then its children in stacking order. An item counts once per
+// census when the pass drew it: shown, not fully clear, with contents of its
+// own inside the painted region.
+void FrameBench::walk(const QGraphicsItem* item, const QRegion& painted)
 {
-    const QRectF box = item->sceneBoundingRect();
-    const bool touched = std::any_of(m_dirty.cbegin(), m_dirty.cend(),
-                                     [&box](const QRectF& r) { return r.intersects(box); });
-    if (touched && item->isVisible()) {
+    if (!item->isVisible() || item->effectiveOpacity() < 0.0001)
+        return;
+    const QRect box = m_host->mapFromScene(item->sceneBoundingRect()).boundingRect();
+    if (!(item->flags() & QGraphicsItem::ItemHasNoContents) &&
+        painted.intersects(box.adjusted(-2, -2, 2, 2))) {
         const QRectF local = item->boundingRect();
         const QString key = className(item) + QStringLiteral(" delegate=") +
                             className(item->parentItem()).left(60) + u' ' +
@@ -358,7 +373,7 @@ void FrameBench::walk(const QGraphicsItem* item)
         children.begin(), children.end(),
         [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->zValue() < b->zValue(); });
     for (const QGraphicsItem* child : std::as_const(children))
-        walk(child);
+        walk(child, painted);
 }
 
 // ---- the report ----
@@ -412,6 +427,23 @@ QStringList FrameBench::report(const Record& r, bool withSpikes)
             phaseName(Phase(p)), cpu->first * 100 / cpu->second, cpu->second, n / cpu->second,
             n ? t * 1000 / n : 0.0);
     }
+
+    // what a frame costs the whole process, and the frames later than the clock's own interval
+    for (int p = 0; p < phaseCount; ++p) {
+        const auto& cpu = r.cpu[p];
+        int frames = 0, late = 0;
+        for (const Frame& f : r.frames) {
+            if (int(f.phase) != p)
+                continue;
+            ++frames;
+            late += f.dt > r.interval * kLateSlack;
+        }
+        if (!cpu || !(cpu->second > 0) || frames == 0)
+            continue;
+        out << Format::str("[bench] %s per frame: %.2f ms CPU, %d frames over the %.1f ms interval",
+                           phaseName(Phase(p)), cpu->first * 1000 / frames, late,
+                           r.interval * 1000);
+    }
     return out;
 }
 
@@ -426,6 +458,10 @@ void FrameBench::finish()
     for (const QMetaObject::Connection& c : m_observers)
         disconnect(c);
     m_observers.clear();
+    if (m_filtering) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_filtering = false;
+    }
     std::fflush(stdout);
     if (m_switches.stay)
         return;

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QRectF>
+#include <QRegion>
 #include <QStringList>
 
 #include <array>
@@ -20,9 +20,10 @@ class QTimer;
 
 // How smoothly the notch animates inside the running application: after a
 // warm-up it opens and closes the real notch a number of times, records every
-// frame with its interval and the GUI thread's busy time, sorts the frames
-// into phases, counts CPU time and paint passes per phase, and prints a
-// report before the application quits.
+// frame with its interval and the GUI thread's busy time (from the first event
+// it handles after a wait to the next wait, paint passes included), sorts the
+// frames into phases, counts CPU time and paint passes per phase, and prints
+// a report before the application quits.
 class FrameBench final : public QObject
 {
     Q_OBJECT
@@ -74,13 +75,14 @@ public:
 
     // One frame of the frame clock at media time `timestamp`.
     void tickAt(double timestamp);
-    // The GUI thread's event loop woke up, or is about to wait.
+    // The GUI thread's event loop woke up (or handles its first event since
+    // it waited), or is about to wait.
     void awake();
     void asleep();
     // One paint pass of the panel took `seconds`.
     void noteLayout(double seconds);
-    // Counts the scene items inside the regions that changed since the last count.
-    void countRedraws();
+    // Counts the scene items a paint pass of the viewport region `painted` drew.
+    void countRedraws(const QRegion& painted);
 
     // The report's lines, from what a run recorded.
     struct Record
@@ -90,11 +92,15 @@ public:
         std::array<std::pair<int, double>, phaseCount> layouts{};             // (passes, seconds)
         QStringList spikes;
         std::vector<std::pair<QString, int>> redraws; // in the order first seen
+        double interval = 1.0 / 120;                  // the frame clock's, seconds
     };
     static QStringList report(const Record& record, bool withSpikes);
 
     const Record& record() const { return m_record; }
     bool recording() const { return m_recording; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Phase phaseNow() const;
@@ -103,8 +109,8 @@ private:
     void finish();
     void installFrameClock();
     void armFrame();
-    void paintPass(const std::function<void()>& paint);
-    void walk(const QGraphicsItem* item);
+    void paintPass(const QRegion& region, const std::function<void()>& paint);
+    void walk(const QGraphicsItem* item, const QRegion& painted);
     double now() const;
     double cpuNow() const;
     void say(const QString& line) const;
@@ -132,11 +138,10 @@ private:
     double m_frameLayout = 0; // paint seconds of the frame in progress
     int m_paints = 0;         // paint passes while the bench is active
     QHash<QString, int> m_redrawIndex;
-    QList<QRectF> m_dirty; // scene regions changed since the last census
-    WorkItem m_next;       // the warm-up's end or the next open or close
+    WorkItem m_next; // the warm-up's end or the next open or close
     std::unique_ptr<QTimer> m_timer;
-    double m_frameInterval = 1.0 / 120;
     double m_clockStart = 0;
     long long m_frameN = 0;
     std::vector<QMetaObject::Connection> m_observers;
+    bool m_filtering = false; // the application's events pass through eventFilter
 };

@@ -23,6 +23,7 @@ using Math::smoothstep;
 
 constexpr double kFill = 0.28; // seconds for the whole ring at normal speed
 constexpr int kChords = 32;    // per curve, to measure it
+constexpr double kPen = 1.5;
 
 // NaN and negatives give 0.
 
@@ -103,6 +104,7 @@ HoldRing::HoldRing(NotchMotion* motion, NotchState* state, QGraphicsItem* parent
     connect(state, &NotchState::holdRingStartChanged, this, &HoldRing::refresh);
     connect(state, &NotchState::notchSizeChanged, this, &HoldRing::refresh);
     connect(state, &NotchState::hasPhysicalNotchChanged, this, &HoldRing::refresh);
+    setVisible(false); // until a hold begins
     refresh();
 }
 
@@ -200,8 +202,15 @@ void HoldRing::refresh()
         if (next && (!m_ring || next->g != m_ring->g))
             setTransform(hangingScale(next->g));
         m_shadow->setEnabled(next.has_value());
+        const QRectF bounds =
+            next ? LiquidNotch::rimReach(next->g, kNotchFrame, next->outset, kPen) : QRectF();
+        if (bounds != m_bounds) {
+            prepareGeometryChange();
+            m_bounds = bounds;
+        }
         m_ring = next;
         update();
+        setVisible(m_ring.has_value());
     }
     syncFrames();
 }
@@ -228,7 +237,7 @@ void HoldRing::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     if (!m_ring || !(m_ring->progress > 0))
         return;
     const QPainterPath rim = LiquidNotch::rimPath(m_ring->g, kNotchFrame, m_ring->outset);
-    QPen pen(QColor::fromRgbF(1, 1, 1, 0.7f), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    QPen pen(QColor::fromRgbF(1, 1, 1, 0.7f), kPen, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->strokePath(trimmed(rim, m_ring->progress), pen);

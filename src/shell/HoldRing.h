@@ -16,8 +16,8 @@ class NotchState;
 class QGraphicsDropShadowEffect;
 
 // The ring that draws itself along the rim while a press on the notch is
-// held, showing how far the hold has come. Present in every look; draws
-// nothing while no hold runs. Takes no hits.
+// held, showing how far the hold has come. Present in every look; hidden
+// while no hold runs. Takes no hits.
 class HoldRing : public QGraphicsObject
 {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     // The path from its start up to `share` of its length (0...1).
     static QPainterPath trimmed(const QPainterPath& path, double share);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    QRectF boundingRect() const override { return m_bounds; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
@@ -64,6 +64,7 @@ private:
     QPointer<NotchMotion> m_motion;
     QPointer<NotchState> m_state;
     std::optional<Ring> m_ring;
+    QRectF m_bounds;                               // the ring's reach; none without a ring
     QGraphicsDropShadowEffect* m_shadow = nullptr; // on only while the ring shows
     QTimer m_frames; // every frame while the ring is still drawing itself
 };

@@ -113,6 +113,9 @@ NotchController::NotchController(NotchServices services)
     , m_lock(services.lock)
     , m_stage(services.stage)
 {
+    // a few dozen items that move every frame: an index would be rebuilt at
+    // each frame for hit tests a plain walk answers as fast
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     if (m_clock)
         m_motion->clock = m_clock;
     m_launch = std::make_unique<DemoLaunch>(*this, *m_queue);

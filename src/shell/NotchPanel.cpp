@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -84,11 +85,16 @@ NotchHostingView::NotchHostingView(QGraphicsScene* scene, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
+    // no background of its own: the panel's clear pixels show through, and
+    // no style pass runs under each paint
+    setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setAutoFillBackground(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // only what changed is painted: the backing store clears each region to
+    // clear pixels before the scene paints it again
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -191,11 +197,21 @@ void NotchHostingView::deliver(QEvent& event)
     m_delivering = false;
 }
 
+namespace {
+bool g_painting = false; // the GUI thread's, as every view
+} // namespace
+
+bool NotchHostingView::painting()
+{
+    return g_painting;
+}
+
 void NotchHostingView::paintEvent(QPaintEvent* event)
 {
     noteLayout();
+    const QScopedValueRollback<bool> painting(g_painting, true);
     if (paintPass) {
-        paintPass([this, event] { QGraphicsView::paintEvent(event); });
+        paintPass(event->region(), [this, event] { QGraphicsView::paintEvent(event); });
         return;
     }
     QGraphicsView::paintEvent(event);
@@ -203,7 +219,8 @@ void NotchHostingView::paintEvent(QPaintEvent* event)
 
 void NotchHostingView::noteLayout()
 {
-    if (!Env::equals("BRISEL_LAYOUTRATE", QStringLiteral("1")))
+    static const bool on = Env::equals("BRISEL_LAYOUTRATE", QStringLiteral("1"));
+    if (!on)
         return;
     ++m_rateN;
     const double now = Clock::now();

@@ -59,8 +59,12 @@ public:
     // A drag entered the panel, offering these types.
     std::function<void(const QStringList& formats)> dragEntered;
     // Set while a frame bench measures the panel: it runs each paint pass of
-    // the viewport inside, to time it.
-    std::function<void(const std::function<void()>& paint)> paintPass;
+    // the viewport (over `region`, viewport coordinates) inside, to time it.
+    std::function<void(const QRegion& region, const std::function<void()>& paint)> paintPass;
+
+    // Whether a panel's view is painting its scene right now: layers may
+    // then pick a cheaper way to the same pixels.
+    static bool painting();
 
     // True when the event was consumed or held.
     bool intercept(QEvent* event);

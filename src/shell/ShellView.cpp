@@ -8,25 +8,44 @@
 #include "notch/PorcelainShell.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
+#include "ui/ViewKit.h"
+#include "ui/WideFill.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsScene>
 #include <QPainter>
 
 #include <cmath>
 
 namespace ShellMask {
 
+namespace {
+
+// The hole over the camera housing, as wide as the housing seen through the
+// shell's 85 % scale.
+QRectF hole(const QSizeF& notch)
+{
+    const double gap = (notch.width() + 4) / 0.85;
+    return {kNotchFrame.center().x() - gap / 2, 0, gap, notch.height()};
+}
+
+} // namespace
+
 QPainterPath path(const ShellGeometry& g, const QSizeF& notch, bool porcelain)
 {
     QPainterPath outline = LiquidNotch{g}.path(kNotchFrame);
     if (!porcelain)
         return outline;
-    // a hole over the camera housing, as wide as the housing seen through the
-    // shell's 85 % scale
-    const double gap = (notch.width() + 4) / 0.85;
-    QPainterPath hole;
-    hole.addRect(QRectF(kNotchFrame.center().x() - gap / 2, 0, gap, notch.height()));
-    return outline.subtracted(hole);
+    QPainterPath cut;
+    cut.addRect(hole(notch));
+    return outline.subtracted(cut);
+}
+
+bool holds(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QRectF& r)
+{
+    if (porcelain && r.adjusted(-1, -1, 1, 1).intersects(hole(notch)))
+        return false;
+    return LiquidNotch::holds(g, kNotchFrame, r);
 }
 
 } // namespace ShellMask
@@ -40,7 +59,7 @@ DropAnts::DropAnts(AmbientConductor* conductor, QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     m_tick.setInterval(1000 / 30);
-    connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_tick, &QTimer::timeout, this, [this] { update(drawn()); });
     if (m_conductor)
         connect(m_conductor, &AmbientConductor::antsLiveChanged, this, &DropAnts::follow);
     follow();
@@ -60,8 +79,14 @@ void DropAnts::setGeometry(const ShellGeometry& g)
 {
     if (m_g == g)
         return;
+    update(drawn());
     m_g = g;
-    update();
+    update(drawn());
+}
+
+QRectF DropAnts::drawn() const
+{
+    return LiquidNotch::reach(m_g, kNotchFrame).adjusted(-2, -2, 2, 2);
 }
 
 double DropAnts::phaseAt(double seconds, double slowmo)
@@ -125,6 +150,8 @@ void ShellView::refresh()
     }
     if (g == m_g)
         return;
+    const QList<QRectF> band = LiquidNotch::changed(m_g, g, kNotchFrame);
+    const QTransform before = transform();
     m_g = g;
     setTransform(hangingScale(g));
     if (m_ants)
@@ -132,8 +159,15 @@ void ShellView::refresh()
     if (m_porcelain) {
         m_porcelain->setShellGeometry(g);
         m_porcelain->setNotch(m_state->notchSize());
+        return; // it draws the shell, and tells the scene itself
     }
-    update();
+    // a new transform has repainted the whole layer; a shadow is drawn from
+    // the whole shell again; else only the band the outline moved through
+    // changes
+    if (transform() == before && m_shadow)
+        update();
+    if (transform() == before && !m_shadow)
+        Painted::changed(this, band);
 }
 
 void ShellView::syncAnts()
@@ -157,5 +191,8 @@ void ShellView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     if (Porcelain::on())
         return; // drawn by the porcelain shell
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(LiquidNotch{m_g}.path(kNotchFrame), Qt::black);
+    // solid: the width between the sides, and the middle down to the bottom edge
+    const QList<QRectF> cores = LiquidNotch::cores(m_g, kNotchFrame);
+    WideFill::fill(painter, LiquidNotch{m_g}.path(kNotchFrame), Qt::black,
+                   {cores.front(), cores.back()});
 }

@@ -17,6 +17,9 @@ class QGraphicsDropShadowEffect;
 // housing in the porcelain look.
 namespace ShellMask {
 QPainterPath path(const ShellGeometry& g, const QSizeF& notch, bool porcelain);
+// Whether that shape holds all of `r` below the top edge, clear of its edges
+// (cautious: never true when it does not).
+bool holds(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QRectF& r);
 } // namespace ShellMask
 
 // The dashed outline that marches around the notch while a file drag is over it.
@@ -34,6 +37,7 @@ public:
 
 private:
     void follow();
+    QRectF drawn() const; // the dashes' reach
 
     QPointer<AmbientConductor> m_conductor;
     ShellGeometry m_g;

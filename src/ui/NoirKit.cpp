@@ -3,6 +3,7 @@
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
+#include "ui/TextLines.h"
 #include "ui/ViewKit.h"
 
 #include <QFontMetricsF>
@@ -69,6 +70,7 @@ NoirButton::NoirButton(const Spec& spec, std::function<void()> tap, QGraphicsIte
     , m_spec(spec)
     , m_tap(std::move(tap))
     , m_press(this)
+    , m_width(widthOf(spec))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setToolTip(spec.help.value_or(spec.title));
@@ -82,7 +84,7 @@ double NoirButton::widthOf(const Spec& spec)
 
 QRectF NoirButton::boundingRect() const
 {
-    return {0, 0, widthOf(m_spec), 32};
+    return {0, 0, m_width, 32};
 }
 
 void NoirButton::setSpec(const Spec& spec)
@@ -92,7 +94,9 @@ void NoirButton::setSpec(const Spec& spec)
         return;
     prepareGeometryChange();
     m_spec = spec;
+    m_width = widthOf(spec);
     setToolTip(spec.help.value_or(spec.title));
+    update();
 }
 
 void NoirButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -117,8 +121,8 @@ void NoirButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     }
     painter->setFont(buttonFont());
     painter->setPen(ink);
-    painter->drawText(QRectF(x, 0, r.width() - x, 32), Qt::AlignVCenter | Qt::AlignLeft,
-                      m_spec.title);
+    TextLines::draw(painter, QRectF(x, 0, r.width() - x, 32), Qt::AlignVCenter | Qt::AlignLeft,
+                    m_spec.title);
     painter->restore();
 }
 

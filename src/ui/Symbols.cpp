@@ -143,12 +143,39 @@ QIcon themeIcon(const QString& symbol)
     return QIcon::fromTheme(name);
 }
 
+// The theme's icon for `symbol`, null when the theme has none to draw. The
+// theme is fixed for the process, so each symbol is looked up once.
+QIcon drawable(const QString& symbol)
+{
+    static QHash<QString, QIcon> found;
+    if (const auto it = found.constFind(symbol); it != found.constEnd())
+        return *it;
+    QIcon icon = themeIcon(symbol);
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        icon = QIcon();
+    found.insert(symbol, icon);
+    return icon;
+}
+
+struct TintKey
+{
+    QString name;
+    int px = 0;
+    QRgb rgba = 0;
+    bool operator==(const TintKey&) const = default;
+};
+
+size_t qHash(const TintKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.px, k.rgba);
+}
+
 // The icon's shape in `color`: the symbolic icons are drawn in one grey, so
 // their alpha is the shape.
 QPixmap tinted(const QIcon& icon, int px, const QColor& color)
 {
-    const QString key = QStringLiteral("sym:%1:%2:%3").arg(icon.name()).arg(px).arg(color.rgba());
-    static QHash<QString, QPixmap> cache;
+    const TintKey key{icon.name(), px, color.rgba()};
+    static QHash<TintKey, QPixmap> cache;
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     QPixmap pixmap = icon.pixmap(QSize(px, px));
@@ -205,8 +232,7 @@ QString iconName(const QString& symbol)
 
 bool inTheme(const QString& symbol)
 {
-    const QIcon icon = themeIcon(symbol);
-    return !icon.isNull() && !icon.availableSizes().isEmpty();
+    return !drawable(symbol).isNull();
 }
 
 bool hasFallback(const QString& symbol)
@@ -219,8 +245,7 @@ bool hasFallback(const QString& symbol)
 
 void paint(QPainter* painter, const QString& symbol, const QRectF& rect, const QColor& color)
 {
-    const QIcon icon = themeIcon(symbol);
-    if (!icon.isNull() && !icon.availableSizes().isEmpty()) {
+    if (const QIcon icon = drawable(symbol); !icon.isNull()) {
         const QRectF box = square(rect);
         const double scale = std::max(painter->deviceTransform().m11(), 1.0);
         const QPixmap pm = tinted(icon, int(std::ceil(box.width() * scale)), color);

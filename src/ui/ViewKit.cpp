@@ -1,9 +1,13 @@
 #include "ui/ViewKit.h"
 
+#include "ui/TextLines.h"
 #include "ui/TokenAnimation.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
@@ -51,6 +55,45 @@ bool HitGate::open(const QGraphicsItem* item)
     return true;
 }
 
+// ---- Painted ----
+
+QRectF Painted::reach(const QGraphicsItem* item)
+{
+    // the scene skips a hidden item, and a clear one with what it carries
+    if (!item->isVisible() ||
+        (item->opacity() <= 0 &&
+         !(item->flags() & QGraphicsItem::ItemDoesntPropagateOpacityToChildren)))
+        return {};
+    QRectF r;
+    if (!(item->flags() & QGraphicsItem::ItemHasNoContents))
+        r = item->boundingRect();
+    for (const QGraphicsItem* child : item->childItems())
+        if (const QRectF c = reach(child); !c.isNull())
+            r |= child->mapRectToParent(c);
+    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+        r &= item->boundingRect();
+    if (const QGraphicsEffect* effect = item->graphicsEffect(); effect && effect->isEnabled())
+        if (!r.isNull())
+            r = effect->boundingRectFor(r);
+    return r;
+}
+
+void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
+{
+    QGraphicsScene* scene = item->scene();
+    if (!scene || rects.isEmpty())
+        return;
+    const QTransform toScene = item->sceneTransform();
+    for (QGraphicsView* view : scene->views()) {
+        // whole viewport pixels, with the view's room for smoothed edges
+        const QTransform toView = toScene * view->viewportTransform();
+        QRegion region;
+        for (const QRectF& r : rects)
+            region += toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
+        view->viewport()->update(region);
+    }
+}
+
 // ---- TextLine ----
 
 TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
@@ -61,12 +104,13 @@ TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
     , m_color(color)
 {
     setAcceptedMouseButtons(Qt::NoButton);
+    const QFontMetricsF fm(m_font);
+    m_line = {0, 0, fm.horizontalAdvance(m_text), fm.height()};
 }
 
 QRectF TextLine::lineRect() const
 {
-    const QFontMetricsF fm(m_font);
-    return {0, 0, fm.horizontalAdvance(m_text), fm.height()};
+    return m_line;
 }
 
 QRectF TextLine::boundingRect() const
@@ -89,7 +133,7 @@ void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     painter->setPen(m_color);
     const double ascent = QFontMetricsF(m_font).ascent();
     if (m_glyphs >= 1) {
-        painter->drawText(QPointF(0, ascent), m_text);
+        TextLines::draw(painter, QPointF(0, ascent), m_text);
         return;
     }
     const std::vector<Glyph> glyphs = glyphsOf(m_text, m_font);
@@ -101,7 +145,7 @@ void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
             continue;
         // the per-slice blur is left out: at 3 pt it reads as the fade
         painter->setOpacity(base * slice->opacity);
-        painter->drawText(QPointF(glyphs[i].x, ascent + slice->dy), glyphs[i].text);
+        TextLines::draw(painter, QPointF(glyphs[i].x, ascent + slice->dy), glyphs[i].text);
     }
     painter->setOpacity(base);
 }
@@ -198,6 +242,7 @@ ClickBox::ClickBox(const QRectF& rect, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_rect(rect)
 {
+    setFlag(ItemHasNoContents); // clear: it is only hit
     setAcceptedMouseButtons(Qt::LeftButton);
 }
 

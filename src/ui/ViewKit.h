@@ -22,6 +22,19 @@ void set(QGraphicsItem* item, bool open);
 bool open(const QGraphicsItem* item);
 } // namespace HitGate
 
+// What a view paints, as the scene would draw it.
+namespace Painted {
+// The rectangle an item and its descendants paint, in the item's own
+// coordinates, graphics effects included; null when nothing of it shows.
+QRectF reach(const QGraphicsItem* item);
+// Tells the views of the item's scene that `rects` (item coordinates) must
+// be painted again. Unlike QGraphicsItem::update, which keeps only the
+// rectangle round all it is given in one frame, each rectangle stays apart;
+// and the views learn it at once, so the frame's other changes are painted
+// in the same pass.
+void changed(const QGraphicsItem* item, const QList<QRectF>& rects);
+} // namespace Painted
+
 // An empty item that only carries position, opacity and the hit gate of its
 // children; it draws nothing and is never hit itself.
 class GroupItem : public QGraphicsObject
@@ -58,6 +71,7 @@ private:
     QString m_text;
     QFont m_font;
     QColor m_color;
+    QRectF m_line; // the text and font never change: measured once
     double m_glyphs = 1;
 };
 

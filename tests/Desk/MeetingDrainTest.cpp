@@ -259,11 +259,13 @@ TEST(MeetingDrainView, DrainsFromBothTopEndsAndTurnsCoralInTheLastFiveMinutes)
     n.view->refresh();
     EXPECT_FALSE(n.view->shown()) << "not before the start";
     EXPECT_FALSE(n.view->redrawing());
+    EXPECT_FALSE(n.view->isVisible()) << "no paint pass without a line";
 
     n.clock = at(10, 0);
     n.view->refresh();
     ASSERT_TRUE(n.view->shown());
     EXPECT_TRUE(n.view->redrawing());
+    EXPECT_TRUE(n.view->isVisible());
     const QImage whole = n.render();
     EXPECT_TRUE(whole.save(folder() + QStringLiteral("/drain-share-1.png")));
     for (const double p : {0.05, 0.5, 0.95}) {
@@ -295,6 +297,7 @@ TEST(MeetingDrainView, DrainsFromBothTopEndsAndTurnsCoralInTheLastFiveMinutes)
     n.view->refresh();
     EXPECT_FALSE(n.view->shown()) << "gone at the end stamp";
     EXPECT_FALSE(n.view->redrawing());
+    EXPECT_FALSE(n.view->isVisible());
 }
 
 TEST(MeetingDrainView, NoLineWhileOpenQuietHoldingOrSwitchedOff)

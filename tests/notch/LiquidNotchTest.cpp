@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,128 @@ TEST(LiquidNotch, BottomContourRunsInsideAndIgnoresTheBulge)
     EXPECT_DOUBLE_EQ(b.bottom(), 150);
     EXPECT_DOUBLE_EQ(b.left(), 60 + 14 + 2);
     EXPECT_DOUBLE_EQ(b.right(), 580 - 14 - 2);
+}
+
+// ---- what a moving outline repaints ----
+
+ShellGeometry bent(double width, double height, double belly, double bulge = 0)
+{
+    ShellGeometry g = geometry(width, height, 14, 24);
+    g.belly = belly;
+    g.bulgeDepth = bulge;
+    return g;
+}
+
+// The outline filled at `scale` pixels a point, as the shell draws it.
+QImage filled(const ShellGeometry& g, double scale)
+{
+    QImage image((kFrame.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.fillPath(LiquidNotch{g}.path(kFrame), Qt::black);
+    return image;
+}
+
+struct Step
+{
+    const char* name;
+    ShellGeometry from;
+    ShellGeometry to;
+};
+
+const Step kSteps[] = {
+    {"growing", bent(322, 54, 4.9), bent(470, 97, 4.9)},
+    {"settling", bent(520.7, 153.3, 2.5), bent(519.6, 152.4, -0.3)},
+    {"belly_turning_up", bent(520, 152, 3), bent(520, 152, -4)},
+    {"bulge", bent(520, 152, 0, 12), bent(520, 150, 0, 20)},
+    {"closing", bent(243, 28.6, -0.7), bent(225.8, 26, -0.3)},
+    {"shrunk_to_nothing", bent(202, 24, 0), bent(12, 4, 0)},
+};
+
+TEST(LiquidNotch, ReachHoldsThePathAndItsControlPoints)
+{
+    for (const Step& s : kSteps)
+        for (const ShellGeometry& g : {s.from, s.to}) {
+            SCOPED_TRACE(s.name);
+            // to within the rounding of the sums
+            const QRectF reach = LiquidNotch::reach(g, kFrame).adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+            EXPECT_TRUE(reach.contains(LiquidNotch{g}.path(kFrame).controlPointRect()));
+        }
+}
+
+TEST(LiquidNotch, TheChangedBandHoldsEveryPixelThatChanges)
+{
+    for (const double scale : {1.0, 2.0})
+        for (const Step& s : kSteps) {
+            SCOPED_TRACE(std::string(s.name) + (scale == 1 ? " at 1x" : " at 2x"));
+            const QList<QRectF> band = LiquidNotch::changed(s.from, s.to, kFrame);
+            QRegion where;
+            for (const QRectF& r : band)
+                where += QRectF(r.topLeft() * scale, r.size() * scale).toAlignedRect();
+            const QImage a = filled(s.from, scale);
+            const QImage b = filled(s.to, scale);
+            int changed = 0;
+            int outside = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y)) {
+                        ++changed;
+                        outside += !where.contains(QPoint(x, y));
+                    }
+            EXPECT_GT(changed, 0);
+            EXPECT_EQ(outside, 0) << "of " << changed << " changed pixels";
+        }
+    EXPECT_TRUE(LiquidNotch::changed(kSteps[0].from, kSteps[0].from, kFrame).isEmpty());
+}
+
+TEST(LiquidNotch, ASettlingOutlineChangesOnlyAtItsEdges)
+{
+    const Step& s = kSteps[1];
+    double area = 0;
+    for (const QRectF& r : LiquidNotch::changed(s.from, s.to, kFrame))
+        area += r.width() * r.height();
+    const QRectF reach = LiquidNotch::reach(s.from, kFrame);
+    EXPECT_LT(area, reach.width() * reach.height() / 4);
+    // the middle of the open panel, where the cards lie, is not touched
+    for (const QRectF& r : LiquidNotch::changed(s.from, s.to, kFrame))
+        EXPECT_FALSE(r.intersects(QRectF(88, 30, 464, 112)))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+TEST(LiquidNotch, HoldsOnlyRectanglesWellInsideTheOutline)
+{
+    const ShellGeometry open = bent(520, 152, 0);
+    const QImage image = filled(open, 2);
+    struct Case
+    {
+        const char* name;
+        QRectF r;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the cards", {86, 30, 468, 114}, true},
+        {"a word against the top edge", {86, -2, 113, 28}, true},
+        {"into the left corner", {70, 130, 30, 20}, false},
+        {"below the bottom edge", {200, 140, 100, 13}, false},
+        {"past the right side", {500, 20, 80, 40}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LiquidNotch::holds(open, kFrame, c.r), c.holds);
+        if (!c.holds)
+            continue;
+        // every pixel of it lies wholly inside the filled outline
+        const QRect px = QRectF(c.r.topLeft() * 2, c.r.size() * 2).toAlignedRect() &
+                         QRect(0, 0, image.width(), image.height());
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << x << "," << y;
+    }
+    // a belly bent upward lifts the bottom edge's middle
+    EXPECT_FALSE(LiquidNotch::holds(bent(520, 152, -4), kFrame, {200, 100, 100, 48}));
+    EXPECT_TRUE(LiquidNotch::holds(bent(520, 152, -4), kFrame, {200, 100, 100, 44}));
 }
 
 TEST(NotchShape, FillsTheRectangle)

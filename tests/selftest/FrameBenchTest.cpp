@@ -3,6 +3,9 @@
 #include "base/BenchSwitch.h"
 #include "fakes/FakeWorkQueue.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +75,33 @@ TEST(FrameBenchReport, APhaseWithoutFramesOrWallTimeSaysSo)
     EXPECT_EQ(withPrefix(lines, QStringLiteral("[bench] CPU")),
               QStringList{QStringLiteral(
                   "[bench] CPU open steady: 25.0% over 2.0 s | hosting layout 0/s, 0.00 ms each")});
+}
+
+TEST(FrameBenchReport, APhasesFrameCostsItsShareOfTheProcessCpuAndLateFramesCountOnItsClock)
+{
+    struct Case
+    {
+        const char* name;
+        double interval; // of the frame clock
+        const char* line;
+    };
+    const Case cases[] = {
+        {"120 Hz", 1.0 / 120,
+         "[bench] open/close per frame: 2.50 ms CPU, 3 frames over the 8.3 ms interval"},
+        {"60 Hz", 1.0 / 60,
+         "[bench] open/close per frame: 2.50 ms CPU, 1 frames over the 16.7 ms interval"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameBench::Record r;
+        r.interval = c.interval;
+        for (double dt : {1.0 / 120, 1.0 / 60, 0.0095, 0.0185})
+            r.frames.push_back({dt, 0.001, Phase::transition});
+        r.cpu[int(Phase::transition)] = std::pair{0.01, 0.05}; // 10 ms over the 4 frames
+        EXPECT_EQ(
+            withPrefix(FrameBench::report(r, false), QStringLiteral("[bench] open/close per")),
+            QStringList{QString::fromLatin1(c.line)});
+    }
 }
 
 TEST(FrameBenchReport, PrintsTheEightyMostFrequentRedrawsInAStableOrder)
@@ -148,6 +178,36 @@ TEST(FrameBench, CyclesOpenAndCloseThenReportsAndQuits)
     EXPECT_EQ(withPrefix(rig.printed, QStringLiteral("[bench] CPU")).size(), 3);
     EXPECT_TRUE(rig.printed.contains(QStringLiteral(
         "[bench] CPU open/close: 25.0% over 0.5 s | hosting layout 0/s, 0.00 ms each")));
+}
+
+TEST(FrameBench, TheGuiThreadIsBusyFromTheFirstEventItHandlesToItsNextWait)
+{
+    FakeWorkQueue queue;
+    QStringList printed;
+    // the bench watches the application's events, its clock is the queue's
+    FrameBench bench{nullptr,
+                     [](bool) {},
+                     [] { return false; },
+                     FrameBench::Switches{},
+                     {.queue = &queue,
+                      .clock = [&queue] { return queue.now; },
+                      .cpu = [&queue] { return queue.now; },
+                      .print = [&printed](const QString& line) { printed << line; },
+                      .frameClock = false}};
+    bench.run(1);
+    queue.advance(2.0);
+    bench.tickAt(queue.now);
+    bench.asleep();
+    queue.advance(0.004); // waiting
+    QObject target;
+    QEvent work(QEvent::User);
+    QCoreApplication::sendEvent(&target, &work); // woken by an event: the work begins
+    queue.advance(0.003);
+    bench.asleep();
+    queue.advance(0.0013);
+    bench.tickAt(queue.now);
+    ASSERT_EQ(bench.record().frames.size(), 1u);
+    EXPECT_NEAR(bench.record().frames.back().busy, 0.003, 1e-9);
 }
 
 TEST(FrameBench, KeepsAtMostSixtySlowFrames)

@@ -138,6 +138,7 @@ TEST(HoldRing, DrawsItselfAlongTheRimWhileTheHoldRuns)
 {
     Notch n;
     EXPECT_FALSE(n.ring->shown());
+    EXPECT_FALSE(n.ring->isVisible()) << "no paint pass without a hold";
     const QRectF box = LiquidNotch::box(n.g(), kNotchFrame);
     const double t = n.g().topRadius;
     const QPointF left(box.left() + t - 1, box.center().y());
@@ -150,6 +151,10 @@ TEST(HoldRing, DrawsItselfAlongTheRimWhileTheHoldRuns)
     n.ring->refresh();
     ASSERT_TRUE(n.ring->shown());
     EXPECT_NEAR(n.ring->shown()->progress, 0.5, 1e-9);
+    EXPECT_TRUE(n.ring->isVisible());
+    // it takes the rim's room, not the panel's
+    EXPECT_LT(n.ring->boundingRect().width(), box.width() + 8);
+    EXPECT_LT(n.ring->boundingRect().height(), box.height() + 8);
     QImage img = n.render();
     EXPECT_GT(peak(img, left), 120); // drawn from the top of the left side
     EXPECT_EQ(peak(img, right), background);
@@ -162,6 +167,7 @@ TEST(HoldRing, DrawsItselfAlongTheRimWhileTheHoldRuns)
 
     n.state.setHoldRingStart(std::nullopt);
     EXPECT_FALSE(n.ring->shown());
+    EXPECT_FALSE(n.ring->isVisible());
     EXPECT_EQ(peak(n.render(), left), background);
 }
 

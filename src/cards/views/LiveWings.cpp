@@ -53,6 +53,13 @@ void LiveWings::refresh()
 {
     if (!m_state || !m_motion)
         return;
+    m_activity = m_state->activity();
+    // the closed wings' one visibility rule, shared with the charging wings
+    m_vis = ChargeRules::wingVis(m_motion->a().x, m_motion->ph().x);
+    const bool shown = shows(m_activity, m_state->quiet(), m_vis);
+    setVisible(shown);
+    if (!shown)
+        return; // laid out again when it shows
     const ShellGeometry g =
         ShellGeometry::compute(*m_motion, m_state->notchSize(), m_state->hasPhysicalNotch(), false);
     const Boxes b = boxes(g.width, g.offsetX, m_state->notchSize());
@@ -60,10 +67,6 @@ void LiveWings::refresh()
         prepareGeometryChange();
         m_boxes = b;
     }
-    m_activity = m_state->activity();
-    // the closed wings' one visibility rule, shared with the charging wings
-    m_vis = ChargeRules::wingVis(m_motion->a().x, m_motion->ph().x);
-    setVisible(shows(m_activity, m_state->quiet(), m_vis));
     setOpacity(m_vis);
     update();
 }

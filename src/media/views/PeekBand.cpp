@@ -23,6 +23,7 @@ public:
         : QGraphicsObject(parent)
     {
         setFlag(ItemClipsChildrenToShape);
+        setFlag(ItemHasNoContents);
         setAcceptedMouseButtons(Qt::NoButton);
     }
     QRectF boundingRect() const override { return m_rect; }

@@ -127,6 +127,7 @@ TransportRow::TransportRow(NowPlaying* nowPlaying, const Parts& parts, QGraphics
     : QGraphicsObject(parent)
     , m_nowPlaying(nowPlaying)
 {
+    setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     if (parts.glow)
         m_halo = new Halo(this);

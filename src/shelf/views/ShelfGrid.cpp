@@ -32,6 +32,7 @@ ShelfGrid::ShelfGrid(Shelf* shelf, NotchState* state, QGraphicsItem* parent)
     , m_state(state)
 {
     setFlag(ItemClipsChildrenToShape);
+    setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
     m_content = new GroupItem(this); // the grid's own content, clipped by the viewport
     if (shelf) {

@@ -20,6 +20,7 @@
 #include "notch/NotchState.h"
 #include "shell/MenuItems.h"
 #include "shell/MouthGlow.h"
+#include "shell/NotchPanel.h"
 #include "shell/gestures/GestureLook.h"
 #include "shell/views/ExpandedView.h"
 #include "shell/views/TimeRim.h"
@@ -28,6 +29,7 @@
 #include "ui/Transitions.h"
 #include "ui/ViewKit.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneDragDropEvent>
 
@@ -45,17 +47,38 @@ public:
         setAcceptedMouseButtons(Qt::NoButton);
     }
     QRectF boundingRect() const override { return kNotchFrame; }
-    QPainterPath shape() const override { return m_path; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-    void setPath(const QPainterPath& path)
+    QPainterPath shape() const override
     {
-        if (path == m_path)
-            return;
-        prepareGeometryChange();
-        m_path = path;
+        // While the panel paints and all the layers draw well inside the
+        // outline, a rectangle round them clips the same pixels, for a
+        // fraction of what the curved outline costs the raster engine.
+        // Clicks always meet the outline itself.
+        if (!NotchHostingView::painting())
+            return m_path;
+        QRectF drawn;
+        for (const QGraphicsItem* child : childItems())
+            if (const QRectF r = Painted::reach(child); !r.isNull())
+                drawn |= child->mapRectToParent(r);
+        const QRectF room = drawn.adjusted(-2, -2, 2, 2);
+        if (drawn.isNull() ||
+            !ShellMask::holds(m_g, m_notch, Porcelain::on(), room.adjusted(-1, -1, 1, 1)))
+            return m_path;
+        QPainterPath box;
+        box.addRect(room);
+        return box;
+    }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    // The new clip; the caller tells the views what it uncovered or hid.
+    void setOutline(const ShellGeometry& g, const QSizeF& notch)
+    {
+        m_g = g;
+        m_notch = notch;
+        m_path = ShellMask::path(g, notch, Porcelain::on());
     }
 
 private:
+    ShellGeometry m_g;
+    QSizeF m_notch;
     QPainterPath m_path;
 };
 
@@ -171,12 +194,24 @@ void ContentLayer::refresh()
     const QSizeF notch = m.state->notchSize();
     const ShellGeometry g =
         ShellGeometry::compute(*m.motion, notch, m.state->hasPhysicalNotch(), false);
-    if (g != m_g) {
-        prepareGeometryChange();
+    if (g != m_g || notch != m_clipNotch) {
+        // What the new clip uncovers or hides: anything under a new housing
+        // (a new notch); nothing to tell when a new transform repaints the
+        // content whole; else the band the outline moved through. Where the
+        // content hangs as the shell does, the shell's own band repaints
+        // that; the porcelain content shrinks inside its shell and tells it.
+        const ShellGeometry was = m_g;
+        const bool newNotch = notch != m_clipNotch;
+        const QTransform before = transform();
         m_g = g;
+        m_clipNotch = notch;
         const double k = Porcelain::on() ? porcelainScale(g.height, notch.height()) : 1;
         setTransform(hangingScale(g, k));
-        static_cast<Clip*>(m_clip)->setPath(ShellMask::path(g, notch, Porcelain::on()));
+        static_cast<Clip*>(m_clip)->setOutline(g, notch);
+        if (newNotch)
+            Painted::changed(m_clip, {m_clip->boundingRect()});
+        else if (transform() == before && Porcelain::on())
+            Painted::changed(m_clip, LiquidNotch::changed(was, g, kNotchFrame));
     }
     const double ph = m.motion->ph().x;
     const double c = m.motion->c().x;

@@ -90,6 +90,7 @@ private:
 
     Models m;
     ShellGeometry m_g;
+    QSizeF m_clipNotch; // the notch the clip's housing was cut for
     QGraphicsObject* m_clip = nullptr;
     InteriorLight* m_interior = nullptr;
     QGraphicsObject* m_panelBox = nullptr; // the open panel's share of the short fade

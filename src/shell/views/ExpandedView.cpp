@@ -65,6 +65,7 @@ public:
         , m_pointer(pointer)
         , m_state(state)
     {
+        setFlag(ItemHasNoContents); // clear: it only takes the drags
         setAcceptedMouseButtons(Qt::LeftButton);
         setAcceptHoverEvents(pointer != nullptr);
     }

@@ -60,6 +60,7 @@ MeetingDrainView::MeetingDrainView(const Inputs& inputs, QGraphicsItem* parent)
         connect(m.state, signal, this, &MeetingDrainView::refresh);
     connect(m.calendar, &CalendarModel::stampChanged, this, &MeetingDrainView::refresh);
     connect(m.calendar, &CalendarModel::eventsChanged, this, &MeetingDrainView::refresh);
+    setVisible(false); // until a meeting runs
     refresh();
 }
 
@@ -102,8 +103,15 @@ void MeetingDrainView::refresh()
         m_mix = next->coral ? 1 : 0; // a line that appears takes its colour at once
     }
     m_shadow->setEnabled(next.has_value());
+    const QRectF bounds =
+        next ? LiquidNotch::rimReach(next->g, kNotchFrame, kOutset, kWidth) : QRectF();
+    if (bounds != m_bounds) {
+        prepareGeometryChange();
+        m_bounds = bounds;
+    }
     m_line = next;
     update();
+    setVisible(m_line.has_value()); // nothing to draw: not even a paint pass
     emit lineChanged();
 }
 

@@ -49,7 +49,7 @@ public:
 
     explicit MeetingDrainView(const Inputs& inputs, QGraphicsItem* parent = nullptr);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    QRectF boundingRect() const override { return m_bounds; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
@@ -74,6 +74,7 @@ private:
 
     Inputs m;
     std::optional<Line> m_line;
+    QRectF m_bounds; // the line's reach; none without a line
     double m_mix = 0;
     QPointer<TokenAnimation> m_fade;               // the colour change running, if any
     QGraphicsDropShadowEffect* m_shadow = nullptr; // on only while a line shows
