@@ -65,5 +65,5 @@ private:
     Spec m_spec;
     std::function<void()> m_tap;
     PressStyle m_press;
-    double m_width; // measured once: the spec never changes
+    double m_width; // measured once: m_spec never changes
 };

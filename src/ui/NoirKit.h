@@ -74,7 +74,7 @@ private:
     Spec m_spec;
     std::function<void()> m_tap;
     PressStyle m_press;
-    double m_width; // of the spec, measured when it is set
+    double m_width; // of m_spec, measured when it is set
 };
 
 // A desk timer's ring: a faint track and the filled share from the top,
