@@ -11,6 +11,7 @@
 #include "base/Identity.h"
 #include "base/Log.h"
 #include "platform/InstallRoot.h"
+#include "platform/ModuleLoader.h"
 #include "selftest/RenameChecks.h"
 #include "selftest/SelfTestRun.h"
 #include "selftest/Snapshots.h"
@@ -170,6 +171,7 @@ int runMain(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // before an update can swap the folder the executable lies in
     InstallRoot::running();
+    ModuleLoader::openFolder();
     const ModeChoice choice = choose([](const char* n) { return Env::value(n); });
     if (choice.mode == RunMode::application)
         return runApplication(argc, argv);
