@@ -4,10 +4,10 @@
 
 // The heavy libraries (text recognition, PDF, codecs, speech, ...) live in
 // modules beside the executable, libombry_<name>.so, loaded on first use so
-// that a start pays for none of them. A module exports one C function,
-// "ombry_module_<name>", that takes the interface version the core was built
-// with and returns its interface, or null for another version. A module
-// calls no symbol of the core.
+// that a start pays for none of them. A module exports one C function
+// (platform/modules/ModuleEntry.h), "ombry_module_<name>", that takes the interface version the
+// core was built with and returns its interface, or null for another version. A module calls no
+// symbol of the core.
 namespace ModuleLoader {
 
 struct Result
@@ -44,10 +44,3 @@ template <class Api> Api* loadModule(const char* name, QString* problem = nullpt
         *problem = result.problem;
     return static_cast<Api*>(result.api);
 }
-
-// Declares a module's entry: OMBRY_MODULE_ENTRY(ocr, TextRecognitionApi, instance)
-#define OMBRY_MODULE_ENTRY(name, Api, instance)                                                    \
-    extern "C" __attribute__((visibility("default"))) void* ombry_module_##name(int version)       \
-    {                                                                                              \
-        return version == Api::version ? static_cast<Api*>(&(instance)) : nullptr;                 \
-    }

@@ -1,5 +1,6 @@
 #include "platform/ModuleLoader.h"
 
+#include "platform/probe/ProbeApi.h"
 #include "support/ModuleProbe.h"
 
 #include <QCryptographicHash>
@@ -10,13 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ProbeApi
-{
-    static constexpr int version = 3;
-    virtual int answer() const = 0;
-    virtual ~ProbeApi() = default;
-};
 
 struct OtherProbeApi
 {
@@ -101,7 +95,8 @@ TEST_F(ModuleLoaderTest, RefusesWithAReason)
 
 TEST_F(ModuleLoaderTest, LoadsAListedModuleInARootAndRefusesAnotherVersion)
 {
-    ProbeRoot root(m_built, probeSha256(m_built + u'/' + ModuleLoader::fileName("testprobe")).toUpper());
+    ProbeRoot root(m_built,
+                   probeSha256(m_built + u'/' + ModuleLoader::fileName("testprobe")).toUpper());
     ModuleLoader::setFolderForTest(root.dir.path(), true);
     QString problem;
     ProbeApi* api = loadModule<ProbeApi>("testprobe", &problem);

@@ -1,15 +1,16 @@
-#include "platform/ModuleLoader.h"
-
-// The smallest module: its interface is one answer.
-struct ProbeApi
-{
-    static constexpr int version = 3;
-    virtual int answer() const { return 42; }
-    virtual ~ProbeApi() = default;
-};
+#include "platform/modules/ModuleEntry.h"
+#include "platform/probe/ProbeApi.h"
 
 namespace {
-ProbeApi probe;
+
+// The smallest module: its interface is one answer.
+struct Probe final : ProbeApi
+{
+    int answer() const override { return 42; }
+};
+
+Probe probe;
+
 } // namespace
 
 OMBRY_MODULE_ENTRY(testprobe, ProbeApi, probe)
