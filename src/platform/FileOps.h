@@ -27,7 +27,7 @@ Placed placeNoReplace(const QString& from, const std::function<QString(int)>& ca
 // Writes a zip archive of `item` to `output` (created or truncated), the item
 // itself the top entry. Folders are walked without following links, and a
 // symbolic link is stored as a link entry. 0, or the errno of the failure
-// (EIO when the archive library gives none).
+// (EIO when the archive library gives none, ENOPKG when its module is missing).
 int zip(const QString& item, const QString& output);
 
 // Unpacks the zip archive open at `archiveFd` (read from its start; the
@@ -36,8 +36,9 @@ int zip(const QString& item, const QString& output);
 // components or backslashes, regular files and folders only. Files are
 // written through descriptors that never follow a link, 0755 when the entry
 // has an execute bit, else 0644; folders 0755. A repeated file, or a file
-// and a folder of one name, fails. 0, EINVAL for a refused entry, or the errno
-// of the failure; what was written is left for the caller to remove.
+// and a folder of one name, fails. 0, EINVAL for a refused entry, ENOPKG when
+// the archive module is missing, or the errno of the failure; what was
+// written is left for the caller to remove.
 int unpackZip(int archiveFd, const QString& into, const QString& top);
 
 // A fresh folder "<prefix>XXXXXX" in `parent`, or in the temporary folder

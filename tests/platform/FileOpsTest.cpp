@@ -1,10 +1,13 @@
 #include "platform/FileOps.h"
 
+#include "support/ModuleProbe.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +159,25 @@ TEST_F(FileOpsTest, ZipOfAFileAndOfNothing)
     EXPECT_EQ(entries.begin()->first, "Report.pdf");
     EXPECT_EQ(FileOps::zip(at("missing"), at("m.zip")), ENOENT);
     EXPECT_FALSE(QFile::exists(at("m.zip")));
+}
+
+TEST_F(FileOpsTest, ArchivesLoadTheirModuleOnFirstUseAndFailPlainlyWithoutIt)
+{
+    write(at("Report.pdf"), "%PDF");
+    EXPECT_FALSE(moduleMapped("zip"));
+    {
+        const ModulesAbsent absent;
+        EXPECT_EQ(FileOps::zip(at("Report.pdf"), at("r.zip")), ENOPKG);
+        EXPECT_FALSE(QFile::exists(at("r.zip")));
+        const int fd = ::open(QFile::encodeName(at("Report.pdf")).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(FileOps::unpackZip(fd, dir.path(), QStringLiteral("Report")), ENOPKG);
+        ::close(fd);
+    }
+    EXPECT_FALSE(moduleMapped("zip"));
+    ASSERT_EQ(FileOps::zip(at("Report.pdf"), at("r.zip")), 0);
+    EXPECT_TRUE(moduleMapped("zip"));
+    EXPECT_EQ(entriesOf(at("r.zip")).size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,4 @@
-// FileOps: unpacking an archive into a fresh folder without ever writing
-// through a link or outside it.
-#include "platform/FileOps.h"
+#include "platform/modules/zip/ZipUnpack.h"
 
 #include <QFile>
 
@@ -16,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace FileOps {
+namespace ZipModule {
 namespace {
 
 struct Entry
@@ -178,7 +176,7 @@ private:
 
 } // namespace
 
-int unpackZip(int archiveFd, const QString& into, const QString& top)
+int unpack(int archiveFd, const QString& into, const QString& top)
 {
     Fd root(::open(QFile::encodeName(into).constData(),
                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -219,4 +217,4 @@ int unpackZip(int archiveFd, const QString& into, const QString& top)
     return 0;
 }
 
-} // namespace FileOps
+} // namespace ZipModule
