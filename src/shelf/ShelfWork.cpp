@@ -1,6 +1,9 @@
 #include "shelf/ShelfWork.h"
 
+#include "base/Log.h"
 #include "platform/FileOps.h"
+#include "platform/ModuleLoader.h"
+#include "platform/modules/PdfToolsApi.h"
 #include "shelf/ShelfImage.h"
 #include "shelf/ShelfOut.h"
 
@@ -10,20 +13,12 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-// no PointerHolder: qpdf's own pointers are std::shared_ptr
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFJob.hh>
-#include <qpdf/QPDFLogger.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -126,30 +121,20 @@ std::optional<ShelfError> zipInto(const QString& item, const QString& output)
     const int error = FileOps::zip(item, output);
     if (error == 0)
         return std::nullopt;
+    if (error == ENOPKG)
+        return ShelfError{ShelfError::Kind::unavailable};
     // a missing or unreadable item is the system's error; the archive's own is a write error
     return error == EIO ? ShelfError{ShelfError::Kind::write} : systemError(error);
 }
 
-std::shared_ptr<QPDFLogger> quietLogger()
+// The PDF library's module, loaded on the first PDF action.
+PdfToolsApi* pdfTools()
 {
-    auto logger = QPDFLogger::create();
-    logger->setInfo(logger->discard());
-    logger->setWarn(logger->discard());
-    logger->setError(logger->discard());
-    return logger;
-}
-
-std::unique_ptr<QPDF> openPDF(const QString& path)
-{
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setLogger(quietLogger());
-    pdf->setSuppressWarnings(true);
-    try {
-        pdf->processFile(QFile::encodeName(path).constData());
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    return pdf;
+    QString problem;
+    PdfToolsApi* api = loadModule<PdfToolsApi>("qpdf", &problem);
+    if (!api)
+        logLine("[shelf]", QStringLiteral("PDF actions are not available: ") + problem);
+    return api;
 }
 
 qint64 sizeOf(const QString& path)
@@ -173,6 +158,8 @@ QString ShelfError::description() const
         return QStringLiteral("already as small as it gets");
     case Kind::system:
         return QString::fromStdString(std::generic_category().message(code)) + u'.';
+    case Kind::unavailable:
+        return QStringLiteral("This action is not available: its module is missing.");
     }
     return {};
 }
@@ -212,29 +199,16 @@ ShelfOutcome compress(const QStringList& paths)
 
 ShelfOutcome compressPDF(const QString& path)
 {
-    if (!openPDF(path))
+    PdfToolsApi* tools = pdfTools();
+    if (!tools)
+        return ShelfError{ShelfError::Kind::unavailable};
+    if (!tools->opens(path))
         return ShelfError{ShelfError::Kind::read};
     const QString name =
         ShelfOut::stem(QFileInfo(path).fileName()) + QStringLiteral(" (smaller).pdf");
     return make(name, [&](const QString& partial) -> std::optional<ShelfError> {
-        try {
-            QPDFJob job;
-            job.setLogger(quietLogger());
-            job.config()
-                ->inputFile(QFile::encodeName(path).toStdString())
-                ->outputFile(QFile::encodeName(partial).toStdString())
-                ->optimizeImages()
-                ->recompressFlate()
-                ->compressionLevel("9")
-                ->objectStreams("generate")
-                ->noWarn()
-                ->checkConfiguration();
-            job.run();
-            if (job.getExitCode() == QPDFJob::EXIT_ERROR)
-                return ShelfError{ShelfError::Kind::write};
-        } catch (const std::exception&) {
+        if (!tools->compress(path, partial))
             return ShelfError{ShelfError::Kind::write};
-        }
         const qint64 source = std::max<qint64>(sizeOf(path), 0);
         const qint64 output = sizeOf(partial);
         if (output >= 0 && source >= 1 && output >= source)
@@ -245,31 +219,18 @@ ShelfOutcome compressPDF(const QString& path)
 
 ShelfOutcome mergePDFs(const QStringList& paths)
 {
-    // every source stays open until the merged file is written
-    std::vector<std::unique_ptr<QPDF>> sources;
-    for (const QString& path : paths) {
-        std::unique_ptr<QPDF> pdf = openPDF(path);
-        if (!pdf)
-            return ShelfError{ShelfError::Kind::read};
-        sources.push_back(std::move(pdf));
-    }
-    return make(
-        QStringLiteral("Merged.pdf"), [&](const QString& partial) -> std::optional<ShelfError> {
-            try {
-                QPDF merged;
-                merged.setLogger(quietLogger());
-                merged.emptyPDF();
-                QPDFPageDocumentHelper pages(merged);
-                for (const auto& source : sources)
-                    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*source).getAllPages())
-                        pages.addPage(page, false);
-                QPDFWriter writer(merged, QFile::encodeName(partial).constData());
-                writer.write();
-            } catch (const std::exception&) {
-                return ShelfError{ShelfError::Kind::write};
-            }
-            return std::nullopt;
-        });
+    PdfToolsApi* tools = pdfTools();
+    if (!tools)
+        return ShelfError{ShelfError::Kind::unavailable};
+    const auto merge = tools->merger(std::vector<QString>(paths.begin(), paths.end()));
+    if (!merge)
+        return ShelfError{ShelfError::Kind::read};
+    return make(QStringLiteral("Merged.pdf"),
+                [&](const QString& partial) -> std::optional<ShelfError> {
+                    if (!merge(partial))
+                        return ShelfError{ShelfError::Kind::write};
+                    return std::nullopt;
+                });
 }
 
 ShelfOutcome whatsappImage(const QString& path)

@@ -9,11 +9,12 @@
 struct ShelfError
 {
     enum class Kind {
-        read,       // a PDF cannot be opened
-        corrupt,    // an image cannot be opened or scaled
-        write,      // the output cannot be written
-        notSmaller, // the smaller PDF is not smaller
-        system,     // a file-system call failed with `code` (errno)
+        read,        // a PDF cannot be opened
+        corrupt,     // an image cannot be opened or scaled
+        write,       // the output cannot be written
+        notSmaller,  // the smaller PDF is not smaller
+        system,      // a file-system call failed with `code` (errno)
+        unavailable, // the library for the action is missing
     };
     Kind kind = Kind::write;
     int code = 0;

@@ -8,6 +8,7 @@
 #include "shelf/ShelfKinds.h"
 #include "shelf/ShelfOut.h"
 #include "shelf/ShelfText.h"
+#include "support/ModuleProbe.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -333,6 +334,40 @@ TEST_F(ShelfVerbsTest, SmallerPDF)
     ShelfVerbs::compressPDF(url(QStringLiteral("junk.pdf")), &shelf);
     ASSERT_TRUE(awaitPills(3));
     EXPECT_EQ(pills[2].line, QStringLiteral("Failed: The file could not be read."));
+}
+
+TEST_F(ShelfVerbsTest, ArchiveAndPDFActionsLoadTheirModulesOnFirstUseAndSayWhenOneIsMissing)
+{
+    write(at(QStringLiteral("Big.pdf")), bigPDF());
+    EXPECT_FALSE(moduleMapped("qpdf"));
+    EXPECT_FALSE(moduleMapped("zip"));
+    {
+        const ModulesAbsent absent;
+        ShelfVerbs::compress({url(QStringLiteral("Big.pdf"))}, &shelf);
+        ShelfVerbs::compressPDF(url(QStringLiteral("Big.pdf")), &shelf);
+        ShelfVerbs::mergePDFs({url(QStringLiteral("Big.pdf")), url(QStringLiteral("Big.pdf"))},
+                              &shelf);
+        ASSERT_TRUE(awaitPills(3));
+    }
+    const QString missing =
+        QStringLiteral("Failed: This action is not available: its module is missing.");
+    std::set<QString> titles;
+    for (const PowerPill& pill : pills) {
+        EXPECT_EQ(pill.line, missing) << pill.title.toStdString();
+        EXPECT_EQ(pill.symbol, kFailed);
+        titles.insert(pill.title);
+    }
+    EXPECT_EQ(titles,
+              (std::set<QString>{QStringLiteral("Compressed"), QStringLiteral("Smaller PDF"),
+                                 QStringLiteral("Merged 2 PDFs")}));
+    EXPECT_TRUE(shelf.items().empty());
+    EXPECT_FALSE(moduleMapped("qpdf"));
+
+    ShelfVerbs::mergePDFs({url(QStringLiteral("Big.pdf")), url(QStringLiteral("Big.pdf"))}, &shelf);
+    ASSERT_TRUE(awaitPills(4));
+    EXPECT_EQ(pills[3].line, QStringLiteral("Merged.pdf · on the shelf"));
+    EXPECT_TRUE(moduleMapped("qpdf"));
+    EXPECT_EQ(pdfPages(lastOnShelf()).size(), 2);
 }
 
 TEST_F(ShelfVerbsTest, TwoActionsRacingForOneNameMakeTwoFiles)
