@@ -1,6 +1,7 @@
 // The guest Wi-Fi text and its QR image: the image is read back with zbarimg,
 // as a phone camera would, and must give exactly the text it was made of.
 #include "Desk/wifi/WifiQRRules.h"
+#include "support/ModuleProbe.h"
 #include "support/QrScan.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,20 @@ TEST(WifiQRRules, ModulesAreWholePixelsWithinTheSize)
     EXPECT_GT(big.width() + small.width(), 300);
     EXPECT_EQ(big.width() / small.width(), 300 / small.width());
     EXPECT_TRUE(WifiQRRules::image(QString(), 300).isNull());
+}
+
+TEST(WifiQRRules, TheEncoderLoadsOnTheFirstImageAndWithoutItThereIsNone)
+{
+    const QString text =
+        WifiQRRules::payload(QStringLiteral("Guest"), QStringLiteral("pw"), QStringLiteral("WPA"));
+    EXPECT_FALSE(moduleMapped("qrencode"));
+    {
+        const ModulesAbsent absent;
+        EXPECT_TRUE(WifiQRRules::image(text, 300).isNull());
+    }
+    EXPECT_FALSE(moduleMapped("qrencode"));
+    EXPECT_FALSE(WifiQRRules::image(text, 300).isNull());
+    EXPECT_TRUE(moduleMapped("qrencode"));
 }
 
 } // namespace

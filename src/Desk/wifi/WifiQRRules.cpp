@@ -1,12 +1,13 @@
 #include "Desk/wifi/WifiQRRules.h"
 
 #include "base/Graphemes.h"
+#include "base/Log.h"
+#include "platform/ModuleLoader.h"
+#include "platform/modules/QrCodeApi.h"
 
 #include <QPainter>
-#include <qrencode.h>
 
 #include <cmath>
-#include <memory>
 
 namespace WifiQRRules {
 namespace {
@@ -37,23 +38,23 @@ QString payload(const QString& ssid, const QString& password, const QString& sec
 
 QImage image(const QString& text, double size)
 {
-    const QByteArray bytes = text.toUtf8();
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()),
-                          reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
-        QRcode_free);
-    if (!code || code->width <= 0)
+    QString problem;
+    QrCodeApi* encoder = loadModule<QrCodeApi>("qrencode", &problem);
+    if (!encoder) {
+        logLine("[wifi]", QStringLiteral("No QR code can be made: ") + problem);
         return {};
-    const int modules = code->width + 2 * kMargin;
+    }
+    const QrCodeApi::Code code = encoder->encode(text.toUtf8());
+    if (code.width <= 0)
+        return {};
+    const int modules = code.width + 2 * kMargin;
     const int scale = std::max(1, int(std::floor(size)) / modules);
     QImage out(modules * scale, modules * scale, QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter p(&out);
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            // the low bit of each byte is the module's colour
-            if (code->data[y * code->width + x] & 1)
+    for (int y = 0; y < code.width; ++y)
+        for (int x = 0; x < code.width; ++x)
+            if (code.dark[y * code.width + x])
                 p.fillRect((x + kMargin) * scale, (y + kMargin) * scale, scale, scale, Qt::black);
     p.end();
     return out;
