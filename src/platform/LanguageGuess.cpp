@@ -1,10 +1,12 @@
 #include "platform/LanguageGuess.h"
 
+#include "base/Log.h"
+#include "platform/ModuleLoader.h"
+#include "platform/modules/LanguageGuessApi.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-
-#include <libexttextcat/textcat.h>
 
 #include <map>
 #include <mutex>
@@ -14,10 +16,9 @@ namespace {
 const QString kSystemFolder = QStringLiteral("/usr/share/libexttextcat");
 
 // "fr--utf8", "zh-CN-utf8": the language is the part before the first dash.
-QString languageOf(const char* name)
+QString languageOf(const QString& name)
 {
-    const QString id = QString::fromUtf8(name);
-    return id.section(u'-', 0, 0);
+    return name.section(u'-', 0, 0);
 }
 
 int wordCount(const QString& text)
@@ -43,27 +44,31 @@ QByteArray chosen(const QString& folder, const QStringList& languages)
             continue;
         const QByteArray entry = fields.at(0) + ' ' + fields.at(1) + '\n';
         // the system's list names some fingerprints twice
-        if (languages.contains(languageOf(fields.at(1).constData())) && !out.contains(entry))
+        if (languages.contains(languageOf(QString::fromUtf8(fields.at(1)))) && !out.contains(entry))
             out += entry;
     }
     return out;
+}
+
+// Opens the module's classifier over the list file `conf`; none without the module.
+std::unique_ptr<LanguageGuessApi::Classifier> classifier(const QString& conf,
+                                                         const QByteArray& prefix)
+{
+    QString problem;
+    const LanguageGuessApi* textcat = loadModule<LanguageGuessApi>("textcat", &problem);
+    if (!textcat) {
+        logLine("[language]", problem);
+        return nullptr;
+    }
+    return textcat->open(QFile::encodeName(conf), prefix);
 }
 
 } // namespace
 
 struct LanguageGuess::Private
 {
-    mutable std::mutex lock; // guards the handle and its candidate buffer
-    void* handle = nullptr;
-    candidate_t* candidates = nullptr;
-
-    ~Private()
-    {
-        if (!handle)
-            return;
-        textcat_ReleaseClassifyFullOutput(handle, candidates);
-        textcat_Done(handle);
-    }
+    mutable std::mutex lock; // one classification at a time
+    std::unique_ptr<LanguageGuessApi::Classifier> classifier;
 };
 
 LanguageGuess::LanguageGuess(const QStringList& languages, const QString& folder)
@@ -72,18 +77,15 @@ LanguageGuess::LanguageGuess(const QStringList& languages, const QString& folder
     const QString base = folder.isEmpty() ? kSystemFolder : folder;
     const QByteArray prefix = QFile::encodeName(base + u'/');
     if (languages.isEmpty()) {
-        d->handle =
-            special_textcat_Init(QFile::encodeName(base + QStringLiteral("/fpdb.conf")), prefix);
-    } else {
-        // the library reads its list from a file, once, at start
-        QTemporaryFile list;
-        const QByteArray lines = chosen(base, languages);
-        if (lines.isEmpty() || !list.open() || list.write(lines) != lines.size() || !list.flush())
-            return;
-        d->handle = special_textcat_Init(QFile::encodeName(list.fileName()), prefix);
+        d->classifier = classifier(base + QStringLiteral("/fpdb.conf"), prefix);
+        return;
     }
-    if (d->handle)
-        d->candidates = textcat_GetClassifyFullOutput(d->handle);
+    // the library reads its list from a file, once, at start
+    QTemporaryFile list;
+    const QByteArray lines = chosen(base, languages);
+    if (lines.isEmpty() || !list.open() || list.write(lines) != lines.size() || !list.flush())
+        return;
+    d->classifier = classifier(list.fileName(), prefix);
 }
 
 LanguageGuess::~LanguageGuess() = default;
@@ -102,23 +104,24 @@ LanguageGuess& LanguageGuess::frEnAr()
 
 bool LanguageGuess::available() const
 {
-    return d->handle != nullptr;
+    return d->classifier != nullptr;
 }
 
 std::optional<QString> LanguageGuess::dominant(const QString& text) const
 {
-    if (!d->handle || wordCount(text) < minWords)
+    if (!d->classifier || wordCount(text) < minWords)
         return std::nullopt;
-    const QByteArray bytes = text.toUtf8();
-    const std::lock_guard<std::mutex> hold(d->lock);
-    const int n =
-        textcat_ClassifyFull(d->handle, bytes.constData(), size_t(bytes.size()), d->candidates);
-    if (n < 1)
+    std::vector<QString> names;
+    {
+        const std::lock_guard<std::mutex> hold(d->lock);
+        names = d->classifier->classify(text.toUtf8());
+    }
+    if (names.empty())
         return std::nullopt;
     // another language within the library's threshold of the best: unsure
-    const QString best = languageOf(d->candidates[0].name);
-    for (int i = 1; i < n; ++i) {
-        if (languageOf(d->candidates[i].name) != best)
+    const QString best = languageOf(names.front());
+    for (const QString& name : names) {
+        if (languageOf(name) != best)
             return std::nullopt;
     }
     return best;

@@ -7,8 +7,9 @@
 #include <optional>
 
 // The language a text is written in, guessed on the machine from n-gram
-// fingerprints (libexttextcat with Debian's fingerprints). Every guess is
-// made under a lock, so one guesser serves any thread.
+// fingerprints (libexttextcat with Debian's fingerprints, in a module loaded
+// with the first guesser). Every guess is made under a lock, so one guesser
+// serves any thread.
 class LanguageGuess
 {
 public:
@@ -25,7 +26,7 @@ public:
     // The system's French, English and Arabic fingerprints only.
     static LanguageGuess& frEnAr();
 
-    // The fingerprints loaded.
+    // The fingerprints loaded; false without the module.
     bool available() const;
     // The dominant language's code ("fr"); none when the text is too short,
     // when several languages come out close together, or without fingerprints.

@@ -1,10 +1,11 @@
 #include "platform/SpeechRecognizer.h"
 
 #include "base/Log.h"
+#include "platform/ModuleLoader.h"
+#include "platform/modules/SpeechApi.h"
 
+#include <QFile>
 #include <QFileInfo>
-
-#include <pocketsphinx.h>
 
 namespace {
 
@@ -38,23 +39,20 @@ std::optional<Model> model(const QString& locale)
 class Sphinx final : public SpeechRecognizer
 {
 public:
-    Sphinx(cmd_ln_t* config, ps_decoder_t* decoder)
-        : m_config(config)
-        , m_decoder(decoder)
+    explicit Sphinx(std::unique_ptr<SpeechApi::Decoder> decoder)
+        : m_decoder(std::move(decoder))
     {}
     ~Sphinx() override
     {
         if (m_inUtterance)
-            ps_end_utt(m_decoder);
-        ps_free(m_decoder);
-        cmd_ln_free_r(m_config);
+            m_decoder->endUtterance();
     }
 
     bool begin() override
     {
         if (m_inUtterance)
-            ps_end_utt(m_decoder);
-        m_inUtterance = ps_start_utt(m_decoder) >= 0;
+            m_decoder->endUtterance();
+        m_inUtterance = m_decoder->startUtterance();
         m_heardSpeech = false;
         return m_inUtterance;
     }
@@ -63,34 +61,26 @@ public:
     {
         if (!m_inUtterance)
             return {};
-        ps_process_raw(m_decoder, samples, count, FALSE, FALSE);
-        const bool speaking = ps_get_in_speech(m_decoder);
+        const bool speaking = m_decoder->process(samples, count);
         if (speaking)
             m_heardSpeech = true;
         // the end of an utterance is the silence after speech
         if (m_heardSpeech && !speaking)
             return {finish(), true};
-        return {hypothesis(), false};
+        return {m_decoder->hypothesis(), false};
     }
 
     QString finish() override
     {
         if (m_inUtterance) {
-            ps_end_utt(m_decoder);
+            m_decoder->endUtterance();
             m_inUtterance = false;
         }
-        return hypothesis();
+        return m_decoder->hypothesis();
     }
 
 private:
-    QString hypothesis() const
-    {
-        const char* hyp = ps_get_hyp(m_decoder, nullptr);
-        return hyp ? QString::fromUtf8(hyp) : QString();
-    }
-
-    cmd_ln_t* m_config;
-    ps_decoder_t* m_decoder;
+    std::unique_ptr<SpeechApi::Decoder> m_decoder;
     bool m_inUtterance = false;
     bool m_heardSpeech = false;
 };
@@ -107,22 +97,23 @@ std::unique_ptr<SpeechRecognizer> SpeechRecognizer::create(const QString& locale
     const std::optional<Model> m = model(locale);
     if (!m)
         return nullptr;
-    const QByteArray hmm = m->hmm.toLocal8Bit();
-    const QByteArray lm = m->lm.toLocal8Bit();
-    const QByteArray dict = m->dict.toLocal8Bit();
-    // "-logfn /dev/null": the decoder's own chatter stays out of our output
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null",
-                                   "-samprate", "16000", nullptr);
-    if (!config) {
-        Log::warn(QStringLiteral("[dictation] the speech model's settings were refused"));
+    QString problem;
+    const SpeechApi* sphinx = loadModule<SpeechApi>("sphinx", &problem);
+    if (!sphinx) {
+        logLine("[dictation]", problem);
         return nullptr;
     }
-    ps_decoder_t* decoder = ps_init(config);
-    if (!decoder) {
-        cmd_ln_free_r(config);
+    SpeechApi::Opened opened = sphinx->open(QFile::encodeName(m->hmm), QFile::encodeName(m->lm),
+                                            QFile::encodeName(m->dict));
+    switch (opened.failure) {
+    case SpeechApi::Failure::none:
+        break;
+    case SpeechApi::Failure::settings:
+        Log::warn(QStringLiteral("[dictation] the speech model's settings were refused"));
+        return nullptr;
+    case SpeechApi::Failure::model:
         Log::warn(QStringLiteral("[dictation] the speech model did not load"));
         return nullptr;
     }
-    return std::make_unique<Sphinx>(config, decoder);
+    return std::make_unique<Sphinx>(std::move(opened.decoder));
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-// Speech to text on the machine itself (pocketsphinx with the Debian model),
-// never through a server. One recogniser decodes one utterance at a time; it
-// is not shared between threads, and the dictation runs it on a worker.
+// Speech to text on the machine itself (pocketsphinx with the Debian model,
+// in a module loaded on first use), never through a server. One recogniser decodes one utterance at
+// a time; it is not shared between threads, and the dictation runs it on a worker.
 class SpeechRecognizer
 {
 public:
@@ -18,9 +18,10 @@ public:
     virtual ~SpeechRecognizer() = default;
 
     // A recogniser for `locale` ("en-US"); none for a language without an
-    // installed model, or a model that does not load.
+    // installed model, a model that does not load, or without the module.
     static std::unique_ptr<SpeechRecognizer> create(const QString& locale);
-    // Whether create() would find a model for `locale`, without loading it.
+    // Whether create() would find a model for `locale`, without loading it
+    // or the module.
     static bool supports(const QString& locale);
 
     struct Heard

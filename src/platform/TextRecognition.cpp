@@ -1,19 +1,17 @@
 #include "platform/TextRecognition.h"
 
 #include "base/Env.h"
+#include "base/Log.h"
+#include "platform/ModuleLoader.h"
+#include "platform/modules/PdfApi.h"
+#include "platform/modules/TextRecognitionApi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-
-#include <poppler/qt6/poppler-qt6.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+#include <QtConcurrent>
 
 #include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -44,6 +42,16 @@ QString codeOf(const QString& tag)
         if (tag == QLatin1String(t.tag))
             return QString::fromLatin1(t.code);
     return tag;
+}
+
+// The module, or null with the reason in the log.
+template <class Api> const Api* backend(const char* name)
+{
+    QString problem;
+    const Api* api = loadModule<Api>(name, &problem);
+    if (!api)
+        logLine("[text]", problem);
+    return api;
 }
 
 } // namespace
@@ -85,72 +93,41 @@ TextRecognition::Result TextRecognition::recognize(const QImage& image,
         codes.append(codeOf(tag));
     const QByteArray language =
         codes.isEmpty() ? QByteArrayLiteral("eng") : codes.join(u'+').toUtf8();
-    const QByteArray data = QFile::encodeName(folder());
-    // the word lists load with the model: they can only be left out at start
-    std::vector<std::string> names;
-    std::vector<std::string> values;
-    if (!options.dictionaries) {
-        names = {"load_system_dawg", "load_freq_dawg"};
-        values = {"0", "0"};
-    }
-    tesseract::TessBaseAPI api;
-    if (api.Init(data.constData(), language.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
-                 &names, &values, false) != 0)
+    const TextRecognitionApi* ocr = backend<TextRecognitionApi>("ocr");
+    if (!ocr)
+        return {{}, QStringLiteral("Text recognition is not available: its module is missing.")};
+    TextRecognitionApi::Reading reading =
+        ocr->recognize(image, QFile::encodeName(folder()), language, options.dictionaries);
+    switch (reading.failure) {
+    case TextRecognitionApi::Failure::none:
+        break;
+    case TextRecognitionApi::Failure::start:
         return {{}, QStringLiteral("The text recognition could not start.")};
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    api.SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
-    if (api.Recognize(nullptr) != 0)
+    case TextRecognitionApi::Failure::recognize:
         return {{}, QStringLiteral("The text recognition failed.")};
-    Result result;
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (!it)
-        return result;
-    do {
-        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        if (!text)
-            continue;
-        const QString line = QString::fromUtf8(text.get()).trimmed();
-        if (!line.isEmpty())
-            result.lines.push_back(line);
-    } while (it->Next(tesseract::RIL_TEXTLINE));
-    api.End();
-    return result;
+    }
+    return {std::move(reading.lines), std::nullopt};
 }
 
 std::optional<QString> TextRecognition::pdfText(const QString& path)
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
+    const PdfApi* pdf = backend<PdfApi>("pdf");
+    if (!pdf)
         return std::nullopt;
-    QStringList pages;
-    for (int i = 0; i < document->numPages(); ++i) {
-        std::unique_ptr<Poppler::Page> page = document->page(i);
-        if (page)
-            pages.append(page->text(QRectF()));
-    }
-    return pages.join(u'\n');
+    return pdf->text(path);
 }
 
 std::optional<QImage> TextRecognition::pdfPage(const QString& path, int page, double dpi)
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked() || page < 0 || page >= document->numPages())
+    const PdfApi* pdf = backend<PdfApi>("pdf");
+    if (!pdf)
         return std::nullopt;
-    std::unique_ptr<Poppler::Page> one = document->page(page);
-    if (!one)
-        return std::nullopt;
-    const QSizeF points = one->pageSizeF();
-    const double longer = std::max(points.width(), points.height());
-    if (longer <= 0 || dpi <= 0)
-        return std::nullopt;
-    // a point is 1/72 inch; half a pixel spare, as the renderer rounds up
-    const double resolution = std::min(dpi, (kMaxRender - 0.5) * 72.0 / longer);
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    QImage image = one->renderToImage(resolution, resolution);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return pdf->page(path, page, dpi, kMaxRender);
+}
+
+void TextRecognition::preparePdf()
+{
+    (void)QtConcurrent::run([] { (void)backend<PdfApi>("pdf"); });
 }
 
 std::optional<QImage> TextRecognition::imageFile(const QString& path)

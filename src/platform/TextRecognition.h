@@ -8,8 +8,9 @@
 #include <vector>
 
 // Text out of images and PDFs, in-process: tesseract's LSTM engine for
-// images, poppler for a PDF's text layer and its pages. Blocking; safe on any
-// thread, each call with an engine of its own.
+// images, poppler for a PDF's text layer and its pages, each in a module
+// loaded on first use. Blocking; safe on any thread, each call with an
+// engine of its own.
 class TextRecognition
 {
 public:
@@ -50,6 +51,9 @@ public:
     // One page of a PDF (0 is the first) at `dpi`, scaled down when its longer
     // side would pass kMaxRender; none without a readable document or that page.
     static std::optional<QImage> pdfPage(const QString& path, int page, double dpi);
+    // Loads the PDF module on a worker, so that a page shown on the GUI
+    // thread later does not wait for it.
+    static void preparePdf();
     // A picture file as Qt's readers give it, turned upright; none when it is
     // no picture or would pass the readers' allocation limit.
     static std::optional<QImage> imageFile(const QString& path);

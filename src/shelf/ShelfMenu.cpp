@@ -3,6 +3,7 @@
 #include "Desk/calendar/PhotoEventsWindow.h"
 #include "Tovo/sales/SlipWindow.h"
 #include "platform/FileManager.h"
+#include "platform/TextRecognition.h"
 #include "shelf/RenameWindow.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfKinds.h"
@@ -169,6 +170,10 @@ QMenu* build(const QUrl& url, Shelf* shelf, bool tovoOn, QWidget* parent)
             menu->addSeparator();
             continue;
         }
+        // the slip window shows a PDF's first page on the GUI thread: its
+        // reader loads while the menu is open
+        if (entry.action == Action::readSlip && isPDF(targets.front()))
+            TextRecognition::preparePdf();
         QAction* item = menu->addAction(entry.title);
         QObject::connect(item, &QAction::triggered, menu,
                          [action = entry.action, targets, guard = QPointer<Shelf>(shelf)] {

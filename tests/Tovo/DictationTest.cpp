@@ -4,6 +4,7 @@
 #include "platform/AudioInput.h"
 #include "platform/DictationAudio.h"
 #include "platform/SpeechRecognizer.h"
+#include "support/ModuleProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,6 +218,34 @@ TEST(DictationLimit, StopsThirtySecondsAfterItBegan)
     EXPECT_FALSE(dictation.listening());
     dictation.stop();
     EXPECT_EQ(dictation.problem(), std::nullopt);
+}
+
+TEST(DictationModule, TheRecognizerLoadsWithTheFirstOneMade)
+{
+    if (!SpeechRecognizer::supports("en-US"))
+        GTEST_SKIP() << "no English speech model";
+    EXPECT_FALSE(moduleMapped("sphinx"));
+    const std::unique_ptr<SpeechRecognizer> recognizer = SpeechRecognizer::create("en-US");
+    ASSERT_TRUE(recognizer);
+    EXPECT_TRUE(moduleMapped("sphinx"));
+    EXPECT_TRUE(recognizer->begin());
+    const std::vector<int16_t> silence(SpeechRecognizer::sampleRate / 2, 0);
+    EXPECT_FALSE(recognizer->feed(silence.data(), silence.size()).ended);
+    EXPECT_EQ(recognizer->finish(), QString());
+}
+
+TEST(DictationModule, WithoutItNoLanguageIsOfferedAndTheMicrophoneStaysShut)
+{
+    if (!SpeechRecognizer::supports("en-US"))
+        GTEST_SKIP() << "no English speech model";
+    ModulesAbsent absent;
+    EXPECT_EQ(SpeechRecognizer::create("en-US"), nullptr);
+    Counts counts;
+    Dictation dictation(services(counts, [] { return std::make_unique<SilentInput>(); }));
+    dictation.toggle("en-US", [](const QString&) {});
+    EXPECT_EQ(dictation.problem(), Dictation::kNoLanguage);
+    EXPECT_FALSE(dictation.listening());
+    EXPECT_EQ(counts.inputs, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/LanguageGuess.h"
 
 #include "TestPrint.h"
+#include "support/ModuleProbe.h"
 
 #include <QTemporaryDir>
 
@@ -76,6 +77,26 @@ TEST(LanguageGuess, WithoutFingerprintsGuessesNothing)
               std::nullopt);
     const LanguageGuess unknown({"xx"});
     EXPECT_FALSE(unknown.available());
+}
+
+TEST(LanguageGuessModule, LoadsWithTheFirstGuesser)
+{
+    EXPECT_TRUE(LanguageGuess::mostlyArabic(QStringLiteral("كتاب")));
+    EXPECT_FALSE(moduleMapped("textcat"));
+    const LanguageGuess three({"fr", "en", "ar"});
+    EXPECT_TRUE(moduleMapped("textcat"));
+    EXPECT_TRUE(three.available());
+}
+
+TEST(LanguageGuessModule, WithoutItOnlyArabicLettersArePlaced)
+{
+    ModulesAbsent absent;
+    const LanguageGuess three({"fr", "en", "ar"});
+    EXPECT_FALSE(three.available());
+    const QString english = QStringLiteral("The notary is waiting for the signature next Friday.");
+    EXPECT_EQ(three.dominant(english), std::nullopt);
+    EXPECT_EQ(three.recognise(english), std::nullopt);
+    EXPECT_EQ(three.recognise(QStringLiteral("الدفعة القادمة يوم الجمعة")), QStringLiteral("ar"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "TestPrint.h"
 #include "Tovo/sales/SlipRules.h"
 #include "platform/TextRecognition.h"
+#include "support/ModuleProbe.h"
 
 #include <QFile>
 #include <QFont>
@@ -132,6 +133,43 @@ TEST(SlipReader, LanguagesInTheWantedOrder)
               QStringList({"en-US", "fr-FR", "ar"}));
     EXPECT_EQ(SlipReader::languages({"ar", "de-DE", "eng"}), QStringList({"ar"}));
     EXPECT_EQ(SlipReader::languages({}), QStringList());
+}
+
+// Recognition and PDF pages sit in modules of their own: a page shown maps
+// no recogniser, and languages are listed without either.
+TEST(TextRecognitionModules, EachLoadsOnItsFirstUse)
+{
+    Files f;
+    ASSERT_TRUE(writePdf(f.at("blank.pdf"), QSizeF(200, 120), false));
+    const TextRecognition engine;
+    (void)engine.supportedLanguages();
+    EXPECT_FALSE(moduleMapped("ocr"));
+    EXPECT_FALSE(moduleMapped("pdf"));
+
+    EXPECT_TRUE(TextRecognition::pdfPage(f.at("blank.pdf"), 0, 72));
+    EXPECT_TRUE(moduleMapped("pdf"));
+    EXPECT_FALSE(moduleMapped("ocr"));
+
+    QImage blank(120, 60, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(engine.recognize(blank, {}).error, std::nullopt);
+    EXPECT_TRUE(moduleMapped("ocr"));
+}
+
+TEST(TextRecognitionModules, WithoutThemNothingIsReadAndRecognitionSaysWhy)
+{
+    Files f;
+    ASSERT_TRUE(writePdf(f.at("slip.pdf"), kPage, true));
+    ModulesAbsent absent;
+    QImage blank(120, 60, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const TextRecognition::Result result = TextRecognition().recognize(blank, {});
+    EXPECT_TRUE(result.lines.empty());
+    EXPECT_EQ(result.error,
+              QStringLiteral("Text recognition is not available: its module is missing."));
+    EXPECT_EQ(TextRecognition::pdfText(f.at("slip.pdf")), std::nullopt);
+    EXPECT_EQ(TextRecognition::pdfPage(f.at("slip.pdf"), 0, 72), std::nullopt);
+    EXPECT_EQ(SlipReader::read(f.at("slip.pdf"), TextRecognition()), QStringList());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Tovo/sales/SlipModel.h"
 #include "Tovo/sales/SlipWindow.h"
 #include "shelf/Shelf.h"
+#include "support/ModuleProbe.h"
 
 #include <QAction>
 #include <QMenu>
@@ -144,6 +145,16 @@ TEST(ShelfMenu, ReadAsASlipOpensTheSlipWindowOnTheFile)
         until([] { return SlipWindow::model().phase().kind != SlipModel::Phase::Kind::reading; }));
     EXPECT_EQ(SlipWindow::model().phase(), SlipModel::Phase::failed(SlipModel::kNoText));
     SlipWindow::window()->close();
+}
+
+TEST(ShelfMenu, OfferingToReadAPdfSlipLoadsThePdfReaderMeanwhile)
+{
+    const Case c{.shelf = {"slip.pdf"}, .clicked = "slip.pdf"};
+    const auto shelf = shelfOf(c);
+    EXPECT_FALSE(moduleMapped("pdf"));
+    std::unique_ptr<QMenu> menu(ShelfMenu::build(file("slip.pdf"), shelf.get(), true));
+    EXPECT_TRUE(until([] { return moduleMapped("pdf"); }));
+    EXPECT_FALSE(moduleMapped("ocr"));
 }
 
 } // namespace

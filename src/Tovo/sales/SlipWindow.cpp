@@ -3,6 +3,7 @@
 #include "Tovo/sales/SlipModel.h"
 #include "Tovo/sales/views/SlipView.h"
 #include "platform/SlipReader.h"
+#include "platform/TextRecognition.h"
 #include "ui/KeptWindow.h"
 #include "ui/OmbryFront.h"
 
@@ -66,6 +67,9 @@ std::function<std::optional<QUrl>(QFileDialog&)>& runDialog()
 
 void choose()
 {
+    // a PDF's first page is shown on the GUI thread: its reader loads while
+    // the dialog is open
+    TextRecognition::preparePdf();
     QFileDialog dialog(nullptr, kMessage);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
