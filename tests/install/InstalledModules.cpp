@@ -67,18 +67,19 @@ bool libraryMapped(const char* stem)
     return false;
 }
 
-// The modules mapped from `folder`; `stray` gets those mapped from anywhere
-// else but the tests' own core.
+// The modules mapped from `folder`; `stray` gets the shipped ones mapped
+// from anywhere else.
 QStringList modulesFrom(const QString& folder, QStringList* stray = nullptr)
 {
+    QSet<QString> shipped;
+    for (const QString& module : BundleInfo::modules())
+        shipped.insert(ModuleLoader::fileName(module.toLatin1().constData()));
     QStringList from;
     for (const QString& file : mappedFiles()) {
         const QFileInfo info(file);
-        if (!ModuleLoader::isFileName(info.fileName()))
-            continue;
-        if (info.absolutePath() == folder)
+        if (info.absolutePath() == folder && ModuleLoader::isFileName(info.fileName()))
             from.append(info.fileName());
-        else if (stray && info.fileName() != QStringLiteral("libombry_core.so"))
+        else if (stray && shipped.contains(info.fileName()))
             stray->append(file);
     }
     from.sort();
@@ -95,7 +96,8 @@ Outcome throughModule(const QString& folder, const char* library)
     if (!libraryMapped(library) || modules.isEmpty())
         return fail(QLatin1String(library) + QStringLiteral(" did not come with a module of ") +
                     folder);
-    say(QStringLiteral("%1 came with %2").arg(QLatin1String(library), modules.join(u' ')));
+    say(QStringLiteral("%1 is mapped, with the modules %2")
+            .arg(QLatin1String(library), modules.join(u' ')));
     return Outcome::passed;
 }
 
