@@ -67,7 +67,7 @@ QStringList unmatchedFiles(const nlohmann::json& doc, const SigningFacts::Copy& 
     }
     if (!listed.contains(exe))
         unmatched.insert(exe);
-    // a link or an unreadable file counts too: the loader would find it
+    // a link or an unreadable file named as a module counts too
     const QStringList present =
         QDir(copy.root).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QString& file : present) {
