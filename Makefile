@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 
 PREFIX ?= $(HOME)/.local
 
-.PHONY: deps build compile test run clean install uninstall
+.PHONY: deps build compile test run clean install install-built uninstall
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,10 @@ compile:
 install:
 	@scripts/install-deps --check
 	@$(MAKE) --no-print-directory compile
+	@$(MAKE) --no-print-directory install-built
+
+# what install does once the build is done (the install test runs it alone)
+install-built:
 	@scripts/install-folders before "$(PREFIX)" > $(BUILD)/install_before.txt
 	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 	@scripts/install-folders made $(BUILD)/install_before.txt \

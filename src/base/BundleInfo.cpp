@@ -34,4 +34,9 @@ QString usageText()
     return QStringLiteral(OMBRY_USAGE_TEXT);
 }
 
+QStringList modules()
+{
+    return QStringLiteral(OMBRY_MODULES).split(u',', Qt::SkipEmptyParts);
+}
+
 } // namespace BundleInfo

@@ -167,6 +167,12 @@ QString fileName(const char* name)
     return QStringLiteral("libombry_%1.so").arg(QLatin1String(name));
 }
 
+bool isFileName(const QString& file)
+{
+    return file.size() > fileName("").size() && file.startsWith(QLatin1String("libombry_")) &&
+           file.endsWith(QLatin1String(".so"));
+}
+
 void openFolder()
 {
     State& s = state();

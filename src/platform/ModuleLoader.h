@@ -33,6 +33,8 @@ void setFolderForTest(const QString& folder, bool checked = false);
 
 // The file name of a module.
 QString fileName(const char* name);
+// Whether a file of the folder is named as a module is.
+bool isFileName(const QString& file);
 
 } // namespace ModuleLoader
 

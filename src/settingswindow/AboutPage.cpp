@@ -195,9 +195,19 @@ QWidget* AboutPage::thisCopyCard()
     card->add(new SRow(QStringLiteral("Running from"), std::nullopt, from));
     card->add(new SDivider);
     const SigningFacts facts = SigningFacts::current();
-    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt,
-                       trailing(facts.team ? QStringLiteral("Developer ID · team ") + *facts.team
-                                           : QStringLiteral("Not signed (not a release)"))));
+    // a file of the copy that bundle.json does not vouch for is named
+    QString signer = QStringLiteral("Not signed (not a release)");
+    if (facts.team)
+        signer = QStringLiteral("Developer ID · team ") + *facts.team;
+    else if (facts.unmatched.size() == 1)
+        signer = QStringLiteral("Not signed (%1 does not match)").arg(facts.unmatched.front());
+    else if (!facts.unmatched.isEmpty())
+        signer = QStringLiteral("Not signed (%1 do not match)")
+                     .arg(facts.unmatched.join(QStringLiteral(", ")));
+    QLabel* signedBy = trailing(signer);
+    signedBy->setText(signedBy->fontMetrics().elidedText(signer, Qt::ElideMiddle, 380));
+    signedBy->setToolTip(signer);
+    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt, signedBy));
     card->add(new SDivider);
     const QString entitlements =
         facts.entitlements == SigningFacts::expected()

@@ -6,6 +6,8 @@
 #include "base/Log.h"
 #include "platform/DesktopEntry.h"
 #include "platform/InstallRoot.h"
+#include "platform/ModuleLoader.h"
+#include "update/SigningFacts.h"
 #include "update/UpdateRules.h"
 #include "update/Updater.h"
 
@@ -96,9 +98,30 @@ bool layOut(const InstallCopy::Source& source, const QString& to, const InstallC
         *error = QString::fromStdString(ec.message());
         return false;
     }
-    // a root's contents, as the build lists them: the executable and its bundle.json
-    return ops.copyFile(source.executable, to + u'/' + BundleInfo::executable(), error) &&
-           ops.writeFile(to + QStringLiteral("/bundle.json"), InstallCopy::bundleJson(), error);
+    // a root's contents, as the build lists them: the executable, its modules
+    // and bundle.json with the hash of each as it was copied
+    const QString folder = QFileInfo(source.executable).absolutePath();
+    std::vector<std::pair<QString, QString>> files{{source.executable, BundleInfo::executable()}};
+    for (const QString& module : source.modules) {
+        const QString name = ModuleLoader::fileName(module.toLatin1().constData());
+        if (exists(folder + u'/' + name))
+            files.emplace_back(folder + u'/' + name, name);
+        else // the copy goes without it, as this one does
+            Log::line("[install]", name + QStringLiteral(" is not in ") + folder);
+    }
+    std::map<QString, QByteArray> hashes;
+    for (const auto& [from, name] : files) {
+        if (!ops.copyFile(from, to + u'/' + name, error))
+            return false;
+        const std::optional<QByteArray> hash = SigningFacts::fileHash(to + u'/' + name);
+        if (!hash) {
+            *error = name + QStringLiteral(" could not be read back");
+            return false;
+        }
+        hashes.emplace(name, *hash);
+    }
+    return ops.writeFile(to + QStringLiteral("/bundle.json"), InstallCopy::bundleJson(hashes),
+                         error);
 }
 
 // Made only where nothing is or a link already is: a regular file there is
@@ -180,7 +203,7 @@ std::optional<qint64> InstallCopy::installedBuild(const QString& home)
     return UpdateRules::buildNumber(QString::fromStdString(it->get<std::string>()));
 }
 
-QByteArray InstallCopy::bundleJson()
+QByteArray InstallCopy::bundleJson(const std::map<QString, QByteArray>& hashes)
 {
     nlohmann::ordered_json doc;
     doc["CFBundleIdentifier"] = BundleInfo::identifier().toStdString();
@@ -189,6 +212,8 @@ QByteArray InstallCopy::bundleJson()
     doc["CFBundleShortVersionString"] = BundleInfo::version().toStdString();
     doc["CFBundleVersion"] = BundleInfo::build().toStdString();
     doc["NSAppleEventsUsageDescription"] = BundleInfo::usageText().toStdString();
+    for (const auto& [name, hash] : hashes)
+        doc["sha256:" + name.toStdString()] = hash.toLower().toStdString();
     return QByteArray::fromStdString(doc.dump(2)) + '\n';
 }
 
@@ -300,7 +325,8 @@ void InstallCopy::install()
     setProblem(std::nullopt);
     const InstallRoot::Running& running = InstallRoot::running();
     const Source from =
-        source ? source() : Source{running.root, running.executable, QDir::homePath()};
+        source ? source()
+               : Source{running.root, running.executable, QDir::homePath(), BundleInfo::modules()};
     QtConcurrent::run([from] {
         return copy(from);
     }).then(this, [this, home = from.home](const std::optional<QString>& sentence) {

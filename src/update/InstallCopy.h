@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 // Copies the running copy into the user's own install root through a hidden
@@ -31,9 +32,10 @@ public:
     // What a copy starts from, and where it goes.
     struct Source
     {
-        QString root;       // the running install root; empty: a build folder
-        QString executable; // the running executable
-        QString home;       // the user's home folder
+        QString root;        // the running install root; empty: a build folder
+        QString executable;  // the running executable
+        QString home;        // the user's home folder
+        QStringList modules; // from a build folder: the modules beside the executable, by name
     };
     // The file operations of a copy, replaceable so that a test can make
     // one fail halfway; each gives false with `error` set on a failure.
@@ -67,8 +69,9 @@ public:
     static std::optional<qint64> installedBuild(const QString& home = QDir::homePath());
     // The running copy's path: its install root, else its executable.
     static QString runningPath();
-    // The bundle.json of a root laid out from a build folder.
-    static QByteArray bundleJson();
+    // The bundle.json of a root laid out from a build folder, listing each
+    // of `hashes` (file name, hex SHA-256) as "sha256:<file name>".
+    static QByteArray bundleJson(const std::map<QString, QByteArray>& hashes = {});
 
     // The relaunch; empty: the updater's.
     std::function<bool(const QString& executable)> relaunch;

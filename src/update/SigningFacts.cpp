@@ -3,28 +3,22 @@
 #include "base/Json.h"
 #include "platform/Crypto.h"
 #include "platform/InstallRoot.h"
+#include "platform/ModuleLoader.h"
 #include "update/UpdateRules.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <elf.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-std::optional<QByteArray> fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::nullopt;
-    return hash.result().toHex();
-}
+constexpr std::string_view kHashPrefix = "sha256:";
 
 std::optional<QByteArray> readAll(const QString& path, qint64 limit)
 {
@@ -44,7 +38,57 @@ template <typename T> bool at(QFile& file, std::uint64_t offset, T& out)
     return file.read(reinterpret_cast<char*>(&out), sizeof(T)) == qint64(sizeof(T));
 }
 
+// A listed name that stays inside the root.
+bool inRoot(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(u'/') && QDir::cleanPath(name) == name &&
+           name != u".." && !name.startsWith(QLatin1String("../"));
+}
+
+QStringList unmatchedFiles(const nlohmann::json& doc, const SigningFacts::Copy& copy)
+{
+    const QString exe = QFileInfo(copy.executable).fileName();
+    std::set<QString> listed;
+    std::set<QString> unmatched;
+    for (const auto& [key, value] : doc.items()) {
+        if (!key.starts_with(kHashPrefix))
+            continue;
+        const QString name = QString::fromStdString(key.substr(kHashPrefix.size()));
+        listed.insert(name);
+        std::optional<QByteArray> hash;
+        if (name == exe)
+            hash =
+                copy.executableHash ? copy.executableHash : SigningFacts::fileHash(copy.executable);
+        else if (inRoot(name))
+            hash = SigningFacts::fileHash(copy.root + u'/' + name);
+        if (!value.is_string() || !hash ||
+            QByteArray::fromStdString(value.get<std::string>()).toLower() != *hash)
+            unmatched.insert(name);
+    }
+    if (!listed.contains(exe))
+        unmatched.insert(exe);
+    // a link or an unreadable file named as a module counts too
+    const QStringList present =
+        QDir(copy.root).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& file : present) {
+        if (ModuleLoader::isFileName(file) && !listed.contains(file))
+            unmatched.insert(file);
+    }
+    return QStringList(unmatched.cbegin(), unmatched.cend());
+}
+
 } // namespace
+
+std::optional<QByteArray> SigningFacts::fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return hash.result().toHex();
+}
 
 const std::set<QString>& SigningFacts::expected()
 {
@@ -60,13 +104,13 @@ const std::set<QString>& SigningFacts::expected()
 
 SigningFacts SigningFacts::current()
 {
-    const InstallRoot::Running& running = InstallRoot::running();
-    // hashed once: the executable does not change under a running process
-    static const std::optional<QByteArray> hash = fileHash(running.executable);
-    return read({.root = running.root,
-                 .executable = running.executable,
-                 .publicKey = UpdateRules::buildTrust().publicKey,
-                 .executableHash = hash});
+    static const SigningFacts facts = [] {
+        const InstallRoot::Running& running = InstallRoot::running();
+        return read({.root = running.root,
+                     .executable = running.executable,
+                     .publicKey = UpdateRules::buildTrust().publicKey});
+    }();
+    return facts;
 }
 
 SigningFacts SigningFacts::read(const Copy& copy)
@@ -75,25 +119,21 @@ SigningFacts SigningFacts::read(const Copy& copy)
     facts.hardened = hardenedElf(copy.executable);
     if (copy.root.isEmpty())
         return facts;
-    const std::optional<QByteArray> key = UpdateRules::rawKey(copy.publicKey);
     const std::optional<QByteArray> manifest =
         readAll(copy.root + QStringLiteral("/bundle.json"), 1 << 20);
-    const std::optional<QByteArray> signature =
-        readAll(copy.root + QStringLiteral("/bundle.json.sig"), 64);
-    if (!key || !manifest || !signature ||
-        !Crypto::ed25519Verify(*key, reinterpret_cast<const unsigned char*>(manifest->constData()),
-                               std::size_t(manifest->size()), *signature))
+    if (!manifest)
         return facts;
     const nlohmann::json doc = nlohmann::json::parse(
         manifest->constData(), manifest->constData() + manifest->size(), nullptr, false);
     if (!doc.is_object())
         return facts;
-    const std::string hashKey = "sha256:" + QFileInfo(copy.executable).fileName().toStdString();
-    const auto listed = doc.find(hashKey);
-    const std::optional<QByteArray> hash =
-        copy.executableHash ? copy.executableHash : fileHash(copy.executable);
-    if (listed == doc.end() || !listed->is_string() || !hash ||
-        QByteArray::fromStdString(listed->get<std::string>()) != *hash)
+    facts.unmatched = unmatchedFiles(doc, copy);
+    const std::optional<QByteArray> key = UpdateRules::rawKey(copy.publicKey);
+    const std::optional<QByteArray> signature =
+        readAll(copy.root + QStringLiteral("/bundle.json.sig"), 64);
+    if (!key || !signature || !facts.unmatched.isEmpty() ||
+        !Crypto::ed25519Verify(*key, reinterpret_cast<const unsigned char*>(manifest->constData()),
+                               std::size_t(manifest->size()), *signature))
         return facts;
     facts.team = UpdateRules::keyId(copy.publicKey);
     if (const auto list = doc.find(entitlementsKey); list != doc.end() && list->is_string()) {

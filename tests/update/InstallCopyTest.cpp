@@ -6,6 +6,7 @@
 #include "settingswindow/AppIcon.h"
 #include "support/Until.h"
 #include "update/InstallRules.h"
+#include "update/SigningFacts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -156,6 +157,63 @@ TEST_F(InstallCopyTest, FromABuildFolderLaysOutARootAndAddsItToTheDesktop)
     const QFileInfo link(home + QStringLiteral("/.local/bin/ombry"));
     EXPECT_TRUE(link.isSymLink());
     EXPECT_EQ(link.symLinkTarget(), installed);
+}
+
+TEST_F(InstallCopyTest, FromABuildFolderCarriesItsModulesWithTheirHashes)
+{
+    const QString build = QFileInfo(exe).path();
+    writeFile(build + QStringLiteral("/libombry_pdf.so"), "pdf module");
+    writeFile(build + QStringLiteral("/libombry_ocr.so"), "ocr module");
+    writeFile(build + QStringLiteral("/libombry_testprobe.so"), "not shipped");
+    // what lands is hashed, not what the build held
+    InstallCopy::Ops ops = InstallCopy::systemOps();
+    const auto real = ops.copyFile;
+    ops.copyFile = [&](const QString& from, const QString& to, QString* error) {
+        if (!real(from, to, error))
+            return false;
+        if (to.endsWith(QStringLiteral("/libombry_ocr.so")))
+            writeFile(to, "ocr module, rebuilt");
+        return true;
+    };
+    InstallCopy::Source source = fromBuild();
+    source.modules = {QStringLiteral("pdf"), QStringLiteral("ocr"), QStringLiteral("speech")};
+    ASSERT_EQ(InstallCopy::copy(source, ops), std::nullopt);
+
+    EXPECT_EQ(QDir(target()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("bundle.json"), QStringLiteral("libombry_ocr.so"),
+                           QStringLiteral("libombry_pdf.so"), QStringLiteral("ombry")}));
+    EXPECT_EQ(fileBytes(target() + QStringLiteral("/libombry_pdf.so")), "pdf module");
+    const QByteArray bundle = fileBytes(target() + QStringLiteral("/bundle.json"));
+    const auto sha = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"ombry", fileBytes(exe)},
+                                      {"libombry_pdf.so", "pdf module"},
+                                      {"libombry_ocr.so", "ocr module, rebuilt"}})
+        EXPECT_TRUE(bundle.contains("\"sha256:" + QByteArray(name) + "\": \"" + sha(bytes) + '"'))
+            << name << "\n"
+            << bundle.toStdString();
+    EXPECT_FALSE(bundle.contains("speech"));
+    EXPECT_TRUE(InstallRoot::read(target()));
+    // the copy vouches for every file it holds
+    EXPECT_EQ(
+        SigningFacts::read({.root = target(), .executable = target() + QStringLiteral("/ombry")})
+            .unmatched,
+        QStringList());
+
+    // a module that cannot be copied fails the whole copy
+    InstallCopy::Ops failing = InstallCopy::systemOps();
+    failing.copyFile = [&](const QString& from, const QString& to, QString* error) {
+        if (from.endsWith(QStringLiteral("/libombry_pdf.so"))) {
+            *error = QStringLiteral("Input/output error");
+            return false;
+        }
+        return real(from, to, error);
+    };
+    const QByteArray before = contentHash(target());
+    EXPECT_EQ(InstallCopy::copy(source, failing), kRefused);
+    EXPECT_EQ(contentHash(target()), before);
+    EXPECT_FALSE(QFileInfo::exists(staging()));
 }
 
 TEST_F(InstallCopyTest, FromARootCopiesLinksAsLinksAndReplacesTheOldTarget)

@@ -5,10 +5,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -34,28 +37,58 @@ void flipLastByte(const QString& path)
     f.write(bytes);
 }
 
-TEST(SigningFacts, ARootSignedByTheReleaseToolAndItsAlteredForms)
+void writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QTemporaryDir work;
-    const QString key = work.filePath(QStringLiteral("release.pem"));
-    ASSERT_TRUE(
-        run(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
-                                        QStringLiteral("ed25519"), QStringLiteral("-out"), key}));
-    const auto der =
-        run(QStringLiteral("openssl"),
-            {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
-             QStringLiteral("-outform"), QStringLiteral("DER")});
-    ASSERT_TRUE(der);
-    const QString publicKey = QString::fromLatin1(der->right(32).toBase64());
-    const QString root = work.filePath(QStringLiteral("root"));
-    QDir().mkpath(root);
-    const QString exe = root + QStringLiteral("/ombry");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBRY_LAZY_EXE), exe));
-    ASSERT_TRUE(run(QStringLiteral(OMBRY_RELEASE_TOOL),
-                    {root, key, work.filePath(QStringLiteral("out")), QStringLiteral("--version"),
-                     QStringLiteral("1.0"), QStringLiteral("--build"), QStringLiteral("7")}));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
 
-    const SigningFacts::Copy copy{.root = root, .executable = exe, .publicKey = publicKey};
+// A release key, and roots signed with it by the release tool.
+class SigningFactsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        key = work.filePath(QStringLiteral("release.pem"));
+        ASSERT_TRUE(run(QStringLiteral("openssl"),
+                        {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                         QStringLiteral("ed25519"), QStringLiteral("-out"), key}));
+        const auto der =
+            run(QStringLiteral("openssl"),
+                {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
+                 QStringLiteral("-outform"), QStringLiteral("DER")});
+        ASSERT_TRUE(der);
+        publicKey = QString::fromLatin1(der->right(32).toBase64());
+    }
+
+    // A signed root `name`: the executable, a module and a file in a folder.
+    SigningFacts::Copy signedRoot(const QString& name)
+    {
+        const QString root = work.filePath(name);
+        const QString exe = root + QStringLiteral("/ombry");
+        QDir().mkpath(root);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(OMBRY_LAZY_EXE), exe));
+        writeBytes(root + QStringLiteral("/libombry_pdf.so"), "the module");
+        writeBytes(root + QStringLiteral("/data/table.txt"), "a table");
+        EXPECT_TRUE(run(QStringLiteral(OMBRY_RELEASE_TOOL),
+                        {root, key, work.filePath(name + QStringLiteral("-out")),
+                         QStringLiteral("--version"), QStringLiteral("1.0"),
+                         QStringLiteral("--build"), QStringLiteral("7")}));
+        return {.root = root, .executable = exe, .publicKey = publicKey};
+    }
+
+    QTemporaryDir work;
+    QString key;
+    QString publicKey;
+};
+
+TEST_F(SigningFactsTest, ARootSignedByTheReleaseToolAndItsAlteredForms)
+{
+    const SigningFacts::Copy copy = signedRoot(QStringLiteral("root"));
+    const QString root = copy.root;
+    const QString exe = copy.executable;
     QFile signedExe(exe);
     ASSERT_TRUE(signedExe.open(QIODevice::ReadOnly));
     const QByteArray signedHash =
@@ -65,6 +98,7 @@ TEST(SigningFacts, ARootSignedByTheReleaseToolAndItsAlteredForms)
     EXPECT_EQ(signed_.team, UpdateRules::keyId(publicKey));
     EXPECT_EQ(signed_.team->size(), 10);
     EXPECT_EQ(signed_.entitlements, SigningFacts::expected());
+    EXPECT_EQ(signed_.unmatched, QStringList());
 
     // another key, the build folder: nothing signed
     SigningFacts::Copy otherKey = copy;
@@ -81,7 +115,7 @@ TEST(SigningFacts, ARootSignedByTheReleaseToolAndItsAlteredForms)
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("x");
     }
-    EXPECT_EQ(SigningFacts::read(copy), SigningFacts{});
+    EXPECT_EQ(SigningFacts::read(copy), SigningFacts{.unmatched = {QStringLiteral("ombry")}});
 
     // one byte of the manifest changed (the executable's hash handed in as signed)
     SigningFacts::Copy hashed = copy;
@@ -91,6 +125,72 @@ TEST(SigningFacts, ARootSignedByTheReleaseToolAndItsAlteredForms)
     const SigningFacts altered = SigningFacts::read(hashed);
     EXPECT_EQ(altered.team, std::nullopt);
     EXPECT_TRUE(altered.entitlements.empty());
+}
+
+// Every listed file must match and every module be listed, whether the
+// signature verifies or not; the signer is named only then.
+TEST_F(SigningFactsTest, ASwappedOrUnlistedFileLeavesTheRootUnsigned)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& root)> alter;
+        QStringList unmatched;
+    };
+    const Case cases[] = {
+        {"a_module_swapped",
+         [](const QString& root) {
+             writeBytes(root + QStringLiteral("/libombry_pdf.so"), "another module");
+         },
+         {QStringLiteral("libombry_pdf.so")}},
+        {"a_listed_module_removed",
+         [](const QString& root) { QFile::remove(root + QStringLiteral("/libombry_pdf.so")); },
+         {QStringLiteral("libombry_pdf.so")}},
+        {"a_module_added_after_signing",
+         [](const QString& root) {
+             writeBytes(root + QStringLiteral("/libombry_speech.so"), "unlisted");
+         },
+         {QStringLiteral("libombry_speech.so")}},
+        {"a_module_added_as_a_link",
+         [](const QString& root) {
+             ASSERT_TRUE(QFile::link(QStringLiteral("libombry_pdf.so"),
+                                     root + QStringLiteral("/libombry_ocr.so")));
+         },
+         {QStringLiteral("libombry_ocr.so")}},
+        {"a_file_in_a_folder_changed",
+         [](const QString& root) { writeBytes(root + QStringLiteral("/data/table.txt"), "x"); },
+         {QStringLiteral("data/table.txt")}},
+        {"the_executable_and_a_module_swapped",
+         [](const QString& root) {
+             writeBytes(root + QStringLiteral("/ombry"), "another executable");
+             writeBytes(root + QStringLiteral("/libombry_pdf.so"), "another module");
+         },
+         {QStringLiteral("libombry_pdf.so"), QStringLiteral("ombry")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SigningFacts::Copy copy = signedRoot(QString::fromLatin1(c.name));
+        c.alter(copy.root);
+        const SigningFacts facts = SigningFacts::read(copy);
+        EXPECT_EQ(facts.team, std::nullopt);
+        EXPECT_TRUE(facts.entitlements.empty());
+        EXPECT_EQ(facts.unmatched, c.unmatched);
+    }
+
+    // a listed hash in capitals still matches; one changed afterwards in an
+    // unsigned root still names its file
+    const SigningFacts::Copy copy = signedRoot(QStringLiteral("capitals"));
+    QFile bundle(copy.root + QStringLiteral("/bundle.json"));
+    ASSERT_TRUE(bundle.open(QIODevice::ReadOnly));
+    QByteArray text = bundle.readAll();
+    bundle.close();
+    const QByteArray hash = *SigningFacts::fileHash(copy.root + QStringLiteral("/libombry_pdf.so"));
+    ASSERT_TRUE(text.contains(hash));
+    writeBytes(copy.root + QStringLiteral("/bundle.json"), text.replace(hash, hash.toUpper()));
+    EXPECT_EQ(SigningFacts::read(copy).unmatched, QStringList());
+    writeBytes(copy.root + QStringLiteral("/bundle.json"),
+               text.replace(hash.toUpper(), QByteArray(64, 'a')));
+    EXPECT_EQ(SigningFacts::read(copy).unmatched, QStringList{QStringLiteral("libombry_pdf.so")});
 }
 
 TEST(SigningFacts, HardenedOnlyForAFullyProtectedExecutable)
