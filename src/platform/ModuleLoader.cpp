@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace ModuleLoader {
 namespace {
@@ -31,6 +32,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() { reset(); }
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
     void reset(int fd = -1)
     {
         if (m_fd >= 0)
@@ -142,6 +144,10 @@ Result loadLocked(State& s, const char* name, int version)
     if (!handle)
         return {.problem = QStringLiteral("%1 could not be loaded: %2")
                                .arg(file, QString::fromLocal8Bit(dlerror()))};
+    // kept open: the dynamic linker knows a module by the name it was opened
+    // with, and a later module given the same descriptor number would be
+    // taken for this one
+    fd.release();
     const std::string entry = std::string("ombry_module_") + name;
     auto* function = reinterpret_cast<void* (*)(int)>(::dlsym(handle, entry.c_str()));
     if (!function)
