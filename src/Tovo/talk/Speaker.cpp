@@ -1,125 +1,106 @@
 #include "Tovo/talk/Speaker.h"
 
 #include "base/Log.h"
+#include "platform/ModuleLoader.h"
+#include "platform/modules/SpeechApi.h"
 
-#include <QCoreApplication>
-#include <QLocale>
-#include <QPointer>
-#include <QTextToSpeech>
+#include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
-// The desktop's speech engine through Qt's text-to-speech module (speech-
-// dispatcher on Debian). An utterance ends when the engine, having spoken,
-// comes back to ready; the callback is handed to the GUI thread's queue.
+using LoadedSpeech = std::pair<SpeechApi*, QString>; // the module, else why not
+
+LoadedSpeech loadSpeech()
+{
+    QString problem;
+    SpeechApi* api = loadModule<SpeechApi>("speech", &problem);
+    return {api, problem};
+}
+
+// The desktop's speech engine from its module, loaded on a worker so that
+// the interface never waits on it; an utterance asked for meanwhile is said
+// once it is in.
 class SystemSpeaker final : public Speaker
 {
 public:
     void say(const QString& text, const QString& language, std::function<void()> then) override
     {
         silence();
-        start();
-        if (!available()) {
-            Log::line("[talk]", QStringLiteral("speech engine not ready · %1 characters in %2 "
-                                               "not read")
-                                    .arg(text.size())
-                                    .arg(language));
-            if (then)
-                then();
+        if (!m_loaded) {
+            m_pending = Pending{.text = text, .language = language, .then = std::move(then)};
+            prepare();
             return;
         }
-        chooseVoice(language);
-        Log::line("[talk]", QStringLiteral("speaking %1 characters in %2")
+        if (m_voice) {
+            m_voice->say(text, language, std::move(then));
+            return;
+        }
+        Log::line("[talk]", QStringLiteral("speech engine not ready · %1 characters in %2 "
+                                           "not read")
                                 .arg(text.size())
-                                .arg(m_synth->locale().name()));
-        m_done = std::move(then);
-        m_spoke = false;
-        m_synth->say(text);
-        if (m_synth->state() == QTextToSpeech::Error)
-            finish();
+                                .arg(language));
+        if (then)
+            then();
     }
 
     void silence() override
     {
-        m_done = {};
-        if (m_synth && m_synth->state() == QTextToSpeech::Speaking) {
-            m_synth->stop(QTextToSpeech::BoundaryHint::Immediate);
-            Log::line("[talk]", QStringLiteral("voice stopped"));
-        }
+        m_pending.reset();
+        if (m_voice)
+            m_voice->silence();
     }
 
     bool available() const override
     {
-        if (!m_started)
-            return !QTextToSpeech::availableEngines().isEmpty();
-        return m_synth && m_synth->state() != QTextToSpeech::Error;
+        if (!m_loaded)
+            adopt(loadSpeech());
+        return m_voice && m_voice->available();
     }
 
-    bool speaking() const override
+    bool speaking() const override { return m_voice && m_voice->speaking(); }
+
+    void prepare() override
     {
-        return m_synth && m_synth->state() == QTextToSpeech::Speaking;
+        if (m_loaded || m_loading)
+            return;
+        m_loading = true;
+        QtConcurrent::run(loadSpeech).then(&m_context, [this](const LoadedSpeech& loaded) {
+            m_loading = false;
+            adopt(loaded);
+            if (std::optional<Pending> pending = std::exchange(m_pending, std::nullopt))
+                say(pending->text, pending->language, std::move(pending->then));
+        });
     }
 
 private:
-    // The engine comes up with the first utterance, so that no speech server
-    // is started for a voice that never speaks.
-    void start()
+    struct Pending
     {
-        if (m_started)
+        QString text;
+        QString language;
+        std::function<void()> then;
+    };
+
+    // The first answer of the load counts; a second one changes nothing.
+    void adopt(const LoadedSpeech& loaded) const
+    {
+        if (m_loaded)
             return;
-        m_started = true;
-        const QStringList engines = QTextToSpeech::availableEngines();
-        if (engines.isEmpty()) {
-            Log::line("[talk]", QStringLiteral("no speech engine installed"));
-            return;
-        }
-        m_synth = new QTextToSpeech(engines.first(), QCoreApplication::instance());
-        m_default = m_synth->locale();
-        QObject::connect(
-            m_synth.data(), &QTextToSpeech::stateChanged, m_synth.data(),
-            [this](QTextToSpeech::State state) { stateChanged(state); }, Qt::QueuedConnection);
+        m_loaded = true;
+        if (loaded.first)
+            m_voice = loaded.first->voice([](const QString& line) { Log::line("[talk]", line); });
+        else
+            Log::line("[talk]", QStringLiteral("no speech module: ") + loaded.second);
     }
 
-    // The engine's voice for the locale, else the one it has.
-    void chooseVoice(const QString& language)
-    {
-        const QLocale wanted(QString(language).replace(u'-', u'_'));
-        QLocale use = m_default;
-        for (const QLocale& locale : m_synth->availableLocales()) {
-            if (locale.language() == wanted.language()) {
-                use = locale;
-                break;
-            }
-        }
-        if (use != m_synth->locale())
-            m_synth->setLocale(use);
-    }
-
-    void stateChanged(QTextToSpeech::State state)
-    {
-        if (state == QTextToSpeech::Speaking) {
-            m_spoke = true;
-            return;
-        }
-        // the ready of a stop comes before the next utterance speaks
-        if (state == QTextToSpeech::Error || (state == QTextToSpeech::Ready && m_spoke))
-            finish();
-    }
-
-    void finish()
-    {
-        m_spoke = false;
-        auto done = std::move(m_done);
-        m_done = {};
-        if (done)
-            done();
-    }
-
-    bool m_started = false;
-    QPointer<QTextToSpeech> m_synth; // a child of the application; none without an engine
-    QLocale m_default;               // the engine's own, for languages it has no voice for
-    std::function<void()> m_done;    // run once when the current utterance ends
-    bool m_spoke = false;            // the current utterance has begun
+    QObject m_context; // the load's answer comes to the interface's thread through it
+    bool m_loading = false;
+    mutable bool m_loaded = false;
+    mutable std::unique_ptr<SpeechApi::Voice> m_voice; // none when its module is missing
+    std::optional<Pending> m_pending;                  // asked for before the load was in
 };
 
 } // namespace

@@ -80,6 +80,8 @@ void Talk::listen()
 {
     cancelTimers();
     m_services.speaker->silence();
+    // the answer is spoken a few seconds on: its engine loads meanwhile
+    m_services.speaker->prepare();
     std::optional<QString> refusal;
     if (m_services.onCall())
         refusal = kCallRefusal;

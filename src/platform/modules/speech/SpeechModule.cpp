@@ -1,0 +1,143 @@
+#include "platform/modules/ModuleEntry.h"
+#include "platform/modules/SpeechApi.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QTextToSpeech>
+
+namespace {
+
+// The desktop's speech engine through Qt's text-to-speech module (speech-
+// dispatcher on Debian). An utterance ends when the engine, having spoken,
+// comes back to ready; the callback is handed to the GUI thread's queue.
+class QtVoice final : public SpeechApi::Voice
+{
+public:
+    explicit QtVoice(std::function<void(const QString&)> log)
+        : m_log(std::move(log))
+    {}
+    ~QtVoice() override { delete m_synth.data(); }
+
+    void say(const QString& text, const QString& language, std::function<void()> then) override
+    {
+        silence();
+        start();
+        if (!available()) {
+            m_log(QStringLiteral("speech engine not ready · %1 characters in %2 "
+                                 "not read")
+                      .arg(text.size())
+                      .arg(language));
+            if (then)
+                then();
+            return;
+        }
+        chooseVoice(language);
+        m_log(QStringLiteral("speaking %1 characters in %2")
+                  .arg(text.size())
+                  .arg(m_synth->locale().name()));
+        m_done = std::move(then);
+        m_spoke = false;
+        m_synth->say(text);
+        if (m_synth->state() == QTextToSpeech::Error)
+            finish();
+    }
+
+    void silence() override
+    {
+        m_done = {};
+        if (m_synth && m_synth->state() == QTextToSpeech::Speaking) {
+            m_synth->stop(QTextToSpeech::BoundaryHint::Immediate);
+            m_log(QStringLiteral("voice stopped"));
+        }
+    }
+
+    bool available() const override
+    {
+        if (!m_started)
+            return !QTextToSpeech::availableEngines().isEmpty();
+        return m_synth && m_synth->state() != QTextToSpeech::Error;
+    }
+
+    bool speaking() const override
+    {
+        return m_synth && m_synth->state() == QTextToSpeech::Speaking;
+    }
+
+private:
+    // The engine comes up with the first utterance, so that no speech server
+    // is started for a voice that never speaks.
+    void start()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        const QStringList engines = QTextToSpeech::availableEngines();
+        if (engines.isEmpty()) {
+            m_log(QStringLiteral("no speech engine installed"));
+            return;
+        }
+        m_synth = new QTextToSpeech(engines.first(), QCoreApplication::instance());
+        m_default = m_synth->locale();
+        QObject::connect(
+            m_synth.data(), &QTextToSpeech::stateChanged, m_synth.data(),
+            [this](QTextToSpeech::State state) { stateChanged(state); }, Qt::QueuedConnection);
+    }
+
+    // The engine's voice for the locale, else the one it has.
+    void chooseVoice(const QString& language)
+    {
+        const QLocale wanted(QString(language).replace(u'-', u'_'));
+        QLocale use = m_default;
+        for (const QLocale& locale : m_synth->availableLocales()) {
+            if (locale.language() == wanted.language()) {
+                use = locale;
+                break;
+            }
+        }
+        if (use != m_synth->locale())
+            m_synth->setLocale(use);
+    }
+
+    void stateChanged(QTextToSpeech::State state)
+    {
+        if (state == QTextToSpeech::Speaking) {
+            m_spoke = true;
+            return;
+        }
+        // the ready of a stop comes before the next utterance speaks
+        if (state == QTextToSpeech::Error || (state == QTextToSpeech::Ready && m_spoke))
+            finish();
+    }
+
+    void finish()
+    {
+        m_spoke = false;
+        auto done = std::move(m_done);
+        m_done = {};
+        if (done)
+            done();
+    }
+
+    std::function<void(const QString&)> m_log;
+    bool m_started = false;
+    QPointer<QTextToSpeech> m_synth; // a child of the application; none without an engine
+    QLocale m_default;               // the engine's own, for languages it has no voice for
+    std::function<void()> m_done;    // run once when the current utterance ends
+    bool m_spoke = false;            // the current utterance has begun
+};
+
+class QtSpeech final : public SpeechApi
+{
+public:
+    std::unique_ptr<Voice> voice(std::function<void(const QString&)> log) override
+    {
+        return std::make_unique<QtVoice>(std::move(log));
+    }
+};
+
+QtSpeech speech;
+
+} // namespace
+
+OMBRY_MODULE_ENTRY(speech, SpeechApi, speech)
