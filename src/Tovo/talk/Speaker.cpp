@@ -5,6 +5,7 @@
 #include "platform/modules/SpeechApi.h"
 
 #include <QObject>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
@@ -12,25 +13,21 @@
 
 namespace {
 
-using LoadedSpeech = std::pair<SpeechApi*, QString>; // the module, else why not
-
-LoadedSpeech loadSpeech()
+void talkLog(const QString& line)
 {
-    QString problem;
-    SpeechApi* api = loadModule<SpeechApi>("speech", &problem);
-    return {api, problem};
+    Log::line("[talk]", line);
 }
 
-// The desktop's speech engine from its module, loaded on a worker so that
-// the interface never waits on it; an utterance asked for meanwhile is said
-// once it is in.
+// The desktop's speech engine from its module. The module is loaded and
+// the engine started on a worker, since the speech server may take seconds
+// to come up; an utterance asked for meanwhile is said once it is in.
 class SystemSpeaker final : public Speaker
 {
 public:
     void say(const QString& text, const QString& language, std::function<void()> then) override
     {
         silence();
-        if (!m_loaded) {
+        if (!m_ready) {
             m_pending = Pending{.text = text, .language = language, .then = std::move(then)};
             prepare();
             return;
@@ -39,10 +36,9 @@ public:
             m_voice->say(text, language, std::move(then));
             return;
         }
-        Log::line("[talk]", QStringLiteral("speech engine not ready · %1 characters in %2 "
-                                           "not read")
-                                .arg(text.size())
-                                .arg(language));
+        talkLog(QStringLiteral("speech engine not ready · %1 characters in %2 not read")
+                    .arg(text.size())
+                    .arg(language));
         if (then)
             then();
     }
@@ -56,21 +52,36 @@ public:
 
     bool available() const override
     {
-        if (!m_loaded)
-            adopt(loadSpeech());
-        return m_voice && m_voice->available();
+        if (m_ready)
+            return m_voice && m_voice->available();
+        // before the engine is started: whether one is installed
+        const SpeechApi* api = loadModule<SpeechApi>("speech");
+        return api && !api->engines().isEmpty();
     }
 
     bool speaking() const override { return m_voice && m_voice->speaking(); }
 
+    // The engine comes up with the first utterance or this, so that no speech
+    // server is started for a voice that never speaks.
     void prepare() override
     {
-        if (m_loaded || m_loading)
+        if (m_started)
             return;
-        m_loading = true;
-        QtConcurrent::run(loadSpeech).then(&m_context, [this](const LoadedSpeech& loaded) {
-            m_loading = false;
-            adopt(loaded);
+        m_started = true;
+        QtConcurrent::run([home = QThread::currentThread()] {
+            QString problem;
+            SpeechApi* api = loadModule<SpeechApi>("speech", &problem);
+            if (!api)
+                return Started{.problem = QStringLiteral("no speech module: ") + problem};
+            SpeechApi::Voice* voice = api->voice(home, talkLog);
+            if (!voice)
+                return Started{.problem = QStringLiteral("no speech engine installed")};
+            return Started{.voice = voice};
+        }).then(&m_context, [this](const Started& started) {
+            m_ready = true;
+            m_voice.reset(started.voice);
+            if (!m_voice)
+                talkLog(started.problem);
             if (std::optional<Pending> pending = std::exchange(m_pending, std::nullopt))
                 say(pending->text, pending->language, std::move(pending->then));
         });
@@ -83,24 +94,17 @@ private:
         QString language;
         std::function<void()> then;
     };
-
-    // The first answer of the load counts; a second one changes nothing.
-    void adopt(const LoadedSpeech& loaded) const
+    struct Started
     {
-        if (m_loaded)
-            return;
-        m_loaded = true;
-        if (loaded.first)
-            m_voice = loaded.first->voice([](const QString& line) { Log::line("[talk]", line); });
-        else
-            Log::line("[talk]", QStringLiteral("no speech module: ") + loaded.second);
-    }
+        SpeechApi::Voice* voice = nullptr; // handed over to m_voice
+        QString problem;                   // why there is none
+    };
 
-    QObject m_context; // the load's answer comes to the interface's thread through it
-    bool m_loading = false;
-    mutable bool m_loaded = false;
-    mutable std::unique_ptr<SpeechApi::Voice> m_voice; // none when its module is missing
-    std::optional<Pending> m_pending;                  // asked for before the load was in
+    QObject m_context; // the start's answer comes to the speaker's thread through it
+    bool m_started = false;
+    bool m_ready = false;                      // the start has answered
+    std::unique_ptr<SpeechApi::Voice> m_voice; // none without the module or an engine
+    std::optional<Pending> m_pending;          // asked for before the start answered
 };
 
 } // namespace

@@ -21,13 +21,11 @@ public:
     virtual void say(const QString& text, const QString& language, std::function<void()> then) = 0;
     // Drops the pending `then` and stops at once, not at a word boundary.
     virtual void silence() = 0;
-    // May load the engine's module where it runs, so ask it off the
-    // interface's thread or after prepare() has had its time.
     virtual bool available() const = 0;
     // An utterance is being read aloud now.
     virtual bool speaking() const = 0;
-    // Loads the engine on a worker ahead of the first say(), which otherwise
-    // waits for it; cheap when it is in.
+    // Starts the engine on a worker ahead of the first say(), which otherwise
+    // waits for it; cheap once it is started.
     virtual void prepare() {}
 
 protected:

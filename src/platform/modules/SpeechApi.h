@@ -1,20 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-#include <memory>
 
-// Qt's text to speech behind Tovo's speaker. Its voice lives on the
-// interface's thread.
+class QThread;
+
+// Qt's text to speech behind Tovo's speaker.
 struct SpeechApi
 {
     static constexpr int version = 1;
 
+    // The desktop's engine, used on one thread.
     struct Voice
     {
-        // Stops what is being said; `then` runs once on this thread when the
-        // utterance ends, at once when it cannot start.
+        // Stops what is being said; `then` runs once on the voice's thread
+        // when the utterance ends, at once when it cannot start.
         virtual void say(const QString& text, const QString& language,
                          std::function<void()> then) = 0;
         // Drops the pending `then` and stops at once.
@@ -23,9 +25,13 @@ struct SpeechApi
         virtual bool speaking() const = 0;
         virtual ~Voice() = default;
     };
-    // The desktop's engine, started with the first utterance; `log` hears
-    // what the engine did.
-    virtual std::unique_ptr<Voice> voice(std::function<void(const QString&)> log) = 0;
+
+    // The engines installed; cheap, any thread.
+    virtual QStringList engines() const = 0;
+    // For a worker: starts the first engine, which may take seconds while
+    // the speech server is spawned, and hands it to `home`, where the voice
+    // is used and deleted; null without an engine. `log` hears what it did.
+    virtual Voice* voice(QThread* home, std::function<void(const QString&)> log) = 0;
 
     virtual ~SpeechApi() = default;
 };

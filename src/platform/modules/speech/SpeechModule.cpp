@@ -5,24 +5,32 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTextToSpeech>
+#include <QThread>
 
 namespace {
 
 // The desktop's speech engine through Qt's text-to-speech module (speech-
 // dispatcher on Debian). An utterance ends when the engine, having spoken,
-// comes back to ready; the callback is handed to the GUI thread's queue.
+// comes back to ready; the callback is handed to the voice thread's queue.
 class QtVoice final : public SpeechApi::Voice
 {
 public:
-    explicit QtVoice(std::function<void(const QString&)> log)
+    // Made on a worker: connecting to the speech server is what takes long.
+    QtVoice(const QString& engine, QThread* home, std::function<void(const QString&)> log)
         : m_log(std::move(log))
-    {}
+        , m_synth(new QTextToSpeech(engine))
+        , m_default(m_synth->locale())
+    {
+        QObject::connect(
+            m_synth.data(), &QTextToSpeech::stateChanged, m_synth.data(),
+            [this](QTextToSpeech::State state) { stateChanged(state); }, Qt::QueuedConnection);
+        m_synth->moveToThread(home);
+    }
     ~QtVoice() override { delete m_synth.data(); }
 
     void say(const QString& text, const QString& language, std::function<void()> then) override
     {
         silence();
-        start();
         if (!available()) {
             m_log(QStringLiteral("speech engine not ready · %1 characters in %2 "
                                  "not read")
@@ -45,6 +53,7 @@ public:
 
     void silence() override
     {
+        settle();
         m_done = {};
         if (m_synth && m_synth->state() == QTextToSpeech::Speaking) {
             m_synth->stop(QTextToSpeech::BoundaryHint::Immediate);
@@ -52,12 +61,7 @@ public:
         }
     }
 
-    bool available() const override
-    {
-        if (!m_started)
-            return !QTextToSpeech::availableEngines().isEmpty();
-        return m_synth && m_synth->state() != QTextToSpeech::Error;
-    }
+    bool available() const override { return m_synth && m_synth->state() != QTextToSpeech::Error; }
 
     bool speaking() const override
     {
@@ -65,23 +69,13 @@ public:
     }
 
 private:
-    // The engine comes up with the first utterance, so that no speech server
-    // is started for a voice that never speaks.
-    void start()
+    // On the voice's thread: the engine becomes the application's child, so
+    // that it goes before the application does.
+    void settle()
     {
-        if (m_started)
-            return;
-        m_started = true;
-        const QStringList engines = QTextToSpeech::availableEngines();
-        if (engines.isEmpty()) {
-            m_log(QStringLiteral("no speech engine installed"));
-            return;
-        }
-        m_synth = new QTextToSpeech(engines.first(), QCoreApplication::instance());
-        m_default = m_synth->locale();
-        QObject::connect(
-            m_synth.data(), &QTextToSpeech::stateChanged, m_synth.data(),
-            [this](QTextToSpeech::State state) { stateChanged(state); }, Qt::QueuedConnection);
+        if (m_synth && !m_synth->parent() && QCoreApplication::instance() &&
+            QCoreApplication::instance()->thread() == m_synth->thread())
+            m_synth->setParent(QCoreApplication::instance());
     }
 
     // The engine's voice for the locale, else the one it has.
@@ -120,8 +114,7 @@ private:
     }
 
     std::function<void(const QString&)> m_log;
-    bool m_started = false;
-    QPointer<QTextToSpeech> m_synth; // a child of the application; none without an engine
+    QPointer<QTextToSpeech> m_synth; // a child of the application once settled
     QLocale m_default;               // the engine's own, for languages it has no voice for
     std::function<void()> m_done;    // run once when the current utterance ends
     bool m_spoke = false;            // the current utterance has begun
@@ -130,9 +123,13 @@ private:
 class QtSpeech final : public SpeechApi
 {
 public:
-    std::unique_ptr<Voice> voice(std::function<void(const QString&)> log) override
+    QStringList engines() const override { return QTextToSpeech::availableEngines(); }
+    Voice* voice(QThread* home, std::function<void(const QString&)> log) override
     {
-        return std::make_unique<QtVoice>(std::move(log));
+        const QStringList installed = engines();
+        if (installed.isEmpty())
+            return nullptr;
+        return new QtVoice(installed.first(), home, std::move(log));
     }
 };
 
