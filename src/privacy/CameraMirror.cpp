@@ -83,8 +83,19 @@ void CameraMirror::toggle()
 
 void CameraMirror::start()
 {
-    if (m_running)
+    if (m_running || m_readying)
         return;
+    m_readying = true;
+    m_services.camera.whenReady([mirror = QPointer(this)] {
+        if (!mirror)
+            return;
+        mirror->m_readying = false;
+        mirror->startReady();
+    });
+}
+
+void CameraMirror::startReady()
+{
     // Linux asks nothing of the user: the device node's mode decides
     if (const std::optional<QString> input = m_services.camera.defaultInput();
         input && !m_services.camera.allowed(*input)) {

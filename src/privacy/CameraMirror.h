@@ -74,6 +74,7 @@ signals:
     void runningChanged();
 
 private:
+    void startReady();
     void begin();
     void say(const QString& title, const QString& line, NotePill::Tint tint);
     void placePanel();
@@ -84,6 +85,7 @@ private:
     CameraMirrorServices m_services;
     bool m_running = false;
     bool m_session = false;                    // the camera's input is open
+    bool m_readying = false;                   // a start waits on the camera's load
     std::unique_ptr<MirrorView> m_panel;       // a top-level window, hidden when off
     WorkItem m_autoStop;                       // the 5-minute stop while running
     QMetaObject::Connection m_stacking;        // keeps the panel under the notch while on

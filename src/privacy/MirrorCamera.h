@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,9 +14,13 @@ class MirrorCamera : public QObject
 {
     Q_OBJECT
 public:
-    // Qt Multimedia (through GStreamer's v4l2src). Cheap to make: no device is
-    // looked at before the first call.
+    // Qt Multimedia (through GStreamer's v4l2src), from its module. Cheap to
+    // make: nothing is loaded and no device is looked at before whenReady().
     static std::unique_ptr<MirrorCamera> createSystem();
+
+    // Runs `ready` on this object's thread once the calls below can be made:
+    // at once when they can, else after a load on a worker.
+    virtual void whenReady(std::function<void()> ready) { ready(); }
 
     // The default video input's id (its device node); none without a camera.
     virtual std::optional<QString> defaultInput() = 0;

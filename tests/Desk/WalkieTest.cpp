@@ -1,6 +1,7 @@
 #include "Desk/nearby/Walkie.h"
 
 #include "Desk/nearby/ClipRecorder.h"
+#include "support/ModuleProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,8 +74,10 @@ TEST(ClipRecorder, StopsAtThirtySecondsAndWritesAnAacFile)
     QTemporaryDir dir;
     const QString url = dir.filePath("clip.m4a");
     ClipRecorder recorder(url);
+    EXPECT_FALSE(moduleMapped("av"));
     feed([&](const AudioBuffer& b) { recorder.write(b); }, 45 * kRate);
     const double length = recorder.close();
+    EXPECT_TRUE(moduleMapped("av"));
     EXPECT_GE(length, 30.0);
     EXPECT_LT(length, 30.0 + double(kBuffer) / kRate);
 
@@ -86,6 +89,17 @@ TEST(ClipRecorder, StopsAtThirtySecondsAndWritesAnAacFile)
     // closed: later buffers change nothing
     recorder.write(Tone().next());
     EXPECT_EQ(recorder.close(), length);
+}
+
+TEST(ClipRecorder, WithoutItsEncoderModuleLeavesNoFile)
+{
+    ModulesAbsent absent;
+    QTemporaryDir dir;
+    const QString url = dir.filePath("clip.m4a");
+    ClipRecorder recorder(url);
+    feed([&](const AudioBuffer& b) { recorder.write(b); }, kRate);
+    EXPECT_EQ(recorder.close(), 0);
+    EXPECT_FALSE(QFileInfo::exists(url));
 }
 
 TEST(ClipRecorder, RefusesAFileThatAlreadyExists)

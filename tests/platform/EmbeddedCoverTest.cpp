@@ -2,6 +2,7 @@
 // MPEG-4 ones by ffmpeg, each with a red picture where the reader should look.
 #include "platform/EmbeddedCover.h"
 
+#include "support/ModuleProbe.h"
 #include "support/TaggedAudio.h"
 #include "support/Until.h"
 
@@ -152,6 +153,20 @@ TEST(EmbeddedCover, AFifoIsNotWaitedOn)
     }
     EXPECT_TRUE(done) << "the read waited for a writer";
     EXPECT_TRUE(read.result().isEmpty());
+}
+
+TEST(EmbeddedCover, TheTagReaderLoadsWithTheFirstFileAndItsAbsenceReadsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = saved(dir.filePath("a.mp3"), TaggedAudio::mp3({{.data = kRedPng}}));
+    ASSERT_FALSE(path.isEmpty());
+    {
+        ModulesAbsent absent;
+        EXPECT_TRUE(EmbeddedCover::shared().picture(path, 1 << 20).isEmpty());
+    }
+    EXPECT_FALSE(moduleMapped("taglib"));
+    EXPECT_EQ(EmbeddedCover::shared().picture(path, 1 << 20), kRedPng);
+    EXPECT_TRUE(moduleMapped("taglib"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ModuleLoader.h"
 
+#include "platform/modules/AacEncoderApi.h"
 #include "platform/probe/ProbeApi.h"
 #include "support/ModuleProbe.h"
 
@@ -59,6 +60,13 @@ TEST_F(ModuleLoaderTest, LoadsOnFirstUseFromBesideTheCoreAndOnlyOnce)
     EXPECT_EQ(api->answer(), 42);
     EXPECT_TRUE(moduleMapped("testprobe"));
     EXPECT_EQ(loadModule<ProbeApi>("testprobe"), api);
+}
+
+TEST_F(ModuleLoaderTest, AModuleLoadedAfterAnotherAnswersWithItsOwnEntry)
+{
+    ASSERT_NE(loadModule<ProbeApi>("testprobe"), nullptr);
+    QString problem;
+    EXPECT_NE(loadModule<AacEncoderApi>("av", &problem), nullptr) << problem.toStdString();
 }
 
 TEST_F(ModuleLoaderTest, RefusesWithAReason)

@@ -3,6 +3,8 @@
 #include "fakes/FakeMirrorCamera.h"
 #include "fakes/FakeWorkQueue.h"
 #include "privacy/views/MirrorView.h"
+#include "support/ModuleProbe.h"
+#include "support/Until.h"
 
 #include <QImage>
 #include <QPainter>
@@ -172,22 +174,47 @@ TEST(CameraMirror, PictureIsMirroredAndFillsThePanel)
     EXPECT_FALSE(rig.mirror.panel()->hasPicture());
 }
 
-TEST(CameraMirror, WithoutACameraTheSystemBackendSaysNoCamera)
+// The system backend, its module loaded with the first start: without a
+// camera, or without the module, the mirror says there is no camera.
+struct SystemMirrorRig
 {
-    const std::unique_ptr<MirrorCamera> camera = MirrorCamera::createSystem();
-    if (camera->defaultInput())
-        GTEST_SKIP() << "this machine has a camera";
+    std::unique_ptr<MirrorCamera> camera = MirrorCamera::createSystem();
     FakeWorkQueue queue;
     std::vector<NotePill> pills;
-    CameraMirror mirror({.camera = *camera,
+    CameraMirror mirror{{.camera = *camera,
                          .queue = queue,
                          .callUnderWay = [] { return false; },
-                         .offer = [&pills](const NotePill& p, double) { pills.push_back(p); },
-                         .stageRefresh = [] {}});
-    mirror.start();
-    EXPECT_FALSE(mirror.running());
-    ASSERT_EQ(pills.size(), 1u);
-    EXPECT_EQ(pills[0].title, "No camera");
+                         .offer = [this](const NotePill& p, double) { pills.push_back(p); },
+                         .stageRefresh = [] {}}};
+};
+
+TEST(CameraMirror, WithoutACameraTheSystemBackendSaysNoCamera)
+{
+    SystemMirrorRig rig;
+    EXPECT_FALSE(moduleMapped("multimedia"));
+    bool ready = false;
+    rig.camera->whenReady([&] { ready = true; });
+    ASSERT_TRUE(until([&] { return ready; }));
+    EXPECT_TRUE(moduleMapped("multimedia"));
+    if (rig.camera->defaultInput())
+        GTEST_SKIP() << "this machine has a camera";
+    rig.mirror.start();
+    EXPECT_FALSE(rig.mirror.running());
+    ASSERT_EQ(rig.pills.size(), 1u);
+    EXPECT_EQ(rig.pills[0].title, "No camera");
+}
+
+TEST(CameraMirror, WithoutItsModuleTheSystemBackendSaysNoCamera)
+{
+    ModulesAbsent absent;
+    SystemMirrorRig rig;
+    rig.mirror.start();
+    rig.mirror.start(); // a second start while the first waits adds nothing
+    ASSERT_TRUE(until([&] { return !rig.pills.empty(); }));
+    EXPECT_FALSE(rig.mirror.running());
+    EXPECT_EQ(rig.pills[0].title, "No camera");
+    EXPECT_EQ(rig.pills.size(), 1u);
+    EXPECT_FALSE(moduleMapped("multimedia"));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "Desk/nearby/ClipPlayer.h"
 
-#include <QAudioOutput>
+#include "base/Log.h"
+#include "platform/ModuleLoader.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 ClipPlayer& ClipPlayer::shared()
 {
@@ -25,12 +26,9 @@ QString ClipPlayer::playing() const
 
 void ClipPlayer::stop()
 {
-    if (m_player) {
-        m_player->disconnect(this);
+    m_wanted.clear();
+    if (m_player)
         m_player->stop();
-    }
-    m_player.reset();
-    m_output.reset();
     setPlaying({});
 }
 
@@ -40,17 +38,35 @@ void ClipPlayer::play(const QString& path)
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable())
         return;
-    m_output = std::make_unique<QAudioOutput>();
-    m_player = std::make_unique<QMediaPlayer>();
-    m_player->setAudioOutput(m_output.get());
-    connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) {
-                setPlaying(state == QMediaPlayer::PlayingState ? m_player->source().toLocalFile()
-                                                               : QString());
-            });
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this] { setPlaying({}); });
-    m_player->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
-    m_player->play();
+    m_wanted = file.absoluteFilePath();
+    if (m_loaded) {
+        if (m_player)
+            m_player->play(std::exchange(m_wanted, {}));
+        return;
+    }
+    if (m_loading)
+        return;
+    m_loading = true;
+    // mapping Qt Multimedia and starting its backend take longer than a frame:
+    // never on the interface's thread
+    QtConcurrent::run([] {
+        QString problem;
+        MediaApi* api = loadModule<MediaApi>("multimedia", &problem);
+        if (api)
+            api->warmPlayer();
+        return std::pair(api, problem);
+    }).then(this, [this](const std::pair<MediaApi*, QString>& loaded) {
+        m_loading = false;
+        m_loaded = true;
+        if (!loaded.first) {
+            Log::line("[desk]", QStringLiteral("voice clips cannot play: ") + loaded.second);
+            m_wanted.clear();
+            return;
+        }
+        m_player = loaded.first->player([this](const QString& path) { setPlaying(path); });
+        if (!m_wanted.isEmpty())
+            m_player->play(std::exchange(m_wanted, {}));
+    });
 }
 
 void ClipPlayer::setPlaying(const QString& path)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/modules/MediaApi.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
-
-class QAudioOutput;
-class QMediaPlayer;
 
 // Plays received voice clips, one at a time: a new clip stops the last.
 class ClipPlayer : public QObject
@@ -17,7 +16,8 @@ public:
     explicit ClipPlayer(QObject* parent = nullptr);
     ~ClipPlayer() override;
 
-    // A missing or unreadable file plays nothing.
+    // A missing or unreadable file plays nothing. The first clip waits for
+    // the player's module, loaded on a worker.
     void play(const QString& path);
     void stop();
 
@@ -28,8 +28,10 @@ signals:
     void playingChanged();
 
 private:
-    std::unique_ptr<QMediaPlayer> m_player;
-    std::unique_ptr<QAudioOutput> m_output;
+    bool m_loading = false;
+    bool m_loaded = false;
+    std::unique_ptr<MediaApi::Player> m_player; // none when its module is missing
+    QString m_wanted;                           // the clip to play once the module is in
     QString m_playing;
     void setPlaying(const QString& path);
 };

@@ -1,125 +1,110 @@
 #include "Tovo/talk/Speaker.h"
 
 #include "base/Log.h"
+#include "platform/ModuleLoader.h"
+#include "platform/modules/VoiceApi.h"
 
-#include <QCoreApplication>
-#include <QLocale>
-#include <QPointer>
-#include <QTextToSpeech>
+#include <QObject>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
-// The desktop's speech engine through Qt's text-to-speech module (speech-
-// dispatcher on Debian). An utterance ends when the engine, having spoken,
-// comes back to ready; the callback is handed to the GUI thread's queue.
+void talkLog(const QString& line)
+{
+    Log::line("[talk]", line);
+}
+
+// The desktop's speech engine from its module. The module is loaded and
+// the engine started on a worker, since the speech server may take seconds
+// to come up; an utterance asked for meanwhile is said once it is in.
 class SystemSpeaker final : public Speaker
 {
 public:
     void say(const QString& text, const QString& language, std::function<void()> then) override
     {
         silence();
-        start();
-        if (!available()) {
-            Log::line("[talk]", QStringLiteral("speech engine not ready · %1 characters in %2 "
-                                               "not read")
-                                    .arg(text.size())
-                                    .arg(language));
-            if (then)
-                then();
+        if (!m_ready) {
+            m_pending = Pending{.text = text, .language = language, .then = std::move(then)};
+            prepare();
             return;
         }
-        chooseVoice(language);
-        Log::line("[talk]", QStringLiteral("speaking %1 characters in %2")
-                                .arg(text.size())
-                                .arg(m_synth->locale().name()));
-        m_done = std::move(then);
-        m_spoke = false;
-        m_synth->say(text);
-        if (m_synth->state() == QTextToSpeech::Error)
-            finish();
+        if (m_voice) {
+            m_voice->say(text, language, std::move(then));
+            return;
+        }
+        talkLog(QStringLiteral("speech engine not ready · %1 characters in %2 not read")
+                    .arg(text.size())
+                    .arg(language));
+        if (then)
+            then();
     }
 
     void silence() override
     {
-        m_done = {};
-        if (m_synth && m_synth->state() == QTextToSpeech::Speaking) {
-            m_synth->stop(QTextToSpeech::BoundaryHint::Immediate);
-            Log::line("[talk]", QStringLiteral("voice stopped"));
-        }
+        m_pending.reset();
+        if (m_voice)
+            m_voice->silence();
     }
 
     bool available() const override
     {
-        if (!m_started)
-            return !QTextToSpeech::availableEngines().isEmpty();
-        return m_synth && m_synth->state() != QTextToSpeech::Error;
+        if (m_ready)
+            return m_voice && m_voice->available();
+        // before the engine is started: whether one is installed
+        const VoiceApi* api = loadModule<VoiceApi>("speech");
+        return api && !api->engines().isEmpty();
     }
 
-    bool speaking() const override
-    {
-        return m_synth && m_synth->state() == QTextToSpeech::Speaking;
-    }
+    bool speaking() const override { return m_voice && m_voice->speaking(); }
 
-private:
-    // The engine comes up with the first utterance, so that no speech server
-    // is started for a voice that never speaks.
-    void start()
+    // The engine comes up with the first utterance or this, so that no speech
+    // server is started for a voice that never speaks.
+    void prepare() override
     {
         if (m_started)
             return;
         m_started = true;
-        const QStringList engines = QTextToSpeech::availableEngines();
-        if (engines.isEmpty()) {
-            Log::line("[talk]", QStringLiteral("no speech engine installed"));
-            return;
-        }
-        m_synth = new QTextToSpeech(engines.first(), QCoreApplication::instance());
-        m_default = m_synth->locale();
-        QObject::connect(
-            m_synth.data(), &QTextToSpeech::stateChanged, m_synth.data(),
-            [this](QTextToSpeech::State state) { stateChanged(state); }, Qt::QueuedConnection);
+        QtConcurrent::run([home = QThread::currentThread()] {
+            QString problem;
+            VoiceApi* api = loadModule<VoiceApi>("speech", &problem);
+            if (!api)
+                return Started{.problem = QStringLiteral("no speech module: ") + problem};
+            VoiceApi::Voice* voice = api->voice(home, talkLog);
+            if (!voice)
+                return Started{.problem = QStringLiteral("no speech engine installed")};
+            return Started{.voice = voice};
+        }).then(&m_context, [this](const Started& started) {
+            m_ready = true;
+            m_voice.reset(started.voice);
+            if (!m_voice)
+                talkLog(started.problem);
+            if (std::optional<Pending> pending = std::exchange(m_pending, std::nullopt))
+                say(pending->text, pending->language, std::move(pending->then));
+        });
     }
 
-    // The engine's voice for the locale, else the one it has.
-    void chooseVoice(const QString& language)
+private:
+    struct Pending
     {
-        const QLocale wanted(QString(language).replace(u'-', u'_'));
-        QLocale use = m_default;
-        for (const QLocale& locale : m_synth->availableLocales()) {
-            if (locale.language() == wanted.language()) {
-                use = locale;
-                break;
-            }
-        }
-        if (use != m_synth->locale())
-            m_synth->setLocale(use);
-    }
-
-    void stateChanged(QTextToSpeech::State state)
+        QString text;
+        QString language;
+        std::function<void()> then;
+    };
+    struct Started
     {
-        if (state == QTextToSpeech::Speaking) {
-            m_spoke = true;
-            return;
-        }
-        // the ready of a stop comes before the next utterance speaks
-        if (state == QTextToSpeech::Error || (state == QTextToSpeech::Ready && m_spoke))
-            finish();
-    }
+        VoiceApi::Voice* voice = nullptr; // handed over to m_voice
+        QString problem;                   // why there is none
+    };
 
-    void finish()
-    {
-        m_spoke = false;
-        auto done = std::move(m_done);
-        m_done = {};
-        if (done)
-            done();
-    }
-
+    QObject m_context; // the start's answer comes to the speaker's thread through it
     bool m_started = false;
-    QPointer<QTextToSpeech> m_synth; // a child of the application; none without an engine
-    QLocale m_default;               // the engine's own, for languages it has no voice for
-    std::function<void()> m_done;    // run once when the current utterance ends
-    bool m_spoke = false;            // the current utterance has begun
+    bool m_ready = false;                      // the start has answered
+    std::unique_ptr<VoiceApi::Voice> m_voice; // none without the module or an engine
+    std::optional<Pending> m_pending;          // asked for before the start answered
 };
 
 } // namespace

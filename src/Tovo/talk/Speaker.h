@@ -24,6 +24,9 @@ public:
     virtual bool available() const = 0;
     // An utterance is being read aloud now.
     virtual bool speaking() const = 0;
+    // Starts the engine on a worker ahead of the first say(), which otherwise
+    // waits for it; cheap once it is started.
+    virtual void prepare() {}
 
 protected:
     Speaker() = default;

@@ -92,6 +92,9 @@ void Talk::listen()
     }
     setHeard({});
     setPhase(Phase::listening());
+    // the answer is spoken a few seconds on: its engine starts meanwhile
+    if (wantsVoice())
+        m_services.speaker->prepare();
     const int turn = ++m_session;
     if (!m_services.mic.listening()) {
         AskModel* model = m_services.model();
