@@ -136,9 +136,13 @@ private:
             // a source that sets its type list just after taking the selection
             const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
             if (e->window == m_read.owner && e->atom == m_typeList &&
-                e->state == XCB_PROPERTY_NEW_VALUE && (!m_read.done || m_read.failed) &&
-                !m_read.list)
+                e->state == XCB_PROPERTY_NEW_VALUE && (!m_read.done || m_read.failed)) {
+                // a read still on its way may have been answered before the
+                // list was set: the new read replaces it
+                if (m_read.list)
+                    xcb_discard_reply(m_c, *m_read.list);
                 askList();
+            }
         }
     }
 
