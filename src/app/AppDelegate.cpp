@@ -681,11 +681,6 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::launched()
 {
     MT::startObserving();
-    Font::registerInterface();
-    EditMenu::install();
-    Updater::shared().start();
-    MenuTarget::shared().onOpenSettings = [this] { reopen(); };
-
     NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,
                                          std::function<bool()> isMoving, int cycles) {
         auto bench = std::make_unique<FrameBench>(host, std::move(setOpen), std::move(isMoving),
@@ -708,6 +703,29 @@ void AppDelegate::launched()
         if (controller)
             controller->modeChanged();
     });
+    Displays::onPrefsChanged() = [controller] {
+        if (controller)
+            controller->displaysChanged();
+    };
+    watchScreens();
+    // the rest waits for the closed notch's first frame, one step a turn
+    m_controller->afterFirstFrame([this, pointer] {
+        startKeysAndCards();
+        m_controller->afterFirstFrame([this, pointer] {
+            startDay();
+            m_controller->afterFirstFrame([this, pointer] { startWatchers(pointer); });
+        });
+    });
+}
+
+// The hot keys, the media keys, the cards and the pill actions: what a
+// first key press or hover reaches.
+void AppDelegate::startKeysAndCards()
+{
+    Font::registerInterface();
+    EditMenu::install();
+    MenuTarget::shared().onOpenSettings = [this] { reopen(); };
+    QPointer<NotchController> controller(m_controller.get());
     VolumeKeys::shared().onKey = [controller](VolumeKey key, bool fine) {
         using K = NotchController::VolumeKey;
         if (controller)
@@ -732,7 +750,12 @@ void AppDelegate::launched()
     // the Tovo block runs only with the switch on at launch
     if (TovoSwitch::on())
         startTovo();
+}
 
+// The calendar and what follows it, the stage and the day's watchers.
+void AppDelegate::startDay()
+{
+    QPointer<NotchController> controller(m_controller.get());
     // the calendar, then the Notion model, whose items join the calendar's
     // lookups; the meeting watch sets the calendar's onChange
     CalendarModel::shared().start();
@@ -761,6 +784,13 @@ void AppDelegate::launched()
     };
     BluetoothWatch::shared().start();
     MeetingDrain::shared().start();
+}
+
+// The clipboard, the stash, the extras, the feeds of the closed notch, the
+// lock, the settings' shortcut, the session and the updater.
+void AppDelegate::startWatchers(PointerWatch* pointer)
+{
+    QPointer<NotchController> controller(m_controller.get());
     startClipboard();
     startStash(pointer);
     startWrapped();
@@ -786,12 +816,9 @@ void AppDelegate::launched()
         if (controller)
             controller->doctor(QStringLiteral("Checked by hand"));
     };
-    Displays::onPrefsChanged() = [controller] {
-        if (controller)
-            controller->displaysChanged();
-    };
-    watchScreens();
     watchWake();
+
+    Updater::shared().start();
 }
 
 void AppDelegate::reopen()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class NotchController;
+class PointerWatch;
 
 // The composition root of the notch application: starts every service in
 // its order, creates the one notch controller and connects them.
@@ -21,6 +22,9 @@ public:
     NotchController* controller() const { return m_controller.get(); }
 
 private:
+    void startKeysAndCards();
+    void startDay();
+    void startWatchers(PointerWatch* pointer);
     void watchScreens();
     void watchWake();
 

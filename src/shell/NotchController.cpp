@@ -267,12 +267,35 @@ void NotchController::start()
     watchPointer();
     m_visibility->observe();
     updateActivity();
-    warmUp();
+    // the open content mounts after the closed notch's first frame
+    afterFirstFrame([self] {
+        if (self)
+            self->warmUp();
+    });
     if (const std::optional<int> cycles = BenchSwitch::cycles())
         startBench(*cycles);
     else
         m_launch->run();
     updateHit(pointerLocation());
+}
+
+void NotchController::afterFirstFrame(std::function<void()> step)
+{
+    const auto queue = [this](std::function<void()> s) {
+        // a work item runs only while it is held
+        std::erase_if(m_firstFrameWork, [](const WorkItem& w) { return !w.pending(); });
+        m_firstFrameWork.push_back(m_queue->after(0, this, std::move(s)));
+    };
+    if (m_framed || m_shellHidden || !m_panel->isVisible()) {
+        queue(std::move(step));
+        return;
+    }
+    m_firstFrame.push_back(std::move(step));
+    m_panel->host()->firstPainted = [this, queue] {
+        m_framed = true;
+        for (std::function<void()>& s : std::exchange(m_firstFrame, {}))
+            queue(std::move(s));
+    };
 }
 
 NotchController::BenchFactory& NotchController::benchFactory()

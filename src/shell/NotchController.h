@@ -108,6 +108,10 @@ public:
 
     void start();
     void modeChanged() override;
+    // Runs `step` on the turn after the panel's first frame (on the next turn
+    // once that frame is past or the panel shows nothing): work no first frame
+    // needs waits for it. Steps run in the order given.
+    void afterFirstFrame(std::function<void()> step);
 
     // Builds and runs the frame bench on the panel when BRISEL_BENCH asks for
     // one; the application sets it, the controller keeps what it returns.
@@ -437,6 +441,9 @@ private:
 
     // placement
     bool m_shellHidden = false;
+    bool m_framed = false;                           // the panel's first frame is past
+    std::vector<std::function<void()>> m_firstFrame; // steps waiting for it
+    std::vector<WorkItem> m_firstFrameWork;          // the same, queued after it
     bool m_followsPointer = false;
     bool m_alertOut = false;
     bool m_takesMouse = false; // the pointer is over the live shape

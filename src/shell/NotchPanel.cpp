@@ -17,6 +17,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 GesturePhase phaseOf(Qt::ScrollPhase phase)
@@ -210,11 +212,12 @@ void NotchHostingView::paintEvent(QPaintEvent* event)
 {
     noteLayout();
     const QScopedValueRollback<bool> painting(g_painting, true);
-    if (paintPass) {
+    if (paintPass)
         paintPass(event->region(), [this, event] { QGraphicsView::paintEvent(event); });
-        return;
-    }
-    QGraphicsView::paintEvent(event);
+    else
+        QGraphicsView::paintEvent(event);
+    if (firstPainted)
+        std::exchange(firstPainted, {})();
 }
 
 void NotchHostingView::noteLayout()
@@ -276,6 +279,9 @@ void NotchPanel::orderFront()
 void NotchPanel::orderOut()
 {
     hide();
+    // what waits for the first frame does not wait on a panel taken down before it
+    if (m_host->firstPainted)
+        std::exchange(m_host->firstPainted, {})();
 }
 
 void NotchPanel::reassert()

@@ -61,6 +61,8 @@ public:
     // Set while a frame bench measures the panel: it runs each paint pass of
     // the viewport (over `region`, viewport coordinates) inside, to time it.
     std::function<void(const QRegion& region, const std::function<void()>& paint)> paintPass;
+    // Called once, right after the view's first paint pass, then cleared.
+    std::function<void()> firstPainted;
 
     // Whether a panel's view is painting its scene right now: layers may
     // then pick a cheaper way to the same pixels.

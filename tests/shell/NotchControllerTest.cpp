@@ -14,14 +14,19 @@
 #include "shell/ActivityRules.h"
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
+#include "shell/NotchPanel.h"
 #include "shell/PanelRects.h"
 #include "shell/PanelVisibility.h"
 #include "shell/gestures/GestureHub.h"
 #include "ui/Porcelain.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -196,6 +201,44 @@ TEST_F(NotchControllerTest, APinnedNotchIsNotClosedByHover)
     EXPECT_TRUE(rig.geometry().pinned);
     rig.c->unpin(QStringLiteral("test"));
     EXPECT_FALSE(rig.geometry().pinned);
+}
+
+TEST_F(NotchControllerTest, WorkAfterTheFirstFrameWaitsForItsPaintAndRunsInOrder)
+{
+    NotchControllerRig rig;
+    ASSERT_TRUE(rig.c->panel().isVisible());
+    std::vector<int> ran;
+    rig.c->afterFirstFrame([&ran] { ran.push_back(1); });
+    rig.c->afterFirstFrame([&ran] { ran.push_back(2); });
+    rig.queue.advance(1);
+    EXPECT_TRUE(ran.empty());
+    // the open content mounts after that frame too
+    EXPECT_FALSE(rig.c->state().warm());
+
+    // the window system's paint comes from the event loop
+    QDeadlineTimer deadline(5000);
+    while (ran.empty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        rig.queue.advance(0);
+    }
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(rig.c->state().warm());
+
+    // once the frame is past, a step waits one turn only
+    rig.c->afterFirstFrame([&ran] { ran.push_back(3); });
+    EXPECT_EQ(ran.size(), 2u);
+    rig.queue.advance(0);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(NotchControllerTest, APanelTakenDownBeforeItsFirstFrameHoldsNoWorkBack)
+{
+    NotchControllerRig rig;
+    bool ran = false;
+    rig.c->afterFirstFrame([&ran] { ran = true; });
+    rig.c->panel().orderOut();
+    rig.queue.advance(0);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(NotchControllerTest, TheWarmContentStaysWhileThePointerIsNear)
