@@ -6,6 +6,7 @@
 #include "platform/modules/AacEncoderApi.h"
 #include "platform/modules/CoverReaderApi.h"
 #include "platform/modules/HeifApi.h"
+#include "platform/modules/KeychainApi.h"
 #include "platform/modules/LanguageGuessApi.h"
 #include "platform/modules/MediaApi.h"
 #include "platform/modules/PdfApi.h"
@@ -48,6 +49,7 @@ const Module kModules[] = {
     {"qrencode", QrCodeApi::version},
     {"multimedia", MediaApi::version},
     {"speech", VoiceApi::version},
+    {"keychain", KeychainApi::version},
 };
 
 // One load in a child; its time in ms, negative when it failed.
