@@ -97,14 +97,14 @@ private:
     struct Started
     {
         VoiceApi::Voice* voice = nullptr; // handed over to m_voice
-        QString problem;                   // why there is none
+        QString problem;                  // why there is none
     };
 
     QObject m_context; // the start's answer comes to the speaker's thread through it
     bool m_started = false;
-    bool m_ready = false;                      // the start has answered
+    bool m_ready = false;                     // the start has answered
     std::unique_ptr<VoiceApi::Voice> m_voice; // none without the module or an engine
-    std::optional<Pending> m_pending;          // asked for before the start answered
+    std::optional<Pending> m_pending;         // asked for before the start answered
 };
 
 } // namespace

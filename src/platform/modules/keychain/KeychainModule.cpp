@@ -1,5 +1,5 @@
-#include "platform/modules/ModuleEntry.h"
 #include "platform/modules/KeychainApi.h"
+#include "platform/modules/ModuleEntry.h"
 
 // glib names a struct member "signals", which Qt defines as a keyword
 #pragma push_macro("signals")
