@@ -285,6 +285,21 @@ TEST(FilStore, WithoutAKeyNothingIsReadOrWritten)
     }
 }
 
+TEST(FilStore, AJournalWithNoFileAsksTheKeyringAtItsFirstSave)
+{
+    FilStoreRig rig;
+    auto store = rig.store();
+    store->load();
+    EXPECT_EQ(store->disk(), FilStore::Disk::fresh);
+    EXPECT_TRUE(rig.keychain->stored.isEmpty()) << "no key is made before anything is kept";
+    store->add(row(QStringLiteral("x"), std::nullopt, 0));
+    EXPECT_TRUE(rig.keychain->stored.isEmpty());
+    rig.queue.advance(5);
+    ASSERT_EQ(rig.key().size(), 32);
+    ASSERT_TRUE(QFileInfo::exists(rig.file));
+    EXPECT_TRUE(Crypto::aes256GcmOpen(rig.key(), bytesOf(rig.file)));
+}
+
 TEST(FilStore, LoadReadsTheFileOnce)
 {
     FilStoreRig rig;

@@ -54,16 +54,14 @@ void FilStore::load()
     if (m_loaded)
         return;
     m_loaded = true;
-    m_key = m_keychain ? FilVault::key(*m_keychain) : std::nullopt;
-    if (!m_key) {
-        m_disk = Disk::closed;
-        return;
-    }
     const QFileInfo info(m_file);
     if (!info.exists() && !info.isSymLink()) {
+        // nothing sealed yet: the keyring is asked when the first save needs the key
         m_disk = Disk::fresh;
         return;
     }
+    if (!openKey())
+        return;
     QFile in(m_file);
     if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
         m_disk = Disk::unreadable;
@@ -111,9 +109,19 @@ bool FilStore::moveAside()
     return placed.error == 0 || placed.error == ENOENT; // gone: nothing left to keep
 }
 
+bool FilStore::openKey()
+{
+    if (m_key)
+        return true;
+    m_key = m_keychain ? FilVault::key(*m_keychain) : std::nullopt;
+    if (!m_key)
+        m_disk = Disk::closed;
+    return m_key.has_value();
+}
+
 void FilStore::save()
 {
-    if (!m_key || m_disk == Disk::closed || m_disk == Disk::unreadable)
+    if (m_disk == Disk::closed || m_disk == Disk::unreadable || !openKey())
         return;
     if (m_disk == Disk::setAside) {
         if (!moveAside()) {

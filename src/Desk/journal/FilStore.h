@@ -32,7 +32,8 @@ public:
     // The sealed file in the user's data folder.
     static QString defaultFile();
 
-    // Reads the journal once per process; later calls do nothing.
+    // Reads the journal once per process; later calls do nothing. With no
+    // file yet the keyring is left alone until the first save.
     void load();
     // Records one row; the file is written 2 s after the last of a burst.
     void add(const FilRow& row);
@@ -58,6 +59,8 @@ private:
     void setRows(const QList<FilRow>& rows);
     void save();
     bool moveAside();
+    // The key, read or made once; without one the journal is closed.
+    bool openKey();
 
     WorkQueue& m_queue;
     std::function<QDateTime()> m_now;
