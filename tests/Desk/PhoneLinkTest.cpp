@@ -295,6 +295,7 @@ TEST(PhoneLink, TheVapidKeyIsMadeOnceAndNeverOverAnUnreadableOne)
     // unreadable: nothing is made, nothing is sent
     LinkRig locked;
     PhoneLink& blind = locked.paired();
+    ASSERT_TRUE(blind.sub()); // the phone was read before the keyring locked
     locked.keychain->lockedRing = true;
     EXPECT_EQ(sendNow(blind), false);
     EXPECT_EQ(blind.last(), "Not sent: the keychain didn't answer.");
@@ -314,6 +315,20 @@ TEST(PhoneLink, AStoredSubscriptionThatDoesNotDecodeLeavesTheLinkUnpaired)
         EXPECT_FALSE(rig.make().sub());
         EXPECT_TRUE(rig.stored(PhoneKeychain::subscription));
     }
+}
+
+TEST(PhoneLink, TheKeyringIsReadAtTheFirstUseNotWhenTheLinkIsMade)
+{
+    LinkRig rig;
+    rig.keychain->reachable = false; // a read now would find no phone
+    PhoneLink& link = rig.make();
+    rig.keychain->reachable = true;
+    rig.keep(rig.sub());
+    rig.idle->idle = 3600;
+    rig.http.answer = [](const auto&) { return FakeHttpClient::status(201); };
+    link.tell(PhoneEvent::timer, QStringLiteral("Timer"), QStringLiteral("Tea is ready"));
+    ASSERT_EQ(rig.http.sent.size(), 1u);
+    EXPECT_EQ(link.sub(), rig.sub());
 }
 
 TEST(PhoneLink, ForgetKeepsTheVapidKey)

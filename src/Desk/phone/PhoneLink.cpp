@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 constexpr char kTag[] = "[phone]";
@@ -87,13 +89,21 @@ PhoneLink::PhoneLink(Services services, QObject* parent)
         m_services.idle = IdleTime::createSystem();
     m_keychain = std::make_unique<PhoneKeychain>(*m_services.keychain);
     m_always = settings().boolOr(QString::fromLatin1(kAlways), false);
+}
+
+PhoneLink::~PhoneLink() = default;
+
+const std::optional<PhoneLink::Sub>& PhoneLink::sub() const
+{
+    if (m_subRead)
+        return m_sub;
+    m_subRead = true;
     // a missing, unreadable or undecodable item leaves the link unpaired and the item as it is
     const Keychain::Lookup kept = m_keychain->lookup(PhoneKeychain::subscription);
     if (kept.kind == Keychain::Lookup::Kind::found)
         m_sub = Sub::fromJson(kept.secret);
+    return m_sub;
 }
-
-PhoneLink::~PhoneLink() = default;
 
 void PhoneLink::setAlways(bool always)
 {
@@ -107,7 +117,8 @@ void PhoneLink::setAlways(bool always)
 
 void PhoneLink::setSub(const std::optional<Sub>& sub)
 {
-    if (m_sub == sub)
+    // a phone never read may have been there: the change is told either way
+    if (std::exchange(m_subRead, true) && m_sub == sub)
         return;
     m_sub = sub;
     emit subChanged();
@@ -139,7 +150,7 @@ bool PhoneLink::away(bool always, bool locked, std::optional<double> idleSeconds
 
 void PhoneLink::tell(PhoneEvent event, const QString& title, const QString& body)
 {
-    if (!m_sub)
+    if (!sub())
         return;
     const bool isLocked = locked && locked();
     const QString name = PhoneEvents::name(event);
@@ -180,7 +191,7 @@ void PhoneLink::send(const QString& title, const QString& body, const QString& t
         if (done)
             done(ok);
     };
-    if (!m_sub)
+    if (!sub())
         return finish(false);
     const QUrl endpoint(m_sub->endpoint, QUrl::StrictMode);
     if (!PhonePushRules::pushHostOK(endpoint))

@@ -80,7 +80,8 @@ public:
     explicit PhoneLink(Services services, QObject* parent = nullptr);
     ~PhoneLink() override;
 
-    const std::optional<Sub>& sub() const { return m_sub; }
+    // The paired phone; the keyring is read at the first call, not at the start.
+    const std::optional<Sub>& sub() const;
     const Pairing& pairing() const { return m_pairing; }
     const std::optional<QString>& last() const { return m_last; }
     bool always() const { return m_always; }
@@ -154,7 +155,8 @@ private:
 
     Services m_services;
     std::unique_ptr<PhoneKeychain> m_keychain;
-    std::optional<Sub> m_sub;
+    mutable std::optional<Sub> m_sub;
+    mutable bool m_subRead = false;
     Pairing m_pairing;
     std::optional<QString> m_last;
     bool m_always = false;
