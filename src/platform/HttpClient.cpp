@@ -116,15 +116,22 @@ HttpClient& HttpClient::shared()
 
 HttpClient::HttpClient(const std::optional<QSslConfiguration>& tls, QObject* parent)
     : QObject(parent)
-    , m_net(new QNetworkAccessManager(this))
     , m_tls(tls)
-{
-    m_net->setCookieJar(new NoCookies(m_net));
-    m_net->setCache(nullptr);
-    m_net->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-}
+{}
 
 HttpClient::~HttpClient() = default;
+
+QNetworkAccessManager& HttpClient::net()
+{
+    // made at the first request: most clients of a start never send one
+    if (!m_net) {
+        m_net = new QNetworkAccessManager(this);
+        m_net->setCookieJar(new NoCookies(m_net));
+        m_net->setCache(nullptr);
+        m_net->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    return *m_net;
+}
 
 void HttpClient::send(const Request& request, std::function<void(const HttpReply&)> done)
 {
@@ -142,8 +149,8 @@ void HttpClient::send(const Request& request, std::function<void(const HttpReply
         q.setSslConfiguration(*m_tls);
 
     QNetworkReply* reply = request.method == "GET" && request.body.isEmpty()
-                               ? m_net->get(q)
-                               : m_net->sendCustomRequest(q, request.method, request.body);
+                               ? net().get(q)
+                               : net().sendCustomRequest(q, request.method, request.body);
     // the reason a request was cut off, kept for the answer
     auto cut = std::make_shared<Cut>();
     // credentials stay with the origin they were given for

@@ -63,6 +63,8 @@ public:
     }
 
 private:
-    QNetworkAccessManager* m_net;
+    QNetworkAccessManager& net();
+
+    QNetworkAccessManager* m_net = nullptr;
     std::optional<QSslConfiguration> m_tls;
 };
