@@ -193,6 +193,7 @@ std::unique_ptr<Defaults> Defaults::openFile(const QString& path, const FileRead
     std::unique_ptr<Defaults> store(new Defaults(path, {}));
     switch (file.kind) {
     case FileRead::Kind::absent:
+        store->m_new = true;
         break;
     case FileRead::Kind::refused:
         // what the user had is still in it: a write would destroy it

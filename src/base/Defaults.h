@@ -72,6 +72,9 @@ public:
     QString path() const { return m_path; } // empty for an in-memory domain
     // Changes reach the file: false in memory and when the file could not be read.
     bool isPersistent() const { return !m_path.isEmpty() && !m_readOnly; }
+    // The file was not there when the domain was opened: nothing was ever set
+    // in it before this run. False in memory.
+    bool isNew() const { return m_new; }
 
     // Reads a domain's file without keeping it; nullopt when absent or unreadable.
     static std::optional<QVariantMap> readFile(const QString& path);
@@ -86,4 +89,5 @@ private:
     QString m_path;          // settings file; empty in memory
     QVariantMap m_values;    // key -> bool, qint64, double, QString, QByteArray, list, map
     bool m_readOnly = false; // the file exists but could not be read: never written
+    bool m_new = false;      // the file was absent at the opening
 };

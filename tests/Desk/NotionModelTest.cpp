@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,49 @@ TEST_F(NotionModelTest, DisconnectEmptiesTheAgendaAndKeepsTheChoices)
     ASSERT_EQ(queries.size(), 1);
     EXPECT_EQ(queries[0].path, "/v1/data_sources/s2/query");
     EXPECT_EQ(NotionFake::find(queries[0].body, "property"), "d2");
+}
+
+TEST_F(NotionModelTest, TheKeyringIsAskedOnlyWhenTheSettingsMayGoWithAKey)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.json"));
+    model.reset();
+    settings = Defaults::openFile(file); // a first start: no settings file yet
+    ASSERT_TRUE(settings->isNew());
+    settings->set(QStringLiteral("desk.notion.api"), api.base());
+    oneSource();
+    storeKey("secret_orphan"); // no start of these settings ever kept it
+    model = make();
+    model->start();
+    EXPECT_FALSE(model->hasKey());
+    EXPECT_TRUE(api.server.received.isEmpty());
+
+    model->connect(QStringLiteral("secret_abc"));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(model->hasKey());
+    model.reset();
+    settings = Defaults::openFile(file); // the next start
+    EXPECT_FALSE(settings->isNew());
+    model = make();
+    model->start();
+    EXPECT_TRUE(model->hasKey());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Call the notary")});
+
+    model->disconnect();
+    storeKey("secret_left");
+    model.reset();
+    settings = Defaults::openFile(file);
+    model = make();
+    model->start();
+    EXPECT_FALSE(model->hasKey()) << "a disconnected key is never read again";
+
+    // settings from before the mark still find their key
+    model.reset();
+    settings = Defaults::inMemory({{QStringLiteral("desk.notion.api"), api.base()}});
+    model = make();
+    model->start();
+    EXPECT_TRUE(model->hasKey());
 }
 
 TEST_F(NotionModelTest, StalenessCountsOnTheInjectedClock)

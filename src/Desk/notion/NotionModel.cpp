@@ -25,6 +25,8 @@ namespace {
 
 const QString kHiddenKey = QStringLiteral("desk.notion.hidden");
 const QString kDateKey = QStringLiteral("desk.notion.date");
+// whether a key went to the keyring and was not disconnected since
+const QString kKeptKey = QStringLiteral("desk.notion.keyKept");
 constexpr int kTimerMs = 300'000;
 
 std::optional<QSslConfiguration> trust(const QList<QSslCertificate>& extra)
@@ -213,11 +215,13 @@ void NotionModel::loadChoices()
 void NotionModel::start()
 {
     loadChoices();
-    if (m_key)
+    if (m_key || !mayHoldKey())
         return;
     const std::optional<QString> stored = NotionKey(*m_keychain).load();
     if (!stored)
         return;
+    if (!m_settings->boolOr(kKeptKey, false))
+        m_settings->set(kKeptKey, true);
     m_key = stored;
     setHasKey(true);
     begin();
@@ -225,6 +229,18 @@ void NotionModel::start()
         return;
     setState({State::Kind::checking});
     refresh(true);
+}
+
+bool NotionModel::mayHoldKey()
+{
+    if (const std::optional<bool> kept = m_settings->boolValue(kKeptKey))
+        return *kept;
+    // settings older than the mark may go with a key: the keyring is asked
+    if (!m_settings->isNew())
+        return true;
+    // settings made by this start never kept one
+    m_settings->set(kKeptKey, false);
+    return false;
 }
 
 void NotionModel::begin()
@@ -336,6 +352,7 @@ void NotionModel::verified(const QString& key, const NotionAnswer& answer)
         return;
     }
     logLine("[desk]", QStringLiteral("notion: key kept"));
+    m_settings->set(kKeptKey, true);
     m_key = key;
     setHasKey(true);
     setWorkspace(NotionClient::workspaceName(answer.body));
@@ -349,6 +366,7 @@ void NotionModel::verified(const QString& key, const NotionAnswer& answer)
 void NotionModel::disconnect()
 {
     NotionKey(*m_keychain).clear();
+    m_settings->set(kKeptKey, false);
     m_key.reset();
     setHasKey(false);
     cancel();

@@ -79,6 +79,7 @@ public:
     bool reading() const { return m_running; }
 
     // Loads the choices and, once, the stored key; reads when the mode keeps Notion.
+    // The keyring is asked only when the settings say a key may be kept.
     void start();
     // Reads the agenda again, the data sources too when `full`; nothing
     // without a key or while a read runs.
@@ -133,6 +134,8 @@ private:
     // Cancels the running read: its answers publish nothing.
     void cancel();
     void loadChoices();
+    // Whether the keyring may hold a key, by the settings alone.
+    bool mayHoldKey();
     void verified(const QString& key, const NotionAnswer& answer);
 
     // The read (NotionModelRead.cpp).
