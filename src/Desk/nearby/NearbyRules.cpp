@@ -5,9 +5,6 @@
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -222,8 +219,12 @@ bool trusted(const Header& header, const PairTable& paired)
     const QByteArray stored = it->at(1).toUtf8();
     const QByteArray given = header.token.toUtf8();
     // the token is a secret: the comparison takes the same time wherever it differs
-    return stored.size() == given.size() &&
-           CRYPTO_memcmp(stored.constData(), given.constData(), std::size_t(stored.size())) == 0;
+    if (stored.size() != given.size())
+        return false;
+    unsigned char differs = 0;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        differs |= static_cast<unsigned char>(stored.at(i) ^ given.at(i));
+    return differs == 0;
 }
 
 bool close(const QList<int>& readings)
@@ -267,14 +268,9 @@ QString safeName(const QString& name)
 
 QString newID()
 {
-    unsigned char bytes[idLength];
-    const bool drawn = RAND_bytes(bytes, idLength) == 1;
     QString id;
-    for (int i = 0; i < idLength; ++i) {
-        // 32 letters divide 256 evenly, so the low five bits pick without bias
-        const unsigned pick = drawn ? bytes[i] & 31u : QRandomGenerator::system()->bounded(32u);
-        id += QLatin1Char(idAlphabet[pick]);
-    }
+    for (int i = 0; i < idLength; ++i)
+        id += QLatin1Char(idAlphabet[QRandomGenerator::system()->bounded(32u)]);
     return id;
 }
 
