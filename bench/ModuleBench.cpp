@@ -5,6 +5,7 @@
 #include "platform/ModuleLoader.h"
 #include "platform/modules/AacEncoderApi.h"
 #include "platform/modules/CoverReaderApi.h"
+#include "platform/modules/CryptoApi.h"
 #include "platform/modules/HeifApi.h"
 #include "platform/modules/KeychainApi.h"
 #include "platform/modules/LanguageGuessApi.h"
@@ -50,6 +51,7 @@ const Module kModules[] = {
     {"multimedia", MediaApi::version},
     {"speech", VoiceApi::version},
     {"keychain", KeychainApi::version},
+    {"crypto", CryptoApi::version},
 };
 
 // One load in a child; its time in ms, negative when it failed.

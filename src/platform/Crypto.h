@@ -25,6 +25,7 @@ public:
     QByteArray publicPoint() const;
 
     evp_pkey_st* get() const { return m_key.get(); }
+    const std::shared_ptr<evp_pkey_st>& shared() const { return m_key; }
 
 private:
     explicit P256Key(std::shared_ptr<evp_pkey_st> key)
@@ -34,8 +35,9 @@ private:
     std::shared_ptr<evp_pkey_st> m_key; // a private key with its public point
 };
 
-// The few primitives the phone link and its checks need, on libcrypto. Every
-// failure gives none (or false), never part of a result.
+// The few primitives the phone link and its checks need, on libcrypto in a
+// module loaded at the first call. Every failure, a missing module's too,
+// gives none (or false), never part of a result.
 namespace Crypto {
 
 // `count` bytes from the secure random source; none when it fails.
