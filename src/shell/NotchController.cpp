@@ -157,7 +157,8 @@ NotchController::NotchController(NotchServices services)
                                 .dropFX = m_dropFX,
                                 .bridge = m_bridge,
                                 .look = m_look,
-                                .band = &TovoPills::shared().band});
+                                .band = &TovoPills::shared().band},
+                               nullptr, NotchRootView::Content::onMount);
     m_scene->addItem(m_root);
     m_panel = std::make_unique<NotchPanel>(m_scene);
 
