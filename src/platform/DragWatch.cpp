@@ -86,10 +86,12 @@ private:
         m_window = xcb_generate_id(c);
         xcb_create_window(c, 0, m_window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
-        m_selection = X11::atom(c, "XdndSelection");
-        m_typeList = X11::atom(c, "XdndTypeList");
-        m_targetsAtom = X11::atom(c, "TARGETS");
-        m_property = X11::atom(c, "_OMBRY_DRAG_TARGETS");
+        const auto a =
+            X11::atoms(c, {"XdndSelection", "XdndTypeList", "TARGETS", "_OMBRY_DRAG_TARGETS"});
+        m_selection = a[0];
+        m_typeList = a[1];
+        m_targetsAtom = a[2];
+        m_property = a[3];
         xcb_xfixes_select_selection_input(
             c, m_window, m_selection,
             XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |

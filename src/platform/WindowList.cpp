@@ -32,21 +32,27 @@ public:
         : m_c(c)
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        m_stacking = atom("_NET_CLIENT_LIST_STACKING");
-        m_activeAtom = atom("_NET_ACTIVE_WINDOW");
-        m_state = atom("_NET_WM_STATE");
-        m_fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
-        m_hidden = atom("_NET_WM_STATE_HIDDEN");
-        m_above = atom("_NET_WM_STATE_ABOVE");
-        m_type = atom("_NET_WM_WINDOW_TYPE");
-        m_typeDesktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-        m_typeDock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-        m_menuTypes = {atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"),
-                       atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), atom("_NET_WM_WINDOW_TYPE_MENU")};
-        m_pid = atom("_NET_WM_PID");
-        m_opacity = atom("_NET_WM_WINDOW_OPACITY");
-        m_name = atom("_NET_WM_NAME");
-        m_utf8 = atom("UTF8_STRING");
+        const auto a = X11::atoms(
+            c, {"_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_WM_STATE",
+                "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
+                "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK",
+                "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "_NET_WM_NAME",
+                "UTF8_STRING"});
+        m_stacking = a[0];
+        m_activeAtom = a[1];
+        m_state = a[2];
+        m_fullscreen = a[3];
+        m_hidden = a[4];
+        m_above = a[5];
+        m_type = a[6];
+        m_typeDesktop = a[7];
+        m_typeDock = a[8];
+        m_menuTypes = {a[9], a[10], a[11]};
+        m_pid = a[12];
+        m_opacity = a[13];
+        m_name = a[14];
+        m_utf8 = a[15];
         if (RootWatch* root = RootWatch::shared())
             QObject::connect(root, &RootWatch::stackingChanged, this, &WindowList::changed);
     }
@@ -99,8 +105,6 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name) const { return X11::atom(m_c, name); }
-
     template <typename T>
     std::vector<T> cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const
     {

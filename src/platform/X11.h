@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,6 +52,22 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
     const auto r = reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Several atoms for one round trip to the server: every request goes out
+// before the first reply is read. In the names' order; none where none came.
+template <std::size_t N>
+std::array<xcb_atom_t, N> atoms(xcb_connection_t* c, const char* const (&names)[N])
+{
+    std::array<xcb_intern_atom_cookie_t, N> asked;
+    for (std::size_t i = 0; i < N; ++i)
+        asked[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> got;
+    for (std::size_t i = 0; i < N; ++i) {
+        const auto r = reply(xcb_intern_atom_reply(c, asked[i], nullptr));
+        got[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    return got;
 }
 
 // A property's raw value, when it has that type; empty otherwise.

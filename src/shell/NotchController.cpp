@@ -102,7 +102,6 @@ NotchController::NotchController(NotchServices services)
     , m_battery(new Battery(this))
     , m_bridge(new GestureBridge(this))
     , m_look(new GestureLook(this))
-    , m_systemVolume(new SystemVolume(this))
     , m_scene(new QGraphicsScene(kNotchFrame, this))
     , m_pointerWatch(std::move(services.pointer))
     , m_dragWatch(std::move(services.drag))
@@ -157,7 +156,8 @@ NotchController::NotchController(NotchServices services)
                                 .dropFX = m_dropFX,
                                 .bridge = m_bridge,
                                 .look = m_look,
-                                .band = &TovoPills::shared().band});
+                                .band = &TovoPills::shared().band},
+                               nullptr, NotchRootView::Content::onMount);
     m_scene->addItem(m_root);
     m_panel = std::make_unique<NotchPanel>(m_scene);
 
@@ -272,6 +272,10 @@ void NotchController::start()
         if (self)
             self->warmUp();
     });
+    afterFirstFrame([self] {
+        if (self)
+            self->systemVolume();
+    });
     if (const std::optional<int> cycles = BenchSwitch::cycles())
         startBench(*cycles);
     else
@@ -384,7 +388,7 @@ void NotchController::wireHub()
 {
     ContentHooks& h = hub().hooks;
     QPointer<NotchController> self(this);
-    h.volume = [self] { return self ? self->m_systemVolume->rawLevel() : 0.5; };
+    h.volume = [self] { return self ? self->systemVolume().rawLevel() : 0.5; };
     h.setVolume = [self](double level) { return self && self->setVolume(level); };
     h.showVial = [self](bool show) {
         if (self)
@@ -416,6 +420,14 @@ void NotchController::wireHub()
         if (self)
             self->m_nowPlaying->seek(t);
     };
+}
+
+SystemVolume& NotchController::systemVolume()
+{
+    if (m_systemVolume)
+        return *m_systemVolume;
+    m_systemVolume = new SystemVolume(this);
+    QPointer<NotchController> self(this);
     // the output's own changes show in the vial; the look names the output
     m_look->setVolRoute(m_systemVolume->route());
     m_systemVolume->onChange = [self](double level) {
@@ -429,6 +441,7 @@ void NotchController::wireHub()
         if (self->routeHook)
             self->routeHook();
     };
+    return *m_systemVolume;
 }
 
 double NotchController::now() const

@@ -332,6 +332,9 @@ private:
     void releaseCaughtRail();
     // The content gestures' hooks into the notch, the system volume and now playing.
     void wireHub();
+    // The output's volume, made on first use: its sound server connection is
+    // nothing the closed notch's first frame shows.
+    SystemVolume& systemVolume();
     // The drop effects' hooks: the notch's geometry, the shelf tab, the jolt.
     void wireDrop();
     // Whether the drag of this event carries a file, as far as is known.
@@ -359,7 +362,7 @@ private:
     Battery* m_battery;
     GestureBridge* m_bridge;
     GestureLook* m_look;
-    SystemVolume* m_systemVolume;
+    SystemVolume* m_systemVolume = nullptr;
     std::unique_ptr<GestureHub> m_hub;          // created on first use
     std::unique_ptr<RailDriver> m_rail;         // created on first use
     std::unique_ptr<Trackpad::Intake> m_intake; // created on first use

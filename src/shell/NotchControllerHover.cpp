@@ -260,6 +260,7 @@ void NotchController::wakeAfter(std::optional<double> wake)
 
 void NotchController::warmUp()
 {
+    m_root->mountContent();
     m_coolWork.cancel();
     m_state->setWarm(true);
     if (m_state->expanded()) {

@@ -367,10 +367,10 @@ void NotchController::selectTab(NotchState::Tab tab, bool animated)
 
 bool NotchController::setVolume(double level)
 {
-    if (m_systemVolume->setCoreAudio(level))
+    if (systemVolume().setCoreAudio(level))
         return true;
     Log::line("[volume]", Format::str("the sound server refused %.4f — the level stays %.4f", level,
-                                      m_systemVolume->rawLevel()));
+                                      systemVolume().rawLevel()));
     return false;
 }
 
@@ -395,22 +395,22 @@ void NotchController::volumeKey(VolumeKey key, bool fine)
     const double t = Clock::now();
     if (key == VolumeKey::mute) {
         // the next key starts from what the system reads back
-        m_systemVolume->toggleMute();
+        systemVolume().toggleMute();
         m_keyTarget.reset();
     } else {
         const bool up = key == VolumeKey::up;
-        const double v = keyStart(m_keyTarget, m_systemVolume->rawLevel(), t);
+        const double v = keyStart(m_keyTarget, systemVolume().rawLevel(), t);
         const double level = keyLevel(v, {.up = up, .fine = fine});
         if (setVolume(level)) {
             m_keyTarget = std::make_pair(level, t);
             Log::line("[volume]",
                       Format::str("key %s from %.4f → %.4f, the output reads %.4f",
-                                  up ? "up" : "down", v, level, m_systemVolume->rawLevel()));
+                                  up ? "up" : "down", v, level, systemVolume().rawLevel()));
         } else {
             m_keyTarget.reset();
         }
     }
-    const double shown = m_systemVolume->readCoreAudio(false).value_or(
-        m_keyTarget ? m_keyTarget->first : m_systemVolume->cached());
+    const double shown = systemVolume().readCoreAudio(false).value_or(
+        m_keyTarget ? m_keyTarget->first : systemVolume().cached());
     hub().volumeChanged(shown, Clock::now(), true);
 }

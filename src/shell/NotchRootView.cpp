@@ -23,7 +23,7 @@
 #include "shell/views/EqualizerWing.h"
 #include "ui/Porcelain.h"
 
-NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
+NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent, Content content)
     : QGraphicsObject(parent)
     , m_models(models)
 {
@@ -79,7 +79,9 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
             ->setZValue(++z);
     if (Porcelain::noir())
         (new LiveWings(models.state, models.motion, this))->setZValue(++z);
-    (new ContentLayer(models, this))->setZValue(++z);
+    m_contentZ = ++z;
+    if (content == Content::now)
+        mountContent();
     // the layers lie back to front in the order they are made
     if (RimLight::wanted())
         (new RimLight(models.motion, models.pointer, models.state, this))->setZValue(++z);
@@ -104,6 +106,14 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent)
             ->setZValue(++z);
     // the drop's rings and ghosts fly over everything
     (new DropFXLayer(models.dropFX, this))->setZValue(++z);
+}
+
+void NotchRootView::mountContent()
+{
+    if (m_content)
+        return;
+    m_content = new ContentLayer(m_models, this);
+    m_content->setZValue(m_contentZ);
 }
 
 QRectF NotchRootView::boundingRect() const

@@ -18,8 +18,17 @@ class NotchRootView : public QGraphicsObject
     Q_OBJECT
 public:
     using Models = NotchModels;
+    // The content layer (the peek, the cards and the open panel) loads the
+    // interface fonts; a launch can leave it for mountContent() so the closed
+    // notch's first frame does not wait on them.
+    enum class Content { now, onMount };
 
-    explicit NotchRootView(const Models& models, QGraphicsItem* parent = nullptr);
+    explicit NotchRootView(const Models& models, QGraphicsItem* parent = nullptr,
+                           Content content = Content::now);
+
+    // Builds the content layer if it waits; later calls do nothing.
+    void mountContent();
+    bool contentMounted() const { return m_content != nullptr; }
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override { return {}; }
@@ -37,6 +46,8 @@ public:
 
 private:
     Models m_models;
+    QGraphicsItem* m_content = nullptr;
+    int m_contentZ = 0; // its place among the layers, kept while it waits
     ShellView* m_shell = nullptr;
     VeilLip* m_veilLip = nullptr;
     MeetingDrainView* m_drain = nullptr;

@@ -15,6 +15,7 @@
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"
 #include "shell/NotchPanel.h"
+#include "shell/NotchRootView.h"
 #include "shell/PanelRects.h"
 #include "shell/PanelVisibility.h"
 #include "shell/gestures/GestureHub.h"
@@ -212,8 +213,9 @@ TEST_F(NotchControllerTest, WorkAfterTheFirstFrameWaitsForItsPaintAndRunsInOrder
     rig.c->afterFirstFrame([&ran] { ran.push_back(2); });
     rig.queue.advance(1);
     EXPECT_TRUE(ran.empty());
-    // the open content mounts after that frame too
+    // the open content mounts after that frame too, and the layer that holds it
     EXPECT_FALSE(rig.c->state().warm());
+    EXPECT_FALSE(rig.c->root().contentMounted());
 
     // the window system's paint comes from the event loop
     QDeadlineTimer deadline(5000);
@@ -223,6 +225,7 @@ TEST_F(NotchControllerTest, WorkAfterTheFirstFrameWaitsForItsPaintAndRunsInOrder
     }
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_TRUE(rig.c->state().warm());
+    EXPECT_TRUE(rig.c->root().contentMounted());
 
     // once the frame is past, a step waits one turn only
     rig.c->afterFirstFrame([&ran] { ran.push_back(3); });

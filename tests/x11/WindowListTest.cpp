@@ -1,6 +1,7 @@
 #include "platform/WindowList.h"
 
 #include "cards/FullscreenScan.h"
+#include "platform/X11.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,6 +34,21 @@ std::optional<WindowList::Window> ownWindow(WindowList& list)
         if (w.ownerPID == ::getpid())
             return w;
     return std::nullopt;
+}
+
+TEST(X11Atoms, ABatchAnswersAsOneRequestAtATimeInTheNamesOrder)
+{
+    xcb_connection_t* c = X11::connection();
+    ASSERT_NE(c, nullptr);
+    // a name the server has never seen beside ones it has: fresh atoms are made in the batch
+    const QByteArray fresh = "_OMBRY_TEST_FRESH_" + QByteArray::number(::getpid());
+    const auto got = X11::atoms(c, {"PRIMARY", fresh.constData(), "_NET_WM_STATE", "INCR"});
+    EXPECT_EQ(got[0], xcb_atom_t(XCB_ATOM_PRIMARY));
+    EXPECT_NE(got[1], xcb_atom_t(XCB_ATOM_NONE));
+    EXPECT_EQ(got[1], atom(c, fresh.constData()));
+    EXPECT_EQ(got[2], atom(c, "_NET_WM_STATE"));
+    EXPECT_EQ(got[3], atom(c, "INCR"));
+    EXPECT_NE(got[2], got[3]);
 }
 
 TEST(WindowList, SeesAFullScreenWindowAndTheMenusOnScreen)
