@@ -395,19 +395,8 @@ private:
 
     void send(xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     {
-        xcb_client_message_event_t m;
-        std::memset(&m, 0, sizeof m);
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = m_in.source;
-        m.type = type;
-        m.data.data32[0] = m_window;
-        m.data.data32[1] = a;
-        m.data.data32[2] = b;
-        m.data.data32[3] = c;
-        m.data.data32[4] = d;
-        xcb_send_event(m_c, 0, m_in.source, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&m));
+        X11::clientMessage(m_c, m_in.source, XCB_EVENT_MASK_NO_EVENT, m_in.source, type,
+                           {m_window, a, b, c, d});
         xcb_flush(m_c);
     }
 

@@ -87,6 +87,23 @@ inline QByteArray property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
 // weighing the application's last user time.
 constexpr uint32_t kSourcePager = 2;
 
+// A 32-bit client message of `type` about `window`, with its five words,
+// sent to `destination` under `mask`.
+inline void clientMessage(xcb_connection_t* c, xcb_window_t destination, uint32_t mask,
+                          xcb_window_t window, xcb_atom_t type,
+                          const std::array<uint32_t, 5>& words)
+{
+    xcb_client_message_event_t e;
+    std::memset(&e, 0, sizeof e);
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = type;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        e.data.data32[i] = words[i];
+    xcb_send_event(c, 0, destination, mask, reinterpret_cast<const char*>(&e));
+}
+
 // An EWMH request about `window`, sent to the root window where the window
 // manager listens; false when the request's atom is unknown.
 inline bool rootMessage(xcb_connection_t* c, xcb_window_t window, const char* type, uint32_t first,
@@ -96,20 +113,9 @@ inline bool rootMessage(xcb_connection_t* c, xcb_window_t window, const char* ty
     const xcb_atom_t a = atom(c, type);
     if (a == XCB_ATOM_NONE)
         return false;
-    xcb_client_message_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = a;
-    e.data.data32[0] = first;
-    e.data.data32[1] = second;
-    e.data.data32[2] = third;
-    e.data.data32[3] = fourth;
-    e.data.data32[4] = fifth;
-    xcb_send_event(c, 0, root(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&e));
+    clientMessage(c, root(c),
+                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, window,
+                  a, {first, second, third, fourth, fifth});
     return true;
 }
 
