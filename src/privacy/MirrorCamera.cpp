@@ -1,11 +1,10 @@
 #include "privacy/MirrorCamera.h"
 
 #include "base/Log.h"
-#include "platform/ModuleLoader.h"
+#include "platform/ModuleLoaderLater.h"
 #include "platform/modules/MediaApi.h"
 
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
@@ -29,23 +28,19 @@ public:
             return;
         // mapping Qt Multimedia and starting its backend take longer than a frame:
         // never on the interface's thread
-        QtConcurrent::run([] {
-            QString problem;
-            MediaApi* api = loadModule<MediaApi>("multimedia", &problem);
-            if (api)
-                api->warmCamera();
-            return std::pair(api, problem);
-        }).then(this, [this](const std::pair<MediaApi*, QString>& loaded) {
-            m_loaded = true;
-            if (loaded.first)
-                m_camera = loaded.first->camera(
-                    {.frame = [this](const QImage& image) { emit frame(image); },
-                     .failed = [this] { emit failed(); }});
-            else
-                Log::line("[mirror]", QStringLiteral("no camera support: ") + loaded.second);
-            for (const std::function<void()>& ready : std::exchange(m_waiting, {}))
-                ready();
-        });
+        loadModuleLater<MediaApi>(
+            "multimedia", this, &MediaApi::warmCamera,
+            [this](MediaApi* api, const QString& problem) {
+                m_loaded = true;
+                if (api)
+                    m_camera =
+                        api->camera({.frame = [this](const QImage& image) { emit frame(image); },
+                                     .failed = [this] { emit failed(); }});
+                else
+                    Log::line("[mirror]", QStringLiteral("no camera support: ") + problem);
+                for (const std::function<void()>& ready : std::exchange(m_waiting, {}))
+                    ready();
+            });
     }
 
     std::optional<QString> defaultInput() override

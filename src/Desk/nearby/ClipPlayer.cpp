@@ -1,11 +1,10 @@
 #include "Desk/nearby/ClipPlayer.h"
 
 #include "base/Log.h"
-#include "platform/ModuleLoader.h"
+#include "platform/ModuleLoaderLater.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 ClipPlayer& ClipPlayer::shared()
 {
@@ -49,24 +48,19 @@ void ClipPlayer::play(const QString& path)
     m_loading = true;
     // mapping Qt Multimedia and starting its backend take longer than a frame:
     // never on the interface's thread
-    QtConcurrent::run([] {
-        QString problem;
-        MediaApi* api = loadModule<MediaApi>("multimedia", &problem);
-        if (api)
-            api->warmPlayer();
-        return std::pair(api, problem);
-    }).then(this, [this](const std::pair<MediaApi*, QString>& loaded) {
-        m_loading = false;
-        m_loaded = true;
-        if (!loaded.first) {
-            Log::line("[desk]", QStringLiteral("voice clips cannot play: ") + loaded.second);
-            m_wanted.clear();
-            return;
-        }
-        m_player = loaded.first->player([this](const QString& path) { setPlaying(path); });
-        if (!m_wanted.isEmpty())
-            m_player->play(std::exchange(m_wanted, {}));
-    });
+    loadModuleLater<MediaApi>(
+        "multimedia", this, &MediaApi::warmPlayer, [this](MediaApi* api, const QString& problem) {
+            m_loading = false;
+            m_loaded = true;
+            if (!api) {
+                Log::line("[desk]", QStringLiteral("voice clips cannot play: ") + problem);
+                m_wanted.clear();
+                return;
+            }
+            m_player = api->player([this](const QString& path) { setPlaying(path); });
+            if (!m_wanted.isEmpty())
+                m_player->play(std::exchange(m_wanted, {}));
+        });
 }
 
 void ClipPlayer::setPlaying(const QString& path)
