@@ -1,6 +1,5 @@
 #include "platform/AacFile.h"
 
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/AacEncoderApi.h"
 
@@ -13,10 +12,8 @@ struct AacFile::Private
 
 std::unique_ptr<AacFile> AacFile::create(int fd, const Format& format)
 {
-    QString problem;
-    AacEncoderApi* encoder = loadModule<AacEncoderApi>("av", &problem);
+    AacEncoderApi* encoder = loadModule<AacEncoderApi>("av");
     if (!encoder) {
-        Log::line("[clip]", QStringLiteral("no AAC encoder: ") + problem);
         ::close(fd);
         return nullptr;
     }

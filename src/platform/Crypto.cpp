@@ -1,6 +1,5 @@
 #include "platform/Crypto.h"
 
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/CryptoApi.h"
 
@@ -10,11 +9,7 @@ namespace {
 // every call fails.
 CryptoApi* api()
 {
-    QString problem;
-    CryptoApi* loaded = loadModule<CryptoApi>("crypto", &problem);
-    if (!loaded)
-        logLine("[crypto]", problem);
-    return loaded;
+    return loadModule<CryptoApi>("crypto");
 }
 
 } // namespace

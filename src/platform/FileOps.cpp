@@ -1,6 +1,5 @@
 #include "platform/FileOps.h"
 
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/ZipApi.h"
 
@@ -58,11 +57,7 @@ int linkMove(const QByteArray& from, const QByteArray& to)
 // The archive library's module, loaded on the first zip or unpack.
 ZipApi* zipApi()
 {
-    QString problem;
-    ZipApi* api = loadModule<ZipApi>("zip", &problem);
-    if (!api)
-        logLine("[files]", QStringLiteral("Archives are not available: ") + problem);
-    return api;
+    return loadModule<ZipApi>("zip");
 }
 
 } // namespace

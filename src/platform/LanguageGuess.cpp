@@ -1,6 +1,5 @@
 #include "platform/LanguageGuess.h"
 
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/LanguageGuessApi.h"
 
@@ -54,12 +53,9 @@ QByteArray chosen(const QString& folder, const QStringList& languages)
 std::unique_ptr<LanguageGuessApi::Classifier> classifier(const QString& conf,
                                                          const QByteArray& prefix)
 {
-    QString problem;
-    const LanguageGuessApi* textcat = loadModule<LanguageGuessApi>("textcat", &problem);
-    if (!textcat) {
-        logLine("[language]", problem);
+    const LanguageGuessApi* textcat = loadModule<LanguageGuessApi>("textcat");
+    if (!textcat)
         return nullptr;
-    }
     return textcat->open(QFile::encodeName(conf), prefix);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ModuleLoader.h"
 
 #include "base/Json.h"
+#include "base/Log.h"
 #include "platform/InstallRoot.h"
 
 #include <QCryptographicHash>
@@ -204,7 +205,11 @@ Result load(const char* name, int version)
     const auto found = s.loaded.find(name);
     if (found != s.loaded.end())
         return found->second;
-    return s.loaded.emplace(name, loadLocked(s, name, version)).first->second;
+    const Result& result = s.loaded.emplace(name, loadLocked(s, name, version)).first->second;
+    // said once, however often its feature asks again
+    if (!result.api)
+        logLine("[modules]", result.problem);
+    return result;
 }
 
 } // namespace ModuleLoader

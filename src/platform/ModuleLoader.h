@@ -17,7 +17,7 @@ struct Result
 };
 
 // Loads the module once per process, from any thread, and answers the same
-// afterwards. In an install root the module must be listed in bundle.json
+// afterwards; a failure is logged once. In an install root the module must be listed in bundle.json
 // with its SHA-256, and the bytes hashed are the bytes loaded.
 Result load(const char* name, int version);
 

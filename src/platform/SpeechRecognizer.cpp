@@ -97,12 +97,9 @@ std::unique_ptr<SpeechRecognizer> SpeechRecognizer::create(const QString& locale
     const std::optional<Model> m = model(locale);
     if (!m)
         return nullptr;
-    QString problem;
-    const SpeechApi* sphinx = loadModule<SpeechApi>("sphinx", &problem);
-    if (!sphinx) {
-        logLine("[dictation]", problem);
+    const SpeechApi* sphinx = loadModule<SpeechApi>("sphinx");
+    if (!sphinx)
         return nullptr;
-    }
     SpeechApi::Opened opened = sphinx->open(QFile::encodeName(m->hmm), QFile::encodeName(m->lm),
                                             QFile::encodeName(m->dict));
     switch (opened.failure) {

@@ -1,7 +1,6 @@
 #include "platform/TextRecognition.h"
 
 #include "base/Env.h"
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/PdfApi.h"
 #include "platform/modules/TextRecognitionApi.h"
@@ -44,14 +43,10 @@ QString codeOf(const QString& tag)
     return tag;
 }
 
-// The module, or null with the reason in the log.
+// The module, or null (the loader logs why).
 template <class Api> const Api* backend(const char* name)
 {
-    QString problem;
-    const Api* api = loadModule<Api>(name, &problem);
-    if (!api)
-        logLine("[text]", problem);
-    return api;
+    return loadModule<Api>(name);
 }
 
 } // namespace

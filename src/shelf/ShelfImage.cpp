@@ -1,6 +1,5 @@
 #include "shelf/ShelfImage.h"
 
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/HeifApi.h"
 
@@ -12,12 +11,9 @@ namespace {
 // libheif's module, loaded on the first picture that Qt cannot read.
 std::optional<QImage> loadHeif(const QString& path)
 {
-    QString problem;
-    HeifApi* heif = loadModule<HeifApi>("heif", &problem);
-    if (!heif) {
-        logLine("[shelf]", QStringLiteral("HEIF photos cannot be read: ") + problem);
+    HeifApi* heif = loadModule<HeifApi>("heif");
+    if (!heif)
         return std::nullopt;
-    }
     QImage image = heif->decode(path);
     if (image.isNull())
         return std::nullopt;

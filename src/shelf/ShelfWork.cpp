@@ -1,6 +1,5 @@
 #include "shelf/ShelfWork.h"
 
-#include "base/Log.h"
 #include "platform/FileOps.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/PdfToolsApi.h"
@@ -130,11 +129,7 @@ std::optional<ShelfError> zipInto(const QString& item, const QString& output)
 // The PDF library's module, loaded on the first PDF action.
 PdfToolsApi* pdfTools()
 {
-    QString problem;
-    PdfToolsApi* api = loadModule<PdfToolsApi>("qpdf", &problem);
-    if (!api)
-        logLine("[shelf]", QStringLiteral("PDF actions are not available: ") + problem);
-    return api;
+    return loadModule<PdfToolsApi>("qpdf");
 }
 
 qint64 sizeOf(const QString& path)

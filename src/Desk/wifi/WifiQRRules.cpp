@@ -1,7 +1,6 @@
 #include "Desk/wifi/WifiQRRules.h"
 
 #include "base/Graphemes.h"
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/QrCodeApi.h"
 
@@ -38,12 +37,9 @@ QString payload(const QString& ssid, const QString& password, const QString& sec
 
 QImage image(const QString& text, double size)
 {
-    QString problem;
-    QrCodeApi* encoder = loadModule<QrCodeApi>("qrencode", &problem);
-    if (!encoder) {
-        logLine("[wifi]", QStringLiteral("No QR code can be made: ") + problem);
+    QrCodeApi* encoder = loadModule<QrCodeApi>("qrencode");
+    if (!encoder)
         return {};
-    }
     const QrCodeApi::Code code = encoder->encode(text.toUtf8());
     if (code.width <= 0)
         return {};
