@@ -200,11 +200,7 @@ private:
 
     void drain()
     {
-        while (xcb_generic_event_t* ev = xcb_poll_for_event(m_c)) {
-            take(ev);
-            std::free(ev);
-        }
-        if (xcb_connection_has_error(m_c)) {
+        if (!X11::drainEvents(m_c, [this](const xcb_generic_event_t* ev) { take(ev); })) {
             m_notifier->setEnabled(false);
             Log::line("[catch]", QStringLiteral("the X connection of the drop catch broke"));
         }

@@ -104,6 +104,17 @@ inline void clientMessage(xcb_connection_t* c, xcb_window_t destination, uint32_
     xcb_send_event(c, 0, destination, mask, reinterpret_cast<const char*>(&e));
 }
 
+// Hands every event already read to `take`, then frees it; false once the
+// connection has broken.
+template <class Take> bool drainEvents(xcb_connection_t* c, Take&& take)
+{
+    while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
+        take(ev);
+        std::free(ev);
+    }
+    return !xcb_connection_has_error(c);
+}
+
 // An EWMH request about `window`, sent to the root window where the window
 // manager listens; false when the request's atom is unknown.
 inline bool rootMessage(xcb_connection_t* c, xcb_window_t window, const char* type, uint32_t first,
