@@ -114,7 +114,6 @@
 #include "shell/NotchController.h"
 #include "shell/ShellDoctor.h"
 #include "ui/EditMenu.h"
-#include "ui/Font.h"
 #include "ui/Inks.h"
 #include "ui/MT.h"
 #include "update/InstallCopy.h"
@@ -722,7 +721,6 @@ void AppDelegate::launched()
 // first key press or hover reaches.
 void AppDelegate::startKeysAndCards()
 {
-    Font::registerInterface();
     EditMenu::install();
     MenuTarget::shared().onOpenSettings = [this] { reopen(); };
     QPointer<NotchController> controller(m_controller.get());

@@ -154,7 +154,10 @@ DeckEars::DeckEars(const Inputs& in, QGraphicsItem* parent)
     connect(&ModeModel::shared(), &ModeModel::modeChanged, this, again);
     if (m.motion)
         connect(m.motion, &NotchMotion::changed, this, &DeckEars::fade);
-    rebuild();
+    FirstShow::when(this, [this] {
+        m_seen = true;
+        rebuild();
+    });
 }
 
 std::optional<DeckWord> DeckEars::fifth() const
@@ -169,6 +172,8 @@ std::optional<DeckWord> DeckEars::fifth() const
 
 void DeckEars::rebuild()
 {
+    if (!m_seen)
+        return;
     const QSizeF notch = m.state ? m.state->notchSize() : QSizeF(190, 32);
     const double w = notch.width();
     const bool tovoOn = TovoSwitch::on();

@@ -81,6 +81,9 @@ void NotchController::feedPointer(const PointerEvent& event, double dy, bool fil
     const double reach = HoverIntent::distance(event.global, g->notch);
     if (!m_state->expanded() && !m_state->warm() && reach < HoverIntent::warmReach)
         warmUp();
+    // the pointer near: the fonts load now rather than in an opening's first frames
+    if (reach < HoverIntent::warmReach)
+        m_root->readyContent();
     // far from a resting notch nothing can happen; the intent still sees the
     // sample that takes it far away
     const bool far = reach > 320 && !g->open;

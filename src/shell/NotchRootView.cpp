@@ -22,6 +22,7 @@
 #include "shell/views/ContentLayer.h"
 #include "shell/views/EqualizerWing.h"
 #include "ui/Porcelain.h"
+#include "ui/ViewKit.h"
 
 NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent, Content content)
     : QGraphicsObject(parent)
@@ -114,6 +115,12 @@ void NotchRootView::mountContent()
         return;
     m_content = new ContentLayer(m_models, this);
     m_content->setZValue(m_contentZ);
+}
+
+void NotchRootView::readyContent()
+{
+    if (m_content)
+        FirstShow::shown(m_content);
 }
 
 QRectF NotchRootView::boundingRect() const

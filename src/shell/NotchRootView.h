@@ -29,6 +29,8 @@ public:
     // Builds the content layer if it waits; later calls do nothing.
     void mountContent();
     bool contentMounted() const { return m_content != nullptr; }
+    // Measures the words the mounted content leaves for its first showing.
+    void readyContent();
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override { return {}; }

@@ -104,7 +104,8 @@ QFont nsFont(double size, Font::Weight weight, const Looks& l, bool outfitAvaila
 
 QFont nsFont(double size, Font::Weight weight)
 {
-    return nsFont(size, weight, looks(), hasOutfit());
+    const Looks& l = looks();
+    return nsFont(size, weight, l, l.touch() && hasOutfit());
 }
 
 } // namespace Porcelain

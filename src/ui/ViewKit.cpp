@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <vector>
+
 namespace {
 
 constexpr int kGateKey = 0x4854; // item data key of the hit gate
@@ -104,13 +106,17 @@ TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
     , m_color(color)
 {
     setAcceptedMouseButtons(Qt::NoButton);
-    const QFontMetricsF fm(m_font);
-    m_line = {0, 0, fm.horizontalAdvance(m_text), fm.height()};
 }
 
 QRectF TextLine::lineRect() const
 {
-    return m_line;
+    if (!m_line && m_text.isEmpty()) {
+        m_line = QRectF(); // nothing to draw: no font to load
+    } else if (!m_line) {
+        const QFontMetricsF fm(m_font);
+        m_line = QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
+    }
+    return *m_line;
 }
 
 QRectF TextLine::boundingRect() const
@@ -129,6 +135,8 @@ void TextLine::setGlyphs(double progress)
 
 void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    if (m_text.isEmpty())
+        return;
     painter->setFont(m_font);
     painter->setPen(m_color);
     const double ascent = QFontMetricsF(m_font).ascent();
@@ -150,17 +158,92 @@ void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     painter->setOpacity(base);
 }
 
+// ---- FirstShow ----
+
+namespace FirstShow {
+namespace {
+
+// owned by the item that waits: gone with it
+class Waiting : public QObject
+{
+public:
+    Waiting(QObject* item, std::function<void()> work)
+        : QObject(item)
+        , work(std::move(work))
+    {}
+    std::function<void()> work;
+};
+
+std::vector<QPointer<Waiting>>& waiting()
+{
+    static std::vector<QPointer<Waiting>> list;
+    return list;
+}
+
+} // namespace
+
+void when(QGraphicsObject* item, std::function<void()> work)
+{
+    if (item->isVisible() && item->effectiveOpacity() > 0) {
+        work();
+        return;
+    }
+    waiting().push_back(new Waiting(item, std::move(work)));
+}
+
+void shown(const QGraphicsItem* layer)
+{
+    std::vector<QPointer<Waiting>> due;
+    std::erase_if(waiting(), [&](const QPointer<Waiting>& w) {
+        if (!w)
+            return true;
+        const auto* item = static_cast<QGraphicsObject*>(w->parent());
+        if (item != layer && !layer->isAncestorOf(item))
+            return false;
+        due.push_back(w);
+        return true;
+    });
+    // the work may build items that wait in turn
+    for (const QPointer<Waiting>& w : due) {
+        if (!w)
+            continue;
+        const std::function<void()> work = std::move(w->work);
+        delete w;
+        work();
+    }
+}
+
+} // namespace FirstShow
+
 // ---- SwapWords ----
 
 SwapWords::SwapWords(Swap::Words kind, const QFont& font, const QColor& color,
                      QGraphicsItem* parent)
+    : SwapWords(kind, std::function<QFont()>([font] { return font; }), color, parent)
+{}
+
+SwapWords::SwapWords(Swap::Words kind, std::function<QFont()> font, const QColor& color,
+                     QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_kind(kind)
-    , m_font(font)
+    , m_makeFont(std::move(font))
     , m_color(color)
 {
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
+}
+
+const QFont& SwapWords::font() const
+{
+    if (!m_font)
+        m_font = m_makeFont();
+    return *m_font;
+}
+
+TextLine* SwapWords::line(const QString& text)
+{
+    // an empty line is never measured nor drawn
+    return new TextLine(text, text.isEmpty() ? QFont() : font(), m_color, this);
 }
 
 QRectF SwapWords::boundingRect() const
@@ -170,7 +253,7 @@ QRectF SwapWords::boundingRect() const
 
 double SwapWords::lineHeight() const
 {
-    return QFontMetricsF(m_font).height();
+    return QFontMetricsF(font()).height();
 }
 
 double SwapWords::naturalWidth() const
@@ -197,14 +280,14 @@ void SwapWords::show(const QString& text, const QString& key, std::shared_ptr<Sw
             m_line->hide();
             m_line->deleteLater();
         }
-        m_line = new TextLine(text, m_font, m_color, this);
+        m_line = line(text);
         return;
     }
     const bool rm = MT::reduceMotion();
     const SwapMood now = mood ? *mood : SwapMood{};
     if (m_line)
         leave(m_line, mood ? &now : nullptr);
-    m_line = new TextLine(text, m_font, m_color, this);
+    m_line = line(text);
     m_line->setZValue(1);
     auto* line = m_line;
     const Swap::Transition t = Swap::words(m_kind, mood ? &now : nullptr, rm);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TokenAnimation;
 
@@ -71,7 +72,9 @@ private:
     QString m_text;
     QFont m_font;
     QColor m_color;
-    QRectF m_line; // the text and font never change: measured once
+    // the text and font never change: measured once, when first asked, so
+    // that a line built while hidden loads no font
+    mutable std::optional<QRectF> m_line;
     double m_glyphs = 1;
 };
 
@@ -82,6 +85,10 @@ class SwapWords : public QGraphicsObject
     Q_OBJECT
 public:
     SwapWords(Swap::Words kind, const QFont& font, const QColor& color, QGraphicsItem* parent);
+    // The font made when the first words are: words that wait hidden and
+    // empty load no font.
+    SwapWords(Swap::Words kind, std::function<QFont()> font, const QColor& color,
+              QGraphicsItem* parent);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override { return {}; }
@@ -95,14 +102,27 @@ public:
 
 private:
     void leave(TextLine* line, const SwapMood* mood);
+    const QFont& font() const;
+    TextLine* line(const QString& text);
 
     Swap::Words m_kind;
-    QFont m_font;
+    std::function<QFont()> m_makeFont;
+    mutable std::optional<QFont> m_font;
     QColor m_color;
     QString m_key;
     bool m_shown = false;
     TextLine* m_line = nullptr;
 };
+
+// Work an item leaves until it is first seen: text measured under a hidden
+// layer would load the interface fonts a closed notch never shows.
+namespace FirstShow {
+// Runs `work` now when `item` and its parents show, else when a layer above
+// it tells that it shows.
+void when(QGraphicsObject* item, std::function<void()> work);
+// A layer shows: the work waiting in it runs, once.
+void shown(const QGraphicsItem* layer);
+} // namespace FirstShow
 
 // An item's opacity transition on a motion token (pass it through MT::anim):
 // a new fade of the same item takes over from the opacity shown.

@@ -1,7 +1,9 @@
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "cards/views/ShortCard.h"
+#include "deck/DeckEars.h"
 #include "deck/DeckModel.h"
+#include "deck/DeckView.h"
 #include "fakes/NightDrive.h"
 #include "fakes/SceneMouse.h"
 #include "light/Ambience.h"
@@ -235,6 +237,43 @@ TEST(Symbols, ThemeIconsWithDrawnStandIns)
     EXPECT_GT(qAlpha(image.pixel(20, 20)), 0);
 }
 
+// The open panel is built closed at start: its card's words, the rows they
+// set and the ears' words wait until it opens, and then stand as in a card
+// built open.
+TEST(ExpandedView, BuiltClosedItsWordsWaitUntilItOpens)
+{
+    QGraphicsScene scene(0, 0, 640, 384);
+    NotchMotion motion;
+    NotchState state;
+    NowPlaying np;
+    Shelf shelf;
+    auto* view =
+        new ExpandedView({.state = &state, .nowPlaying = &np, .shelf = &shelf, .motion = &motion});
+    scene.addItem(view);
+    ASSERT_TRUE(view->deck());
+    HomeView* home = view->deck()->home();
+    EXPECT_EQ(home->shownTitle(), QString());
+    EXPECT_TRUE(view->ears()->words().empty());
+
+    view->setOpacity(1);
+    EXPECT_EQ(home->shownTitle(), QStringLiteral("Nothing playing"));
+    EXPECT_EQ(home->shownArtist(), QStringLiteral("Open Music or Spotify"));
+    EXPECT_FALSE(view->ears()->words().empty());
+    HomeView open(&np, &motion, nullptr, nullptr, home->boundingRect().size());
+    EXPECT_EQ(home->scrubber()->mapToItem(home, QPointF()),
+              open.scrubber()->mapToItem(&open, QPointF()));
+    EXPECT_EQ(home->spectrum()->mapToItem(home, QPointF()),
+              open.spectrum()->mapToItem(&open, QPointF()));
+
+    // the pointer near a closed panel measures them too, still unseen
+    auto* again =
+        new ExpandedView({.state = &state, .nowPlaying = &np, .shelf = &shelf, .motion = &motion});
+    scene.addItem(again);
+    FirstShow::shown(again);
+    EXPECT_EQ(again->deck()->home()->shownTitle(), QStringLiteral("Nothing playing"));
+    EXPECT_EQ(again->opacity(), 0);
+}
+
 TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
 {
     QGraphicsScene scene(0, 0, 640, 384);
@@ -258,6 +297,7 @@ TEST(ExpandedView, VerticalDragOnThePanelDrivesTheRail)
                                    .bridge = &bridge});
     scene.addItem(view);
     view->setPos(60, 0);
+    view->setOpacity(1); // open, as the content layer shows it
 
     // below the pages, where only the surface lies
     sendMouse(scene, QEvent::GraphicsSceneMousePress, {320, 300});

@@ -33,4 +33,37 @@ TEST(Painted, ReachIsWhatShowsOfAnItemAndWhatItCarries)
     EXPECT_TRUE(Painted::reach(group).isNull());
 }
 
+TEST(FirstShow, WorkUnderAHiddenLayerWaitsUntilTheLayerShows)
+{
+    QGraphicsScene scene;
+    auto* layer = new GroupItem;
+    scene.addItem(layer);
+    auto* other = new GroupItem;
+    scene.addItem(other);
+    std::vector<QString> ran;
+
+    // seen now: the work runs at once
+    FirstShow::when(new GroupItem(layer), [&] { ran.push_back(QStringLiteral("seen")); });
+    EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("seen")});
+
+    ran.clear();
+    layer->setOpacity(0);
+    FirstShow::when(new GroupItem(new GroupItem(layer)),
+                    [&] { ran.push_back(QStringLiteral("deep")); });
+    auto* gone = new GroupItem(layer);
+    FirstShow::when(gone, [&] { ran.push_back(QStringLiteral("gone")); });
+    auto* hidden = new GroupItem(other);
+    hidden->setVisible(false);
+    FirstShow::when(hidden, [&] { ran.push_back(QStringLiteral("other")); });
+    EXPECT_TRUE(ran.empty());
+
+    delete gone; // its work goes with it
+    FirstShow::shown(layer);
+    // the layer's own work only: not the other layer's
+    EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("deep")});
+    FirstShow::shown(layer); // once only
+    FirstShow::shown(other);
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("deep"), QStringLiteral("other")}));
+}
+
 } // namespace

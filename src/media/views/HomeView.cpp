@@ -156,6 +156,11 @@ QFont titleFont()
     return Font::ui(Porcelain::noir() ? 15 : 19, Font::Weight::semibold);
 }
 
+QFont artistFont()
+{
+    return Font::ui(13, Font::Weight::regular);
+}
+
 } // namespace
 
 HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambience,
@@ -183,38 +188,20 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
 
     const double x = kArt + kSpacing;
     const double colW = W - x - kSpacing - TransportRow::width;
-    QColor dim = Color::onShell();
-    dim.setAlphaF(0.6f);
-
     m_columnFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
     Reveal reveal(titleReveal, Reveal::Axis::c);
     reveal.column = 1;
     reveal.anchor = {1, 0};
-    const QFont tf = titleFont();
-    const QFont af = Font::ui(13, Font::Weight::regular);
-    const double th = QFontMetricsF(tf).height();
-    const double ah = std::max(QFontMetricsF(af).height(), 14.0);
-    const double sh = 9 + 6 + 3 + QFontMetricsF(Font::ui(11, Font::Weight::medium)).height();
-    const double colH = th + 3 + ah + 3 + sh;
-    const double top = (H - colH) / 2;
-
-    m_titleRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, th), m_columnFade);
-    m_titleRow->setPos(x, top);
+    m_titleRow = new RevealItem(motion, reveal, {}, m_columnFade);
     reveal.delay = rowsReveal;
-    m_artistRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, ah), m_columnFade);
-    m_artistRow->setPos(x, top + th + 3);
-    m_scrubRow = new RevealItem(motion, reveal, QRectF(0, 0, colW, sh), m_columnFade);
-    m_scrubRow->setPos(x, top + th + 3 + ah + 3);
+    m_artistRow = new RevealItem(motion, reveal, {}, m_columnFade);
+    m_scrubRow = new RevealItem(motion, reveal, {}, m_columnFade);
 
-    m_title = new SwapWords(Swap::Words::title, tf, Color::onShell(), m_titleRow);
-    m_titleBox = new ClickBox(QRectF(0, 0, colW, th), m_titleRow);
+    m_titleBox = new ClickBox({}, m_titleRow);
     OpensPlayer::apply(m_titleBox, nowPlaying);
-    m_artist = new SwapWords(Swap::Words::artist, af, dim, m_artistRow);
-    m_artist->setPos(0, (ah - QFontMetricsF(af).height()) / 2);
-    m_artistBox = new ClickBox(QRectF(0, 0, colW - 26, ah), m_artistRow);
+    m_artistBox = new ClickBox({}, m_artistRow);
     OpensPlayer::apply(m_artistBox, nowPlaying);
     m_spectrum = new SpectrumBars(6, QSizeF(18, 14), false, m_artistRow);
-    m_spectrum->setPos(colW - 18, (ah - 14) / 2);
 
     m_scrubber =
         new TallScrubber(nowPlaying, scrubberWidth(colW), true, ambience, conductor, m_scrubRow);
@@ -234,6 +221,41 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
     }
     if (ambience)
         connect(ambience, &Ambience::paletteChanged, this, &HomeView::refreshSpectrum);
+    refresh();
+    // the words and the rows' heights are the fonts': made once the card can
+    // be seen, so that a hidden card loads no font
+    FirstShow::when(this, [this] { placeRows(); });
+}
+
+void HomeView::placeRows()
+{
+    QColor dim = Color::onShell();
+    dim.setAlphaF(0.6f);
+    m_title = new SwapWords(Swap::Words::title, titleFont(), Color::onShell(), m_titleRow);
+    m_title->stackBefore(m_titleBox);
+    m_artist = new SwapWords(Swap::Words::artist, artistFont(), dim, m_artistRow);
+    m_artist->stackBefore(m_artistBox);
+
+    const double W = m_page.width();
+    const double H = m_page.height();
+    const double x = kArt + kSpacing;
+    const double colW = W - x - kSpacing - TransportRow::width;
+    const double th = m_title->lineHeight();
+    const double ah = std::max(m_artist->lineHeight(), 14.0);
+    const double sh = 9 + 6 + 3 + QFontMetricsF(Font::ui(11, Font::Weight::medium)).height();
+    const double colH = th + 3 + ah + 3 + sh;
+    const double top = (H - colH) / 2;
+
+    m_titleRow->setRect(QRectF(0, 0, colW, th));
+    m_titleRow->setPos(x, top);
+    m_artistRow->setRect(QRectF(0, 0, colW, ah));
+    m_artistRow->setPos(x, top + th + 3);
+    m_scrubRow->setRect(QRectF(0, 0, colW, sh));
+    m_scrubRow->setPos(x, top + th + 3 + ah + 3);
+    m_titleBox->setRect(QRectF(0, 0, colW, th));
+    m_artist->setPos(0, (ah - m_artist->lineHeight()) / 2);
+    m_artistBox->setRect(QRectF(0, 0, colW - 26, ah));
+    m_spectrum->setPos(colW - 18, (ah - 14) / 2);
     refresh();
 }
 
@@ -262,12 +284,12 @@ double HomeView::moodDirection(NowPlaying::Intent intent)
 
 QString HomeView::shownTitle() const
 {
-    return m_title->text();
+    return m_title ? m_title->text() : QString();
 }
 
 QString HomeView::shownArtist() const
 {
-    return m_artist->text();
+    return m_artist ? m_artist->text() : QString();
 }
 
 void HomeView::refresh()
@@ -276,9 +298,11 @@ void HomeView::refresh()
         return;
     m_mood->d = moodDirection(m_nowPlaying->lastIntent());
     m_mood->collapsed = false;
-    const QString key = m_nowPlaying->trackKey();
-    m_title->show(titleText(m_nowPlaying->title()), key, m_mood);
-    m_artist->show(artistText(m_nowPlaying->artist()), key, m_mood);
+    if (m_title) {
+        const QString key = m_nowPlaying->trackKey();
+        m_title->show(titleText(m_nowPlaying->title()), key, m_mood);
+        m_artist->show(artistText(m_nowPlaying->artist()), key, m_mood);
+    }
     refreshSpectrum();
 }
 
@@ -295,10 +319,12 @@ void HomeView::refreshSpectrum()
         return;
     const double swipe = m_motion ? m_motion->swipeX().x : 0;
     const bool rm = MT::reduceMotion();
-    m_title->setTransform(
-        QTransform::fromTranslate(SkipTitle::offset(swipe, SkipTitle::titleShare, rm), 0));
-    m_artist->setTransform(
-        QTransform::fromTranslate(SkipTitle::offset(swipe, SkipTitle::artistShare, rm), 0));
+    if (m_title) {
+        m_title->setTransform(
+            QTransform::fromTranslate(SkipTitle::offset(swipe, SkipTitle::titleShare, rm), 0));
+        m_artist->setTransform(
+            QTransform::fromTranslate(SkipTitle::offset(swipe, SkipTitle::artistShare, rm), 0));
+    }
     if (m_halo) {
         auto* halo = static_cast<Halo*>(m_halo);
         const QColor accent = m_ambience ? m_ambience->palette().accent : QColor(Qt::white);

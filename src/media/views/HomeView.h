@@ -106,6 +106,7 @@ public:
     const SwapMood& mood() const { return *m_mood; }
 
 private:
+    void placeRows();
     void refresh();
     void refreshSpectrum();
 

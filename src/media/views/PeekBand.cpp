@@ -59,12 +59,14 @@ PeekBand::PeekBand(NotchMotion* motion, NotchState* state, NowPlaying* nowPlayin
 
     m_titleRow = new RevealItem(motion, Reveal(0.1, Reveal::Axis::pk), {}, m_column);
     m_artistRow = new RevealItem(motion, Reveal(0.16, Reveal::Axis::pk), {}, m_column);
-    m_title = new SwapWords(Swap::Words::title, Font::ui(13, Font::Weight::semibold),
-                            Color::onShell(), m_titleRow);
+    // no font while nothing plays: the band then shows no words
+    m_title = new SwapWords(
+        Swap::Words::title, [] { return Font::ui(13, Font::Weight::semibold); }, Color::onShell(),
+        m_titleRow);
     QColor dim = Color::onShell();
     dim.setAlphaF(0.6f);
-    m_artist =
-        new SwapWords(Swap::Words::artist, Font::ui(11, Font::Weight::regular), dim, m_artistRow);
+    m_artist = new SwapWords(
+        Swap::Words::artist, [] { return Font::ui(11, Font::Weight::regular); }, dim, m_artistRow);
 
     connect(motion, &NotchMotion::changed, this, &PeekBand::refresh);
     connect(state, &NotchState::notchSizeChanged, this, &PeekBand::refresh);

@@ -170,6 +170,8 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
 {
     setFlag(ItemHasNoContents);
     setAcceptedMouseButtons(Qt::NoButton);
+    // hidden until the panel opens: its cards measure their words then
+    setOpacity(0);
     // the glow lies behind everything, in the classic and outfit looks only
     if (!MT::hidden(QStringLiteral("glow")) && !Porcelain::on() && !Porcelain::noir())
         new PanelGlow(models.pointer, this);
@@ -246,6 +248,13 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
     if (models.motion)
         connect(models.motion, &NotchMotion::changed, this, &ExpandedView::refresh);
     refresh();
+}
+
+QVariant ExpandedView::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemOpacityHasChanged && opacity() > 0)
+        FirstShow::shown(this);
+    return QGraphicsObject::itemChange(change, value);
 }
 
 QRectF ExpandedView::pageRect(double notchH)

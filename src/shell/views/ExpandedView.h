@@ -45,6 +45,9 @@ public:
     QGraphicsObject* homePage() const { return m_homePage; }
     QGraphicsObject* shelfPage() const { return m_shelfPage; }
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
 private:
     void refresh();
 
