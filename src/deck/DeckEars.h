@@ -98,6 +98,6 @@ private:
     std::vector<DeckWordItem*> m_words;
     OpenVolumeEars* m_volume = nullptr;
     SettingsEarWord* m_settings = nullptr;
-    QString m_logged; // the word boxes last logged
+    QString m_logged;    // the word boxes last logged
     bool m_seen = false; // the words are measured once the ears can be seen
 };
