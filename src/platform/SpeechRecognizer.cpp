@@ -89,7 +89,8 @@ private:
 
 bool SpeechRecognizer::supports(const QString& locale)
 {
-    return model(locale).has_value();
+    return model(locale).has_value() &&
+           QFileInfo::exists(ModuleLoader::folder() + u'/' + ModuleLoader::fileName("sphinx"));
 }
 
 std::unique_ptr<SpeechRecognizer> SpeechRecognizer::create(const QString& locale)

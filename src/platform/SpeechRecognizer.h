@@ -20,8 +20,8 @@ public:
     // A recogniser for `locale` ("en-US"); none for a language without an
     // installed model, a model that does not load, or without the module.
     static std::unique_ptr<SpeechRecognizer> create(const QString& locale);
-    // Whether create() would find a model for `locale`, without loading it
-    // or the module.
+    // Whether create() would find a model for `locale` and the module,
+    // without loading either.
     static bool supports(const QString& locale);
 
     struct Heard

@@ -97,8 +97,8 @@ private:
 class Worker
 {
 public:
-    explicit Worker(std::unique_ptr<SpeechRecognizer> recognizer)
-        : m_recognizer(std::move(recognizer))
+    explicit Worker(std::function<std::unique_ptr<SpeechRecognizer>()> recognizer)
+        : m_make(std::move(recognizer))
         , m_jobs(std::make_shared<Jobs>())
     {}
 
@@ -117,6 +117,9 @@ public:
     // Every request's jobs in order, one utterance at a time.
     void run()
     {
+        // the model loads here, not on the thread that asked for the service;
+        // without it every request fails
+        m_recognizer = m_make();
         while (std::optional<Job> job = next()) {
             switch (job->kind) {
             case Job::Kind::begin:
@@ -165,7 +168,7 @@ private:
         m_active = request;
         m_path.reset();
         m_said.clear();
-        if (!m_recognizer->begin()) {
+        if (!m_recognizer || !m_recognizer->begin()) {
             m_active->deliver({.final = true, .failed = true});
             m_active.reset();
         }
@@ -208,6 +211,7 @@ private:
         request->deliver({.text = text, .final = true});
     }
 
+    std::function<std::unique_ptr<SpeechRecognizer>()> m_make;
     std::unique_ptr<SpeechRecognizer> m_recognizer;
     std::shared_ptr<Jobs> m_jobs;
     std::shared_ptr<SphinxRequest> m_active;
@@ -221,7 +225,7 @@ private:
 class SphinxService final : public SpeechService
 {
 public:
-    explicit SphinxService(std::unique_ptr<SpeechRecognizer> recognizer)
+    explicit SphinxService(std::function<std::unique_ptr<SpeechRecognizer>()> recognizer)
         : m_worker(std::make_shared<Worker>(std::move(recognizer)))
         , m_thread([worker = m_worker] { worker->run(); })
     {}
@@ -251,8 +255,7 @@ private:
 
 std::unique_ptr<SpeechService> SpeechService::create(const QString& locale)
 {
-    std::unique_ptr<SpeechRecognizer> recognizer = SpeechRecognizer::create(locale);
-    if (!recognizer)
+    if (!SpeechRecognizer::supports(locale))
         return nullptr;
-    return std::make_unique<SphinxService>(std::move(recognizer));
+    return std::make_unique<SphinxService>([locale] { return SpeechRecognizer::create(locale); });
 }

@@ -40,7 +40,8 @@ public:
 
     virtual ~SpeechService() = default;
 
-    // The service for `locale` ("en-US"); none without an installed model.
+    // The service for `locale` ("en-US"); none without an installed model or
+    // the module. The model loads on the service's worker.
     static std::unique_ptr<SpeechService> create(const QString& locale);
 
     // Begins a request, ending any earlier one unheard.

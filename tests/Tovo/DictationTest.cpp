@@ -14,10 +14,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -54,6 +56,7 @@ Dictation::Services services(Counts& counts, std::function<std::unique_ptr<Audio
                     ++counts.inputs;
                     return input();
                 },
+            .speaks = [](const QString& locale) { return SpeechRecognizer::supports(locale); },
             .recognizer =
                 [&counts](const QString& locale) {
                     ++counts.recognizers;
@@ -178,7 +181,7 @@ TEST(DictationRefusals, ComeBeforeTheMicrophoneOpens)
         int recognizers;
     };
     const Case cases[] = {
-        {"french_has_no_model", "fr-FR", false, Dictation::kNoLanguage, 1},
+        {"french_has_no_model", "fr-FR", false, Dictation::kNoLanguage, 0},
         {"mute_comes_first", "fr-FR", true, Dictation::kMuted, 0},
         {"mute_also_for_english", "en-US", true, Dictation::kMuted, 0},
     };
@@ -193,6 +196,56 @@ TEST(DictationRefusals, ComeBeforeTheMicrophoneOpens)
         EXPECT_EQ(counts.inputs, 0);
         EXPECT_EQ(counts.recognizers, c.recognizers);
     }
+}
+
+// The model loads on the worker: the toggle returns listening at once, and a
+// model that then does not load ends the dictation with its sentence.
+TEST(DictationStart, TheModelLoadsOffTheInterfaceThread)
+{
+    std::atomic<bool> release = false;
+    std::atomic<QThread*> loadedOn = nullptr;
+    int closed = 0;
+    struct CountedInput final : AudioInput
+    {
+        int* closed;
+        Format format() const override { return {16000, 1}; }
+        Open open() override { return Open::started; }
+        bool read(std::vector<int16_t>& samples) override
+        {
+            samples.assign(fragmentFrames, 0);
+            return true;
+        }
+        void close() override { ++*closed; }
+    };
+    Dictation dictation({.micMuted = [] { return false; },
+                         .input =
+                             [&closed] {
+                                 auto input = std::make_unique<CountedInput>();
+                                 input->closed = &closed;
+                                 return input;
+                             },
+                         .speaks = [](const QString&) { return true; },
+                         .recognizer = [&](const QString&) -> std::unique_ptr<SpeechRecognizer> {
+                             loadedOn = QThread::currentThread();
+                             while (!release)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             return nullptr;
+                         }});
+    // the worker never outwaits the test, whatever fails
+    struct Release
+    {
+        std::atomic<bool>& release;
+        ~Release() { release = true; }
+    } releaseAtEnd{release};
+    dictation.toggle("en-US", [](const QString&) {});
+    EXPECT_TRUE(dictation.listening());
+    EXPECT_EQ(dictation.problem(), std::nullopt);
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dictation.problem().has_value(); }, 10000));
+    EXPECT_EQ(dictation.problem(), Dictation::kNoLanguage);
+    EXPECT_FALSE(dictation.listening());
+    EXPECT_EQ(closed, 1);
+    EXPECT_NE(loadedOn.load(), QThread::currentThread());
 }
 
 TEST(DictationLimit, StopsThirtySecondsAfterItBegan)

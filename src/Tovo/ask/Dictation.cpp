@@ -17,6 +17,7 @@ Dictation& Dictation::shared()
     static Dictation* dictation = new Dictation(
         {.micMuted = [] { return MicMute::shared().holding(); },
          .input = [] { return AudioInput::microphone(); },
+         .speaks = [](const QString& locale) { return SpeechRecognizer::supports(locale); },
          .recognizer = [](const QString& locale) { return SpeechRecognizer::create(locale); }},
         QCoreApplication::instance());
     return *dictation;
@@ -50,9 +51,7 @@ void Dictation::toggle(const QString& locale, std::function<void(const QString&)
 
 void Dictation::begin(const QString& locale)
 {
-    std::unique_ptr<SpeechRecognizer> recognizer =
-        m_services.recognizer ? m_services.recognizer(locale) : nullptr;
-    if (!recognizer || !recognizer->begin()) {
+    if (m_services.speaks && !m_services.speaks(locale)) {
         setProblem(kNoLanguage);
         return;
     }
@@ -73,10 +72,9 @@ void Dictation::begin(const QString& locale)
         return;
     }
     m_input = std::move(input);
-    m_recognizer = std::move(recognizer);
     m_halt = false;
     const quint64 run = ++m_run;
-    m_worker.reset(QThread::create([this, run] { decode(run); }));
+    m_worker.reset(QThread::create([this, run, locale] { decode(run, locale); }));
     m_worker->start();
     setListening(true);
     WorkQueue& queue = m_services.queue ? *m_services.queue : WorkQueue::main();
@@ -84,9 +82,17 @@ void Dictation::begin(const QString& locale)
     Log::line("[dictation]", QStringLiteral("listening"));
 }
 
-// On the worker: source → 16 kHz mono → recogniser, results posted to the GUI thread.
-void Dictation::decode(quint64 run)
+// On the worker: the recogniser's model loads, then source → 16 kHz mono →
+// recogniser, results posted to the GUI thread. The microphone's sound waits
+// in its stream while the model loads.
+void Dictation::decode(quint64 run, const QString& locale)
 {
+    m_recognizer = m_services.recognizer ? m_services.recognizer(locale) : nullptr;
+    if (!m_recognizer || !m_recognizer->begin()) {
+        QMetaObject::invokeMethod(
+            this, [this, run] { refused(run); }, Qt::QueuedConnection);
+        return;
+    }
     DictationAudio path(m_input->format());
     std::vector<int16_t> frames;
     std::vector<int16_t> samples;
@@ -116,6 +122,14 @@ void Dictation::decode(quint64 run)
             post(said, false);
         }
     }
+}
+
+void Dictation::refused(quint64 run)
+{
+    if (run != m_run || !m_listening)
+        return;
+    stop();
+    setProblem(kNoLanguage);
 }
 
 void Dictation::deliver(quint64 run, const QString& text, bool final)

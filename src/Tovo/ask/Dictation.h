@@ -25,6 +25,10 @@ public:
     {
         std::function<bool()> micMuted; // the application's microphone mute holds
         std::function<std::unique_ptr<AudioInput>()> input;
+        // whether a recogniser for the locale can be made, without making it;
+        // none: the recogniser made answers
+        std::function<bool(const QString& locale)> speaks;
+        // made on the worker: loading a model takes a few hundred milliseconds
         std::function<std::unique_ptr<SpeechRecognizer>(const QString& locale)> recognizer;
         WorkQueue* queue = nullptr; // the 30 s stop; none: the main queue
     };
@@ -56,7 +60,8 @@ signals:
 
 private:
     void begin(const QString& locale);
-    void decode(quint64 run);
+    void decode(quint64 run, const QString& locale);
+    void refused(quint64 run);
     void deliver(quint64 run, const QString& text, bool final);
     void setListening(bool listening);
     void setProblem(const std::optional<QString>& problem);
