@@ -24,7 +24,6 @@ public:
     // The public point, uncompressed (0x04, X, Y): 65 bytes.
     QByteArray publicPoint() const;
 
-    evp_pkey_st* get() const { return m_key.get(); }
     const std::shared_ptr<evp_pkey_st>& shared() const { return m_key; }
 
 private:

@@ -1,10 +1,7 @@
 #include "platform/EmbeddedCover.h"
 
-#include "base/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/CoverReaderApi.h"
-
-#include <mutex>
 
 namespace {
 
@@ -15,15 +12,9 @@ class ModuleCover final : public EmbeddedCover
 public:
     QByteArray picture(const QString& path, qint64 maxBytes) const override
     {
-        QString problem;
-        const CoverReaderApi* reader = loadModule<CoverReaderApi>("taglib", &problem);
-        if (!reader) {
-            // said once: every later file would repeat it
-            static std::once_flag told;
-            std::call_once(told, [&] { Log::line("[media]", "no cover reader: " + problem); });
-            return {};
-        }
-        return reader->picture(path, maxBytes);
+        // the loader logs, once, why the module does not load
+        const CoverReaderApi* reader = loadModule<CoverReaderApi>("taglib");
+        return reader ? reader->picture(path, maxBytes) : QByteArray();
     }
 };
 

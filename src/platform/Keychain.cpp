@@ -56,12 +56,11 @@ private:
     Keychain* backend()
     {
         std::call_once(m_once, [this] {
-            QString problem;
-            if (KeychainApi* api = loadModule<KeychainApi>("keychain", &problem)) {
+            // the loader logs why a module does not load
+            if (KeychainApi* api = loadModule<KeychainApi>("keychain")) {
                 m_backend = api->create();
                 return;
             }
-            logLine("[keychain]", problem);
             m_problem = QStringLiteral("Secret Service unavailable: its module is missing.");
         });
         return m_backend.get();

@@ -181,6 +181,16 @@ void openFolder()
     ensureOpen(s);
 }
 
+bool present(const char* name)
+{
+    State& s = state();
+    const std::lock_guard guard(s.lock);
+    ensureOpen(s);
+    return s.dir.get() >= 0 &&
+           ::faccessat(s.dir.get(), QFile::encodeName(fileName(name)).constData(), F_OK,
+                       AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 QString folder()
 {
     State& s = state();

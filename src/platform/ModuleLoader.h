@@ -26,6 +26,8 @@ Result load(const char* name, int version);
 // that an update swapping the root later still finds this copy's modules.
 void openFolder();
 QString folder();
+// Whether the folder holds the module's file, without loading it.
+bool present(const char* name);
 
 // Test seam: read modules from `folder`, requiring bundle.json's hashes when
 // `checked`, and forget what was loaded before.

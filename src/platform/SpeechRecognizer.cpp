@@ -89,8 +89,7 @@ private:
 
 bool SpeechRecognizer::supports(const QString& locale)
 {
-    return model(locale).has_value() &&
-           QFileInfo::exists(ModuleLoader::folder() + u'/' + ModuleLoader::fileName("sphinx"));
+    return model(locale).has_value() && ModuleLoader::present("sphinx");
 }
 
 std::unique_ptr<SpeechRecognizer> SpeechRecognizer::create(const QString& locale)

@@ -43,12 +43,6 @@ QString codeOf(const QString& tag)
     return tag;
 }
 
-// The module, or null (the loader logs why).
-template <class Api> const Api* backend(const char* name)
-{
-    return loadModule<Api>(name);
-}
-
 } // namespace
 
 TextRecognition::TextRecognition(QString dataPath)
@@ -88,7 +82,7 @@ TextRecognition::Result TextRecognition::recognize(const QImage& image,
         codes.append(codeOf(tag));
     const QByteArray language =
         codes.isEmpty() ? QByteArrayLiteral("eng") : codes.join(u'+').toUtf8();
-    const TextRecognitionApi* ocr = backend<TextRecognitionApi>("ocr");
+    const TextRecognitionApi* ocr = loadModule<TextRecognitionApi>("ocr");
     if (!ocr)
         return {{}, QStringLiteral("Text recognition is not available: its module is missing.")};
     TextRecognitionApi::Reading reading =
@@ -106,7 +100,7 @@ TextRecognition::Result TextRecognition::recognize(const QImage& image,
 
 std::optional<QString> TextRecognition::pdfText(const QString& path)
 {
-    const PdfApi* pdf = backend<PdfApi>("pdf");
+    const PdfApi* pdf = loadModule<PdfApi>("pdf");
     if (!pdf)
         return std::nullopt;
     return pdf->text(path);
@@ -114,7 +108,7 @@ std::optional<QString> TextRecognition::pdfText(const QString& path)
 
 std::optional<QImage> TextRecognition::pdfPage(const QString& path, int page, double dpi)
 {
-    const PdfApi* pdf = backend<PdfApi>("pdf");
+    const PdfApi* pdf = loadModule<PdfApi>("pdf");
     if (!pdf)
         return std::nullopt;
     return pdf->page(path, page, dpi, kMaxRender);
@@ -122,7 +116,7 @@ std::optional<QImage> TextRecognition::pdfPage(const QString& path, int page, do
 
 void TextRecognition::preparePdf()
 {
-    (void)QtConcurrent::run([] { (void)backend<PdfApi>("pdf"); });
+    (void)QtConcurrent::run([] { (void)loadModule<PdfApi>("pdf"); });
 }
 
 std::optional<QImage> TextRecognition::imageFile(const QString& path)

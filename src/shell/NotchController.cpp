@@ -267,15 +267,10 @@ void NotchController::start()
     watchPointer();
     m_visibility->observe();
     updateActivity();
-    // the open content mounts after the closed notch's first frame
-    afterFirstFrame([self] {
-        if (self)
-            self->warmUp();
-    });
-    afterFirstFrame([self] {
-        if (self)
-            self->systemVolume();
-    });
+    // the open content mounts after the closed notch's first frame; the
+    // steps are the controller's own, gone with it
+    afterFirstFrame([this] { warmUp(); });
+    afterFirstFrame([this] { systemVolume(); });
     if (const std::optional<int> cycles = BenchSwitch::cycles())
         startBench(*cycles);
     else

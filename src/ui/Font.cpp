@@ -132,10 +132,7 @@ QFont ui(double size, Weight weight, const Porcelain::Looks& looks, bool hasOutf
 
 QFont ui(double size, Weight weight)
 {
-    // only the touch looks ask for the Outfit faces: asking reads every
-    // installed font
-    const Porcelain::Looks& l = Porcelain::looks();
-    return ui(size, weight, l, l.touch() && Porcelain::hasOutfit());
+    return ui(size, weight, Porcelain::looks(), Porcelain::hasOutfit());
 }
 
 } // namespace Font

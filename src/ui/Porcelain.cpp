@@ -83,6 +83,8 @@ void registerShippedFaces()
 
 bool hasOutfit()
 {
+    if (!looks().touch())
+        return false;
     static const bool value = [] {
         registerShippedFaces();
         return QFontDatabase::styles(QStringLiteral("Outfit")).contains(QStringLiteral("Medium"));
@@ -104,8 +106,7 @@ QFont nsFont(double size, Font::Weight weight, const Looks& l, bool outfitAvaila
 
 QFont nsFont(double size, Font::Weight weight)
 {
-    const Looks& l = looks();
-    return nsFont(size, weight, l, l.touch() && hasOutfit());
+    return nsFont(size, weight, looks(), hasOutfit());
 }
 
 } // namespace Porcelain

@@ -96,7 +96,8 @@ std::optional<Tone> tone(const ToneInputs& in);
 // The Outfit face for a weight, one step lighter than asked.
 QString outfit(Font::Weight weight);
 // The Outfit faces can be made: they ship in the fonts folder beside the
-// executable or are installed. Decided once.
+// executable or are installed. Decided once, and only in the touch looks,
+// the ones that use them (asking reads every installed font).
 bool hasOutfit();
 // The font that measures notch text: the Outfit face in the touch looks when
 // available, else the system font, with neither the noir weights nor its floor.

@@ -110,11 +110,11 @@ TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
 
 QRectF TextLine::lineRect() const
 {
-    if (!m_line && m_text.isEmpty()) {
-        m_line = QRectF(); // nothing to draw: no font to load
-    } else if (!m_line) {
+    if (!m_line) {
+        // an empty line draws nothing: no font to load for it
         const QFontMetricsF fm(m_font);
-        m_line = QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
+        m_line =
+            m_text.isEmpty() ? QRectF() : QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
     }
     return *m_line;
 }

@@ -26,10 +26,14 @@
 
 namespace {
 
-// A microphone that hears silence for as long as it is read.
+// A microphone that hears silence for as long as it is read; counts its
+// closings when given a counter.
 class SilentInput final : public AudioInput
 {
 public:
+    explicit SilentInput(int* closed = nullptr)
+        : m_closed(closed)
+    {}
     Format format() const override { return {16000, 1}; }
     Open open() override { return Open::started; }
     bool read(std::vector<int16_t>& samples) override
@@ -38,7 +42,14 @@ public:
         samples.assign(fragmentFrames, 0);
         return true;
     }
-    void close() override {}
+    void close() override
+    {
+        if (m_closed)
+            ++*m_closed;
+    }
+
+private:
+    int* m_closed;
 };
 
 struct Counts
@@ -205,25 +216,8 @@ TEST(DictationStart, TheModelLoadsOffTheInterfaceThread)
     std::atomic<bool> release = false;
     std::atomic<QThread*> loadedOn = nullptr;
     int closed = 0;
-    struct CountedInput final : AudioInput
-    {
-        int* closed;
-        Format format() const override { return {16000, 1}; }
-        Open open() override { return Open::started; }
-        bool read(std::vector<int16_t>& samples) override
-        {
-            samples.assign(fragmentFrames, 0);
-            return true;
-        }
-        void close() override { ++*closed; }
-    };
     Dictation dictation({.micMuted = [] { return false; },
-                         .input =
-                             [&closed] {
-                                 auto input = std::make_unique<CountedInput>();
-                                 input->closed = &closed;
-                                 return input;
-                             },
+                         .input = [&closed] { return std::make_unique<SilentInput>(&closed); },
                          .speaks = [](const QString&) { return true; },
                          .recognizer = [&](const QString&) -> std::unique_ptr<SpeechRecognizer> {
                              loadedOn = QThread::currentThread();

@@ -19,10 +19,8 @@
 #include "shell/PanelRects.h"
 #include "shell/PanelVisibility.h"
 #include "shell/gestures/GestureHub.h"
+#include "support/Until.h"
 #include "ui/Porcelain.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -218,11 +216,12 @@ TEST_F(NotchControllerTest, WorkAfterTheFirstFrameWaitsForItsPaintAndRunsInOrder
     EXPECT_FALSE(rig.c->root().contentMounted());
 
     // the window system's paint comes from the event loop
-    QDeadlineTimer deadline(5000);
-    while (ran.empty() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        rig.queue.advance(0);
-    }
+    until(
+        [&] {
+            rig.queue.advance(0);
+            return !ran.empty();
+        },
+        5000);
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_TRUE(rig.c->state().warm());
     EXPECT_TRUE(rig.c->root().contentMounted());

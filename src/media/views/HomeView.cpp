@@ -126,6 +126,12 @@ namespace {
 
 constexpr double kSpacing = HomeView::spacing;
 constexpr double kArt = HomeView::artSide;
+// The words' column: right of the artwork, left of the transport.
+constexpr double kColumnX = kArt + kSpacing;
+double columnWidth(const QSizeF& page)
+{
+    return page.width() - kColumnX - kSpacing - TransportRow::width;
+}
 
 // The accent's halo behind the artwork while music plays in the noir look.
 class Halo : public QGraphicsObject
@@ -186,8 +192,7 @@ HomeView::HomeView(NowPlaying* nowPlaying, NotchMotion* motion, Ambience* ambien
         m_halo->setOpacity(0);
     }
 
-    const double x = kArt + kSpacing;
-    const double colW = W - x - kSpacing - TransportRow::width;
+    const double colW = columnWidth(page);
     m_columnFade = new TallFadeItem(motion, TallFade{0, tallOut, true}, this);
     Reveal reveal(titleReveal, Reveal::Axis::c);
     reveal.column = 1;
@@ -236,10 +241,8 @@ void HomeView::placeRows()
     m_artist = new SwapWords(Swap::Words::artist, artistFont(), dim, m_artistRow);
     m_artist->stackBefore(m_artistBox);
 
-    const double W = m_page.width();
     const double H = m_page.height();
-    const double x = kArt + kSpacing;
-    const double colW = W - x - kSpacing - TransportRow::width;
+    const double colW = columnWidth(m_page);
     const double th = m_title->lineHeight();
     const double ah = std::max(m_artist->lineHeight(), 14.0);
     const double sh = 9 + 6 + 3 + QFontMetricsF(Font::ui(11, Font::Weight::medium)).height();
@@ -247,11 +250,11 @@ void HomeView::placeRows()
     const double top = (H - colH) / 2;
 
     m_titleRow->setRect(QRectF(0, 0, colW, th));
-    m_titleRow->setPos(x, top);
+    m_titleRow->setPos(kColumnX, top);
     m_artistRow->setRect(QRectF(0, 0, colW, ah));
-    m_artistRow->setPos(x, top + th + 3);
+    m_artistRow->setPos(kColumnX, top + th + 3);
     m_scrubRow->setRect(QRectF(0, 0, colW, sh));
-    m_scrubRow->setPos(x, top + th + 3 + ah + 3);
+    m_scrubRow->setPos(kColumnX, top + th + 3 + ah + 3);
     m_titleBox->setRect(QRectF(0, 0, colW, th));
     m_artist->setPos(0, (ah - m_artist->lineHeight()) / 2);
     m_artistBox->setRect(QRectF(0, 0, colW - 26, ah));
