@@ -2,6 +2,7 @@
 // constructors, then its entry), as the first use of its feature pays it once.
 // Each load runs in a fresh child of a process that has Qt mapped, as the
 // running notch has. Prints the median and the longest of the runs.
+#include "base/BundleInfo.h"
 #include "platform/ModuleLoader.h"
 #include "platform/modules/AacEncoderApi.h"
 #include "platform/modules/CoverReaderApi.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -37,7 +39,8 @@ struct Module
     int version;
 };
 
-const Module kModules[] = {
+// The interface version each module is loaded at; the build names the modules.
+const Module kVersions[] = {
     {"ocr", TextRecognitionApi::version},
     {"pdf", PdfApi::version},
     {"qpdf", PdfToolsApi::version},
@@ -53,6 +56,13 @@ const Module kModules[] = {
     {"keychain", KeychainApi::version},
     {"crypto", CryptoApi::version},
 };
+
+const Module* versionOf(const QByteArray& name)
+{
+    const auto found =
+        std::ranges::find_if(kVersions, [&](const Module& m) { return name == m.name; });
+    return found == std::end(kVersions) ? nullptr : &*found;
+}
 
 // One load in a child; its time in ms, negative when it failed.
 double loadOnce(const Module& module)
@@ -91,7 +101,15 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::printf("%-12s %10s %10s\n", "module", "median ms", "max ms");
     int failed = 0;
-    for (const Module& module : kModules) {
+    for (const QString& shipped : BundleInfo::modules()) {
+        const QByteArray name = shipped.toLatin1();
+        const Module* found = versionOf(name);
+        if (!found) {
+            std::printf("%-12s %s\n", name.constData(), "has no version in the bench");
+            ++failed;
+            continue;
+        }
+        const Module& module = *found;
         std::vector<double> times;
         for (int i = 0; i < runs; ++i)
             times.push_back(loadOnce(module));

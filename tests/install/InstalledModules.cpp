@@ -1,34 +1,29 @@
 // Reads a slip and merges two PDFs with the modules of an installed copy: the
 // loader reads them from its folder only, each required to match its hash in
-// bundle.json. Exits 0 when both went through an installed module, 77 while a
-// library is still linked into the core (its module does not exist yet), 1 on
-// a failure.
+// bundle.json. Exits 0 when both went through an installed module, 1 on a
+// failure.
 #include "Tovo/sales/SlipRules.h"
 #include "base/BundleInfo.h"
 #include "platform/ModuleLoader.h"
 #include "platform/SlipReader.h"
 #include "platform/TextRecognition.h"
 #include "shelf/ShelfWork.h"
+#include "support/ModuleProbe.h"
+#include "support/Papers.h"
 #include "support/Until.h"
 #include "update/SigningFacts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
-
-enum class Outcome { passed, skipped, failed };
 
 void say(const QString& line)
 {
@@ -36,34 +31,9 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-Outcome fail(const QString& why)
+bool fail(const QString& why)
 {
     say(QStringLiteral("FAIL ") + why);
-    return Outcome::failed;
-}
-
-// The files this process has mapped.
-QSet<QString> mappedFiles()
-{
-    QSet<QString> files;
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return files;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at >= 0)
-            files.insert(QFile::decodeName(line.mid(at)));
-    }
-    return files;
-}
-
-bool libraryMapped(const char* stem)
-{
-    const QString name = u'/' + QLatin1String(stem) + QStringLiteral(".so");
-    for (const QString& file : mappedFiles()) {
-        if (file.contains(name))
-            return true;
-    }
     return false;
 }
 
@@ -86,43 +56,28 @@ QStringList modulesFrom(const QString& folder, QStringList* stray = nullptr)
     return from;
 }
 
-// After a part: its library came in with a module of the installed folder.
-Outcome throughModule(const QString& folder, const char* library)
+// After a part: `library` came in with the module `module` of the installed
+// folder.
+bool throughModule(const QString& folder, const char* library, const char* module)
 {
     QStringList stray;
     const QStringList modules = modulesFrom(folder, &stray);
     if (!stray.isEmpty())
         return fail(QStringLiteral("modules mapped from elsewhere: ") + stray.join(u' '));
-    if (!libraryMapped(library) || modules.isEmpty())
-        return fail(QLatin1String(library) + QStringLiteral(" did not come with a module of ") +
-                    folder);
+    const QString file = ModuleLoader::fileName(module);
+    if (!modules.contains(file))
+        return fail(file + QStringLiteral(" was not loaded from ") + folder);
+    if (!fileMapped(QLatin1String(library) + QStringLiteral(".so")))
+        return fail(QLatin1String(library) + QStringLiteral(" did not come with ") + file);
     say(QStringLiteral("%1 is mapped, with the modules %2")
             .arg(QLatin1String(library), modules.join(u' ')));
-    return Outcome::passed;
+    return true;
 }
 
-// `linked`: the library was mapped before any module was.
-Outcome readSlip(const QString& folder, const QTemporaryDir& work, bool linked)
+bool readSlip(const QString& folder, const QTemporaryDir& work)
 {
-    if (linked)
-        return say(QStringLiteral("SKIP the slip: text recognition is still linked into the core")),
-               Outcome::skipped;
-    QImage picture(1040, 400, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(36);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const QStringList lines = {QStringLiteral("Amount: USD 12,500.00"),
-                                   QStringLiteral("Value date: 13/04/2026"),
-                                   QStringLiteral("Ref: FT26281ABC12")};
-        for (int i = 0; i < lines.size(); ++i)
-            painter.drawText(QPointF(48, 96 + i * 88), lines[i]);
-    }
     const QString path = work.filePath(QStringLiteral("slip.png"));
-    if (!picture.save(path))
+    if (!Papers::slipPicture().save(path))
         return fail(QStringLiteral("the slip could not be drawn"));
     QFuture<QStringList> future = SlipReader::lines(path);
     if (!until([&] { return future.isFinished(); }, 120000))
@@ -132,34 +87,15 @@ Outcome readSlip(const QString& folder, const QTemporaryDir& work, bool linked)
     if (slip.amount != Decimal::parse("12500") || slip.currency != QStringLiteral("USD") ||
         slip.reference != QStringLiteral("FT26281ABC12"))
         return fail(QStringLiteral("the slip read as: ") + lines.join(QStringLiteral(" | ")));
-    return throughModule(folder, "libtesseract");
+    return throughModule(folder, "libtesseract", "ocr");
 }
 
-bool writePdf(const QString& path, const QString& word)
+bool mergePdfs(const QString& folder, const QTemporaryDir& work)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(300, 120), QPageSize::Point));
-    writer.setPageMargins(QMarginsF());
-    QPainter painter(&writer);
-    if (!painter.isActive())
-        return false;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(24);
-    painter.setFont(font);
-    painter.drawText(QPointF(24, 60), word);
-    return painter.end();
-}
-
-Outcome mergePdfs(const QString& folder, const QTemporaryDir& work, bool linked)
-{
-    if (linked)
-        return say(QStringLiteral("SKIP the merge: the PDF library is still linked into the core")),
-               Outcome::skipped;
-    const QString first = work.filePath(QStringLiteral("first.pdf"));
-    const QString second = work.filePath(QStringLiteral("second.pdf"));
-    if (!writePdf(first, QStringLiteral("alpha")) || !writePdf(second, QStringLiteral("bravo")))
-        return fail(QStringLiteral("the PDFs could not be written"));
+    const QString first =
+        Papers::textPDF(work.filePath(QStringLiteral("first.pdf")), {QStringLiteral("alpha")});
+    const QString second =
+        Papers::textPDF(work.filePath(QStringLiteral("second.pdf")), {QStringLiteral("bravo")});
     const ShelfOutcome merged = ShelfWork::mergePDFs({first, second});
     if (const auto* error = std::get_if<ShelfError>(&merged))
         return fail(QStringLiteral("the merge failed: ") + error->description());
@@ -167,12 +103,12 @@ Outcome mergePdfs(const QString& folder, const QTemporaryDir& work, bool linked)
     if (!text || !text->contains(QStringLiteral("alpha")) ||
         text->indexOf(QStringLiteral("alpha")) > text->indexOf(QStringLiteral("bravo")))
         return fail(QStringLiteral("the merged PDF reads: ") + text.value_or(QStringLiteral("—")));
-    return throughModule(folder, "libqpdf");
+    return throughModule(folder, "libqpdf", "qpdf");
 }
 
 // The install carried every module of the build, and bundle.json vouches for
 // each file beside it.
-Outcome installed(const QString& folder)
+bool installed(const QString& folder)
 {
     for (const QString& module : BundleInfo::modules()) {
         const QString file = ModuleLoader::fileName(module.toLatin1().constData());
@@ -186,7 +122,20 @@ Outcome installed(const QString& folder)
                     facts.unmatched.join(QStringLiteral(", ")));
     say(QStringLiteral("bundle.json lists ombry and %1 module(s)")
             .arg(BundleInfo::modules().size()));
-    return Outcome::passed;
+    return true;
+}
+
+// Before any module is loaded, the core maps none of the libraries its
+// modules carry: one mapped now was linked into the core again.
+bool coreLinksNone()
+{
+    for (const char* library : {"libtesseract", "libpoppler-qt6", "libqpdf"}) {
+        if (fileMapped(QLatin1String(library) + QStringLiteral(".so")))
+            return fail(QLatin1String(library) +
+                        QStringLiteral(" is mapped before any module was loaded: the core links "
+                                       "it again"));
+    }
+    return true;
 }
 
 } // namespace
@@ -203,18 +152,10 @@ int main(int argc, char** argv)
     if (folder.isEmpty())
         return fail(QStringLiteral("no folder ") + QFile::decodeName(argv[1])), 1;
     QTemporaryDir work;
-    // before any module: what the core still links itself
-    const bool recognitionLinked = libraryMapped("libtesseract");
-    const bool pdfLinked = libraryMapped("libqpdf");
+    if (!coreLinksNone())
+        return 1;
     // the loader as an install root has it: its hashes required
     ModuleLoader::setFolderForTest(folder, true);
-    const Outcome parts[] = {installed(folder), readSlip(folder, work, recognitionLinked),
-                             mergePdfs(folder, work, pdfLinked)};
-    bool skipped = false;
-    for (const Outcome outcome : parts) {
-        if (outcome == Outcome::failed)
-            return 1;
-        skipped = skipped || outcome == Outcome::skipped;
-    }
-    return skipped ? 77 : 0;
+    const bool parts[] = {installed(folder), readSlip(folder, work), mergePdfs(folder, work)};
+    return std::ranges::all_of(parts, std::identity()) ? 0 : 1;
 }

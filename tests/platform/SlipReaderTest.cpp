@@ -8,9 +8,9 @@
 #include "Tovo/sales/SlipRules.h"
 #include "platform/TextRecognition.h"
 #include "support/ModuleProbe.h"
+#include "support/Papers.h"
 
 #include <QFile>
-#include <QFont>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -20,22 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QStringList kLines = {"Amount: USD 12,500.00", "Value date: 13/04/2026", "Ref: FT26281ABC12"};
-constexpr QSizeF kPage(520, 200); // pt
-constexpr double kTextPt = 18;
-constexpr double kLinePt = 44;
-
-// The slip's three lines in black on white, in `page` units of one point.
-void drawSlip(QPainter& painter)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(int(kTextPt));
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < kLines.size(); ++i)
-        painter.drawText(QPointF(24, 48 + i * kLinePt), kLines[i]);
-}
 
 // A PDF of one page of `size` points; the slip on it when `slip`.
 bool writePdf(const QString& path, const QSizeF& size, bool slip)
@@ -49,7 +33,7 @@ bool writePdf(const QString& path, const QSizeF& size, bool slip)
         return false;
     painter.fillRect(QRectF(QPointF(), size), Qt::white);
     if (slip)
-        drawSlip(painter);
+        Papers::drawSlip(painter);
     return painter.end();
 }
 
@@ -62,19 +46,12 @@ struct Files
 TEST(SlipReader, APictureAndItsPdfReadTheSameSlip)
 {
     Files f;
-    QImage picture((kPage * 2).toSize(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        painter.scale(2, 2); // the PDF's page is rendered at twice its size too
-        drawSlip(painter);
-    }
-    ASSERT_TRUE(picture.save(f.at("slip.png")));
-    ASSERT_TRUE(writePdf(f.at("slip.pdf"), kPage, true));
+    ASSERT_TRUE(Papers::slipPicture().save(f.at("slip.png")));
+    ASSERT_TRUE(writePdf(f.at("slip.pdf"), Papers::kSlipPage, true));
 
     const std::optional<QImage> page = SlipReader::image(f.at("slip.pdf"));
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->size(), (kPage * 2).toSize());
+    EXPECT_EQ(page->size(), (Papers::kSlipPage * 2).toSize());
 
     for (const char* name : {"slip.png", "slip.pdf"}) {
         SCOPED_TRACE(name);
@@ -159,7 +136,7 @@ TEST(TextRecognitionModules, EachLoadsOnItsFirstUse)
 TEST(TextRecognitionModules, WithoutThemNothingIsReadAndRecognitionSaysWhy)
 {
     Files f;
-    ASSERT_TRUE(writePdf(f.at("slip.pdf"), kPage, true));
+    ASSERT_TRUE(writePdf(f.at("slip.pdf"), Papers::kSlipPage, true));
     ModulesAbsent absent;
     QImage blank(120, 60, QImage::Format_RGB32);
     blank.fill(Qt::white);

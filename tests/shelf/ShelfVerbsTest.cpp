@@ -9,6 +9,7 @@
 #include "shelf/ShelfOut.h"
 #include "shelf/ShelfText.h"
 #include "support/ModuleProbe.h"
+#include "support/Papers.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -80,21 +81,7 @@ QByteArray bigPDF()
     return rawPDF(QByteArray("0 0 m 10 10 l S\n").repeated(6000));
 }
 
-// A PDF of Qt's own writer with one text per page, or pages of pictures only.
-QString textPDF(const QString& path, const QStringList& pages)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QPdfWriter writer(path);
-    QPainter painter(&writer);
-    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(QPointF(400, 800), pages[i]);
-    }
-    return path;
-}
-
+// A PDF of pictures only.
 QString scanPDF(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -387,9 +374,10 @@ TEST_F(ShelfVerbsTest, TwoActionsRacingForOneNameMakeTwoFiles)
 
 TEST_F(ShelfVerbsTest, MergeKeepsTheOrderAndFailsWhole)
 {
-    textPDF(at(QStringLiteral("1.pdf")), {QStringLiteral("alpha")});
-    textPDF(at(QStringLiteral("2.pdf")), {QStringLiteral("bravo"), QStringLiteral("charlie")});
-    textPDF(at(QStringLiteral("3.pdf")), {QStringLiteral("delta")});
+    Papers::textPDF(at(QStringLiteral("1.pdf")), {QStringLiteral("alpha")});
+    Papers::textPDF(at(QStringLiteral("2.pdf")),
+                    {QStringLiteral("bravo"), QStringLiteral("charlie")});
+    Papers::textPDF(at(QStringLiteral("3.pdf")), {QStringLiteral("delta")});
     const std::vector<QUrl> three = {url(QStringLiteral("1.pdf")), url(QStringLiteral("2.pdf")),
                                      url(QStringLiteral("3.pdf"))};
     ShelfVerbs::mergePDFs(three, &shelf);
@@ -444,7 +432,7 @@ TEST_F(ShelfVerbsTest, WhatsAppSizeCarriesNoMetadata)
 
 TEST_F(ShelfVerbsTest, CopyTextOfPDFs)
 {
-    textPDF(at(QStringLiteral("letter.pdf")), {QStringLiteral("   Hello shelf   ")});
+    Papers::textPDF(at(QStringLiteral("letter.pdf")), {QStringLiteral("   Hello shelf   ")});
     ShelfVerbs::copyText(url(QStringLiteral("letter.pdf")));
     ASSERT_TRUE(awaitPills(1));
     EXPECT_EQ(pills[0], (PowerPill{QStringLiteral("Text copied"), QStringLiteral("11 characters"),

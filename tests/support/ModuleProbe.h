@@ -3,15 +3,40 @@
 #include "platform/ModuleLoader.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+
+// The files this process has mapped, as /proc/self/maps names them.
+inline QSet<QString> mappedFiles()
+{
+    QSet<QString> files;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('/');
+        if (at >= 0)
+            files.insert(QFile::decodeName(line.mid(at)));
+    }
+    return files;
+}
+
+// Whether a mapped file's name begins with `name`: "libqpdf.so" finds
+// libqpdf.so.29 too.
+inline bool fileMapped(const QString& name)
+{
+    const QString slashed = u'/' + name;
+    for (const QString& file : mappedFiles()) {
+        if (file.contains(slashed))
+            return true;
+    }
+    return false;
+}
 
 // Whether this process has mapped the module `name` (libombry_<name>.so).
 inline bool moduleMapped(const char* name)
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return false;
-    return maps.readAll().contains(QFile::encodeName(u'/' + ModuleLoader::fileName(name)));
+    return fileMapped(ModuleLoader::fileName(name));
 }
 
 // Points the module loader at an empty folder for its lifetime, so that every
