@@ -1,5 +1,6 @@
 #include "platform/ModuleLoader.h"
 
+#include "base/BundleInfo.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "platform/InstallRoot.h"
@@ -104,7 +105,7 @@ std::optional<QByteArray> listedHash(int dir, const QString& file)
         nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!doc.is_object())
         return std::nullopt;
-    const auto it = doc.find("sha256:" + file.toStdString());
+    const auto it = doc.find(BundleInfo::hashKey(file));
     if (it == doc.end() || !it->is_string())
         return std::nullopt;
     return QByteArray::fromStdString(it->get<std::string>()).toLower();

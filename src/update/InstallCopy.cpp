@@ -213,7 +213,7 @@ QByteArray InstallCopy::bundleJson(const std::map<QString, QByteArray>& hashes)
     doc["CFBundleVersion"] = BundleInfo::build().toStdString();
     doc["NSAppleEventsUsageDescription"] = BundleInfo::usageText().toStdString();
     for (const auto& [name, hash] : hashes)
-        doc["sha256:" + name.toStdString()] = hash.toLower().toStdString();
+        doc[BundleInfo::hashKey(name)] = hash.toLower().toStdString();
     return QByteArray::fromStdString(doc.dump(2)) + '\n';
 }
 

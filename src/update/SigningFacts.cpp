@@ -1,5 +1,6 @@
 #include "update/SigningFacts.h"
 
+#include "base/BundleInfo.h"
 #include "base/Json.h"
 #include "platform/Crypto.h"
 #include "platform/InstallRoot.h"
@@ -17,8 +18,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view kHashPrefix = "sha256:";
 
 std::optional<QByteArray> readAll(const QString& path, qint64 limit)
 {
@@ -51,9 +50,9 @@ QStringList unmatchedFiles(const nlohmann::json& doc, const SigningFacts::Copy& 
     std::set<QString> listed;
     std::set<QString> unmatched;
     for (const auto& [key, value] : doc.items()) {
-        if (!key.starts_with(kHashPrefix))
+        if (!key.starts_with(BundleInfo::hashPrefix))
             continue;
-        const QString name = QString::fromStdString(key.substr(kHashPrefix.size()));
+        const QString name = QString::fromStdString(key.substr(BundleInfo::hashPrefix.size()));
         listed.insert(name);
         std::optional<QByteArray> hash;
         if (name == exe)
