@@ -86,12 +86,10 @@ private:
         m_window = xcb_generate_id(c);
         xcb_create_window(c, 0, m_window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
-        const auto a =
-            X11::atoms(c, {"XdndSelection", "XdndTypeList", "TARGETS", "_OMBRY_DRAG_TARGETS"});
-        m_selection = a[0];
-        m_typeList = a[1];
-        m_targetsAtom = a[2];
-        m_property = a[3];
+        X11::atoms(c, {{&m_selection, "XdndSelection"},
+                       {&m_typeList, "XdndTypeList"},
+                       {&m_targetsAtom, "TARGETS"},
+                       {&m_property, "_OMBRY_DRAG_TARGETS"}});
         xcb_xfixes_select_selection_input(
             c, m_window, m_selection,
             XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |

@@ -128,23 +128,19 @@ private:
         const uint32_t overrideRedirect = 1;
         xcb_create_window(c, 0, m_window, X11::root(c), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-        const auto a =
-            X11::atoms(c, {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
-                           "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList",
-                           "XdndActionCopy", "text/uri-list", "INCR", "_OMBRY_DROP_URIS"});
-        m_aware = a[0];
-        m_enter = a[1];
-        m_position = a[2];
-        m_status = a[3];
-        m_leave = a[4];
-        m_drop = a[5];
-        m_finished = a[6];
-        m_selection = a[7];
-        m_typeList = a[8];
-        m_copy = a[9];
-        m_uriList = a[10];
-        m_incr = a[11];
-        m_property = a[12];
+        X11::atoms(c, {{&m_aware, "XdndAware"},
+                       {&m_enter, "XdndEnter"},
+                       {&m_position, "XdndPosition"},
+                       {&m_status, "XdndStatus"},
+                       {&m_leave, "XdndLeave"},
+                       {&m_drop, "XdndDrop"},
+                       {&m_finished, "XdndFinished"},
+                       {&m_selection, "XdndSelection"},
+                       {&m_typeList, "XdndTypeList"},
+                       {&m_copy, "XdndActionCopy"},
+                       {&m_uriList, "text/uri-list"},
+                       {&m_incr, "INCR"},
+                       {&m_property, "_OMBRY_DROP_URIS"}});
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, m_aware, XCB_ATOM_ATOM, 32, 1,
                             &kXdndVersion);
         const char name[] = "ombry drop catch";

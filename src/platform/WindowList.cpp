@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -32,27 +33,22 @@ public:
         : m_c(c)
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const auto a = X11::atoms(
-            c, {"_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_WM_STATE",
-                "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
-                "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK",
-                "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
-                "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_PID", "_NET_WM_WINDOW_OPACITY", "_NET_WM_NAME",
-                "UTF8_STRING"});
-        m_stacking = a[0];
-        m_activeAtom = a[1];
-        m_state = a[2];
-        m_fullscreen = a[3];
-        m_hidden = a[4];
-        m_above = a[5];
-        m_type = a[6];
-        m_typeDesktop = a[7];
-        m_typeDock = a[8];
-        m_menuTypes = {a[9], a[10], a[11]};
-        m_pid = a[12];
-        m_opacity = a[13];
-        m_name = a[14];
-        m_utf8 = a[15];
+        X11::atoms(c, {{&m_stacking, "_NET_CLIENT_LIST_STACKING"},
+                       {&m_activeAtom, "_NET_ACTIVE_WINDOW"},
+                       {&m_state, "_NET_WM_STATE"},
+                       {&m_fullscreen, "_NET_WM_STATE_FULLSCREEN"},
+                       {&m_hidden, "_NET_WM_STATE_HIDDEN"},
+                       {&m_above, "_NET_WM_STATE_ABOVE"},
+                       {&m_type, "_NET_WM_WINDOW_TYPE"},
+                       {&m_typeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
+                       {&m_typeDock, "_NET_WM_WINDOW_TYPE_DOCK"},
+                       {&m_menuTypes[0], "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+                       {&m_menuTypes[1], "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"},
+                       {&m_menuTypes[2], "_NET_WM_WINDOW_TYPE_MENU"},
+                       {&m_pid, "_NET_WM_PID"},
+                       {&m_opacity, "_NET_WM_WINDOW_OPACITY"},
+                       {&m_name, "_NET_WM_NAME"},
+                       {&m_utf8, "UTF8_STRING"}});
         if (RootWatch* root = RootWatch::shared())
             QObject::connect(root, &RootWatch::stackingChanged, this, &WindowList::changed);
     }
@@ -164,7 +160,7 @@ private:
     xcb_atom_t m_type = XCB_ATOM_NONE;
     xcb_atom_t m_typeDesktop = XCB_ATOM_NONE;
     xcb_atom_t m_typeDock = XCB_ATOM_NONE;
-    std::vector<xcb_atom_t> m_menuTypes;
+    std::array<xcb_atom_t, 3> m_menuTypes{};
     xcb_atom_t m_pid = XCB_ATOM_NONE;
     xcb_atom_t m_opacity = XCB_ATOM_NONE;
     xcb_atom_t m_name = XCB_ATOM_NONE;

@@ -15,10 +15,10 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -305,40 +305,23 @@ private:
     bool intern()
     {
         m_root = X11::root(m_c);
-        const char* names[] = {"_NET_CLIENT_LIST_STACKING",
-                               "_NET_CLIENT_LIST",
-                               "_NET_WM_PID",
-                               "_NET_WM_WINDOW_TYPE",
-                               "_NET_WM_WINDOW_TYPE_DOCK",
-                               "_NET_WM_WINDOW_TYPE_DESKTOP",
-                               "_NET_FRAME_EXTENTS",
-                               "_NET_WM_NAME",
-                               "UTF8_STRING",
-                               "_NET_WM_ICON",
-                               "_NET_WM_STATE_MAXIMIZED_VERT",
-                               "_NET_WM_STATE_MAXIMIZED_HORZ"};
-        std::vector<unsigned> asked;
-        for (const char* name : names)
-            asked.push_back(xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name).sequence);
-        std::vector<xcb_atom_t> got;
-        for (const unsigned sequence : asked) {
-            const auto r = EwmhRead::reply<xcb_intern_atom_reply_t>(m_c, sequence, soon());
-            if (!r)
-                return false;
-            got.push_back(r->atom);
-        }
-        m_stacking = got[0];
-        m_clients = got[1];
-        m_pid = got[2];
-        m_type = got[3];
-        m_passedTypes = {got[4], got[5]};
-        m_extents = got[6];
-        m_netName = got[7];
-        m_utf8 = got[8];
-        m_icon = got[9];
-        m_maxVert = got[10];
-        m_maxHorz = got[11];
-        return true;
+        return X11::atoms(m_c,
+                          {{&m_stacking, "_NET_CLIENT_LIST_STACKING"},
+                           {&m_clients, "_NET_CLIENT_LIST"},
+                           {&m_pid, "_NET_WM_PID"},
+                           {&m_type, "_NET_WM_WINDOW_TYPE"},
+                           {&m_passedTypes[0], "_NET_WM_WINDOW_TYPE_DOCK"},
+                           {&m_passedTypes[1], "_NET_WM_WINDOW_TYPE_DESKTOP"},
+                           {&m_extents, "_NET_FRAME_EXTENTS"},
+                           {&m_netName, "_NET_WM_NAME"},
+                           {&m_utf8, "UTF8_STRING"},
+                           {&m_icon, "_NET_WM_ICON"},
+                           {&m_maxVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
+                           {&m_maxHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"}},
+                          [this](unsigned sequence) {
+                              return EwmhRead::reply<xcb_intern_atom_reply_t>(m_c, sequence,
+                                                                              soon());
+                          });
     }
 
     // Answers nobody waited for (errors of requests without replies) are
@@ -386,7 +369,7 @@ private:
     xcb_atom_t m_clients = XCB_ATOM_NONE;
     xcb_atom_t m_pid = XCB_ATOM_NONE;
     xcb_atom_t m_type = XCB_ATOM_NONE;
-    std::vector<xcb_atom_t> m_passedTypes; // docks and the desktop
+    std::array<xcb_atom_t, 2> m_passedTypes{}; // docks and the desktop
     xcb_atom_t m_extents = XCB_ATOM_NONE;
     xcb_atom_t m_netName = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;

@@ -54,20 +54,41 @@ inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// Several atoms for one round trip to the server: every request goes out
-// before the first reply is read. In the names' order; none where none came.
-template <std::size_t N>
-std::array<xcb_atom_t, N> atoms(xcb_connection_t* c, const char* const (&names)[N])
+// Where an atom goes, and its name.
+struct Named
 {
-    std::array<xcb_intern_atom_cookie_t, N> asked;
+    xcb_atom_t* out;
+    const char* name;
+};
+
+// Several atoms for one round trip to the server: every request goes out
+// before `await` waits for the first reply by its sequence. From the first
+// that does not come on, the rest are let go and left none; false then.
+template <std::size_t N, class Await>
+bool atoms(xcb_connection_t* c, const Named (&wanted)[N], Await&& await)
+{
+    std::array<unsigned, N> asked;
     for (std::size_t i = 0; i < N; ++i)
-        asked[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
-    std::array<xcb_atom_t, N> got;
+        asked[i] =
+            xcb_intern_atom(c, 0, uint16_t(std::strlen(wanted[i].name)), wanted[i].name).sequence;
+    bool all = true;
     for (std::size_t i = 0; i < N; ++i) {
-        const auto r = reply(xcb_intern_atom_reply(c, asked[i], nullptr));
-        got[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        *wanted[i].out = XCB_ATOM_NONE;
+        if (!all)
+            xcb_discard_reply(c, asked[i]);
+        else if (const auto r = await(asked[i]))
+            *wanted[i].out = r->atom;
+        else
+            all = false;
     }
-    return got;
+    return all;
+}
+
+template <std::size_t N> bool atoms(xcb_connection_t* c, const Named (&wanted)[N])
+{
+    return atoms(c, wanted, [c](unsigned sequence) {
+        return reply(xcb_intern_atom_reply(c, {sequence}, nullptr));
+    });
 }
 
 // A property's raw value, when it has that type; empty otherwise.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,7 +43,11 @@ TEST(X11Atoms, ABatchAnswersAsOneRequestAtATimeInTheNamesOrder)
     ASSERT_NE(c, nullptr);
     // a name the server has never seen beside ones it has: fresh atoms are made in the batch
     const QByteArray fresh = "_OMBRY_TEST_FRESH_" + QByteArray::number(::getpid());
-    const auto got = X11::atoms(c, {"PRIMARY", fresh.constData(), "_NET_WM_STATE", "INCR"});
+    std::array<xcb_atom_t, 4> got{};
+    X11::atoms(c, {{&got[0], "PRIMARY"},
+                   {&got[1], fresh.constData()},
+                   {&got[2], "_NET_WM_STATE"},
+                   {&got[3], "INCR"}});
     EXPECT_EQ(got[0], xcb_atom_t(XCB_ATOM_PRIMARY));
     EXPECT_NE(got[1], xcb_atom_t(XCB_ATOM_NONE));
     EXPECT_EQ(got[1], atom(c, fresh.constData()));
