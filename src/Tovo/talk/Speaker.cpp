@@ -4,6 +4,7 @@
 #include "platform/ModuleLoaderLater.h"
 #include "platform/modules/VoiceApi.h"
 
+#include <QFileInfo>
 #include <QObject>
 #include <QThread>
 
@@ -54,9 +55,8 @@ public:
     {
         if (m_ready)
             return m_voice && m_voice->available();
-        // before the engine is started: whether one is installed
-        const VoiceApi* api = loadModule<VoiceApi>("speech");
-        return api && !api->engines().isEmpty();
+        // before the engine is started, and without mapping it: whether the module is there
+        return QFileInfo::exists(ModuleLoader::folder() + u'/' + ModuleLoader::fileName("speech"));
     }
 
     bool speaking() const override { return m_voice && m_voice->speaking(); }
