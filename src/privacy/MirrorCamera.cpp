@@ -1,6 +1,5 @@
 #include "privacy/MirrorCamera.h"
 
-#include "base/Log.h"
 #include "platform/ModuleLoaderLater.h"
 #include "platform/modules/MediaApi.h"
 
@@ -10,7 +9,6 @@
 
 #include <cerrno>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -19,28 +17,12 @@ class SystemMirrorCamera final : public MirrorCamera
 public:
     void whenReady(std::function<void()> ready) override
     {
-        if (m_loaded) {
+        m_media.whenLoaded([this, ready = std::move(ready)](MediaApi* api) {
+            if (api && !m_camera)
+                m_camera = api->camera({.frame = [this](const QImage& image) { emit frame(image); },
+                                        .failed = [this] { emit failed(); }});
             ready();
-            return;
-        }
-        m_waiting.push_back(std::move(ready));
-        if (m_waiting.size() > 1)
-            return;
-        // mapping Qt Multimedia and starting its backend take longer than a frame:
-        // never on the interface's thread
-        loadModuleLater<MediaApi>(
-            "multimedia", this, &MediaApi::warmCamera,
-            [this](MediaApi* api, const QString& problem) {
-                m_loaded = true;
-                if (api)
-                    m_camera =
-                        api->camera({.frame = [this](const QImage& image) { emit frame(image); },
-                                     .failed = [this] { emit failed(); }});
-                else
-                    Log::line("[mirror]", QStringLiteral("no camera support: ") + problem);
-                for (const std::function<void()>& ready : std::exchange(m_waiting, {}))
-                    ready();
-            });
+        });
     }
 
     std::optional<QString> defaultInput() override
@@ -71,9 +53,8 @@ public:
     }
 
 private:
-    bool m_loaded = false;                        // the module was looked for
-    std::unique_ptr<MediaApi::Camera> m_camera;   // none when its module is missing
-    std::vector<std::function<void()>> m_waiting; // the calls waiting on the load
+    ModuleLater<MediaApi> m_media{"multimedia", this, &MediaApi::warmCamera};
+    std::unique_ptr<MediaApi::Camera> m_camera; // none when its module is missing
 };
 
 } // namespace

@@ -1,8 +1,5 @@
 #include "Desk/nearby/ClipPlayer.h"
 
-#include "base/Log.h"
-#include "platform/ModuleLoaderLater.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -38,29 +35,13 @@ void ClipPlayer::play(const QString& path)
     if (!file.isFile() || !file.isReadable())
         return;
     m_wanted = file.absoluteFilePath();
-    if (m_loaded) {
-        if (m_player)
-            m_player->play(std::exchange(m_wanted, {}));
-        return;
-    }
-    if (m_loading)
-        return;
-    m_loading = true;
-    // mapping Qt Multimedia and starting its backend take longer than a frame:
-    // never on the interface's thread
-    loadModuleLater<MediaApi>(
-        "multimedia", this, &MediaApi::warmPlayer, [this](MediaApi* api, const QString& problem) {
-            m_loading = false;
-            m_loaded = true;
-            if (!api) {
-                Log::line("[desk]", QStringLiteral("voice clips cannot play: ") + problem);
-                m_wanted.clear();
-                return;
-            }
+    m_media.whenLoaded([this](MediaApi* api) {
+        if (api && !m_player)
             m_player = api->player([this](const QString& path) { setPlaying(path); });
-            if (!m_wanted.isEmpty())
-                m_player->play(std::exchange(m_wanted, {}));
-        });
+        const QString wanted = std::exchange(m_wanted, {});
+        if (m_player && !wanted.isEmpty())
+            m_player->play(wanted);
+    });
 }
 
 void ClipPlayer::setPlaying(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ModuleLoaderLater.h"
 #include "platform/modules/MediaApi.h"
 
 #include <QObject>
@@ -28,8 +29,7 @@ signals:
     void playingChanged();
 
 private:
-    bool m_loading = false;
-    bool m_loaded = false;
+    ModuleLater<MediaApi> m_media{"multimedia", this, &MediaApi::warmPlayer};
     std::unique_ptr<MediaApi::Player> m_player; // none when its module is missing
     QString m_wanted;                           // the clip to play once the module is in
     QString m_playing;

@@ -1,13 +1,14 @@
 #include "Tovo/talk/Speaker.h"
 
 #include "base/Log.h"
-#include "platform/ModuleLoader.h"
+#include "platform/ModuleLoaderLater.h"
 #include "platform/modules/VoiceApi.h"
 
+#include <QFileInfo>
 #include <QObject>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -54,9 +55,8 @@ public:
     {
         if (m_ready)
             return m_voice && m_voice->available();
-        // before the engine is started: whether one is installed
-        const VoiceApi* api = loadModule<VoiceApi>("speech");
-        return api && !api->engines().isEmpty();
+        // before the engine is started, and without mapping it: whether the module is there
+        return QFileInfo::exists(ModuleLoader::folder() + u'/' + ModuleLoader::fileName("speech"));
     }
 
     bool speaking() const override { return m_voice && m_voice->speaking(); }
@@ -68,23 +68,20 @@ public:
         if (m_started)
             return;
         m_started = true;
-        QtConcurrent::run([home = QThread::currentThread()] {
-            QString problem;
-            VoiceApi* api = loadModule<VoiceApi>("speech", &problem);
-            if (!api)
-                return Started{.problem = QStringLiteral("no speech module: ") + problem};
-            VoiceApi::Voice* voice = api->voice(home, talkLog);
-            if (!voice)
-                return Started{.problem = QStringLiteral("no speech engine installed")};
-            return Started{.voice = voice};
-        }).then(&m_context, [this](const Started& started) {
-            m_ready = true;
-            m_voice.reset(started.voice);
-            if (!m_voice)
-                talkLog(started.problem);
-            if (std::optional<Pending> pending = std::exchange(m_pending, std::nullopt))
-                say(pending->text, pending->language, std::move(pending->then));
-        });
+        loadModuleLater<VoiceApi>(
+            "speech", &m_context,
+            [home = QThread::currentThread()](VoiceApi& api) {
+                std::shared_ptr<VoiceApi::Voice> voice(api.voice(home, talkLog));
+                if (!voice)
+                    talkLog(QStringLiteral("no speech engine installed"));
+                return voice;
+            },
+            [this](const std::shared_ptr<VoiceApi::Voice>& voice) {
+                m_ready = true;
+                m_voice = voice;
+                if (std::optional<Pending> pending = std::exchange(m_pending, std::nullopt))
+                    say(pending->text, pending->language, std::move(pending->then));
+            });
     }
 
 private:
@@ -94,16 +91,11 @@ private:
         QString language;
         std::function<void()> then;
     };
-    struct Started
-    {
-        VoiceApi::Voice* voice = nullptr; // handed over to m_voice
-        QString problem;                  // why there is none
-    };
 
     QObject m_context; // the start's answer comes to the speaker's thread through it
     bool m_started = false;
     bool m_ready = false;                     // the start has answered
-    std::unique_ptr<VoiceApi::Voice> m_voice; // none without the module or an engine
+    std::shared_ptr<VoiceApi::Voice> m_voice; // none without the module or an engine
     std::optional<Pending> m_pending;         // asked for before the start answered
 };
 
