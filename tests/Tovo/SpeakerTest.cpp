@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(SystemSpeakerModule, PrepareLoadsItOnAWorker)
+TEST(SystemSpeakerModule, PrepareLoadsTheModule)
 {
     const std::unique_ptr<Speaker> speaker = Speaker::createSystem();
     EXPECT_FALSE(moduleMapped("speech"));

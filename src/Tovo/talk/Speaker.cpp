@@ -4,7 +4,6 @@
 #include "platform/ModuleLoaderLater.h"
 #include "platform/modules/VoiceApi.h"
 
-#include <QFileInfo>
 #include <QObject>
 #include <QThread>
 
@@ -56,7 +55,7 @@ public:
         if (m_ready)
             return m_voice && m_voice->available();
         // before the engine is started, and without mapping it: whether the module is there
-        return QFileInfo::exists(ModuleLoader::folder() + u'/' + ModuleLoader::fileName("speech"));
+        return ModuleLoader::present("speech");
     }
 
     bool speaking() const override { return m_voice && m_voice->speaking(); }
@@ -71,7 +70,16 @@ public:
         loadModuleLater<VoiceApi>(
             "speech", &m_context,
             [home = QThread::currentThread()](VoiceApi& api) {
-                std::shared_ptr<VoiceApi::Voice> voice(api.voice(home, talkLog));
+                // a voice is deleted on its own thread, also when the speaker
+                // went before the answer came
+                std::shared_ptr<VoiceApi::Voice> voice(
+                    api.voice(home, talkLog), [home](VoiceApi::Voice* v) {
+                        if (QThread::currentThread() == home)
+                            delete v;
+                        else
+                            QMetaObject::invokeMethod(
+                                home, [v] { delete v; }, Qt::QueuedConnection);
+                    });
                 if (!voice)
                     talkLog(QStringLiteral("no speech engine installed"));
                 return voice;
