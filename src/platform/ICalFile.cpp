@@ -15,11 +15,20 @@
 namespace ICalFile {
 namespace {
 
-constexpr int kMaxSteps = 1'000'000;     // occurrences or days one rule may take in one read
+// A rule's budgets, in steps: days or occurrences of our own walk, and calls
+// of libical's or periods it crosses, each of which costs it far more.
+constexpr int kMaxSteps = 1'000'000;
+constexpr int kMaxCalls = 100'000;
+constexpr qint64 kRuleMs = 3'000;        // the wall-time guard of one rule, past its steps
 constexpr qint64 kJudgeDays = 4'000'000; // days the rules of one file may be judged over
-constexpr qint64 kWalkMs = 250;          // time the rules of one file may be walked in one read
 constexpr int kMarginDays = 2;           // a rule's zone may be a day either side of the span's
 constexpr int kMostLines = 10; // items or rules left out that one parse or read names one by one
+// libical expands a time zone's changes from each observance's start up to
+// the latest year it is asked for, and no further than this one
+constexpr int kZoneLastYear = 2582;
+constexpr int kZoneChanges = 2'000;    // changes one observance may bring
+constexpr qint64 kZoneSteps = 100'000; // steps the zones of one file may be judged in
+constexpr int kValuesPerLine = 100;    // libical keeps only the first 500 of one EXDATE or RDATE
 
 struct ComponentFree
 {
@@ -145,6 +154,195 @@ icaltimetype rdateTime(const icalproperty* p)
     return icaltime_is_null_time(v.time) ? v.period.start : v.time;
 }
 
+// What a rule libical cannot hold is renamed to before libical reads it.
+constexpr char kWideRule[] = "X-OMBRY-WIDE-RRULE";
+
+// Whether the content line at `at` is a property of that name.
+bool isProperty(const QByteArray& text, qsizetype at, QByteArrayView name)
+{
+    const qsizetype next = at + name.size();
+    return next < text.size() &&
+           QByteArrayView(text).sliced(at, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+           (text[next] == ';' || text[next] == ':');
+}
+
+// One content line with its folds undone and its line end dropped.
+QByteArray unfolded(QByteArrayView line)
+{
+    QByteArray out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
+                ++i;
+            if (i + 1 < line.size() && (line[i + 1] == ' ' || line[i + 1] == '\t'))
+                ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Where a content line's value begins: after its first colon outside quotes.
+qsizetype valueStart(const QByteArray& line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i + 1;
+    }
+    return -1;
+}
+
+// A list of dates as lines of at most kValuesPerLine values, each with the
+// name and parameters of the first.
+QByteArray splitList(const QByteArray& line)
+{
+    const qsizetype colon = valueStart(line) - 1;
+    if (colon < 0)
+        return line + "\r\n";
+    const QByteArray head = line.left(colon + 1);
+    const QList<QByteArray> values = line.mid(colon + 1).split(',');
+    QByteArray out;
+    for (qsizetype i = 0; i < values.size(); i += kValuesPerLine)
+        out += head + values.mid(i, kValuesPerLine).join(',') + "\r\n";
+    return out;
+}
+
+// The line rewritten as libical must read it, or empty when it reads it right.
+QByteArray rewritten(const QByteArray& text, qsizetype at, qsizetype end)
+{
+    // libical keeps the first 500 values of one EXDATE or RDATE line and
+    // drops the rest without a word, so a cancelled occurrence would show
+    if (isProperty(text, at, "EXDATE") || isProperty(text, at, "RDATE")) {
+        const QByteArray line = unfolded(QByteArrayView(text).sliced(at, end - at));
+        return line.count(',') >= kValuesPerLine ? splitList(line) : QByteArray();
+    }
+    // a rule whose INTERVAL libical cannot hold is left for our own reading
+    if (isProperty(text, at, "RRULE")) {
+        const QByteArray line = unfolded(QByteArrayView(text).sliced(at, end - at));
+        if (!ICalRules::intervalFits(line.mid(valueStart(line))))
+            return kWideRule + line.mid(5) + "\r\n";
+    }
+    return {};
+}
+
+// The text with what libical would misread rewritten, line by line.
+QByteArray prepared(const QByteArray& text)
+{
+    QByteArray out;
+    qsizetype copied = 0; // the text before this is in `out`
+    for (qsizetype at = 0; at < text.size();) {
+        // a content line runs to a line end that no space or tab continues
+        qsizetype end = at;
+        for (;;) {
+            end = text.indexOf('\n', end);
+            if (end < 0) {
+                end = text.size();
+                break;
+            }
+            ++end;
+            if (end >= text.size() || (text[end] != ' ' && text[end] != '\t'))
+                break;
+        }
+        if (const QByteArray line = rewritten(text, at, end); !line.isEmpty()) {
+            out += QByteArrayView(text).sliced(copied, at - copied);
+            out += line;
+            copied = end;
+        }
+        at = end;
+    }
+    if (copied == 0)
+        return text;
+    out += QByteArrayView(text).sliced(copied);
+    return out;
+}
+
+// The rules of a component that libical was kept from, as written.
+std::vector<QByteArray> wideRules(icalcomponent* c)
+{
+    std::vector<QByteArray> rules;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY))
+        if (qstricmp(icalproperty_get_x_name(p), kWideRule) == 0)
+            rules.push_back(bytes(icalproperty_get_x(p)));
+    return rules;
+}
+
+QByteArray tzidOf(icalcomponent* zone)
+{
+    icalproperty* p = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    return p ? bytes(icalproperty_get_tzid(p)) : QByteArray();
+}
+
+// The zones the items of a file name, by their TZID parameters.
+QSet<QByteArray> namedZones(const std::vector<icalcomponent*>& events)
+{
+    QSet<QByteArray> named;
+    for (icalcomponent* event : events)
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY))
+            if (icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+                named.insert(bytes(icalparameter_get_tzid(tzid)));
+    return named;
+}
+
+// Why libical must not read a VTIMEZONE, or empty when it may: libical
+// expands every change of a zone up to the year it is asked for, so an
+// observance that repeats every minute would hold the reader for good.
+// `steps` counts the changes walked for the whole file.
+QString zoneFault(icalcomponent* zone, qint64& steps)
+{
+    for (icalcomponent* o = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); o;
+         o = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(o) != ICAL_XSTANDARD_COMPONENT &&
+            icalcomponent_isa(o) != ICAL_XDAYLIGHT_COMPONENT)
+            continue;
+        icalproperty* start = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+        if (!start)
+            continue;
+        const icaltimetype first = icalproperty_get_dtstart(start);
+        if (const std::vector<QByteArray> wide = wideRules(o); !wide.empty())
+            return QStringLiteral("its rule %1 has an INTERVAL larger than 32767")
+                .arg(text(wide.front()));
+        int changes = icalcomponent_count_properties(o, ICAL_RDATE_PROPERTY) + 1;
+        for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY)) {
+            const QByteArray value = bytes(icalproperty_get_value_as_string(p));
+            QString why;
+            const std::optional<ICalRules::Rule> rule = ICalRules::parse(value, &why);
+            if (!rule)
+                return QStringLiteral("its rule %1 cannot be read (%2)").arg(text(value), why);
+            if (rule->subDaily())
+                return QStringLiteral("its rule %1 changes it more often than daily")
+                    .arg(text(value));
+            qint64 days = kJudgeDays;
+            if (!ICalRules::firstPossible(*rule, dateOf(first), days))
+                return QStringLiteral("no day can hold its rule %1").arg(text(value));
+            const Iterator it(
+                icalrecur_iterator_new(icalrecurrencetype_from_string(value.constData()), first));
+            if (!it)
+                return QStringLiteral("its rule %1 cannot be walked").arg(text(value));
+            for (;;) {
+                const icaltimetype at = icalrecur_iterator_next(it.get());
+                if (icaltime_is_null_time(at) || at.year > kZoneLastYear)
+                    break;
+                if (--steps < 0)
+                    return QStringLiteral("the file's zones change too often to be judged");
+                if (++changes > kZoneChanges)
+                    break;
+            }
+        }
+        if (changes > kZoneChanges)
+            return QStringLiteral("it changes more than %1 times").arg(kZoneChanges);
+    }
+    return {};
+}
+
 } // namespace
 
 class Parsed
@@ -161,8 +359,11 @@ namespace {
 class Digest
 {
 public:
-    Digest(icalcomponent* calendar, const QString& fallbackID)
+    // `refused`: the file's zones libical must not read, by TZID, with why.
+    Digest(icalcomponent* calendar, const QHash<QByteArray, QString>& refused,
+           const QString& fallbackID)
         : m_calendar(calendar)
+        , m_refused(refused)
         , m_fallbackID(fallbackID)
     {}
 
@@ -243,6 +444,9 @@ private:
     {
         item.exdates = valuesOf(event, ICAL_EXDATE_PROPERTY, icalproperty_get_exdate);
         item.rdates = valuesOf(event, ICAL_RDATE_PROPERTY, rdateTime);
+        for (const QByteArray& value : wideRules(event))
+            note(QStringLiteral("left out the rule %1 of %2: an INTERVAL larger than 32767")
+                     .arg(text(value), item.uid));
         for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
             const QByteArray value = bytes(icalproperty_get_value_as_string(p));
@@ -304,9 +508,26 @@ private:
         if (icaltimezone* zone = icalcomponent_get_timezone(m_calendar, id))
             return {.kind = Zone::Kind::ical, .ical = zone};
         const QTimeZone named{QByteArray(id)};
+        if (m_refused.contains(id))
+            return refusedZone(id, named);
         if (named.isValid())
             return {.kind = Zone::Kind::named, .named = named};
         fault(QStringLiteral("unknown time zone \"%1\"").arg(text(id)));
+        return {};
+    }
+
+    // A refused zone's times: in the system's zone of that name, else floating.
+    Zone refusedZone(const QByteArray& id, const QTimeZone& named)
+    {
+        if (!m_toldZones.contains(id)) {
+            m_toldZones.insert(id);
+            note(QStringLiteral("refused the time zone \"%1\": %2; its times are read %3")
+                     .arg(text(id), m_refused.value(id),
+                          named.isValid() ? QStringLiteral("in the system's zone of that name")
+                                          : QStringLiteral("as floating")));
+        }
+        if (named.isValid())
+            return {.kind = Zone::Kind::named, .named = named};
         return {};
     }
 
@@ -337,6 +558,8 @@ private:
     }
 
     icalcomponent* m_calendar;
+    const QHash<QByteArray, QString>& m_refused;
+    QSet<QByteArray> m_toldZones; // the refused zones named in a line
     QString m_fallbackID;
     QString m_fault; // the first fault of the item being digested
     QStringList m_faults;
@@ -348,27 +571,36 @@ private:
 class Expander
 {
 public:
-    Expander(const Parsed& file, const Span& span)
+    Expander(const Parsed& file, const Span& span, const Limits& limits)
         : m_file(file)
         , m_span(span)
+        , m_limits(limits)
         , m_first(span.from.toTimeZone(span.floating).date())
         , m_last(span.to.toTimeZone(span.floating).date())
-    {
-        m_clock.start();
-    }
+    {}
 
     Read run()
     {
-        for (const Item& item : m_file.items)
+        for (const Item& item : m_file.items) {
+            if (stopped())
+                break;
             if (near(item))
                 item.master ? readMaster(item) : readMoved(item);
+        }
         if (m_more > 0)
             m_faults << QStringLiteral("and %1 more left out").arg(m_more);
-        return {.events = std::move(m_events), .faults = std::move(m_faults)};
+        return {.events = std::move(m_events), .faults = std::move(m_faults), .stopped = m_stopped};
     }
 
 private:
     enum class Walk { done, overBudget, unwalkable };
+
+    bool stopped()
+    {
+        if (!m_stopped && m_limits.stop && m_limits.stop->load(std::memory_order_relaxed))
+            m_stopped = true;
+        return m_stopped;
+    }
 
     // Whether an item may reach the span, told by its wall days alone: most
     // of a large file is far from today.
@@ -466,6 +698,8 @@ private:
         };
         consider(start);
         for (const RuleLine& rule : item.rules) {
+            if (stopped())
+                return;
             std::vector<When> found;
             const Walk walk = walkRule(item, rule, length, found);
             if (walk != Walk::done) {
@@ -491,13 +725,16 @@ private:
                         .arg(QString::fromUtf8(rule.value), item.uid, why);
     }
 
-    bool outOfTime() const { return m_clock.elapsed() > kWalkMs; }
+    // The last guard of a rule's walk, which its steps bound first.
+    bool outOfTime() const { return m_limits.late ? m_limits.late() : m_rule.elapsed() > kRuleMs; }
 
     // The occurrences of one rule that can reach the span: its wall dates from
-    // an item's length before the span's first day to after its last.
+    // an item's length before the span's first day to after its last. Each
+    // rule has its own budget, so a costly one leaves out only itself.
     Walk walkRule(const Item& item, const RuleLine& rule, const Length& length,
-                  std::vector<When>& found) const
+                  std::vector<When>& found)
     {
+        m_rule.start();
         if (outOfTime())
             return Walk::overBudget;
         const QDate first = dateOf(item.start.wall);
@@ -573,8 +810,29 @@ private:
         return Walk::done;
     }
 
+    // The periods of a daily or longer rule from `a` to `b`: libical's walk
+    // works through each one, whether it holds an occurrence or not.
+    static qint64 periodsBetween(const ICalRules::Rule& rule, const QDate& a, const QDate& b)
+    {
+        switch (rule.freq) {
+        case ICalRules::Freq::secondly:
+        case ICalRules::Freq::minutely:
+        case ICalRules::Freq::hourly:
+        case ICalRules::Freq::daily:
+            break;
+        case ICalRules::Freq::weekly:
+            return a.daysTo(b) / 7;
+        case ICalRules::Freq::monthly:
+            return qint64(b.year() - a.year()) * 12 + b.month() - a.month();
+        case ICalRules::Freq::yearly:
+            return b.year() - a.year();
+        }
+        return a.daysTo(b);
+    }
+
     // A daily or longer rule, walked by libical: from the span when it has no
-    // COUNT and some day of the span can hold it, else from DTSTART.
+    // COUNT and some day of the span can hold it, else from DTSTART, which
+    // only its COUNT makes needed.
     Walk walkDays(const Item& item, const ICalRules::Rule& rule, const icalrecurrencetype& r,
                   const QDate& from, const QDate& to, std::vector<When>& found) const
     {
@@ -584,6 +842,7 @@ private:
         if (!it)
             return Walk::unwalkable;
         std::optional<QDate> last; // the span's last day that can hold one
+        QDate walked = first;      // where libical's walk has come to
         if (!rule.count) {
             for (QDate day = from; day <= to; day = day.addDays(1))
                 if (ICalRules::canHold(rule, day) && ICalRules::inPhase(rule, first, day))
@@ -597,18 +856,20 @@ private:
             if (!at.is_date)
                 at.hour = at.minute = at.second = 0;
             // refused, the walk starts at DTSTART, which the budget bounds
-            if (from > first)
-                icalrecur_iterator_set_start(it.get(), at);
+            if (from > first && icalrecur_iterator_set_start(it.get(), at))
+                walked = from;
         }
         QDate day;
         int onDay = 0;
-        for (int steps = 0;; ++steps) {
-            if (steps > kMaxSteps || outOfTime())
+        for (qint64 steps = 0;;) {
+            if (steps > kMaxCalls || outOfTime())
                 return Walk::overBudget;
             icaltimetype wall = icalrecur_iterator_next(it.get());
             if (icaltime_is_null_time(wall))
                 return Walk::done;
             const QDate d = dateOf(wall);
+            steps += 1 + std::max<qint64>(periodsBetween(rule, walked, d), 0);
+            walked = d;
             if (d > to)
                 return Walk::done;
             onDay = d == day ? onDay + 1 : 1;
@@ -652,9 +913,11 @@ private:
 
     const Parsed& m_file;
     const Span& m_span;
+    const Limits& m_limits;
     QDate m_first; // the span's first and last days where floating times are read
     QDate m_last;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_rule; // since the walk of the rule under way began
+    bool m_stopped = false;
     QList<CalendarStore::Event> m_events;
     QStringList m_faults;
     int m_more = 0; // rules left out past the named ones
@@ -670,29 +933,44 @@ File parse(const QByteArray& text, const QString& fallbackID)
         return true;
     }();
     (void)quiet;
-    Component calendar(icalparser_parse_string(text.constData()));
+    Component calendar(icalparser_parse_string(prepared(text).constData()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
         return {.error = QStringLiteral("not an iCalendar file")};
-    // the parsed file keeps only copies of the zones; the items are digested
-    Component zones(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    std::vector<icalcomponent*> events;
+    std::vector<icalcomponent*> events, offered;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT);
          c; c = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT)) {
         if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
-            icalcomponent_add_component(zones.get(), icalcomponent_new_clone(c));
+            offered.push_back(c);
         else if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
             events.push_back(c);
     }
+    // the parsed file keeps copies of the zones its items name and libical
+    // may read; the items are digested
+    Component zones(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    QHash<QByteArray, QString> refused;
+    const QSet<QByteArray> named = namedZones(events);
+    QSet<QByteArray> judged;
+    qint64 steps = kZoneSteps;
+    for (icalcomponent* zone : offered) {
+        const QByteArray id = tzidOf(zone);
+        if (!named.contains(id) || judged.contains(id))
+            continue;
+        judged.insert(id);
+        if (const QString why = zoneFault(zone, steps); !why.isEmpty())
+            refused.insert(id, why);
+        else
+            icalcomponent_add_component(zones.get(), icalcomponent_new_clone(zone));
+    }
     auto parsed = std::make_shared<Parsed>();
-    Digest digest(zones.get(), fallbackID);
+    Digest digest(zones.get(), refused, fallbackID);
     parsed->items = digest.items(events);
     parsed->zones = std::move(zones);
     return {.parsed = std::move(parsed), .faults = digest.faults()};
 }
 
-Read expand(Parsed& file, const Span& span)
+Read expand(Parsed& file, const Span& span, const Limits& limits)
 {
-    return Expander(file, span).run();
+    return Expander(file, span, limits).run();
 }
 
 } // namespace ICalFile

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 // One iCalendar file (RFC 5545), parsed once and then read into the
@@ -35,15 +37,25 @@ struct File
     QStringList faults;             // the items left out, a line each
 };
 
+// What one read may spend. Each rule has a budget of its own, counted in
+// steps (the same on any machine) and guarded by its wall time only past them.
+struct Limits
+{
+    const std::atomic<bool>* stop = nullptr; // once set, the read ends before its next rule
+    // Whether the rule being walked is past its wall-time guard; empty: its own clock.
+    std::function<bool()> late;
+};
+
 struct Read
 {
     QList<CalendarStore::Event> events; // calendar fields left empty
     QStringList faults;                 // the rules left out, a line each
+    bool stopped = false;               // the stop flag ended it: the events are not whole
 };
 
 // `fallbackID` names items without a UID (the file's name without ".ics").
 File parse(const QByteArray& text, const QString& fallbackID);
 // Not thread-safe for one file: libical's zones fill their tables as they are read.
-Read expand(Parsed& file, const Span& span);
+Read expand(Parsed& file, const Span& span, const Limits& limits = {});
 
 } // namespace ICalFile

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace ICalRules {
 namespace {
@@ -100,6 +101,23 @@ qint64 periodFrom(qint64 origin, qint64 step, qint64 at)
 
 } // namespace
 
+bool intervalFits(const QByteArray& value)
+{
+    for (const QByteArray& part : value.split(';')) {
+        if (!part.trimmed().toUpper().startsWith("INTERVAL="))
+            continue;
+        const QByteArray number = part.mid(part.indexOf('=') + 1).trimmed();
+        bool ok = false;
+        const qlonglong interval = number.toLongLong(&ok);
+        const bool digits =
+            !number.isEmpty() &&
+            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && (!ok || interval > std::numeric_limits<short>::max()))
+            return false;
+    }
+    return true;
+}
+
 int Rule::perDay() const
 {
     const auto size = [](const std::vector<int>& v) { return std::max<int>(int(v.size()), 1); };
@@ -113,6 +131,8 @@ std::optional<Rule> parse(const QByteArray& value, QString* why)
             *why = QString::fromLatin1(reason);
         return std::nullopt;
     };
+    if (!intervalFits(value))
+        return fail("an INTERVAL larger than 32767");
     icalerror_set_errors_are_fatal(0);
     const icalrecurrencetype r = icalrecurrencetype_from_string(value.constData());
     if (r.freq == ICAL_NO_RECURRENCE)

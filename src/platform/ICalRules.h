@@ -43,6 +43,9 @@ struct Rule
 
 // An RRULE value; none, with why, when it cannot be read or a part is out of range.
 std::optional<Rule> parse(const QByteArray& value, QString* why);
+// Whether libical can hold the rule's INTERVAL, read from its text: libical
+// keeps it in a short, so 65537 would read as 1.
+bool intervalFits(const QByteArray& value);
 
 // Whether `day` passes every date-level part (BYMONTH, BYMONTHDAY, BYYEARDAY,
 // BYWEEKNO, BYDAY); BYSETPOS is taken as "may match".
