@@ -2,12 +2,12 @@
 
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "platform/FolderWatch.h"
 #include "platform/ICalFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
@@ -187,9 +187,9 @@ public:
         : m_root(QDir::cleanPath(root))
         , m_readable(readable ? std::move(readable) : canList)
         , m_writer(writer ? std::move(writer) : saveFile)
+        , m_watch(std::make_unique<FolderWatch>())
     {
-        connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &CalendarStore::changed);
-        connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CalendarStore::changed);
+        connect(m_watch.get(), &FolderWatch::changed, this, &CalendarStore::changed);
     }
 
     int status() const override
@@ -219,6 +219,8 @@ public:
 
     QList<Calendar> calendars() override
     {
+        if (m_stop)
+            return {};
         QList<Calendar> list;
         QStringList watched{m_root};
         if (status() == fullAccess)
@@ -232,16 +234,17 @@ public:
                  .source = f.account,
                  .color = firstLine(f.path + QStringLiteral("/color"))});
         }
-        watch(watched, {});
+        watch(watched);
         return list;
     }
 
     QList<Event> events(const QStringList& calendarIDs, const QDateTime& from, const QDateTime& to,
                         const QTimeZone& floating) override
     {
+        if (m_stop)
+            return {};
         const QSet<QString> wanted(calendarIDs.begin(), calendarIDs.end());
         QList<Event> out;
-        QStringList files;
         const std::lock_guard lock(m_lock);
         QSet<QString> listed;  // the files of the folders read now
         QSet<QString> present; // every calendar's folder
@@ -255,8 +258,9 @@ public:
             const ICalFile::Span span{
                 .from = from, .to = to, .floating = floating, .user = f.account};
             for (const QString& name : icsFiles(f.path)) {
+                if (m_stop)
+                    return {};
                 const QString path = f.path + u'/' + name;
-                files << path;
                 listed.insert(path);
                 for (Event e : readFile(path, span)) {
                     e.calendarID = f.id;
@@ -275,8 +279,14 @@ public:
             else
                 ++it;
         }
-        watch({}, files);
         return out;
+    }
+
+    void stop() override
+    {
+        m_stop = true;
+        if (QThread::currentThread() == thread())
+            m_watch.reset();
     }
 
     bool save(const NewEvent& event, bool now) override
@@ -429,7 +439,9 @@ private:
         if (entry.span && entry.span->from == span.from && entry.span->to == span.to &&
             entry.span->floating == span.floating && entry.span->user == span.user)
             return entry.events;
-        ICalFile::Read read = ICalFile::expand(*entry.parsed, span);
+        ICalFile::Read read = ICalFile::expand(*entry.parsed, span, {.stop = &m_stop});
+        if (read.stopped)
+            return {};
         for (const QString& fault : std::as_const(read.faults))
             tell(entry, path + QStringLiteral(": ") + fault);
         entry.span = span;
@@ -459,36 +471,29 @@ private:
         Log::line(kTag, line);
     }
 
-    // A watch does not reach into subfolders, and a folder's watch misses an
-    // edit in place of a file it holds: every level and every file is
-    // watched, again after each read. Folders after a listing, files after a
-    // read of events. A read on another thread hands its paths to the store's.
-    void watch(const QStringList& dirs, const QStringList& files)
+    // A watch does not reach into subfolders: the root, each account and each
+    // calendar folder are watched, again after each listing, which sees new
+    // ones. A read on another thread hands its folders to the store's.
+    void watch(const QStringList& dirs)
     {
         if (QThread::currentThread() != thread()) {
             QMetaObject::invokeMethod(
-                this, [this, dirs, files] { watch(dirs, files); }, Qt::QueuedConnection);
+                this, [this, dirs] { watch(dirs); }, Qt::QueuedConnection);
             return;
         }
-        QStringList add;
-        const QStringList watchedDirs = m_watcher.directories();
-        const QStringList watchedFiles = m_watcher.files();
+        if (!m_watch)
+            return;
         for (const QString& d : dirs)
-            if (!watchedDirs.contains(d) && QFileInfo(d).isDir())
-                add << d;
-        for (const QString& f : files)
-            if (!watchedFiles.contains(f))
-                add << f;
-        add.removeDuplicates();
-        if (!add.isEmpty())
-            m_watcher.addPaths(add);
+            if (!m_watch->watching(d) && QFileInfo(d).isDir())
+                m_watch->add(d);
     }
 
     QString m_root;
     std::function<bool(const QString&)> m_readable;
     std::atomic<bool> m_refused = false; // creating the store failed: access stays denied
-    QFileSystemWatcher m_watcher;
     Writer m_writer;
+    std::unique_ptr<FolderWatch> m_watch; // none once stopped
+    std::atomic<bool> m_stop = false;
     QList<NewEvent> m_staged;
     QString m_error;
     std::mutex m_lock;              // one read of events at a time: the cache and libical's zones

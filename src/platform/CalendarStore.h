@@ -115,6 +115,9 @@ public:
     // Where a person finds that calendar (the whole store for an empty id);
     // none when it is not there.
     virtual std::optional<QUrl> location(const QString& calendarID) const = 0;
+    // Ends a read under way at its next file or rule, from any thread; later
+    // reads find nothing and the store stops watching. For a store left behind.
+    virtual void stop() {}
 
 signals:
     // Something in the store may have changed.

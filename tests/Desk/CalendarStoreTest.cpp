@@ -444,6 +444,18 @@ TEST(CalendarStore, TheWatchSeesNewFilesEditsInPlaceAndNewCalendars)
              f.seek(f.size());
              f.write("\r\n");
          }},
+        {"a_file_renamed_into_place",
+         [&] {
+             // written outside the store: only the rename happens in it
+             QFile f(store.base() + QStringLiteral("/sync.part"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+             f.close();
+             ASSERT_TRUE(QFile::rename(f.fileName(), store.root() + u'/' + kWork +
+                                                         QStringLiteral("/synced.ics")));
+         }},
+        {"a_file_removed",
+         [&] { ASSERT_TRUE(QFile::remove(store.root() + u'/' + kWork + "/later.ics")); }},
         {"a_new_calendar", [&] { QDir().mkpath(store.root() + QStringLiteral("/home/new")); }},
         {"a_new_account", [&] { QDir().mkpath(store.root() + QStringLiteral("/work")); }},
     };
