@@ -4,9 +4,11 @@
 #include "Tovo/cli/TovoFeatureCLI.h"
 #include "app/AppDelegate.h"
 #include "app/PrefsMigration.h"
+#include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "base/BundleInfo.h"
 #include "base/Defaults.h"
+#include "base/DetachedPool.h"
 #include "base/Env.h"
 #include "base/Identity.h"
 #include "base/Log.h"
@@ -127,10 +129,14 @@ int runApplication(int argc, char** argv)
         Log::print(QStringLiteral("ombry is already running — its settings come forward"));
         return 0;
     }
+    const QuitSignals quitSignals;
     AppDelegate delegate;
     instance.onReopen = [&delegate] { delegate.reopen(); };
     delegate.launched();
-    return app.exec();
+    const int code = app.exec();
+    // the next launch may start while this one still tears down
+    instance.release();
+    return code;
 }
 
 } // namespace
@@ -173,8 +179,12 @@ int runMain(int argc, char** argv)
     InstallRoot::running();
     ModuleLoader::openFolder();
     const ModeChoice choice = choose([](const char* n) { return Env::value(n); });
-    if (choice.mode == RunMode::application)
-        return runApplication(argc, argv);
+    if (choice.mode == RunMode::application) {
+        const int code = runApplication(argc, argv);
+        // a calendar read left on its worker is not waited for
+        DetachedPool::exitIfBusy(code);
+        return code;
+    }
     return runDiagnostic(choice, argc, argv);
 }
 

@@ -23,8 +23,10 @@ SingleInstance::Claim SingleInstance::claim()
         return Claim::noBus;
     const QString name = QString::fromLatin1(Identity::bundleId);
     bus.registerObject(QString::fromLatin1(kPath), this, QDBusConnection::ExportScriptableSlots);
-    if (bus.registerService(name))
+    if (bus.registerService(name)) {
+        m_owner = true;
         return Claim::first;
+    }
     bus.unregisterObject(QString::fromLatin1(kPath));
     QDBusMessage call = QDBusMessage::createMethodCall(
         name, QString::fromLatin1(kPath), QStringLiteral("com.pendrel.tamrish.Application"),
@@ -33,6 +35,16 @@ SingleInstance::Claim SingleInstance::claim()
     // when the owner does not answer it is still the one running
     Q_UNUSED(answer);
     return Claim::handedOver;
+}
+
+void SingleInstance::release()
+{
+    if (!m_owner)
+        return;
+    m_owner = false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(QString::fromLatin1(kPath));
+    bus.unregisterService(QString::fromLatin1(Identity::bundleId));
 }
 
 void SingleInstance::Reopen()

@@ -16,9 +16,14 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     // Claims the name, or hands the launch over to the running instance.
     Claim claim();
+    // Gives the name back, so that a new launch can start while this one ends.
+    void release();
 
     std::function<void()> onReopen;
 
 public slots:
     Q_SCRIPTABLE void Reopen();
+
+private:
+    bool m_owner = false;
 };

@@ -299,11 +299,20 @@ TEST(CalendarModel, AReadOffTheInterfaceThreadKeepsTheLastListAndDropsAnOvertake
     EXPECT_EQ(titles(), (QStringList{"standup", "review"}));
 
     model.reload();
+    state->status = CalendarStore::denied;
+    model.reload();
+    EXPECT_TRUE(model.events().isEmpty());
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, kBound));
+    EXPECT_TRUE(model.events().isEmpty()) << "a read that lands after access is lost is dropped";
+    state->status = CalendarStore::fullAccess;
+
+    model.reload();
     model.disable();
     go.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, kBound));
     EXPECT_TRUE(model.events().isEmpty()) << "a read that lands after disable is dropped";
-    EXPECT_EQ(reads, 4);
+    EXPECT_EQ(reads, 5);
 }
 
 TEST(CalendarModel, ARealStrictTimerFiresOnceAndTheBoundaryIsLogged)

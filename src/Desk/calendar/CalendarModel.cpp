@@ -4,6 +4,8 @@
 
 #include "Desk/DeskClock.h"
 #include "base/Defaults.h"
+#include "base/DetachedPool.h"
+#include "base/Env.h"
 #include "base/Log.h"
 #include "platform/SessionEvents.h"
 #include "platform/StrictTimer.h"
@@ -16,12 +18,26 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
 const QString kOnKey = QStringLiteral("desk.calendar.on");
 const QString kHiddenKey = QStringLiteral("desk.calendar.hidden");
 const QString kMeKey = QStringLiteral("desk.calendar.me");
+
+// With BRISEL_CALENDAR_HOLD set every read stays on its worker for good, as
+// one held inside a library call would: how quitting is tried.
+std::function<void()> holdFromEnvironment()
+{
+    if (!Env::isSet("BRISEL_CALENDAR_HOLD"))
+        return {};
+    return [] {
+        logLine("[desk]", QStringLiteral("read held"));
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+}
 
 } // namespace
 
@@ -70,7 +86,8 @@ CalendarModel& CalendarModel::shared()
                                       .timer = *timer,
                                       .settings = Defaults::standard(),
                                       .time = &TimeEvents::shared(),
-                                      .session = &SessionEvents::shared()},
+                                      .session = &SessionEvents::shared(),
+                                      .beforeRead = holdFromEnvironment()},
                                      QCoreApplication::instance());
         timer.release()->setParent(instance);
     }
@@ -89,6 +106,7 @@ CalendarModel::CalendarModel(const CalendarServices& services, QObject* parent)
     , m_zone(services.zone)
     , m_openUrl(services.openUrl)
     , m_readInPlace(services.readInPlace)
+    , m_beforeRead(services.beforeRead)
 {
     if (!m_now)
         m_now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -106,8 +124,13 @@ CalendarModel::CalendarModel(const CalendarServices& services, QObject* parent)
 CalendarModel::~CalendarModel()
 {
     m_timer->cancel();
-    // the read uses the store, which goes with the model
-    m_read.waitForFinished();
+    if (!m_reading)
+        return;
+    // never waited for: the read ends at its next file or rule, or is left
+    // inside a library call, and its stores stay for it
+    std::unique_ptr<CalendarStore>& reading = m_retired ? m_retired : m_store;
+    reading->stop();
+    (void)reading.release();
 }
 
 void CalendarModel::setAccess(Access access)
@@ -264,13 +287,17 @@ void CalendarModel::loadEvents()
         me = me->trimmed();
     if (me && me->isEmpty())
         me.reset();
-    const auto read = [store = m_store.get(), hidden = m_hidden, at = now(), zone = m_calendar,
-                       me] { return load(*store, hidden, at, zone, me); };
+    const auto read = [store = m_store.get(), hidden = m_hidden, at = now(), zone = m_calendar, me,
+                       before = m_beforeRead] {
+        if (before)
+            before();
+        return load(*store, hidden, at, zone, me);
+    };
     if (m_readInPlace) {
         loaded(generation, read());
         return;
     }
-    m_read = QtConcurrent::run(read);
+    m_read = QtConcurrent::run(&DetachedPool::shared(), read);
     m_read.then(this, [this, generation](const Loaded& l) { loaded(generation, l); });
 }
 

@@ -41,6 +41,8 @@ struct CalendarServices
     // A reload reads the store on a worker thread, so that no file can hold
     // the interface up; a store in memory may be read in place instead.
     bool readInPlace = false;
+    // Runs on the worker before each read; a test holds the read there.
+    std::function<void()> beforeRead;
 };
 
 // The Desk's one view of the user's calendar: the events of today and
@@ -160,6 +162,7 @@ private:
     std::function<QTimeZone()> m_zone;
     std::function<bool(const QUrl&)> m_openUrl;
     bool m_readInPlace = false;
+    std::function<void()> m_beforeRead;
 
     Access m_access = Access::notAsked;
     bool m_enabled = false;
