@@ -55,8 +55,11 @@ protected:
         setup->folders = {.inbox = m_dir.path() + "/inbox", .clips = m_dir.path() + "/clips"};
         setup->limits = limits;
         // receivers may still finish after the test: the relay is cut first
-        setup->received = [relay = m_relay, this](const Header&, const QString& location) {
-            relay->post([this, location] { stored << location; });
+        setup->received = [relay = m_relay, this](const Header& h, const QString& location) {
+            relay->post([this, location, name = h.name] {
+                stored << location;
+                senders << name;
+            });
         };
         m_listener = NearbyListener::start(QHostAddress::LocalHost, setup, {});
         ASSERT_TRUE(m_listener);
@@ -100,6 +103,7 @@ protected:
     QPointer<NearbyListener> m_listener;
     NearbyEndpoint to;
     QStringList stored;
+    QStringList senders; // the names the received files came with
 };
 
 TEST_F(NearbyTransport, RefusalsCloseWithoutAnAnswer)
@@ -178,6 +182,22 @@ TEST_F(NearbyTransport, ABodyInSmallPiecesIsStoredBeforeTheAnswer)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), body);
     EXPECT_EQ(inbox(), QStringList({"report.txt"}));
+}
+
+TEST_F(NearbyTransport, AFileArrivesWithoutTheMarksThatWouldShowItsNameReversed)
+{
+    const QString file = m_dir.path() + "/payload";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("MZ");
+    f.close();
+    Header header = trustedFile(f.size());
+    header.file = QStringLiteral("\u202Etxt.exe"); // shows as "exe.txt"
+    header.name = QStringLiteral("\u202ESender");
+    EXPECT_TRUE(NearbySender::sendAndWait(header, file, to));
+    ASSERT_TRUE(until([&] { return stored.size() == 1; }));
+    EXPECT_EQ(inbox(), QStringList({"txt.exe"}));
+    EXPECT_EQ(senders, QStringList({"Sender"}));
 }
 
 TEST_F(NearbyTransport, ASenderHearsOnlyATakenMessage)
