@@ -35,6 +35,13 @@ std::optional<qint64> integer(const nlohmann::json& doc, const char* key)
     return it->get<qint64>();
 }
 
+// Refused both as written and once decoded: "%2e%2e" or "%5c" in a link is still a climb or a
+// backslash to the server that reads the path.
+bool climbsOrBackslash(const QString& path)
+{
+    return path.contains(QStringLiteral("..")) || path.contains(u'\\');
+}
+
 } // namespace
 
 UpdateTrust buildTrust()
@@ -97,14 +104,15 @@ std::optional<UpdateInfo> parse(const QByteArray& data, const QString& site)
 std::optional<QUrl> url(const QString& value, const QString& site)
 {
     if (!value.startsWith(u'/') || value.startsWith(QStringLiteral("//")) ||
-        value.contains(QStringLiteral("..")) || value.contains(u'\\'))
+        climbsOrBackslash(value))
         return std::nullopt;
     if (!validSite(site))
         return std::nullopt;
     const QUrl origin(site);
     const QUrl formed(site + value, QUrl::StrictMode);
     if (!formed.isValid() || formed.scheme() != origin.scheme() || formed.host() != origin.host() ||
-        formed.port(443) != origin.port(443) || !formed.userInfo().isEmpty())
+        formed.port(443) != origin.port(443) || !formed.userInfo().isEmpty() ||
+        climbsOrBackslash(formed.path(QUrl::FullyDecoded)))
         return std::nullopt;
     return formed;
 }

@@ -57,7 +57,8 @@ bool newer(qint64 build, qint64 running);
 // the build is below 1, the version empty or a link leaves the site.
 std::optional<UpdateInfo> parse(const QByteArray& data, const QString& site = UpdateRules::site());
 // A link on the site: a path that begins with one "/", never climbs and has
-// no backslash; the URL formed keeps the site's scheme, host and port.
+// no backslash, as written or percent-decoded; the URL formed keeps the
+// site's scheme, host and port.
 std::optional<QUrl> url(const QString& value, const QString& site = UpdateRules::site());
 
 // A build number read as a decimal integer (a leading "+" or "-" accepted).

@@ -54,6 +54,8 @@ TEST(CopyLensRules, ReadsWhatTheCheckLinesLeaveOut)
          Amount{50, Currency::usd}},
         {"forty_one_characters", QStringLiteral("$50 ") + repeated(thumb, 37), std::nullopt},
         {"both_currencies", QStringLiteral("$50 or 4,475,000 LBP"), std::nullopt},
+        // one number, so only the rule of one currency refuses it, whichever it would prefer
+        {"both_currencies_one_number", QStringLiteral("$50 in LBP"), std::nullopt},
         {"zero", QStringLiteral("$0"), std::nullopt},
     };
     for (const Case& c : cases) {

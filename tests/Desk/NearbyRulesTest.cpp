@@ -228,6 +228,30 @@ TEST(NearbySafeName, NamesThatCouldHurtAFolder)
     }
 }
 
+TEST(NearbyDirection, MarksThatReorderANameAreGoneBeforeItIsCutStoredOrShown)
+{
+    const char16_t marks[] = {0x061c, 0x200e, 0x200f, 0x202a, 0x202b, 0x202c,
+                              0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069};
+    for (const char16_t mark : marks) {
+        const QString m(QChar{mark});
+        SCOPED_TRACE(QString::number(mark, 16).toStdString());
+        EXPECT_EQ(NearbyRules::safeName(m + QStringLiteral("txt.exe")), QStringLiteral("txt.exe"));
+        Header sent = fileHeader();
+        sent.name = m + QStringLiteral("Papa");
+        const auto got = NearbyRules::decode(NearbyRules::frame(sent)->mid(4));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->name, QStringLiteral("Papa"));
+        const auto browsed = NearbyRules::parse(QStringLiteral("OM1|abcdefghij|Pa") + m + "pa");
+        ASSERT_TRUE(browsed);
+        EXPECT_EQ(browsed->second, QStringLiteral("Papa"));
+    }
+    const QString family = QStringLiteral("👩\u200D👧.png"); // the joiner makes one emoji
+    EXPECT_EQ(NearbyRules::safeName(family), family);
+    EXPECT_EQ(NearbyRules::safeName(QString(10, QChar(0x202e)) + QString(200, u'a')),
+              QString(120, u'a'))
+        << "the marks go before the cut to 120 characters";
+}
+
 TEST(NearbyID, TenLettersOfTheAlphabetDrawnAfresh)
 {
     std::set<QString> ids;

@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -55,8 +57,11 @@ protected:
         setup->folders = {.inbox = m_dir.path() + "/inbox", .clips = m_dir.path() + "/clips"};
         setup->limits = limits;
         // receivers may still finish after the test: the relay is cut first
-        setup->received = [relay = m_relay, this](const Header&, const QString& location) {
-            relay->post([this, location] { stored << location; });
+        setup->received = [relay = m_relay, this](const Header& h, const QString& location) {
+            relay->post([this, location, name = h.name] {
+                stored << location;
+                senders << name;
+            });
         };
         m_listener = NearbyListener::start(QHostAddress::LocalHost, setup, {});
         ASSERT_TRUE(m_listener);
@@ -100,6 +105,7 @@ protected:
     QPointer<NearbyListener> m_listener;
     NearbyEndpoint to;
     QStringList stored;
+    QStringList senders; // the names the received files came with
 };
 
 TEST_F(NearbyTransport, RefusalsCloseWithoutAnAnswer)
@@ -152,10 +158,57 @@ TEST_F(NearbyTransport, AHalfBodyLeavesNoPartFile)
 TEST_F(NearbyTransport, ABodyThatStopsComingIsDroppedWithItsPartFile)
 {
     ASSERT_NO_FATAL_FAILURE(listen({.connect = 10, .header = 30, .idle = 0.3}));
-    // the sender keeps its side open but writes no more
-    EXPECT_EQ(exchange(framed(trustedFile(100)) + QByteArray(50, 'a')), QByteArray());
-    EXPECT_TRUE(inbox().isEmpty());
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"silence_after_the_header", framed(trustedFile(100))},
+        {"silence_after_half_the_body", framed(trustedFile(100)) + QByteArray(50, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // the sender keeps its side open but writes no more
+        EXPECT_EQ(exchange(c.bytes), QByteArray());
+        EXPECT_TRUE(inbox().isEmpty());
+    }
     EXPECT_TRUE(stored.isEmpty());
+}
+
+TEST_F(NearbyTransport, ABodyThatKeepsComingOutlastsTheStallLimit)
+{
+    const double idle = 1;
+    ASSERT_NO_FATAL_FAILURE(listen({.connect = 10, .header = 30, .idle = idle}));
+    const qint64 size = 100'000;
+    const auto written = [this]() -> qint64 {
+        const QFileInfoList parts = QDir(m_dir.path() + "/inbox")
+                                        .entryInfoList({".ombry-in-*"}, QDir::Files | QDir::Hidden);
+        return parts.size() == 1 ? parts.first().size() : -1;
+    };
+    QTcpSocket c;
+    c.connectToHost(to.address, to.port);
+    ASSERT_TRUE(c.waitForConnected(10000));
+    c.write(framed(trustedFile(size)));
+    QElapsedTimer since;
+    since.start();
+    // one byte, then the next once it is on disk: each gap far inside the limit
+    qint64 sent = 0;
+    while (since.elapsed() < 2 * idle * 1000) {
+        ASSERT_LT(sent, size - 1);
+        c.write("a");
+        ++sent;
+        ASSERT_TRUE(until(
+            [&] { return written() == sent || c.state() != QAbstractSocket::ConnectedState; }));
+        ASSERT_EQ(c.state(), QAbstractSocket::ConnectedState)
+            << "dropped after " << since.elapsed() << " ms, " << sent << " bytes";
+    }
+    c.write(QByteArray(size - sent, 'a'));
+    ASSERT_TRUE(until(
+        [&] { return c.bytesAvailable() > 0 || c.state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_EQ(c.read(1), QByteArray(1, NearbyRules::taken));
+    ASSERT_TRUE(until([&] { return stored.size() == 1; }));
+    EXPECT_EQ(QFileInfo(stored.first()).size(), size);
 }
 
 TEST_F(NearbyTransport, ABodyInSmallPiecesIsStoredBeforeTheAnswer)
@@ -178,6 +231,22 @@ TEST_F(NearbyTransport, ABodyInSmallPiecesIsStoredBeforeTheAnswer)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), body);
     EXPECT_EQ(inbox(), QStringList({"report.txt"}));
+}
+
+TEST_F(NearbyTransport, AFileArrivesWithoutTheMarksThatWouldShowItsNameReversed)
+{
+    const QString file = m_dir.path() + "/payload";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("MZ");
+    f.close();
+    Header header = trustedFile(f.size());
+    header.file = QStringLiteral("\u202Etxt.exe"); // shows as "exe.txt"
+    header.name = QStringLiteral("\u202ESender");
+    EXPECT_TRUE(NearbySender::sendAndWait(header, file, to));
+    ASSERT_TRUE(until([&] { return stored.size() == 1; }));
+    EXPECT_EQ(inbox(), QStringList({"txt.exe"}));
+    EXPECT_EQ(senders, QStringList({"Sender"}));
 }
 
 TEST_F(NearbyTransport, ASenderHearsOnlyATakenMessage)

@@ -128,6 +128,8 @@ TEST_F(HttpClientTest, ASlowAnswerEndsAtItsDeadlineOrItsIdleGuard)
     const Case cases[] = {
         {"a_byte_a_second_outlasts_the_deadline", 1000, 20, 2},
         {"silence_outlasts_the_idle_guard", 600'000, 1, 60},
+        // no deadline of its own: the timeout bounds the whole answer too
+        {"a_byte_now_and_then_outlasts_the_timeout", 500, 2, 0},
     };
     const QByteArray body(100, 'x');
     QStringList errors;
@@ -146,7 +148,8 @@ TEST_F(HttpClientTest, ASlowAnswerEndsAtItsDeadlineOrItsIdleGuard)
         EXPECT_LT(slow.bodyBytesSent, body.size());
         errors << r->error;
     }
-    EXPECT_EQ(errors.value(0), errors.value(1));
+    EXPECT_EQ(errors.count(errors.value(0)), qsizetype(std::size(cases)))
+        << errors.join(", ").toStdString();
     EXPECT_FALSE(errors.value(0).isEmpty());
 }
 

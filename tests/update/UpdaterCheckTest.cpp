@@ -147,6 +147,16 @@ TEST_F(UpdaterCheck, AFailedLookKeepsThePreviousStateAndSaysWhy)
         {"dmg_climbs_out",
          {.body = QByteArray(kGood).replace("/download/Ombry.dmg", "/download/../a.dmg")},
          kUnreadable},
+        {"zip_climbs_out_encoded",
+         {.body =
+              QByteArray(kGood).replace("/download/Ombry.zip", "/releases/%2e%2e/%2e%2e/x.zip")},
+         kUnreadable},
+        {"dmg_climbs_out_half_encoded",
+         {.body = QByteArray(kGood).replace("/download/Ombry.dmg", "/releases/.%2E/x.dmg")},
+         kUnreadable},
+        {"zip_encoded_backslash",
+         {.body = QByteArray(kGood).replace("/download/Ombry.zip", "/download%5COmbry.zip")},
+         kUnreadable},
         {"build_zero", {.body = QByteArray(kGood).replace("2610091530", "0")}, kUnreadable},
     };
     server.answer("/version.json", {.body = kGood});

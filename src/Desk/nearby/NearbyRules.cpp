@@ -180,7 +180,8 @@ std::optional<Header> decode(const QByteArray& json)
     return Header{.v = *v,
                   .kind = *kind,
                   .from = *from,
-                  .name = *name,
+                  // stored in the pair table and shown in pills
+                  .name = withoutDirection(*name),
                   .token = *token,
                   .file = *file,
                   .size = *size,
@@ -207,7 +208,7 @@ std::optional<std::pair<QString, QString>> parse(const QString& instance)
     const QString id = instance.mid(first + 1, second - first - 1);
     if (id.toUcs4().size() <= 5)
         return std::nullopt;
-    const QString name = instance.mid(second + 1);
+    const QString name = withoutDirection(instance.mid(second + 1));
     return std::pair{id, name.isEmpty() ? QStringLiteral("Computer") : name};
 }
 
@@ -254,9 +255,21 @@ bool atEdge(double x, const QList<QRectF>& screens, const QString& side)
     return x >= right - 2;
 }
 
+QString withoutDirection(const QString& text)
+{
+    // "\u202Etxt.exe" would show as "exe.txt"
+    QString out = text;
+    out.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e) ||
+               (u >= 0x2066 && u <= 0x2069);
+    });
+    return out;
+}
+
 QString safeName(const QString& name)
 {
-    QString out = lastPathComponent(name);
+    QString out = lastPathComponent(withoutDirection(name));
     out.replace(u'/', u'-').replace(u':', u'-');
     // a NUL would cut a file name short; no control character belongs in one
     out.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });

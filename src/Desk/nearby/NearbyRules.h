@@ -49,19 +49,24 @@ std::optional<QByteArray> frame(const Header& header);
 // outside 1 ... 4096.
 std::optional<int> length(const QByteArray& bytes);
 // A header from its JSON: all eight keys with their JSON types (size and v
-// integers, seconds any number); nothing otherwise.
+// integers, seconds any number); nothing otherwise. The sender's name comes
+// without direction marks.
 std::optional<Header> decode(const QByteArray& json);
 
 // "OM1|" + id + "|" + the name ("|" made blanks), cut by grapheme from its end
 // until under 64 UTF-8 bytes.
 QString serviceName(const QString& id, const QString& name);
-// (id, name) of a browsed name; "Mac" for an empty name part.
+// (id, name) of a browsed name, the name without direction marks; "Computer"
+// for an empty name part.
 std::optional<std::pair<QString, QString>> parse(const QString& instance);
 
 bool trusted(const Header& header, const PairTable& paired);
 // RSSI readings in dBm, oldest first.
 bool close(const QList<int>& readings);
 bool atEdge(double x, const QList<QRectF>& screens, const QString& side);
+// The text without the marks that reorder what follows them on screen
+// (U+061C, U+200E-200F, U+202A-202E, U+2066-2069); the joiner U+200D stays.
+QString withoutDirection(const QString& text);
 // A name that is safe to create in the received-files folder.
 QString safeName(const QString& name);
 QString newID();
