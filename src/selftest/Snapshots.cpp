@@ -51,9 +51,9 @@ Demo demo()
     return d;
 }
 
-QImage canvas(const QSizeF& points)
+QImage canvas(const QSizeF& points, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
-    QImage image((points * kScale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image((points * kScale).toSize(), format);
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(kScale);
@@ -75,11 +75,11 @@ QImage meshImage(const Palette& p)
     return screen;
 }
 
-QImage onBlack(const QImage& content)
+QImage onBlack(const QImage& content, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
     if (content.isNull())
         return content;
-    QImage out = canvas(content.deviceIndependentSize());
+    QImage out = canvas(content.deviceIndependentSize(), format);
     if (out.isNull())
         return out;
     out.fill(Qt::black);
@@ -88,9 +88,30 @@ QImage onBlack(const QImage& content)
     return out;
 }
 
+// The interior bands' mesh over black in sRGB at 16 bits a channel: the
+// tile's grey moves a pixel by less than one 8-bit step, which shows only
+// when the band is rounded to 8 bits once, after the tile is laid on.
+QImage interiorDeep(const Palette& p)
+{
+    const QImage linear =
+        MeshGradient::render(InteriorLight::mesh({p.spec.deep.begin(), p.spec.deep.end()}),
+                             (kBand * kScale).toSize(), MeshGradient::Output::linearFloat);
+    if (linear.isNull())
+        return linear;
+    QImage screen = linear.convertedToColorSpace(QColorSpace::SRgb)
+                        .convertToFormat(QImage::Format_RGBA64_Premultiplied);
+    screen.setDevicePixelRatio(kScale);
+    return onBlack(screen, QImage::Format_RGBA64_Premultiplied);
+}
+
+QImage eightBits(const QImage& deep)
+{
+    return deep.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage interiorTile(const Palette& p0)
 {
-    QImage out = onBlack(meshImage(p0));
+    QImage out = interiorDeep(p0);
     if (out.isNull())
         return out;
     QPainter p(&out);
@@ -107,7 +128,8 @@ QImage interiorTile(const Palette& p0)
         for (double x = origin.x(); x < kBand.width(); x += tileSize.width())
             p.drawImage(QPointF(x, y), tile);
     }
-    return out;
+    p.end();
+    return eightBits(out);
 }
 
 // The round reveal blob at scale `s` with its clean core to `m`.
@@ -252,7 +274,7 @@ bool run(const QString& folder)
     const Palette& p1 = d.palettes.at(1);
     const QImage& cover = d.covers.at(2);
     const std::vector<Band> bands = {
-        {"interior-plain", true, [&] { return onBlack(meshImage(p0)); }},
+        {"interior-plain", true, [&] { return eightBits(interiorDeep(p0)); }},
         {"interior-tile", true, [&] { return interiorTile(p0); }},
         {"interior-dither", true, {}},
         {"mask-clean", false, [] { return maskBand(); }},

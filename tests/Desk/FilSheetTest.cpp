@@ -3,6 +3,7 @@
 #include "Desk/journal/FilPresenter.h"
 #include "Desk/journal/FilRules.h"
 #include "Desk/journal/FilStore.h"
+#include "Desk/journal/FilVault.h"
 #include "cards/views/TovoPillView.h"
 #include "fakes/FakeKeychain.h"
 #include "fakes/FakeWorkQueue.h"
@@ -12,6 +13,7 @@
 #include "support/Render.h"
 #include "support/Until.h"
 
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
@@ -32,8 +34,8 @@ struct FilSheetRig
     std::function<QDateTime()> clock = [this] {
         return kFilSheetNow.addMSecs(qint64(queue.now * 1000));
     };
-    FilStore store{queue, clock, std::make_shared<FakeKeychain>(),
-                   dir.filePath(QStringLiteral("fil.sealed"))};
+    std::shared_ptr<FakeKeychain> keychain;
+    FilStore store{queue, clock, keychain, dir.filePath(QStringLiteral("fil.sealed"))};
     FilRow track{FilRow::newId(),
                  kFilSheetNow.addSecs(-72000),
                  QStringLiteral("track"),
@@ -52,7 +54,8 @@ struct FilSheetRig
     std::unique_ptr<FilSheet> sheet;
     QStringList opened;
 
-    FilSheetRig()
+    explicit FilSheetRig(std::shared_ptr<FakeKeychain> ring = std::make_shared<FakeKeychain>())
+        : keychain(std::move(ring))
     {
         for (const FilRow& r : {track, lead, reply})
             store.add(r);
@@ -145,6 +148,56 @@ TEST(FilSheet, TheKnobFollowsTheFingerAndSpringsBackToNow)
     EXPECT_FALSE(rig.sheet->snapped());
     EXPECT_EQ(rig.sheet->scrub(), 1);
     EXPECT_EQ(rig.sheet->pillText(), "Now");
+}
+
+QStringList labelTexts(const QWidget& w)
+{
+    QStringList out;
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        out << l->text();
+    return out;
+}
+
+TEST(FilSheet, TheFooterSaysWhereTheRowsAreKept)
+{
+    const QString sealed =
+        QStringLiteral("Kept 24 h on this computer, encrypted; buyer words stay in TOVO.");
+    const QString memory =
+        QStringLiteral("Kept for this session only, in memory; buyer words stay in TOVO.");
+    struct Case
+    {
+        const char* name;
+        bool reachable = true;
+        bool locked = false;
+        bool keyKept = false; // the keyring holds the key from an earlier run
+        bool onDisk = true;
+    };
+    const Case cases[] = {
+        {.name = "keyring_makes_the_key"},
+        {.name = "no_keyring", .reachable = false, .onDisk = false},
+        {.name = "locked_keyring", .locked = true, .keyKept = true, .onDisk = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ring = std::make_shared<FakeKeychain>();
+        if (c.keyKept)
+            ring->store(FilVault::kService, FilVault::kAccount, {}, QByteArray(32, 'k'));
+        ring->reachable = c.reachable;
+        ring->lockedRing = c.locked;
+        FilSheetRig rig(ring);
+        const QStringList texts = labelTexts(*rig.sheet);
+        EXPECT_EQ(texts.contains(sealed), c.onDisk) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.contains(memory), !c.onDisk) << texts.join(u'|').toStdString();
+        rig.queue.advance(5); // past the save
+        EXPECT_EQ(QFileInfo::exists(rig.store.file()), c.onDisk) << "the footer tells the truth";
+        if (c.onDisk)
+            continue;
+        // a keyring that answers later does not reopen a journal kept in memory
+        ring->reachable = true;
+        ring->lockedRing = false;
+        const FilSheet again(rig.store, rig.queue, rig.clock);
+        EXPECT_TRUE(labelTexts(again).contains(memory));
+    }
 }
 
 TEST(FilSheet, RowsReopenTheirSource)

@@ -12,8 +12,6 @@
 #include "base/Defaults.h"
 #include "fakes/FakeStrictTimer.h"
 #include "fakes/FakeWorkQueue.h"
-#include "support/Until.h"
-#include "ui/SettingsKit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +58,7 @@ struct ViewRig
     std::unique_ptr<WidgetsView> view;
 
     // The models on the folder, `read` in place of the disk when given.
-    explicit ViewRig(const Defaults::FileReader& read = {}, const QString& tool = {})
+    explicit ViewRig(const Defaults::FileReader& read = {})
         : todos(std::make_unique<DeskTodos>(DeskTodos::Services{
               .folder = dir.path(),
               .read = read,
@@ -68,8 +66,8 @@ struct ViewRig
               .makeId = [this] { return QStringLiteral("d%1").arg(++todoIds); }}))
         , notes(std::make_unique<DeskNotes>(DeskNotes::Services{
               .folder = dir.path(), .read = read, .queue = &queue, .now = [this] { return now; }}))
-        , shortcuts(std::make_unique<DeskShortcuts>(
-              DeskShortcuts::Services{.settings = settings.get(), .tool = tool}))
+        , shortcuts(
+              std::make_unique<DeskShortcuts>(DeskShortcuts::Services{.settings = settings.get()}))
     {
         todos->load();
         notes->load();
@@ -210,40 +208,11 @@ TEST(WidgetsView, ShortcutsShowTheChoiceOnlyOnceListed)
     EXPECT_TRUE(texts.contains(QStringLiteral("Focus && Mail"))) << "the name, not a mnemonic";
     EXPECT_TRUE(texts.contains(QStringLiteral("Choose favourites…")));
     EXPECT_FALSE(texts.contains(QStringLiteral("No shortcuts found.")));
-    button(view, QStringLiteral("Choose favourites…"))->click(); // no tool on this system
-    ASSERT_TRUE(until([&] { return rig.shortcuts->all().has_value(); }));
+    button(view, QStringLiteral("Choose favourites…"))->click();
     QCoreApplication::processEvents();
     texts = shown(view);
     EXPECT_TRUE(texts.contains(QStringLiteral("No shortcuts found.")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Choose favourites…")));
-}
-
-TEST(WidgetsView, AFifthFavouriteSpringsBackOff)
-{
-    QTemporaryDir tool;
-    const QString path = tool.filePath(QStringLiteral("shortcuts"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nprintf 'a\\nb\\nc\\nd\\ne\\n'\n");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    ViewRig rig({}, path);
-    WidgetsView& view = rig.make();
-    rig.shortcuts->list();
-    ASSERT_TRUE(until([&] { return rig.shortcuts->all().has_value(); }));
-    QCoreApplication::processEvents();
-    QList<SSwitch*> switches = view.findChildren<SSwitch*>();
-    switches.removeIf([&](const SSwitch* s) { return !s->isVisibleTo(&view); });
-    ASSERT_EQ(switches.size(), 5);
-    for (SSwitch* s : switches)
-        s->click();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rig.shortcuts->favorites(), (QStringList{"a", "b", "c", "d"}));
-    int on = 0;
-    for (const SSwitch* s : view.findChildren<SSwitch*>())
-        on += s->isVisibleTo(&view) && s->isChecked();
-    EXPECT_EQ(on, 4);
-    EXPECT_TRUE(button(view, QStringLiteral("d")));
 }
 
 TEST(WidgetsView, Picture)

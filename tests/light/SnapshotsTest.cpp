@@ -1,6 +1,8 @@
 #include "selftest/Snapshots.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,27 @@ TEST(SnapshotsMeasure, RowFigures)
     // only the measured row counts
     split.setPixelColor(700, 105, QColor(200, 0, 0));
     EXPECT_EQ(Snapshots::measure(split), (Snapshots::RowMeasure{1040 - 400, 1}));
+}
+
+// The noise tile at half opacity moves a pixel by less than one 8-bit step:
+// it shows only when the band is rounded to 8 bits after it is laid on. The
+// measured row ends in the black background, which Overlay leaves black, so
+// its longest flat run stays; the tile shows in the row's value changes.
+TEST(Snapshots, TheNoiseTileChangesTheInteriorBand)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(Snapshots::run(dir.path()));
+    const QImage plain(dir.filePath(QStringLiteral("interior-plain.png")));
+    const QImage tile(dir.filePath(QStringLiteral("interior-tile.png")));
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(tile.isNull());
+    EXPECT_EQ(plain.depth(), 32) << "8 bits a channel";
+    EXPECT_EQ(tile.depth(), 32) << "8 bits a channel";
+    EXPECT_FALSE(tile.convertToFormat(QImage::Format_ARGB32) ==
+                 plain.convertToFormat(QImage::Format_ARGB32))
+        << "the tile changes no pixel";
+    EXPECT_GT(Snapshots::measure(tile).changes, Snapshots::measure(plain).changes);
 }
 
 } // namespace

@@ -153,9 +153,10 @@ FilSheet::FilSheet(FilStore& store, WorkQueue& queue, std::function<QDateTime()>
     scroll->setWidget(listBox);
     column->addWidget(scroll, 1);
 
-    column->addWidget(
-        label(QStringLiteral("Kept 24 h on this computer, encrypted; buyer words stay in TOVO."),
-              this, 10, 0.4));
+    const QString kept = m_store.keepsSealed()
+                             ? QStringLiteral("Kept 24 h on this computer, encrypted")
+                             : QStringLiteral("Kept for this session only, in memory");
+    column->addWidget(label(kept + QStringLiteral("; buyer words stay in TOVO."), this, 10, 0.4));
 
     connect(&m_store, &FilStore::rowsChanged, this, [this] { rebuild(); });
     // the list and the pill show the masked words while the veil is up

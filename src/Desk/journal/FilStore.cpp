@@ -91,6 +91,13 @@ void FilStore::add(const FilRow& row)
     m_saveWork = m_queue.after(kSaveDelay, this, [this] { save(); });
 }
 
+bool FilStore::keepsSealed()
+{
+    load();
+    // once closed, a key found later is never used
+    return m_disk != Disk::closed && openKey();
+}
+
 void FilStore::setRows(const QList<FilRow>& rows)
 {
     if (rows == m_rows)

@@ -33,12 +33,16 @@ public:
     static QString defaultFile();
 
     // Reads the journal once per process; later calls do nothing. With no
-    // file yet the keyring is left alone until the first save.
+    // file yet the keyring is left alone until the first save or keepsSealed().
     void load();
     // Records one row; the file is written 2 s after the last of a burst.
     void add(const FilRow& row);
     // Oldest first.
     const QList<FilRow>& rows() const { return m_rows; }
+    // Whether the rows rest in the sealed file rather than in memory for the
+    // run. Asks the keyring for the key now when no save has needed it yet,
+    // making it if the keyring has none, so the answer holds for the run.
+    bool keepsSealed();
     const QString& file() const { return m_file; }
 
     // How the file's place was found, for the self-test and the tests.

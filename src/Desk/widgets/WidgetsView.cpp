@@ -148,7 +148,6 @@ WidgetsView::WidgetsView(const Models& models, QWidget* parent)
     connect(m.notes, &DeskNotes::problemChanged, this, &WidgetsView::notesState);
     connect(m.shortcuts, &DeskShortcuts::allChanged, this, &WidgetsView::shortcutRows);
     connect(m.shortcuts, &DeskShortcuts::favoritesChanged, this, &WidgetsView::shortcutRows);
-    connect(m.shortcuts, &DeskShortcuts::busyChanged, this, &WidgetsView::shortcutRows);
     timerRows();
     todoRows();
     notesState();
@@ -429,7 +428,6 @@ void WidgetsView::shortcutRows()
         auto* b = new QPushButton(verbatim(name));
         b->setMinimumWidth(0);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setEnabled(!s.busy());
         connect(b, &QPushButton::clicked, this, [shortcuts, name] {
             if (shortcuts)
                 shortcuts->run(name);
