@@ -7,12 +7,12 @@
 
 namespace {
 
-const QTimeZone kZone(3 * 3600);
+const QTimeZone kPhotoZone(3 * 3600);
 const QString kWork = QStringLiteral("me/work");
 
 QDateTime at(int day, int hour, int minute = 0)
 {
-    return QDateTime(QDate(2026, 10, day), QTime(hour, minute), kZone);
+    return QDateTime(QDate(2026, 10, day), QTime(hour, minute), kPhotoZone);
 }
 
 // A photo model over a temporary store whose writes can be made to fail.
@@ -41,8 +41,9 @@ struct PhotoRig
                 [this](const QString&, std::function<void(std::optional<QStringList>)> done) {
                     done(lines);
                 },
-            .dates = [] { return std::make_unique<WordDateRecognizer>(QDate(2026, 10, 8), kZone); },
-            .zone = kZone};
+            .dates =
+                [] { return std::make_unique<WordDateRecognizer>(QDate(2026, 10, 8), kPhotoZone); },
+            .zone = kPhotoZone};
     }
 
     QStringList files(const QString& calendar) const
@@ -54,7 +55,7 @@ struct PhotoRig
     QList<CalendarStore::Event> stored(const QString& calendar)
     {
         return CalendarStore::openFolder(folder.root())
-            ->events({calendar}, at(1, 0), at(31, 0), kZone);
+            ->events({calendar}, at(1, 0), at(31, 0), kPhotoZone);
     }
 };
 
@@ -102,7 +103,7 @@ TEST(PhotoEventsModel, AddsTheTickedDraftsLeavingOutThoseAlreadyThere)
     EXPECT_EQ(dinner.location, "Le Petit Jardin");
     const CalendarStore::Event fair = find(QStringLiteral("Fair"));
     EXPECT_TRUE(fair.allDay);
-    EXPECT_EQ(fair.start, QDate(2026, 10, 20).startOfDay(kZone));
+    EXPECT_EQ(fair.start, QDate(2026, 10, 20).startOfDay(kPhotoZone));
     EXPECT_EQ(fair.location, "");
 }
 
