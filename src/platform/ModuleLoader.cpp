@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -54,6 +56,8 @@ struct State
     Descriptor dir; // the folder itself, so that a rename of the root does not move it
     bool checked = false;
     std::map<std::string, Result> loaded; // by module name
+    std::set<std::string> held;           // names whose loads wait, for tests
+    std::condition_variable released;
 };
 
 State& state()
@@ -208,10 +212,24 @@ void setFolderForTest(const QString& folder, bool checked)
     s.loaded.clear();
 }
 
+void holdForTest(const char* name, bool held)
+{
+    State& s = state();
+    {
+        const std::lock_guard guard(s.lock);
+        if (held)
+            s.held.insert(name);
+        else
+            s.held.erase(name);
+    }
+    s.released.notify_all();
+}
+
 Result load(const char* name, int version)
 {
     State& s = state();
-    const std::lock_guard guard(s.lock);
+    std::unique_lock guard(s.lock);
+    s.released.wait(guard, [&] { return !s.held.contains(name); });
     ensureOpen(s);
     const auto found = s.loaded.find(name);
     if (found != s.loaded.end())

@@ -32,6 +32,9 @@ bool present(const char* name);
 // Test seam: read modules from `folder`, requiring bundle.json's hashes when
 // `checked`, and forget what was loaded before.
 void setFolderForTest(const QString& folder, bool checked = false);
+// Test seam: while `name` is held, a load of it waits, so that a test knows
+// what was asked before the load answered.
+void holdForTest(const char* name, bool held);
 
 // The file name of a module.
 QString fileName(const char* name);

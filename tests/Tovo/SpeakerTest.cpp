@@ -20,12 +20,15 @@ TEST(SystemSpeakerModule, PrepareLoadsTheModule)
 TEST(SystemSpeakerModule, WithoutItNothingSpeaksAndASecondSayDropsTheFirst)
 {
     ModulesAbsent absent;
+    ModuleLoadHeld held("speech");
     const std::unique_ptr<Speaker> speaker = Speaker::createSystem();
-    // both asked before the load answers: the first is stopped, so its end never comes
+    // both asked while the load is held, so before it answers: the first is
+    // stopped, and its end never comes
     bool firstDone = false;
     bool secondDone = false;
     speaker->say(QStringLiteral("One"), "en-US", [&] { firstDone = true; });
     speaker->say(QStringLiteral("Two"), "en-US", [&] { secondDone = true; });
+    held.release();
     ASSERT_TRUE(until([&] { return secondDone; }));
     EXPECT_FALSE(firstDone);
     EXPECT_FALSE(speaker->available());

@@ -57,3 +57,23 @@ private:
     QString m_built;
     QTemporaryDir m_empty;
 };
+
+// Holds the loads of the module `name` until release() or the end of its
+// scope, so that what a test asks meanwhile is asked before the load answers.
+class ModuleLoadHeld
+{
+public:
+    explicit ModuleLoadHeld(const char* name)
+        : m_name(name)
+    {
+        ModuleLoader::holdForTest(m_name, true);
+    }
+    ~ModuleLoadHeld() { release(); }
+    ModuleLoadHeld(const ModuleLoadHeld&) = delete;
+    ModuleLoadHeld& operator=(const ModuleLoadHeld&) = delete;
+
+    void release() { ModuleLoader::holdForTest(m_name, false); }
+
+private:
+    const char* m_name;
+};
