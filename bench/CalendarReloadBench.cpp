@@ -89,6 +89,27 @@ void writeExport(const QString& root, const QDateTime& now)
     write(folder + QStringLiteral("/export.ics"), text + "END:VCALENDAR\r\n");
 }
 
+// 50,000 files of one event each in one calendar, as synchronisation tools
+// keep them, spread over four years around today.
+constexpr int kManyFiles = 50'000;
+
+QString manyFolder(const QString& root)
+{
+    return root + QStringLiteral("/me@example.com/synced");
+}
+
+void writeMany(const QString& root, const QDateTime& now)
+{
+    const QString folder = manyFolder(root);
+    QDir().mkpath(folder);
+    const qint64 step = qint64(4 * 365) * 86'400 / kManyFiles;
+    for (int i = 0; i < kManyFiles; ++i)
+        write(folder + QStringLiteral("/item-%1.ics").arg(i),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +
+                  event(i, now.addSecs((qint64(i) - kManyFiles / 2) * step), false, {}) +
+                  "END:VCALENDAR\r\n");
+}
+
 // The model over a folder store, as the program makes it, but still.
 struct Reloads
 {
@@ -123,6 +144,41 @@ struct Reloads
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         longest = std::max(longest, clock.nsecsElapsed() - last);
         return double(longest) / 1e6;
+    }
+
+    // Rewrites one file in place, with an event an hour from now, and waits
+    // for the store's watch to bring it into the list: the longest the
+    // interface thread was held meanwhile, or a negative figure when it never came.
+    double afterChange(const QString& path, const QDateTime& now, int round)
+    {
+        const QByteArray title = "Moved " + QByteArray::number(round);
+        const auto shows = [&] {
+            for (const DeskEvent& e : model.events())
+                if (e.title == QString::fromUtf8(title))
+                    return true;
+            return false;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 at = clock.nsecsElapsed();
+            longest = std::max(longest, at - last);
+            last = at;
+        });
+        beat.start();
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +
+                          event(round, now.addSecs(3600), false, {}) + "END:VCALENDAR\r\n";
+        text.replace("SUMMARY:Meeting " + QByteArray::number(round), "SUMMARY:" + title);
+        write(path, text);
+        while (!(shows() && !model.loading()) && clock.elapsed() < 600'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        return shows() ? double(longest) / 1e6 : -1;
     }
 
     IdleTimer timer;
@@ -190,3 +246,33 @@ static void BM_CalendarReloadExportWarm(benchmark::State& state)
     warm(state, writeExport);
 }
 BENCHMARK(BM_CalendarReloadExportWarm)->Unit(benchmark::kMillisecond);
+
+// 50,000 one-event files in one folder: the launch's read, then one file
+// rewritten in place and brought in by the watch. The goal: the interface
+// thread never held 50 ms, at launch or after the change.
+static void BM_CalendarManyFiles(benchmark::State& state)
+{
+    app();
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/calendars");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    writeMany(root, now);
+    Reloads r(root, now);
+    const double launch = r.run();
+    double changed = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString path =
+            manyFolder(root) + QStringLiteral("/item-%1.ics").arg(round * 997 % kManyFiles);
+        const double held = r.afterChange(path, now, round++);
+        if (held < 0) {
+            state.SkipWithError("the changed file never showed");
+            return;
+        }
+        changed = std::max(changed, held);
+    }
+    state.counters["events"] = double(r.model.events().size());
+    state.counters["launch_blocked_ms"] = launch;
+    state.counters["change_blocked_ms"] = changed;
+}
+BENCHMARK(BM_CalendarManyFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
