@@ -110,6 +110,38 @@ void writeMany(const QString& root, const QDateTime& now)
                   "END:VCALENDAR\r\n");
 }
 
+// A 10 ms timer on the interface thread while it lives: the longest gap
+// between its ticks is the longest the thread was held.
+class Held
+{
+public:
+    Held()
+    {
+        m_clock.start();
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(10);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] {
+            const qint64 at = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, at - m_last);
+            m_last = at;
+        });
+        m_beat.start();
+    }
+
+    // ms, up to now
+    double longest() const
+    {
+        return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e6;
+    }
+    double seconds() const { return double(m_clock.nsecsElapsed()) / 1e9; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_beat;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 // The model over a folder store, as the program makes it, but still.
 struct Reloads
 {
@@ -122,28 +154,14 @@ struct Reloads
                  .now = [now] { return now; }})
     {}
 
-    // One reload to the list's landing, with a 10 ms timer on the interface
-    // thread: the longest gap between its ticks is the longest the thread was held.
+    // One reload to the list's landing: the longest the interface thread was held.
     double run()
     {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        beat.setInterval(10);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            const qint64 at = clock.nsecsElapsed();
-            longest = std::max(longest, at - last);
-            last = at;
-        });
-        beat.start();
+        const Held held;
         model.enabled() ? model.reload() : model.start();
         while (model.loading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        return double(longest) / 1e6;
+        return held.longest();
     }
 
     // Rewrites one file in place, with an event an hour from now, and waits
@@ -158,27 +176,14 @@ struct Reloads
                     return true;
             return false;
         };
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        beat.setInterval(10);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            const qint64 at = clock.nsecsElapsed();
-            longest = std::max(longest, at - last);
-            last = at;
-        });
-        beat.start();
+        const Held held;
         QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +
                           event(round, now.addSecs(3600), false, {}) + "END:VCALENDAR\r\n";
         text.replace("SUMMARY:Meeting " + QByteArray::number(round), "SUMMARY:" + title);
         write(path, text);
-        while (!(shows() && !model.loading()) && clock.elapsed() < 600'000)
+        while (!(shows() && !model.loading()) && held.seconds() < 600)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        longest = std::max(longest, clock.nsecsElapsed() - last);
-        return shows() ? double(longest) / 1e6 : -1;
+        return shows() ? held.longest() : -1;
     }
 
     IdleTimer timer;

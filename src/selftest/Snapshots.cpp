@@ -62,15 +62,15 @@ QImage canvas(const QSizeF& points, QImage::Format format = QImage::Format_ARGB3
 }
 
 // The interior's mesh of a palette's deep colours, as the screen shows it:
-// 8-bit P3 converted to sRGB, not yet over any background.
-QImage meshImage(const Palette& p)
+// 8-bit P3 (or linear floats) converted to sRGB, not yet over any background.
+QImage meshImage(const Palette& p, MeshGradient::Output output = MeshGradient::Output::p3Bytes)
 {
-    const QImage bytes =
+    const QImage rendered =
         MeshGradient::render(InteriorLight::mesh({p.spec.deep.begin(), p.spec.deep.end()}),
-                             (kBand * kScale).toSize(), MeshGradient::Output::p3Bytes);
-    if (bytes.isNull())
-        return bytes;
-    QImage screen = bytes.convertedToColorSpace(QColorSpace::SRgb);
+                             (kBand * kScale).toSize(), output);
+    if (rendered.isNull())
+        return rendered;
+    QImage screen = rendered.convertedToColorSpace(QColorSpace::SRgb);
     screen.setDevicePixelRatio(kScale);
     return screen;
 }
@@ -93,15 +93,11 @@ QImage onBlack(const QImage& content, QImage::Format format = QImage::Format_ARG
 // when the band is rounded to 8 bits once, after the tile is laid on.
 QImage interiorDeep(const Palette& p)
 {
-    const QImage linear =
-        MeshGradient::render(InteriorLight::mesh({p.spec.deep.begin(), p.spec.deep.end()}),
-                             (kBand * kScale).toSize(), MeshGradient::Output::linearFloat);
-    if (linear.isNull())
-        return linear;
-    QImage screen = linear.convertedToColorSpace(QColorSpace::SRgb)
-                        .convertToFormat(QImage::Format_RGBA64_Premultiplied);
-    screen.setDevicePixelRatio(kScale);
-    return onBlack(screen, QImage::Format_RGBA64_Premultiplied);
+    const QImage screen = meshImage(p, MeshGradient::Output::linearFloat);
+    if (screen.isNull())
+        return screen;
+    return onBlack(screen.convertToFormat(QImage::Format_RGBA64_Premultiplied),
+                   QImage::Format_RGBA64_Premultiplied);
 }
 
 QImage eightBits(const QImage& deep)
