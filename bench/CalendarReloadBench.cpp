@@ -52,6 +52,13 @@ QByteArray event(int i, const QDateTime& start, bool weekly, const QByteArray& n
            "END:VEVENT\r\n";
 }
 
+// A whole file around its events.
+QByteArray calendar(const QByteArray& events)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" + events +
+           "END:VCALENDAR\r\n";
+}
+
 void write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -71,8 +78,7 @@ void writeStore(const QString& root, const QDateTime& now)
         const QDateTime start =
             weekly ? now.addDays(-365).addSecs(i * 600) : now.addSecs(qint64(i - 250) * 5400);
         write(folder + QStringLiteral("/item-%1.ics").arg(i),
-              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +
-                  event(i, start, weekly, {}) + "END:VCALENDAR\r\n");
+              calendar(event(i, start, weekly, {})));
     }
 }
 
@@ -83,10 +89,10 @@ void writeExport(const QString& root, const QDateTime& now)
     const QString folder = root + QStringLiteral("/me@example.com/export");
     QDir().mkpath(folder);
     const QByteArray notes = QByteArray(480, 'x') + "\\n";
-    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+    QByteArray text;
     for (int i = 0; i < 30'000; ++i)
         text += event(i, now.addSecs((qint64(i) - 15'000) * 4200), i % 20 == 0, notes);
-    write(folder + QStringLiteral("/export.ics"), text + "END:VCALENDAR\r\n");
+    write(folder + QStringLiteral("/export.ics"), calendar(text));
 }
 
 // 50,000 files of one event each in one calendar, as synchronisation tools
@@ -105,9 +111,7 @@ void writeMany(const QString& root, const QDateTime& now)
     const qint64 step = qint64(4 * 365) * 86'400 / kManyFiles;
     for (int i = 0; i < kManyFiles; ++i)
         write(folder + QStringLiteral("/item-%1.ics").arg(i),
-              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +
-                  event(i, now.addSecs((qint64(i) - kManyFiles / 2) * step), false, {}) +
-                  "END:VCALENDAR\r\n");
+              calendar(event(i, now.addSecs((qint64(i) - kManyFiles / 2) * step), false, {})));
 }
 
 // A 10 ms timer on the interface thread while it lives: the longest gap
@@ -177,8 +181,7 @@ struct Reloads
             return false;
         };
         const Held held;
-        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" +
-                          event(round, now.addSecs(3600), false, {}) + "END:VCALENDAR\r\n";
+        QByteArray text = calendar(event(round, now.addSecs(3600), false, {}));
         text.replace("SUMMARY:Meeting " + QByteArray::number(round), "SUMMARY:" + title);
         write(path, text);
         while (!(shows() && !model.loading()) && held.seconds() < 600)

@@ -10,22 +10,13 @@ namespace DetachedPool {
 QThreadPool& shared()
 {
     // never destroyed: a pool's destructor waits for its jobs
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(2);
-        return p;
-    }();
+    static QThreadPool* const pool = new QThreadPool;
     return *pool;
-}
-
-bool busy()
-{
-    return shared().activeThreadCount() > 0;
 }
 
 void exitIfBusy(int code)
 {
-    if (!busy())
+    if (shared().activeThreadCount() == 0)
         return;
     std::fflush(nullptr);
     std::_Exit(code);

@@ -8,8 +8,6 @@ class QThreadPool;
 namespace DetachedPool {
 
 QThreadPool& shared();
-// Whether a job still runs.
-bool busy();
 // Ends the process at once with `code` when a job still runs: the program's
 // own objects are gone, and tearing down the libraries under a running worker
 // could crash it. Returns otherwise.

@@ -18,8 +18,6 @@ public:
     explicit FolderWatch(QObject* parent = nullptr);
     ~FolderWatch() override;
 
-    // False when the system gives this process no watch at all.
-    bool available() const { return m_fd >= 0; }
     // Watches the folder at `path`; true when it is watched now.
     bool add(const QString& path);
     bool watching(const QString& path) const { return m_byPath.contains(path); }

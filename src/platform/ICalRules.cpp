@@ -131,8 +131,6 @@ std::optional<Rule> parse(const QByteArray& value, QString* why)
             *why = QString::fromLatin1(reason);
         return std::nullopt;
     };
-    if (!intervalFits(value))
-        return fail("an INTERVAL larger than 32767");
     icalerror_set_errors_are_fatal(0);
     const icalrecurrencetype r = icalrecurrencetype_from_string(value.constData());
     if (r.freq == ICAL_NO_RECURRENCE)

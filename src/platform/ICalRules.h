@@ -43,8 +43,9 @@ struct Rule
 
 // An RRULE value; none, with why, when it cannot be read or a part is out of range.
 std::optional<Rule> parse(const QByteArray& value, QString* why);
-// Whether libical can hold the rule's INTERVAL, read from its text: libical
-// keeps it in a short, so 65537 would read as 1.
+// Whether libical can hold the INTERVAL of a rule as written, before libical
+// reads it: it keeps it in a short, so 65537 would read as 1 (and parse()
+// would never see what was written).
 bool intervalFits(const QByteArray& value);
 
 // Whether `day` passes every date-level part (BYMONTH, BYMONTHDAY, BYYEARDAY,

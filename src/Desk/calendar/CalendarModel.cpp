@@ -297,8 +297,8 @@ void CalendarModel::loadEvents()
         loaded(generation, read());
         return;
     }
-    m_read = QtConcurrent::run(&DetachedPool::shared(), read);
-    m_read.then(this, [this, generation](const Loaded& l) { loaded(generation, l); });
+    QtConcurrent::run(&DetachedPool::shared(), read)
+        .then(this, [this, generation](const Loaded& l) { loaded(generation, l); });
 }
 
 void CalendarModel::loaded(quint64 generation, const Loaded& read)

@@ -6,7 +6,6 @@
 #include "platform/CalendarStore.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -174,8 +173,7 @@ private:
     std::unique_ptr<CalendarStore> m_retired; // a replaced store that a read still uses
     quint64 m_generation = 0;                 // bumped by every reload, disable and access loss
     bool m_reading = false;
-    bool m_again = false; // a reload came while reading: read once more when it lands
-    QFuture<Loaded> m_read;
+    bool m_again = false;               // a reload came while reading: read once more when it lands
     std::optional<QDateTime> m_planned; // the boundary the timer is armed for
     bool m_napHeld = false;
     bool m_observing = false;
