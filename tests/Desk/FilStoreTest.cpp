@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const QDateTime kStart(QDate(2026, 10, 8), QTime(9, 0), Qt::UTC);
@@ -214,7 +216,7 @@ TEST(FilStore, AnUnreadableFileIsNeverReplaced)
     EXPECT_EQ(store->rows(), QList<FilRow>{kept});
 }
 
-TEST(FilStore, ABurstWritesOnceTwoSecondsAfterItsLast)
+TEST(FilStore, ABurstWritesOnceTwoSecondsAfterItsFirst)
 {
     FilStoreRig rig;
     auto store = rig.store();
@@ -222,15 +224,57 @@ TEST(FilStore, ABurstWritesOnceTwoSecondsAfterItsLast)
         store->add(row(QStringLiteral("r%1").arg(i), std::nullopt, rig.queue.now));
         rig.queue.advance(0.1);
     }
-    const double last = rig.queue.now - 0.1;
-    rig.queue.advanceTo(last + 1.99);
-    EXPECT_FALSE(QFileInfo::exists(rig.file)) << "an earlier add wrote";
-    rig.queue.advanceTo(last + 2.0);
-    ASSERT_TRUE(QFileInfo::exists(rig.file));
+    rig.queue.advanceTo(1.99);
+    EXPECT_FALSE(QFileInfo::exists(rig.file)) << "written before its delay";
+    rig.queue.advanceTo(2.0);
+    const QByteArray written = bytesOf(rig.file);
+    ASSERT_FALSE(written.isEmpty());
+    rig.queue.advance(10);
+    EXPECT_EQ(bytesOf(rig.file), written) << "written again with nothing new";
     auto next = rig.store();
     next->load();
     EXPECT_EQ(next->rows(), store->rows());
     EXPECT_EQ(next->rows().size(), 10);
+}
+
+// A row every 1.5 s never leaves a 2 s pause: each row must still be on disk
+// 2 s after it came, for a minute of them, looked at every half second.
+TEST(FilStore, RowsThatKeepComingAreSavedWithinTwoSecondsOfTheFirst)
+{
+    FilStoreRig rig;
+    auto store = rig.store();
+    QList<double> added;
+    for (int step = 0; step <= 120; ++step) {
+        const double t = step * 0.5;
+        rig.queue.advanceTo(t);
+        if (step % 3 == 0) {
+            store->add(row(QStringLiteral("r%1").arg(added.size()), std::nullopt, t));
+            added << t;
+        }
+        auto disk = rig.store();
+        disk->load();
+        const auto due =
+            std::count_if(added.begin(), added.end(), [t](double at) { return at + 2.0 <= t; });
+        ASSERT_GE(disk->rows().size(), due) << "a row is not on disk 2 s after it came, at " << t;
+    }
+}
+
+TEST(FilStore, AFlushWritesThePendingRowsAtOnce)
+{
+    FilStoreRig rig;
+    auto store = rig.store();
+    store->flush();
+    EXPECT_FALSE(QFileInfo::exists(rig.file)) << "nothing pending, nothing written";
+    store->add(row(QStringLiteral("last"), std::nullopt, 0));
+    store->flush();
+    const QByteArray written = bytesOf(rig.file);
+    ASSERT_FALSE(written.isEmpty()) << "the pending row waits for its delay";
+    rig.queue.advance(5);
+    store->flush();
+    EXPECT_EQ(bytesOf(rig.file), written) << "the flushed save ran again";
+    auto next = rig.store();
+    next->load();
+    EXPECT_EQ(next->rows(), store->rows());
 }
 
 TEST(FilStore, WithoutAKeyNothingIsReadOrWritten)

@@ -2,6 +2,7 @@
 
 #include "Desk/journal/FilRules.h"
 #include "Desk/journal/FilVault.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "platform/Crypto.h"
 #include "platform/FileOps.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double kSaveDelay = 2.0; // s after the last add
+constexpr double kSaveDelay = 2.0; // s after the first row not yet saved
 
 } // namespace
 
@@ -37,7 +38,11 @@ FilStore::FilStore(WorkQueue& queue, std::function<QDateTime()> now,
     , m_now(std::move(now))
     , m_keychain(std::move(keychain))
     , m_file(std::move(file))
-{}
+{
+    // a quit inside the delay keeps the last rows
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &FilStore::flush);
+}
 
 FilStore::~FilStore()
 {
@@ -87,8 +92,18 @@ void FilStore::add(const FilRow& row)
 {
     load();
     setRows(FilRules::prune(QList<FilRow>{row} + m_rows, m_now()));
+    logLine("[fil]", QStringLiteral("row kept: ") + row.kind);
+    // the pending save is never pushed back, so rows that keep coming are still written
+    if (!m_saveWork)
+        m_saveWork = m_queue.after(kSaveDelay, this, [this] { save(); });
+}
+
+void FilStore::flush()
+{
+    if (!m_saveWork)
+        return;
     m_saveWork.cancel();
-    m_saveWork = m_queue.after(kSaveDelay, this, [this] { save(); });
+    save();
 }
 
 bool FilStore::keepsSealed()

@@ -35,8 +35,11 @@ public:
     // Reads the journal once per process; later calls do nothing. With no
     // file yet the keyring is left alone until the first save or keepsSealed().
     void load();
-    // Records one row; the file is written 2 s after the last of a burst.
+    // Records one row; the file is written 2 s after the first row not yet
+    // saved, however often rows come.
     void add(const FilRow& row);
+    // Writes the rows not yet saved at once; called as the program quits.
+    void flush();
     // Oldest first.
     const QList<FilRow>& rows() const { return m_rows; }
     // Whether the rows rest in the sealed file rather than in memory for the
@@ -74,5 +77,5 @@ private:
     std::optional<QByteArray> m_key;
     bool m_loaded = false;
     Disk m_disk = Disk::unknown;
-    WorkItem m_saveWork;
+    WorkItem m_saveWork; // armed by the first row not yet saved
 };
