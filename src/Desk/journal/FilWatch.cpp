@@ -2,6 +2,7 @@
 
 #include "Desk/journal/FilRules.h"
 #include "Desk/journal/FilStore.h"
+#include "base/Log.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
 
@@ -63,6 +64,7 @@ void FilWatch::start()
     connect(&m_events, &SessionEvents::aboutToSleep, this, [this] { left(); });
     connect(&m_events, &SessionEvents::woke, this,
             [this] { m_wakeWork = m_queue.after(kWakeDelay, this, [this] { back(true); }); });
+    logLine("[fil]", QStringLiteral("watch started"));
 }
 
 void FilWatch::lock()
