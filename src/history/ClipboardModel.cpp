@@ -129,25 +129,35 @@ void ClipboardModel::tick()
         m_lastCount = count;
         return;
     }
-    if (count == m_lastCount)
+    if (count == m_lastCount || m_reading)
         return;
     m_lastCount = count;
     if (count == m_ownWrite)
         return;
 
-    const QStringList types = m_board->types();
-    const std::optional<Pasteboard::Owner> owner = m_board->owner();
-    const std::optional<QString> text = m_board->text();
-    if (!ClipRules::keep(types, owner ? std::optional(owner->identifier) : std::nullopt, text))
+    m_reading = true;
+    m_board->read(this, [this, at, drops = m_drops](const Pasteboard::Offer& offer) {
+        m_reading = false;
+        // the poll was dropped while the change was read
+        if (drops == m_drops)
+            take(offer, at);
+    });
+}
+
+void ClipboardModel::take(const Pasteboard::Offer& offer, const QDateTime& at)
+{
+    const std::optional<Pasteboard::Owner>& owner = offer.owner;
+    if (!ClipRules::keep(offer.types, owner ? std::optional(owner->identifier) : std::nullopt,
+                         offer.text))
         return;
     if (m_on)
         setItems(ClipRules::adding({.id = QUuid::createUuid(),
-                                    .text = *text,
+                                    .text = *offer.text,
                                     .at = at,
                                     .app = owner ? owner->name : QString()},
                                    m_items));
     if (onText)
-        onText(*text);
+        onText(*offer.text);
 }
 
 void ClipboardModel::arm(double every)
@@ -171,6 +181,7 @@ void ClipboardModel::drop()
     if (!m_timer)
         return;
     m_timer.reset();
+    ++m_drops;
     emit pollingChanged();
 }
 

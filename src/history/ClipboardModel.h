@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/ClipItem.h"
+#include "platform/Pasteboard.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,15 +14,15 @@
 
 class Defaults;
 class IdleTime;
-class Pasteboard;
 class QTimer;
 
 // The clipboard as the application reads and writes it. A poll looks at the
 // clipboard every second (every 5 s once nobody has touched the computer for
 // 30 s) and hands every text it keeps to the copy lens and, while the history
-// is on, to today's history: 50 texts at most, in memory only. `copy` is the
-// one way a feature puts text on the clipboard; what it writes is never taken
-// for a copy of the user's.
+// is on, to today's history: 50 texts at most, in memory only. A change is
+// read without waiting for the program that offers it, one read at a time.
+// `copy` is the one way a feature puts text on the clipboard; what it writes
+// is never taken for a copy of the user's.
 class ClipboardModel : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,8 @@ public:
     // Whether the poll is armed, and its interval in s.
     bool polling() const { return m_timer != nullptr; }
     double every() const { return m_every; }
+    // Whether a change is being read; the next change waits for its end.
+    bool reading() const { return m_reading; }
     // The clipboard's change count last taken as seen, and that of the last `copy`.
     int lastCount() const { return m_lastCount; }
     int ownWrite() const { return m_ownWrite; }
@@ -82,6 +85,7 @@ private:
     void setOn(bool on);
     void arm(double every);
     void drop();
+    void take(const Pasteboard::Offer& offer, const QDateTime& at);
     bool lensWanted() const;
     Defaults& settings() const;
     QDateTime now() const;
@@ -99,4 +103,6 @@ private:
     double m_every = 1.0;
     int m_lastCount = 0;
     int m_ownWrite = -1;
+    bool m_reading = false;
+    int m_drops = 0; // how often the poll was dropped: a read begun before is not taken
 };

@@ -135,6 +135,31 @@ TEST(ClipboardModel, ItsOwnWriteIsIgnoredButTheUsersCopyOfTheSameTextIsNot)
     EXPECT_EQ(r.seen, QStringList{QStringLiteral("$11.17")});
 }
 
+TEST(ClipboardModel, ReadsOneChangeAtATimeAndDropsWhatComesAfterThePoll)
+{
+    ClipboardModelRig r;
+    r.board.hold = true;
+    r.board.offer(QStringLiteral("first"));
+    r.model->tick();
+    r.board.offer(QStringLiteral("second"));
+    r.model->tick(); // the first is still being read
+    EXPECT_EQ(r.board.reads, 1);
+    EXPECT_TRUE(r.model->reading());
+    ASSERT_TRUE(r.board.answer());
+    r.model->tick();
+    ASSERT_TRUE(r.board.answer());
+    EXPECT_EQ(r.history(), (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+    EXPECT_EQ(r.seen, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+
+    // the simple mode came while a change was read: it is not taken
+    r.board.offer(QStringLiteral("read across the switch"));
+    r.model->tick();
+    r.model->modeStopped();
+    ASSERT_TRUE(r.board.answer());
+    EXPECT_FALSE(r.model->reading());
+    EXPECT_EQ(r.seen.size(), 2);
+}
+
 TEST(ClipboardModel, SwitchingOnTakesWhatIsThereAsSeen)
 {
     struct Case

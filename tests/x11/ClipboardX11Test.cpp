@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "history/ClipboardModel.h"
 #include "platform/AppIdentity.h"
+#include "platform/Pasteboard.h"
 #include "settings/ModeRules.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 // The clipboard history against another program that owns the real CLIPBOARD
-// selection: tests/Tovo/GrabWindow.cpp without a window, found through GRAB_WINDOW.
+// selection: tests/Tovo/GrabWindow.cpp without a window, found through
+// GRAB_WINDOW, and tests/x11/SelectionOwner.cpp, which answers only when
+// told, through SELECTION_OWNER.
 namespace {
 
 class Owner : public ChildApp
@@ -23,10 +26,13 @@ public:
         : ChildApp(program, {QStringLiteral("--primary"), QStringLiteral("mouse selection")})
     {}
 
+    // Runs a command, again too, and waits for its answer.
     bool run(const QString& command)
     {
+        const QString done = QStringLiteral("done ") + command + u'\n';
+        const qsizetype before = output().count(done);
         send(command);
-        return said(QStringLiteral("done ") + command);
+        return QTest::qWaitFor([&] { return output().count(done) > before; }, waitMs);
     }
     // The last line of the app that begins with `key` and a blank, decoded.
     QString value(const QString& key)
@@ -60,7 +66,7 @@ struct ClipboardX11Rig
         return until(
             [&] {
                 model.tick();
-                return model.lastCount() > before;
+                return model.lastCount() > before && !model.reading();
             },
             ChildApp::waitMs);
     }
@@ -125,6 +131,98 @@ TEST(ClipboardX11, CopyIsReadByOthersAndNotTakenBack)
     r.model.tick();
     EXPECT_TRUE(r.model.items().empty());
     EXPECT_TRUE(r.seen.isEmpty());
+}
+
+// One read of the clipboard once it has changed since `before`, and whether
+// the event loop served a call while the read was under way.
+struct BoardRead
+{
+    std::optional<Pasteboard::Offer> offer;
+    bool servedMeanwhile = false;
+};
+
+BoardRead readAfter(Pasteboard& board, int before)
+{
+    BoardRead r;
+    if (!until([&] { return board.changeCount() > before; }, ChildApp::waitMs))
+        return r;
+    QObject context;
+    // queued before the read: it runs ahead of whatever answer the read brings
+    QMetaObject::invokeMethod(
+        &context, [&r] { r.servedMeanwhile = !r.offer; }, Qt::QueuedConnection);
+    board.read(&context, [&r](const Pasteboard::Offer& o) { r.offer = o; });
+    until([&r] { return r.offer.has_value(); }, ChildApp::waitMs);
+    return r;
+}
+
+TEST(ClipboardX11, AnOwnerThatNeverAnswersLeavesTheInterfaceAnswering)
+{
+    using Outcome = Pasteboard::Offer::Outcome;
+    const auto board = Pasteboard::createSystem();
+    int before = board->changeCount();
+    Owner silent(qEnvironmentVariable("SELECTION_OWNER"));
+    ASSERT_TRUE(silent.said(QStringLiteral("owning")));
+    const auto asked = [&silent] {
+        return silent.run(QStringLiteral("asked")) ? silent.value(QStringLiteral("asked"))
+                                                   : QString();
+    };
+
+    BoardRead r = readAfter(*board, before);
+    ASSERT_TRUE(r.offer);
+    EXPECT_TRUE(r.servedMeanwhile);
+    EXPECT_EQ(r.offer->outcome, Outcome::timedOut);
+    EXPECT_FALSE(r.offer->text);
+    EXPECT_EQ(asked(), QStringLiteral("1"));
+
+    // taking the clipboard again with the same window: not asked again
+    before = board->changeCount();
+    ASSERT_TRUE(silent.run(QStringLiteral("take")));
+    r = readAfter(*board, before);
+    ASSERT_TRUE(r.offer);
+    EXPECT_EQ(r.offer->outcome, Outcome::skipped);
+    EXPECT_EQ(asked(), QStringLiteral("1"));
+
+    // another program's copies are read; one longer than a history keeps is not
+    Owner copier(qEnvironmentVariable("GRAB_WINDOW"));
+    ASSERT_TRUE(copier.said(QStringLiteral("owning")));
+    struct Copy
+    {
+        const char* name;
+        QString text;
+        std::optional<QString> read;
+    };
+    const Copy copies[] = {
+        {"short", QStringLiteral("K07-C2 is free"), QStringLiteral("K07-C2 is free")},
+        {"too_long", QString(Pasteboard::maxTextBytes + 1, u'q'), std::nullopt},
+    };
+    for (const Copy& c : copies) {
+        SCOPED_TRACE(c.name);
+        before = board->changeCount();
+        ASSERT_TRUE(copier.run(QStringLiteral("clipboard ") + c.text));
+        r = readAfter(*board, before);
+        ASSERT_TRUE(r.offer);
+        EXPECT_EQ(r.offer->outcome, Outcome::read);
+        EXPECT_TRUE(r.offer->types.contains(QStringLiteral("text/plain")));
+        EXPECT_EQ(r.offer->text, c.read);
+        ASSERT_TRUE(r.offer->owner);
+        EXPECT_FALSE(r.offer->owner->name.isEmpty());
+    }
+
+    // once another program owned the clipboard, the silent one is asked again:
+    // now it answers, with texts in pieces, one longer than a history keeps cut short
+    const int pieces[] = {400'000, Pasteboard::maxTextBytes, Pasteboard::maxTextBytes + 1};
+    for (const int letters : pieces) {
+        SCOPED_TRACE(letters);
+        before = board->changeCount();
+        ASSERT_TRUE(silent.run(QStringLiteral("pieces %1 65536").arg(letters)));
+        r = readAfter(*board, before);
+        ASSERT_TRUE(r.offer);
+        EXPECT_EQ(r.offer->outcome, Outcome::read);
+        if (letters <= Pasteboard::maxTextBytes)
+            EXPECT_EQ(r.offer->text, QString(letters, u'p'));
+        else
+            EXPECT_FALSE(r.offer->text);
+    }
 }
 
 } // namespace
