@@ -50,6 +50,13 @@ QString tooLarge(qint64 maxBytes)
 
 } // namespace
 
+Status statusOf(const struct stat& st)
+{
+    return {.size = qint64(st.st_size),
+            .inode = quint64(st.st_ino),
+            .modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 Read read(const QString& path, const ReadRules& rules)
 {
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer
@@ -84,12 +91,7 @@ Read read(const QString& path, const ReadRules& rules)
         if (rules.maxBytes > 0 && bytes.size() > rules.maxBytes)
             return refused(tooLarge(rules.maxBytes));
     }
-    return {
-        .kind = Read::Kind::read,
-        .bytes = std::move(bytes),
-        .status = {.size = qint64(own.st_size),
-                   .inode = quint64(own.st_ino),
-                   .modified = qint64(own.st_mtim.tv_sec) * 1'000'000'000 + own.st_mtim.tv_nsec}};
+    return {.kind = Read::Kind::read, .bytes = std::move(bytes), .status = statusOf(own)};
 }
 
 std::optional<QString> write(const QString& path, const QByteArray& bytes,

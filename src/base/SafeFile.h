@@ -6,6 +6,8 @@
 
 #include <optional>
 
+struct stat;
+
 // The one way the program writes and reads its files. A write replaces the
 // file whole or leaves the old one byte for byte; a read takes a regular file
 // only, so that a FIFO, a device or a socket in a file's place never holds
@@ -16,7 +18,7 @@ namespace SafeFile {
 inline constexpr QFileDevice::Permissions ownerOnly =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// A file's identity and version as its opened descriptor gave them.
+// A file's identity and version: what tells one version of it from the next.
 struct Status
 {
     qint64 size = -1;
@@ -25,6 +27,8 @@ struct Status
 
     bool operator==(const Status&) const = default;
 };
+// The status that stat, lstat or fstat gave.
+Status statusOf(const struct stat& st);
 
 // What reading a file gave.
 struct Read

@@ -40,14 +40,6 @@ SafeFile::Read readRegular(const QString& path)
     return SafeFile::read(path, {.followLinks = false, .maxBytes = kMaxFileBytes});
 }
 
-// The status lstat gave, in the reader's terms.
-SafeFile::Status statusOf(const struct stat& st)
-{
-    return {.size = qint64(st.st_size),
-            .inode = quint64(st.st_ino),
-            .modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
 // The first line of a small file, trimmed; none when absent or empty.
 std::optional<QString> firstLine(const QString& path)
 {
@@ -375,11 +367,12 @@ private:
             return {};
         }
         Cached& entry = m_cache[path];
-        if (entry.status != statusOf(st)) {
+        if (entry.status != SafeFile::statusOf(st)) {
             entry = {};
             const SafeFile::Read read = readRegular(path);
             // the opened file's own status, whatever replaced it since
-            entry.status = read.kind == SafeFile::Read::Kind::read ? read.status : statusOf(st);
+            entry.status =
+                read.kind == SafeFile::Read::Kind::read ? read.status : SafeFile::statusOf(st);
             if (read.kind != SafeFile::Read::Kind::read) {
                 tell(entry, QStringLiteral("left out %1: %2").arg(path, read.error));
                 return {};
