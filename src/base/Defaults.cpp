@@ -6,17 +6,13 @@
 #include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/SafeFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 using Json = nlohmann::ordered_json;
 
@@ -219,20 +215,7 @@ std::unique_ptr<Defaults> Defaults::inMemory(const QVariantMap& initial)
 
 Defaults::FileRead Defaults::readFromDisk(const QString& path)
 {
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        // a folder that cannot be searched hides whether the file is there
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};
-        return {FileRead::Kind::refused, {}, QString::fromLocal8Bit(std::strerror(errno))};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {FileRead::Kind::refused, {}, file.errorString()};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {FileRead::Kind::refused, {}, file.errorString()};
-    return {FileRead::Kind::read, std::move(bytes), {}};
+    return SafeFile::read(path);
 }
 
 std::optional<QVariantMap> Defaults::readFile(const QString& path)
@@ -366,15 +349,8 @@ void Defaults::save() const
     if (!isPersistent())
         return;
     Paths::ensureDir(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Log::warn(QStringLiteral("[prefs] cannot write %1 — the change holds for this run only")
-                      .arg(QFileInfo(m_path).fileName()));
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(toJson(m_values));
-    if (!file.commit())
+    // the values stay in memory: the next change writes them all again
+    if (SafeFile::write(m_path, toJson(m_values), SafeFile::ownerOnly))
         Log::warn(QStringLiteral("[prefs] cannot write %1 — the change holds for this run only")
                       .arg(QFileInfo(m_path).fileName()));
 }

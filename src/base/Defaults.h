@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SafeFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,15 +23,9 @@ class Defaults
 {
 public:
     // What reading a domain's file gave.
-    struct FileRead
-    {
-        enum class Kind { absent, read, refused };
-        Kind kind = Kind::absent;
-        QByteArray bytes; // read only
-        QString error;    // refused only: the system's reason
-    };
+    using FileRead = SafeFile::Read;
     using FileReader = std::function<FileRead(const QString& path)>;
-    // Reads from the file system.
+    // Reads from the file system; anything but a regular file is refused.
     static FileRead readFromDisk(const QString& path);
 
     // The domain in force: the running bundle's file, or the in-memory copy.

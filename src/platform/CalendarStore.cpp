@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/SafeFile.h"
 #include "platform/FolderWatch.h"
 #include "platform/ICalFile.h"
 
@@ -9,12 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,52 +34,10 @@ QString reason()
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024; // a calendar file past this is left out
 
 // Only a regular file is read: a FIFO or a device named like a calendar file
-// must not hold the program up, and a link is not followed. `st` is the
-// opened file's own status, whatever replaced it since.
-std::optional<QByteArray> readRegular(const QString& path, QString& why, struct stat* st = nullptr)
+// must not hold the program up, and a link is not followed.
+SafeFile::Read readRegular(const QString& path)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = reason();
-        return std::nullopt;
-    }
-    struct stat own = {};
-    if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)) {
-        why = QStringLiteral("not a regular file");
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (own.st_size > kMaxFileBytes) {
-        why = QStringLiteral("larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (st)
-        *st = own;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(own.st_size) + 1);
-    char chunk[65536];
-    for (;;) {
-        if (bytes.size() > kMaxFileBytes) {
-            why = QStringLiteral("larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
-            ::close(fd);
-            return std::nullopt;
-        }
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            why = reason();
-            ::close(fd);
-            return std::nullopt;
-        }
-        bytes.append(chunk, n);
-    }
-    ::close(fd);
-    return bytes;
+    return SafeFile::read(path, {.followLinks = false, .maxBytes = kMaxFileBytes});
 }
 
 // The first line of a small file, trimmed; none when absent or empty.
@@ -88,13 +45,12 @@ std::optional<QString> firstLine(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    QString why;
-    const std::optional<QByteArray> bytes = readRegular(path, why);
-    if (!bytes) {
-        Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, why));
+    const SafeFile::Read file = readRegular(path);
+    if (file.kind != SafeFile::Read::Kind::read) {
+        Log::line(kTag, QStringLiteral("left out %1: %2").arg(path, file.error));
         return std::nullopt;
     }
-    const QString line = QString::fromUtf8(bytes->left(bytes->indexOf('\n'))).trimmed();
+    const QString line = QString::fromUtf8(file.bytes.left(file.bytes.indexOf('\n'))).trimmed();
     if (line.isEmpty())
         return std::nullopt;
     return line;
@@ -112,8 +68,7 @@ bool canList(const QString& path)
 
 bool saveFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return !SafeFile::write(path, bytes);
 }
 
 QByteArray escaped(const QString& text)
@@ -205,11 +160,9 @@ public:
         if (status() != notDetermined)
             return status() == fullAccess;
         const QString calendar = m_root + QStringLiteral("/local/calendar");
-        QFile name(calendar + QStringLiteral("/displayname"));
         const bool made = Paths::ensureDir(m_root) && Paths::ensureDir(m_root + "/local") &&
-                          Paths::ensureDir(calendar) && name.open(QIODevice::WriteOnly) &&
-                          name.write("Calendar\n") == 9;
-        name.close();
+                          Paths::ensureDir(calendar) &&
+                          !SafeFile::write(calendar + QStringLiteral("/displayname"), "Calendar\n");
         if (!made) {
             Log::line(kTag, QStringLiteral("could not make %1").arg(m_root));
             m_refused = true;
@@ -356,9 +309,7 @@ private:
     // A file as it was last read: its status, and what it gave.
     struct Cached
     {
-        qint64 size = -1;
-        qint64 modified = 0; // ns since the epoch
-        quint64 inode = 0;
+        SafeFile::Status status;
         std::shared_ptr<ICalFile::Parsed> parsed; // none: the file is left out
         QSet<QString> told;                       // the lines logged for this version
         // the last span read and its events: a reload of the same day reads none again
@@ -416,16 +367,17 @@ private:
             return {};
         }
         Cached& entry = m_cache[path];
-        if (!same(entry, st)) {
+        if (entry.status != SafeFile::statusOf(st)) {
             entry = {};
-            QString why;
-            const std::optional<QByteArray> bytes = readRegular(path, why, &st);
-            keep(entry, st);
-            if (!bytes) {
-                tell(entry, QStringLiteral("left out %1: %2").arg(path, why));
+            const SafeFile::Read read = readRegular(path);
+            // the opened file's own status, whatever replaced it since
+            entry.status =
+                read.kind == SafeFile::Read::Kind::read ? read.status : SafeFile::statusOf(st);
+            if (read.kind != SafeFile::Read::Kind::read) {
+                tell(entry, QStringLiteral("left out %1: %2").arg(path, read.error));
                 return {};
             }
-            ICalFile::File file = ICalFile::parse(*bytes, QFileInfo(path).completeBaseName());
+            ICalFile::File file = ICalFile::parse(read.bytes, QFileInfo(path).completeBaseName());
             if (!file.parsed) {
                 tell(entry, QStringLiteral("left out %1: %2").arg(path, file.error));
                 return {};
@@ -447,19 +399,6 @@ private:
         entry.span = span;
         entry.events = std::move(read.events);
         return entry.events;
-    }
-
-    static bool same(const Cached& entry, const struct stat& st)
-    {
-        return entry.size == qint64(st.st_size) && entry.inode == quint64(st.st_ino) &&
-               entry.modified == qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    }
-
-    static void keep(Cached& entry, const struct stat& st)
-    {
-        entry.size = qint64(st.st_size);
-        entry.inode = quint64(st.st_ino);
-        entry.modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     }
 
     // A line once for each version of a file.

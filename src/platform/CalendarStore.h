@@ -87,7 +87,7 @@ public:
     static QString systemRoot();
     // The folder store at `root`; `readable` decides whether a folder may be
     // listed (the system's permission check unless given); `writer` places
-    // the files of new events (a QSaveFile unless given).
+    // the files of new events (SafeFile::write unless given).
     static std::unique_ptr<CalendarStore>
     openFolder(const QString& root, std::function<bool(const QString&)> readable = {},
                Writer writer = {});

@@ -2,12 +2,12 @@
 
 #include "base/Identity.h"
 #include "base/Log.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace DesktopEntry {
@@ -189,9 +189,6 @@ bool write(const QString& path, const Application& app)
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + app.name + u'\n';
     if (!app.comment.isEmpty())
         text += QStringLiteral("Comment=") + app.comment + u'\n';
@@ -199,8 +196,7 @@ bool write(const QString& path, const Application& app)
             QStringLiteral("\nTerminal=false\n");
     if (!app.categories.isEmpty())
         text += QStringLiteral("Categories=") + app.categories + u'\n';
-    file.write(text.toUtf8());
-    return file.commit();
+    return !SafeFile::write(path, text.toUtf8());
 }
 
 bool registerAutostart(const QString& program)

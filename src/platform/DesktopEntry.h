@@ -25,7 +25,7 @@ std::optional<QString> execValue(const QString& program);
 // is malformed or empty.
 std::optional<QString> execProgram(const QString& value);
 
-// Writes an application entry at `path` with QSaveFile: Type=Application,
+// Writes an application entry at `path`, whole or not at all: Type=Application,
 // Name, Comment and Categories when given, Icon, the Exec that runs
 // `program` and Terminal=false; false, with nothing written,
 // when the program's path cannot be carried or the file cannot be saved.

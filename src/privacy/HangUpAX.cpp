@@ -2,13 +2,12 @@
 
 #include "base/Clock.h"
 #include "base/Paths.h"
+#include "base/SafeFile.h"
 #include "platform/A11yBus.h"
 #include "platform/AtSpiTree.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <chrono>
 #include <thread>
@@ -153,17 +152,14 @@ QString reportPath(const QString& dir)
 bool write(const QStringList& report, const QString& app, const QString& dir, const QDateTime& now)
 {
     QDir().mkpath(dir);
-    QSaveFile file(reportPath(dir));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // It holds the labels of other people's calls.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString head =
         QStringLiteral("Ombry · no hang-up button found in ") + app + QStringLiteral(" · ") +
         now.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
-    file.write(
-        (head + QLatin1Char('\n') + report.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    return file.commit();
+    // it holds the labels of other people's calls
+    return !SafeFile::write(
+        reportPath(dir),
+        (head + QLatin1Char('\n') + report.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(),
+        SafeFile::ownerOnly);
 }
 
 HangUpRules::Outcome walk(A11yTree& tree, const Walk& walk, const Time& time)

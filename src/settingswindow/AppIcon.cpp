@@ -1,11 +1,13 @@
 #include "settingswindow/AppIcon.h"
 
+#include "base/SafeFile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 namespace AppIcon {
@@ -54,9 +56,9 @@ bool writeThemeIcons(const QString& hicolor, const QString& name)
     if (!valid() || !svg.open(QIODevice::ReadOnly))
         return false;
     const QString scalable = hicolor + QStringLiteral("/scalable/apps");
-    QSaveFile out(scalable + u'/' + name + QStringLiteral(".svg"));
-    if (!QDir().mkpath(scalable) || !out.open(QIODevice::WriteOnly) ||
-        out.write(svg.readAll()) < 0 || !out.commit())
+    const QByteArray drawing = svg.readAll();
+    if (svg.error() != QFileDevice::NoError || !QDir().mkpath(scalable) ||
+        SafeFile::write(scalable + u'/' + name + QStringLiteral(".svg"), drawing))
         return false;
     for (const int side : themeSizes) {
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -66,9 +68,10 @@ bool writeThemeIcons(const QString& hicolor, const QString& name)
         paint(&p, QRectF(0, 0, side, side));
         p.end();
         const QString dir = hicolor + QStringLiteral("/%1x%1/apps").arg(side);
-        QSaveFile png(dir + u'/' + name + QStringLiteral(".png"));
-        if (!QDir().mkpath(dir) || !png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG") ||
-            !png.commit())
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") ||
+            !QDir().mkpath(dir) || SafeFile::write(dir + u'/' + name + QStringLiteral(".png"), png))
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "base/Identity.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "base/SafeFile.h"
 #include "platform/DesktopEntry.h"
 #include "platform/InstallRoot.h"
 #include "platform/ModuleLoader.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <fcntl.h>
@@ -228,13 +228,10 @@ InstallCopy::Ops InstallCopy::systemOps()
         return !ec;
     };
     ops.writeFile = [](const QString& path, const QByteArray& bytes, QString* error) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            *error = file.errorString();
-            return false;
-        }
-        return true;
+        const std::optional<QString> why = SafeFile::write(path, bytes);
+        if (why)
+            *error = *why;
+        return !why;
     };
     return ops;
 }

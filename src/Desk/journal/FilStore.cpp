@@ -4,15 +4,14 @@
 #include "Desk/journal/FilVault.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "base/SafeFile.h"
 #include "platform/Crypto.h"
 #include "platform/FileOps.h"
 #include "platform/Keychain.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -67,17 +66,12 @@ void FilStore::load()
     }
     if (!openKey())
         return;
-    QFile in(m_file);
-    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+    const SafeFile::Read in = SafeFile::read(m_file);
+    if (in.kind != SafeFile::Read::Kind::read) {
         m_disk = Disk::unreadable;
         return;
     }
-    const QByteArray box = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        m_disk = Disk::unreadable;
-        return;
-    }
-    const std::optional<QByteArray> plain = Crypto::aes256GcmOpen(*m_key, box);
+    const std::optional<QByteArray> plain = Crypto::aes256GcmOpen(*m_key, in.bytes);
     const std::optional<QList<FilRow>> decoded =
         plain ? FilRow::decode(*plain) : std::optional<QList<FilRow>>();
     if (!decoded) {
@@ -157,12 +151,10 @@ void FilStore::save()
     if (!box)
         return;
     QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly))
+    // the rows stay in memory: the next add writes them all again
+    if (const std::optional<QString> error = SafeFile::write(m_file, *box, SafeFile::ownerOnly)) {
+        Log::line("[desk]", QStringLiteral("journal: not saved: ") + *error);
         return;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(*box) != box->size())
-        return;
-    if (out.commit())
-        m_disk = Disk::fresh;
+    }
+    m_disk = Disk::fresh;
 }

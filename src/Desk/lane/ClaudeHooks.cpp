@@ -1,9 +1,9 @@
 #include "Desk/lane/ClaudeHooks.h"
 
 #include "base/Json.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -59,15 +59,12 @@ QString settingsFile()
 
 bool installed()
 {
-    const QString path = settingsFile();
-    // a pipe or a device there would hold the window up
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // a pipe or a device there would hold the window up: the reader refuses them
+    const SafeFile::Read file = SafeFile::read(settingsFile());
+    if (file.kind != SafeFile::Read::Kind::read)
         return false;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(file.readAll());
+    const QString text = utf8.decode(file.bytes);
     if (utf8.hasError())
         return false;
     return text.contains(QLatin1String(dropTail));

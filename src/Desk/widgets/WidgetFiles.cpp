@@ -1,8 +1,7 @@
 #include "Desk/widgets/WidgetFiles.h"
 
 #include "base/Paths.h"
-
-#include <QSaveFile>
+#include "base/SafeFile.h"
 
 namespace WidgetFiles {
 
@@ -18,12 +17,7 @@ void ensureDir(const QString& path)
 
 std::optional<QString> write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return SafeFile::write(path, bytes, SafeFile::ownerOnly);
 }
 
 } // namespace WidgetFiles

@@ -17,7 +17,7 @@ inline constexpr char kTodos[] = "todo.json";
 QString support();
 // Makes the folder and its missing parents; a failure shows in the next write.
 void ensureDir(const QString& path);
-// Replaces the file at once; the system's reason when it could not.
+// Replaces the file whole or not at all; the system's reason when it could not.
 std::optional<QString> write(const QString& path, const QByteArray& bytes);
 
 } // namespace WidgetFiles

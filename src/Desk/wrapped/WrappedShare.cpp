@@ -2,11 +2,11 @@
 
 #include "Desk/wrapped/WrappedCard.h"
 #include "base/Paths.h"
+#include "base/SafeFile.h"
 #include "pills/TovoPills.h"
 
 #include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -46,10 +46,7 @@ std::optional<QString> write(const QImage& image)
     if (!Paths::ensureDir(dir))
         return std::nullopt;
     const QString path = dir + u'/' + kFileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(png) != png.size() || !file.commit())
+    if (SafeFile::write(path, png, SafeFile::ownerOnly))
         return std::nullopt;
     return path;
 }
