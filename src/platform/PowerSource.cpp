@@ -1,5 +1,6 @@
 #include "platform/PowerSource.h"
 
+#include "base/Log.h"
 #include "platform/BusNameOwner.h"
 
 #include <QDBusArgument>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,12 +46,58 @@ std::optional<double> number(const QVariant& v)
     return d;
 }
 
-// The level rule on whole numbers: truncated, so 4999 of 5000 stays 99.
-std::optional<int> ratio(long long now, long long full)
+// Counts whose hundredfold still fits a long long.
+constexpr long long kMaxCount = std::numeric_limits<long long>::max() / 100;
+
+void ignore(QStringList* ignored, const QString& kind)
+{
+    if (ignored && !ignored->contains(kind))
+        *ignored << kind;
+}
+
+// The level rule on whole numbers: truncated, so 4999 of 5000 stays 99. A full
+// count under 1 is unknown; a count outside 0...full is impossible.
+std::optional<int> ratio(long long now, long long full, const QString& kind, QStringList* ignored)
 {
     if (full < 1)
         return std::nullopt;
+    if (now < 0 || now > full || full > kMaxCount) {
+        ignore(ignored, kind);
+        return std::nullopt;
+    }
     return int((now * 100) / full);
+}
+
+// UPower's energies in whole microwatt hours, so that 66.96 of 72 Wh gives 93.
+std::optional<int> energyLevel(double energy, double full, QStringList* ignored)
+{
+    if (!std::isfinite(energy) || !std::isfinite(full)) {
+        ignore(ignored, QStringLiteral("Energy or EnergyFull not finite"));
+        return std::nullopt;
+    }
+    const QString outside = QStringLiteral("Energy outside 0...EnergyFull");
+    const double now = std::round(energy * 1e6);
+    const double whole = std::round(full * 1e6);
+    if (whole < 1)
+        return std::nullopt; // UPower's "unknown"
+    if (now < 0 || now > whole || whole > double(kMaxCount)) {
+        ignore(ignored, outside);
+        return std::nullopt;
+    }
+    return ratio(static_cast<long long>(now), static_cast<long long>(whole), outside, ignored);
+}
+
+std::optional<int> percentLevel(double percent, QStringList* ignored)
+{
+    if (!std::isfinite(percent)) {
+        ignore(ignored, QStringLiteral("Percentage not finite"));
+        return std::nullopt;
+    }
+    if (percent < 0 || percent > 100) {
+        ignore(ignored, QStringLiteral("Percentage outside 0...100 %"));
+        return std::nullopt;
+    }
+    return int(std::floor(percent));
 }
 
 QString readText(const QString& path)
@@ -75,6 +123,7 @@ struct Snapshot
     PowerSource::Reading reading;
     std::vector<PowerSource::Accessory> accessories;
     QStringList counted; // device paths whose changes matter
+    QStringList ignored; // kinds of impossible values read
 };
 
 std::optional<QVariantMap> getAll(const QDBusConnection& bus, const QString& path,
@@ -122,7 +171,8 @@ Snapshot readUPower(QDBusConnection bus)
         devices.push_back(d);
     }
     out.ok = true;
-    out.reading = PowerSource::fromUPower(manager->value(s("OnBattery")).toBool(), devices);
+    out.reading =
+        PowerSource::fromUPower(manager->value(s("OnBattery")).toBool(), devices, &out.ignored);
     out.accessories = PowerSource::accessoriesOf(devices);
     return out;
 }
@@ -162,7 +212,7 @@ public:
             watcher->deleteLater();
             m_busy = false;
             if (snap.ok) {
-                m_reading = snap.reading;
+                m_reading = screened(snap.reading, snap.ignored, m_reading);
                 m_accessories = snap.accessories;
                 m_counted = snap.counted;
                 emit readingChanged();
@@ -209,7 +259,7 @@ public:
     SysfsSource(const QString& folder, bool watch)
         : m_folder(folder)
     {
-        m_reading = fromSysfs(m_folder);
+        read();
         if (!watch)
             return;
         m_poll.setInterval(kPollMs);
@@ -228,11 +278,18 @@ public:
 
     void refresh() override
     {
-        m_reading = fromSysfs(m_folder);
+        read();
         publish();
     }
 
 private:
+    void read()
+    {
+        QStringList ignored;
+        const Reading fresh = fromSysfs(m_folder, &ignored);
+        m_reading = screened(fresh, ignored, m_reading);
+    }
+
     void publish()
     {
         if (m_reading.onAC)
@@ -284,7 +341,8 @@ private:
 
 } // namespace
 
-PowerSource::Reading PowerSource::fromUPower(bool onBattery, const std::vector<Device>& devices)
+PowerSource::Reading PowerSource::fromUPower(bool onBattery, const std::vector<Device>& devices,
+                                             QStringList* ignored)
 {
     Reading r{.available = true, .onAC = !onBattery};
     // Every usable battery overwrites the earlier ones; a mouse or headset never counts.
@@ -293,9 +351,9 @@ PowerSource::Reading PowerSource::fromUPower(bool onBattery, const std::vector<D
             continue;
         std::optional<int> level;
         if (d.energy && d.energyFull)
-            level = ratio(std::llround(*d.energy * 1e6), std::llround(*d.energyFull * 1e6));
+            level = energyLevel(*d.energy, *d.energyFull, ignored);
         if (!level && d.percentage)
-            level = int(std::floor(*d.percentage));
+            level = percentLevel(*d.percentage, ignored);
         if (!level)
             continue;
         r.level = level;
@@ -309,16 +367,16 @@ std::vector<PowerSource::Accessory> PowerSource::accessoriesOf(const std::vector
     std::vector<Accessory> out;
     for (const Device& d : devices) {
         const bool kind = d.type == 5 || d.type == 6 || d.type == 14; // mouse, keyboard, touchpad
-        if (!kind || d.powerSupply || !d.percentage || d.model.isEmpty())
+        // what rounds into 1...100; NaN never does
+        const bool shown = d.percentage && *d.percentage >= 0.5 && *d.percentage < 100.5;
+        if (!kind || d.powerSupply || !shown || d.model.isEmpty())
             continue;
-        const long long percent = std::llround(*d.percentage);
-        if (percent >= 1 && percent <= 100)
-            out.push_back({.product = d.model, .percent = int(percent)});
+        out.push_back({.product = d.model, .percent = int(std::lround(*d.percentage))});
     }
     return out;
 }
 
-PowerSource::Reading PowerSource::fromSysfs(const QString& folder)
+PowerSource::Reading PowerSource::fromSysfs(const QString& folder, QStringList* ignored)
 {
     const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -342,19 +400,41 @@ PowerSource::Reading PowerSource::fromSysfs(const QString& folder)
             const auto now = readInteger(base + QLatin1String(pair) + QStringLiteral("_now"));
             const auto full = readInteger(base + QLatin1String(pair) + QStringLiteral("_full"));
             if (now && full)
-                level = ratio(*now, *full);
+                level = ratio(*now, *full, QStringLiteral("%1_now outside 0...%1_full").arg(pair),
+                              ignored);
             if (level)
                 break;
         }
         if (!level)
-            if (const auto capacity = readInteger(base + QStringLiteral("capacity")))
-                level = int(*capacity);
+            if (const auto capacity = readInteger(base + QStringLiteral("capacity"))) {
+                if (*capacity >= 0 && *capacity <= 100)
+                    level = int(*capacity);
+                else
+                    ignore(ignored, QStringLiteral("capacity outside 0...100 %"));
+            }
         if (!level)
             continue;
         r.level = level;
         r.charging = readText(base + QStringLiteral("status")) == QStringLiteral("Charging");
     }
     return r;
+}
+
+PowerSource::Reading PowerSource::screened(Reading fresh, const QStringList& ignored,
+                                           const Reading& last)
+{
+    for (const QString& kind : ignored) {
+        if (m_told.contains(kind))
+            continue;
+        m_told.insert(kind);
+        Log::line("[battery]", QStringLiteral("ignored an impossible reading: ") + kind);
+    }
+    // a battery that reads as impossible keeps what it showed, so it crosses no threshold
+    if (!ignored.isEmpty() && !fresh.level) {
+        fresh.level = last.level;
+        fresh.charging = last.charging;
+    }
+    return fresh;
 }
 
 PowerSource& PowerSource::shared()

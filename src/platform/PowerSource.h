@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -55,13 +57,16 @@ public:
     // kernel's uevents and polls while on battery.
     static std::unique_ptr<PowerSource> createSysfs(const QString& folder, bool watch);
 
-    // The level rule over UPower's devices, in the order UPower lists them.
-    static Reading fromUPower(bool onBattery, const std::vector<Device>& devices);
+    // The level rule over UPower's devices, in the order UPower lists them. A
+    // value no battery has (not finite, outside 0...100 %) gives no level, and
+    // what it was goes into `ignored`.
+    static Reading fromUPower(bool onBattery, const std::vector<Device>& devices,
+                              QStringList* ignored = nullptr);
     // The accessories among UPower's devices (types 5, 6 and 14 that power
     // nothing), in UPower's order, each with a name and a level in 1...100.
     static std::vector<Accessory> accessoriesOf(const std::vector<Device>& devices);
-    // One read of a power_supply folder.
-    static Reading fromSysfs(const QString& folder);
+    // One read of a power_supply folder, impossible counts as in fromUPower.
+    static Reading fromSysfs(const QString& folder, QStringList* ignored = nullptr);
 
     virtual Reading reading() const = 0;
     // As of the last read; the kernel's folder names none.
@@ -76,4 +81,11 @@ protected:
     explicit PowerSource(QObject* parent = nullptr)
         : QObject(parent)
     {}
+
+    // What a backend keeps of a fresh read: when only impossible values came,
+    // the level and charging of `last` stay. Each kind is logged once.
+    Reading screened(Reading fresh, const QStringList& ignored, const Reading& last);
+
+private:
+    QSet<QString> m_told; // kinds of impossible values already logged
 };

@@ -73,6 +73,51 @@ TEST(NearbyRows, CloseNeedsAFreshReading)
     EXPECT_FALSE(s.model->isClose("nobodyhere"));
 }
 
+TEST(NearbyRows, ReadingsAreKeptOnlyOfKnownComputersAndOnlyForAMinute)
+{
+    NearbyStack s(QStringLiteral("Here"), {});
+    storePairs(s, {{"pairedpair", {"Desk PC", "t"}}});
+    s.sees({at("atlasatlas", "Atlas"), at("zedzedzedz", "Zed")});
+    s.model->seen(QStringLiteral("strangerxx"), -40); // neither announced nor paired
+    s.model->seen(QStringLiteral("atlasatlas"), -50);
+    s.model->seen(QStringLiteral("pairedpair"), -50);
+    EXPECT_EQ(s.model->rssi().keys(), QStringList({"atlasatlas", "pairedpair"}));
+
+    s.clock += 59.9;
+    s.model->seen(QStringLiteral("zedzedzedz"), -50);
+    EXPECT_EQ(s.model->rssi().keys(), QStringList({"atlasatlas", "pairedpair", "zedzedzedz"}));
+    s.clock += 0.1;
+    s.model->seen(QStringLiteral("zedzedzedz"), -51);
+    EXPECT_EQ(s.model->rssi().keys(), QStringList({"zedzedzedz"}));
+
+    // gone from the network and not paired: its readings go with it
+    s.model->seen(QStringLiteral("pairedpair"), -50);
+    s.sees({at("atlasatlas", "Atlas")});
+    EXPECT_EQ(s.model->rssi().keys(), QStringList({"pairedpair"}));
+}
+
+// Readings wait on the radio's side for the one call that takes them.
+TEST(NearbySightings, KeepsTheLastReadingsOfWantedIdsForOneTake)
+{
+    NearbySightings sightings(8);
+    sightings.want({QStringLiteral("atlasatlas"), QStringLiteral("zedzedzedz")});
+    int posts = 0;
+    for (int i = 0; i < 1000; ++i) {
+        posts += sightings.add(QStringLiteral("new%1").arg(i), -40);
+        posts += sightings.add(QStringLiteral("atlasatlas"), -50 - i % 20);
+    }
+    posts += sightings.add(QStringLiteral("zedzedzedz"), -70);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(sightings.take(),
+              (NearbySightings::Batch{{"atlasatlas", {-62, -63, -64, -65, -66, -67, -68, -69}},
+                                      {"zedzedzedz", {-70}}}));
+    EXPECT_TRUE(sightings.take().isEmpty());
+
+    EXPECT_TRUE(sightings.add(QStringLiteral("zedzedzedz"), -71)); // the next one posts again
+    sightings.want({QStringLiteral("atlasatlas")});
+    EXPECT_TRUE(sightings.take().isEmpty());
+}
+
 TEST(NearbyRows, DropTargetsArePairedOnlineComputersThatAreCloseWhenAsked)
 {
     for (const bool closeOnly : {true, false}) {

@@ -10,11 +10,13 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVirtualObject>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -322,8 +324,10 @@ TEST_F(NearbyRadioBus, WithoutBluezTheAdvertisementIsExportedUntilStop)
 TEST_F(NearbyRadioBus, TheModelKeepsWhatItsRadioHears)
 {
     QTemporaryDir dir;
-    const std::unique_ptr<Defaults> prefs =
-        Defaults::inMemory({{"nearby.on", true}, {"nearby.id", "mineminemi"}});
+    const std::unique_ptr<Defaults> prefs = Defaults::inMemory(
+        {{"nearby.on", true},
+         {"nearby.id", "mineminemi"},
+         {"nearby.paired", NearbyRules::stored({{"abcdefghij", {"Studio", "t"}}})}});
     bool allowed = true;
     Nearby model({
         .settings = [&]() -> Defaults& { return *prefs; },
@@ -355,6 +359,68 @@ TEST_F(NearbyRadioBus, TheModelKeepsWhatItsRadioHears)
     EXPECT_TRUE(model.radioRunning());
     model.stop();
     EXPECT_FALSE(model.radioRunning());
+}
+
+// Counts the calls posted to an object as they are delivered.
+class PostedCalls final : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::MetaCall;
+        return false;
+    }
+};
+
+// 30 s of 1,000 new names a second, heard faster than the GUI thread takes
+// them: it gets one call, and keeps only the paired computer's readings.
+TEST_F(NearbyRadioBus, AFloodOfNewNamesReachesTheModelAsOneCall)
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<Defaults> prefs = Defaults::inMemory(
+        {{"nearby.on", true},
+         {"nearby.id", "mineminemi"},
+         {"nearby.paired", NearbyRules::stored({{"studiostud", {"Studio", "t"}}})}});
+    NearbyRadio* radio = nullptr;
+    Nearby model({
+        .settings = [&]() -> Defaults& { return *prefs; },
+        .folders = {.inbox = dir.path() + "/in", .clips = dir.path() + "/clips"},
+        .listenAddress = QHostAddress::LocalHost,
+        .bluetoothAllowed = [] { return true; },
+        .radio =
+            [&](const QString& id) {
+                auto made = std::make_unique<NearbyRadio>(m_bus, id);
+                radio = made.get();
+                return made;
+            },
+    });
+    model.start();
+    ASSERT_NE(radio, nullptr);
+    PostedCalls posted;
+    model.installEventFilter(&posted);
+
+    // the radio's side entry, as its thread calls it; the GUI thread waits meanwhile
+    const auto hear = [&](const std::function<void()>& readings) { std::thread(readings).join(); };
+    hear([&] {
+        for (int i = 0; i < 30'000; ++i) {
+            radio->onSeen(QStringLiteral("new%1").arg(i, 6, 10, QLatin1Char('0')), -45);
+            if (i % 100 == 0)
+                radio->onSeen(QStringLiteral("studiostud"), -40 - i / 100 % 20);
+        }
+    });
+    ASSERT_TRUE(until([&] { return !model.rssi().isEmpty(); }));
+    QCoreApplication::sendPostedEvents(&model);
+    EXPECT_EQ(posted.count, 1);
+    EXPECT_EQ(model.rssi().keys(), QStringList{"studiostud"});
+    // 292 ... 299 of the readings fed
+    EXPECT_EQ(model.rssi().value("studiostud"),
+              (QList<int>{-52, -53, -54, -55, -56, -57, -58, -59}));
+
+    hear([&] { radio->onSeen(QStringLiteral("studiostud"), -41); });
+    ASSERT_TRUE(until([&] { return model.rssi().value("studiostud").last() == -41; }));
+    EXPECT_EQ(posted.count, 2);
+    EXPECT_TRUE(model.isClose("studiostud"));
 }
 
 } // namespace

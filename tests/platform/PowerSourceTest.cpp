@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+
 namespace {
 
 using Reading = PowerSource::Reading;
@@ -35,7 +38,15 @@ struct UPowerCase
     bool onBattery = true;
     std::vector<Device> devices;
     Reading want;
+    QStringList ignored;
 };
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const QString kPercentNotFinite = QStringLiteral("Percentage not finite");
+const QString kPercentOutside = QStringLiteral("Percentage outside 0...100 %");
+const QString kEnergyNotFinite = QStringLiteral("Energy or EnergyFull not finite");
+const QString kEnergyOutside = QStringLiteral("Energy outside 0...EnergyFull");
 
 // clang-format off
 const UPowerCase kUPowerCases[] = {
@@ -63,6 +74,30 @@ const UPowerCase kUPowerCases[] = {
      .devices = {battery({.percentage = 70, .state = 1}), kBattery},
      .want = {.available = true, .level = 70, .charging = true}},
     {.name = "no_devices_on_mains", .onBattery = false, .want = {.available = true, .onAC = true}},
+    // values no battery has give no level, whatever they would round to
+    {.name = "nan_percentage", .devices = {battery({.percentage = kNaN})},
+     .want = {.available = true}, .ignored = {kPercentNotFinite}},
+    {.name = "infinite_percentage", .devices = {battery({.percentage = -kInf})},
+     .want = {.available = true}, .ignored = {kPercentNotFinite}},
+    {.name = "negative_percentage", .devices = {battery({.percentage = -50})},
+     .want = {.available = true}, .ignored = {kPercentOutside}},
+    {.name = "huge_percentage", .devices = {battery({.percentage = 1e308})},
+     .want = {.available = true}, .ignored = {kPercentOutside}},
+    {.name = "just_over_100_percent", .devices = {battery({.percentage = 100.01})},
+     .want = {.available = true}, .ignored = {kPercentOutside}},
+    {.name = "energy_above_full_falls_back_to_percentage",
+     .devices = {battery({.energy = 80, .energyFull = 50, .percentage = 100})},
+     .want = {.available = true, .level = 100}, .ignored = {kEnergyOutside}},
+    {.name = "negative_energy_and_percentage",
+     .devices = {battery({.energy = -5, .energyFull = 50, .percentage = -5})},
+     .want = {.available = true}, .ignored = {kEnergyOutside, kPercentOutside}},
+    {.name = "nan_energy", .devices = {battery({.energy = kNaN, .energyFull = 50})},
+     .want = {.available = true}, .ignored = {kEnergyNotFinite}},
+    {.name = "huge_energies", .devices = {battery({.energy = 1e308, .energyFull = 1e308})},
+     .want = {.available = true}, .ignored = {kEnergyOutside}},
+    {.name = "impossible_later_battery_leaves_earlier",
+     .devices = {battery({.percentage = 70, .state = 1}), battery({.percentage = kNaN})},
+     .want = {.available = true, .level = 70, .charging = true}, .ignored = {kPercentNotFinite}},
 };
 // clang-format on
 
@@ -70,7 +105,9 @@ TEST(PowerSourceUPower, LevelRule)
 {
     for (const UPowerCase& c : kUPowerCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PowerSource::fromUPower(c.onBattery, c.devices), c.want);
+        QStringList ignored;
+        EXPECT_EQ(PowerSource::fromUPower(c.onBattery, c.devices, &ignored), c.want);
+        EXPECT_EQ(ignored, c.ignored);
     }
 }
 
@@ -138,6 +175,43 @@ TEST_F(PowerSourceSysfs, DeviceScopeBatteryIgnored)
     // sorted after BAT0, so it would win if it counted
     entry("hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "5"}});
     EXPECT_EQ(read(), (Reading{.available = true, .level = 75}));
+}
+
+TEST_F(PowerSourceSysfs, ImpossibleCountsAreIgnoredAndTheLastLevelStays)
+{
+    entry("BAT0", {{"type", "Battery"}, {"energy_now", "40"}, {"energy_full", "50"}});
+    const std::unique_ptr<PowerSource> source = PowerSource::createSysfs(m_dir.path(), false);
+    EXPECT_EQ(source->reading().level, 80);
+    struct Case
+    {
+        const char* name;
+        std::map<QString, QString> files;
+        QStringList ignored;
+    };
+    const Case cases[] = {
+        {"energy_above_full_then_capacity",
+         {{"energy_now", "60"}, {"capacity", "150"}},
+         {"energy_now outside 0...energy_full", "capacity outside 0...100 %"}},
+        {"negative_charge_then_capacity",
+         {{"energy_now", "0"},
+          {"energy_full", "0"},
+          {"charge_now", "-5"},
+          {"charge_full", "50"},
+          {"capacity", "-50"}},
+         {"charge_now outside 0...charge_full", "capacity outside 0...100 %"}},
+        {"counts_too_large_to_count",
+         {{"charge_now", "9000000000000000000"}, {"charge_full", "9000000000000000000"}},
+         {"charge_now outside 0...charge_full", "capacity outside 0...100 %"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entry("BAT0", c.files);
+        QStringList ignored;
+        EXPECT_EQ(PowerSource::fromSysfs(m_dir.path(), &ignored), (Reading{.available = true}));
+        EXPECT_EQ(ignored, c.ignored);
+        source->refresh();
+        EXPECT_EQ(source->reading().level, 80);
+    }
 }
 
 TEST_F(PowerSourceSysfs, CapacityWhenCountersMissingOrEmpty)

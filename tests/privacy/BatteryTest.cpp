@@ -1,12 +1,18 @@
 #include "privacy/Battery.h"
 
+#include "base/Log.h"
 #include "fakes/FakePowerSource.h"
 #include "fakes/FakeUPower.h"
+#include "support/LogLines.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,6 +160,99 @@ TEST(BatteryOnBus, DischargeAndPlugIn)
     ASSERT_TRUE(until([&] { return battery.onAC(); }));
     EXPECT_EQ(charges, 1);
     EXPECT_EQ(lows.size(), 2u);
+}
+
+// Readings no battery gives, the way UPower would send them: the level shown
+// stays the last good one and no threshold is crossed; a real fall still is.
+TEST(BatteryOnBus, ImpossibleReadingsRaiseNoAlert)
+{
+    ASSERT_TRUE(Log::on()) << "ctest runs this binary with BRISEL_LOG=1";
+    PrivateBusDaemon daemon;
+    if (!daemon.start())
+        GTEST_SKIP() << "dbus-daemon could not be started";
+    FakeUPower upower(daemon.address());
+    ASSERT_TRUE(upower.ok());
+    Peer client(daemon.address(), QStringLiteral("battery"));
+    upower.setOnBattery(true);
+    const QString bat = QStringLiteral("battery_BAT0");
+    upower.setDevice(bat, FakeUPower::battery(50));
+    auto owned = PowerSource::createUPower(client.connection());
+    PowerSource* source = owned.get();
+    Battery battery(std::move(owned));
+    std::vector<int> lows;
+    battery.onLow = [&](int t) { lows.push_back(t); };
+    // a mouse at a new level after each change: once it shows, the battery's change was read too
+    int marks = 0;
+    const auto read = [&](const QVariantMap& props) {
+        upower.setDevice(bat, props);
+        upower.setDevice(QStringLiteral("mouse_0"),
+                         {{QStringLiteral("Type"), 5u},
+                          {QStringLiteral("PowerSupply"), false},
+                          {QStringLiteral("Percentage"), double(++marks)},
+                          {QStringLiteral("Model"), QStringLiteral("M")}});
+        QSignalSpy spy(source, &PowerSource::readingChanged);
+        const auto shown = [&] {
+            const auto all = source->accessories();
+            return all.size() == 1 && all[0].percent == marks;
+        };
+        for (int i = 0; i < 100 && !shown(); ++i)
+            spy.wait(100);
+        return shown();
+    };
+    ASSERT_TRUE(read({}));
+    ASSERT_EQ(battery.level(), 50);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto percent = [](double p) {
+        return QVariantMap{{"Energy", 0.0}, {"EnergyFull", 0.0}, {"Percentage", p}};
+    };
+    const auto energy = [](double e, double full) {
+        return QVariantMap{{"Energy", e}, {"EnergyFull", full}, {"Percentage", 1e308}};
+    };
+    const std::pair<const char*, QVariantMap> cases[] = {
+        {"nan", percent(nan)},
+        {"negative", percent(-50)},
+        {"huge", percent(1e308)},
+        {"inf", percent(inf)},
+        {"energy_above_full", energy(80, 50)},
+        {"energy_below_zero", energy(-5, 50)},
+        {"energy_not_finite", energy(nan, 50)},
+    };
+    struct After
+    {
+        const char* name;
+        bool read = false;
+        std::optional<int> level;
+        std::size_t lows = 0;
+    };
+    std::vector<After> after;
+    // every row twice: the log says each kind once
+    const QStringList told = linesPrinted("[battery]", [&] {
+        for (int round = 0; round < 2; ++round)
+            for (const auto& [name, props] : cases) {
+                lows.clear();
+                const bool good = read(percent(50)); // each row from the same good level
+                after.push_back({name, good && read(props), battery.level(), lows.size()});
+            }
+    });
+    for (const After& a : after) {
+        SCOPED_TRACE(a.name);
+        EXPECT_TRUE(a.read);
+        EXPECT_EQ(a.level, 50);
+        EXPECT_EQ(a.lows, 0u);
+    }
+    const QString line = QStringLiteral("[battery] ignored an impossible reading: ");
+    EXPECT_EQ(told,
+              (QStringList{line + "Percentage not finite", line + "Percentage outside 0...100 %",
+                           line + "Energy outside 0...EnergyFull",
+                           line + "Energy or EnergyFull not finite"}));
+
+    ASSERT_TRUE(read(percent(5)));
+    EXPECT_EQ(battery.level(), 5);
+    ASSERT_TRUE(read(percent(nan)));
+    ASSERT_TRUE(read(percent(4)));
+    EXPECT_EQ(lows, std::vector<int>{10});
 }
 
 } // namespace

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr double kRetrySeconds = 10;
-constexpr double kFreshSighting = 10; // seconds a Bluetooth reading counts
+constexpr double kFreshSighting = 10;  // seconds a Bluetooth reading counts
+constexpr double kForgetSighting = 60; // seconds after an id's last reading its readings go
 constexpr int kKeptReadings = 8;
 
 } // namespace
@@ -54,6 +55,7 @@ Nearby::Nearby(Setup setup, QObject* parent)
     , m_setup(std::move(setup))
     , m_relay(std::make_shared<NearbyRelay>(this))
     , m_trust(std::make_shared<NearbyTrust>())
+    , m_sightings(std::make_shared<NearbySightings>(kKeptReadings))
 {
     if (!m_setup.clock)
         m_setup.clock = [] { return Clock::now(); };
@@ -90,6 +92,7 @@ void Nearby::setPeers(const QList<Peer>& peers)
     m_peers = peers;
     emit peersChanged();
     emit changed();
+    keepSightingsOfPeers();
     payOwed();
 }
 
@@ -102,6 +105,7 @@ void Nearby::setPaired(const NearbyRules::PairTable& paired)
     m_paired = paired;
     emit pairedChanged();
     emit changed();
+    keepSightingsOfPeers();
 }
 
 void Nearby::setAsking(const QMap<QString, QString>& asking)
@@ -158,6 +162,7 @@ void Nearby::stop()
         m_setup.discovery->stop();
     m_browsing = false;
     m_radio.reset();
+    m_sightings->take(); // what the radio heard before it stopped
     setRssi({});
     setPeers({});
     if (sideDropStop)
@@ -174,9 +179,12 @@ void Nearby::startRadio()
     m_radio = m_setup.radio(myID());
     if (!m_radio)
         return;
-    // heard on the radio's thread; the model takes it on the GUI thread
-    m_radio->onSeen = [relay = m_relay, self = this](const QString& id, int rssi) {
-        relay->post([self, id, rssi] { self->seen(id, rssi); });
+    // heard on the radio's thread, where readings wait, merged per id, for
+    // the one call that takes them all on the GUI thread
+    m_radio->onSeen = [sightings = m_sightings, relay = m_relay, self = this](const QString& id,
+                                                                              int rssi) {
+        if (sightings->add(id, rssi))
+            relay->post([self] { self->takeSightings(); });
     };
     m_radio->start();
 }
@@ -184,6 +192,7 @@ void Nearby::startRadio()
 void Nearby::stopRadio()
 {
     m_radio.reset();
+    m_sightings->take();
     setRssi({});
 }
 
@@ -275,14 +284,54 @@ bool Nearby::closeOnly() const
 
 void Nearby::seen(const QString& id, int rssi)
 {
-    QList<int> readings = m_rssi.value(id);
-    readings << rssi;
-    if (readings.size() > kKeptReadings)
-        readings = readings.mid(readings.size() - kKeptReadings);
+    m_sightings->add(id, rssi);
+    record(m_sightings->take());
+}
+
+void Nearby::takeSightings()
+{
+    record(m_sightings->take());
+}
+
+// The readings of one batch go in with one copy of the map, however many.
+void Nearby::record(const NearbySightings::Batch& batch)
+{
+    if (batch.isEmpty())
+        return;
+    const double at = now();
     QMap<QString, QList<int>> all = m_rssi;
-    all.insert(id, readings);
+    for (auto it = batch.cbegin(); it != batch.cend(); ++it) {
+        QList<int>& readings = all[it.key()];
+        readings << it.value();
+        if (readings.size() > kKeptReadings)
+            readings.remove(0, readings.size() - kKeptReadings);
+        m_seenAt.insert(it.key(), at);
+    }
+    for (auto it = m_seenAt.begin(); it != m_seenAt.end();) {
+        if (at - it.value() < kForgetSighting) {
+            ++it;
+            continue;
+        }
+        all.remove(it.key());
+        it = m_seenAt.erase(it);
+    }
     setRssi(all);
-    m_seenAt.insert(id, now());
+}
+
+// Readings are kept only of computers that are announced or paired: no
+// other id is ever asked whether it is close.
+void Nearby::keepSightingsOfPeers()
+{
+    QSet<QString> ids;
+    for (const Peer& peer : m_peers)
+        ids.insert(peer.id);
+    for (auto it = m_paired.constBegin(); it != m_paired.constEnd(); ++it)
+        ids.insert(it.key());
+    m_sightings->want(ids);
+    m_seenAt.removeIf([&](const auto& it) { return !ids.contains(it.key()); });
+    QMap<QString, QList<int>> kept = m_rssi;
+    kept.removeIf([&](const auto& it) { return !ids.contains(it.key()); });
+    setRssi(kept);
 }
 
 bool Nearby::isClose(const QString& id) const

@@ -5,6 +5,7 @@
 #include "Desk/nearby/NearbyFiles.h"
 #include "Desk/nearby/NearbyNet.h"
 #include "Desk/nearby/NearbyRules.h"
+#include "Desk/nearby/NearbySightings.h"
 #include "pills/NotePill.h"
 
 #include <QHostAddress>
@@ -107,7 +108,8 @@ public:
     // The paired computers a file can go to now, each once, named as paired;
     // near or not.
     QList<DropTarget> pairedOnline() const;
-    // A Bluetooth reading of `id`, in dBm.
+    // A Bluetooth reading of `id`, in dBm, taken now; only readings of
+    // computers that are announced or paired are kept.
     void seen(const QString& id, int rssi);
 
     // Messages that the receiver took, on the GUI thread.
@@ -153,6 +155,9 @@ private:
     void retryLater();
     void browsed(const QList<NearbyDiscovery::Found>& all);
     void setAsking(const QMap<QString, QString>& asking);
+    void keepSightingsOfPeers();
+    void takeSightings();
+    void record(const NearbySightings::Batch& batch);
     void dropAsking(const QString& id);
     void writePaired();
     void offer(const NotePill& pill, double seconds);
@@ -166,6 +171,7 @@ private:
     Setup m_setup;
     std::shared_ptr<NearbyRelay> m_relay;
     std::shared_ptr<NearbyTrust> m_trust;
+    std::shared_ptr<NearbySightings> m_sightings; // filled on the radio's thread
 
     QList<Peer> m_peers;
     NearbyRules::PairTable m_paired;
