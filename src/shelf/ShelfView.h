@@ -23,10 +23,10 @@ class Shelf;
 class ShelfItem;
 
 // The shelf page of the open notch: the pane's tab bar over the clipboard
-// pane, the dashed drop zone of an empty shelf, or one row of up to five
-// tiles (four and a "+N" chip when six or more files wait) beside "Clear
-// shelf". The row parts for a drag and swells under the pointer as the drop
-// effects say.
+// pane, the dashed drop zone of an empty shelf, or one row of up to four
+// tiles (four and a "+N" chip when five or more files wait) beside "Clear
+// shelf", all within the page. The row parts for a drag and swells under the
+// pointer as the drop effects say.
 class ShelfView : public QGraphicsObject
 {
     Q_OBJECT
@@ -60,6 +60,8 @@ public:
     static constexpr double barHeight = 28;
     static constexpr double rowTop = barHeight + 4;
     static constexpr double stripWidth = 434;
+    // The chip fills what the whole tiles leave of the strip.
+    static constexpr double chipWidth = stripWidth - 4 * 98;
     // The content-clock delay of the tab bar, the pane and the first tile.
     static constexpr double reveal = 0.06;
 
@@ -85,6 +87,7 @@ public:
     int tileCount() const;
     std::vector<ShelfItem*> tiles() const;
     MoreChip* chip() const { return m_chip; }
+    QGraphicsObject* clearButton() const;
     DropZone* zone() const { return m_zone; }
     QGraphicsObject* strip() const;
     // "Clear shelf": removes what is on the shelf now, one file every 0.03 s.
