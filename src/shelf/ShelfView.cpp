@@ -156,8 +156,10 @@ ShelfView::ShelfView(const Models& models, const QSizeF& page, QGraphicsItem* pa
     m_clear = new ClearButton(
         contentH, [this] { sweep(); }, clearReveal);
 
-    if (m.shelf)
+    if (m.shelf) {
         connect(m.shelf, &Shelf::itemsChanged, this, &ShelfView::rebuild);
+        connect(m.shelf, &Shelf::refused, this, &ShelfView::showNote);
+    }
     if (m.fx) {
         connect(m.fx, &DropFX::flightsChanged, this, &ShelfView::refreshContent);
         connect(m.fx, &DropFX::gapChanged, this, &ShelfView::relayout);
@@ -259,6 +261,16 @@ bool ShelfView::clipboardTab() const
 void ShelfView::paneChanged()
 {
     refreshContent();
+}
+
+void ShelfView::showNote(const QString& subject, const QString& line)
+{
+    if (!m_bar || !m.pane.note)
+        return;
+    m.pane.note(m_bar, subject, line);
+    m_noteEnd.cancel(); // a second refusal gets its own time
+    WorkQueue* queue = m.queue ? m.queue : &WorkQueue::main();
+    m_noteEnd = queue->after(noteSeconds, this, [this] { m.pane.note(m_bar, {}, {}); });
 }
 
 void ShelfView::refreshGlow()
