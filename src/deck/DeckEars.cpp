@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 DeckWordItem::DeckWordItem(DeckWord word, QGraphicsItem* parent)
@@ -36,14 +37,32 @@ DeckWordItem::DeckWordItem(DeckWord word, QGraphicsItem* parent)
     setAcceptHoverEvents(true);
 }
 
-void DeckWordItem::setBox(double width, double height)
+void DeckWordItem::setBox(double width, double bandHeight)
 {
-    const double h = std::max(height, 28.0);
-    if (width == m_width && h == m_height)
+    const double h = std::max(bandHeight, 28.0);
+    if (width == m_width && h == m_height && bandHeight == m_bandHeight)
         return;
     prepareGeometryChange();
     m_width = width;
     m_height = h;
+    m_bandHeight = bandHeight;
+}
+
+QRectF DeckWordItem::boundingRect() const
+{
+    return QRectF(0, 0, m_width, m_height).united(badgeRect());
+}
+
+QRectF DeckWordItem::badgeRect() const
+{
+    if (m_word != DeckWord::shelf || m_badge <= 0)
+        return {};
+    const QFont badge = Font::ui(10, Font::Weight::semibold);
+    const double w = QFontMetricsF(badge).horizontalAdvance(QString::number(m_badge));
+    const QRectF plate = plateRect();
+    // a box taller than a low band overhangs it: the screen's edge is the band's top
+    const double bandTop = (m_height - m_bandHeight) / 2;
+    return {plate.right() - w + 2, std::max(plate.top() - 5, bandTop), w, 12};
 }
 
 void DeckWordItem::setMarked(bool marked)
@@ -69,17 +88,17 @@ void DeckWordItem::setBadge(int count)
 {
     if (m_badge == count)
         return;
+    prepareGeometryChange(); // the badge's width joins the bounds
     m_badge = count;
-    update();
 }
 
 void DeckWordItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const QRectF r = boundingRect();
+    const QRectF r(0, 0, m_width, m_height);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     m_press.apply(painter, r);
-    const QRectF plate(0, r.center().y() - 11, r.width(), 22);
+    const QRectF plate = plateRect();
     if (m_mark > 0.001) {
         QColor fill = Color::onShell();
         fill.setAlphaF(float(0.12 * std::clamp(m_mark, 0.0, 1.0)));
@@ -92,16 +111,12 @@ void DeckWordItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     painter->setPen(ink);
     painter->setFont(Font::ui(13, Font::Weight::medium));
     TextLines::draw(painter, plate, Qt::AlignCenter, DeckWords::title(m_word));
-    if (m_word == DeckWord::shelf && m_badge > 0) {
-        const QFont badge = Font::ui(10, Font::Weight::semibold);
-        const QString text = QString::number(m_badge);
-        const double w = QFontMetricsF(badge).horizontalAdvance(text);
+    if (const QRectF badge = badgeRect(); !badge.isEmpty()) {
         QColor dim = Color::onShell();
         dim.setAlphaF(0.65f);
         painter->setPen(dim);
-        painter->setFont(badge);
-        TextLines::draw(painter, QRectF(plate.right() - w + 2, plate.top() - 5, w, 12),
-                        Qt::AlignLeft | Qt::AlignTop, text);
+        painter->setFont(Font::ui(10, Font::Weight::semibold));
+        TextLines::draw(painter, badge, Qt::AlignLeft | Qt::AlignTop, QString::number(m_badge));
     }
     painter->restore();
 }
@@ -119,7 +134,7 @@ void DeckWordItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void DeckWordItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     m_press.press(false);
-    if (boundingRect().contains(event->pos()) && onTap)
+    if (QRectF(0, 0, m_width, m_height).contains(event->pos()) && onTap)
         onTap(m_word);
 }
 
@@ -258,7 +273,7 @@ void DeckEars::rebuild()
             item->onTap = [this](DeckWord word) { tap(word); };
         }
         item->setBox(b.maxX - b.minX, notch.height());
-        item->setPos(b.minX, (notch.height() - item->boundingRect().height()) / 2);
+        item->setPos(b.minX, (notch.height() - std::max(notch.height(), 28.0)) / 2);
         item->setMarked(b.word == marked);
         item->setBadge(m.shelf ? int(m.shelf->items().size()) : 0);
         kept.push_back(item);
@@ -274,11 +289,14 @@ void DeckEars::fade()
     const double vol = m.motion ? m.motion->vol().x : 0;
     const double open = m.motion ? m.motion->ph().x : 1;
     const double tall = m.motion ? m.motion->tall().x : 0;
-    // the words give way to the volume and to the tall detent
+    const double page = m.motion ? std::clamp(m.motion->page().x, 0.0, 1.0) : 0;
+    // the words give way to the volume, and to the tall deck, which rises
+    // through their band; over the tall grid they stay, the way back to the cards
     const double s = VolumeShown::level(vol);
     const TallFade tallFade{0, 0.6590909090909091, true};
-    m_row->setOpacity((1 - s) * tallFade.opacity(tall));
-    HitGate::set(m_row, s < 0.5 && tallFade.takesHits(tall));
+    const double kept = tallFade.opacity(tall) + (1 - tallFade.opacity(tall)) * page;
+    m_row->setOpacity((1 - s) * kept);
+    HitGate::set(m_row, s < 0.5 && (tallFade.takesHits(tall) || page > 0.5));
     const double ears = VolumeShown::ears(vol, open);
     m_volume->setVisible(ears > 0.002);
     m_volume->setOpacity(ears);

@@ -30,12 +30,19 @@ public:
     DeckWordItem(DeckWord word, QGraphicsItem* parent);
 
     DeckWord word() const { return m_word; }
-    QRectF boundingRect() const override { return {0, 0, m_width, m_height}; }
+    QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
-    void setBox(double width, double height);
+    // The box over the band's whole height, 28 pt at least, centred on a band
+    // `bandHeight` tall.
+    void setBox(double width, double bandHeight);
     void setMarked(bool marked);
     bool marked() const { return m_marked; }
     void setBadge(int count);
+    // The capsule the title sits on, 22 pt high in the box's middle.
+    QRectF plateRect() const { return {0, m_height / 2 - 11, m_width, 22}; }
+    // Where the Shelf word's count stands: over the plate's top-trailing
+    // corner, never above the band (the screen's edge). Empty without a count.
+    QRectF badgeRect() const;
 
     std::function<void(DeckWord)> onTap;
 
@@ -47,6 +54,7 @@ private:
     DeckWord m_word;
     double m_width = 28;
     double m_height = 28;
+    double m_bandHeight = 28; // the band's, which the box is centred on
     bool m_marked = false;
     double m_mark = 0; // the marked look, 0…1, animated
     int m_badge = 0;

@@ -58,6 +58,16 @@ bool FolderWatch::add(const QString& path)
     return true;
 }
 
+void FolderWatch::remove(const QString& path)
+{
+    const auto at = m_byPath.constFind(path);
+    if (at == m_byPath.constEnd())
+        return;
+    const int wd = *at;
+    inotify_rm_watch(m_fd, wd);
+    forget(wd);
+}
+
 void FolderWatch::forget(int wd)
 {
     m_byPath.remove(m_byWatch.take(wd));

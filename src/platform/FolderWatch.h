@@ -20,6 +20,8 @@ public:
 
     // Watches the folder at `path`; true when it is watched now.
     bool add(const QString& path);
+    // Stops watching the folder at `path`; nothing when it is not watched.
+    void remove(const QString& path);
     bool watching(const QString& path) const { return m_byPath.contains(path); }
 
 signals:

@@ -54,7 +54,7 @@ int DropFX::gapIndex(double x, const QRectF& row, int count)
     const int k = int(std::floor((x - row.left() - 44) / pitch)) + 1;
     const int n = std::max(count, 0);
     const int clamped = std::clamp(k, 0, n);
-    return n >= 6 ? std::min(clamped, 4) : clamped;
+    return n > rowTiles ? std::min(clamped, rowTiles) : clamped;
 }
 
 // ---- observed state ----
@@ -216,7 +216,7 @@ void DropFX::launch(const QUuid& id)
         }
     }
     Flight& f = m_flights[*i];
-    f.target = landingPoint(shelfRow(g), std::clamp(slot, 0, 4));
+    f.target = landingPoint(shelfRow(g), std::clamp(slot, 0, rowTiles));
     f.launched = true;
     const double duration = timeline(f.start, f.target, f.sign).duration();
     emit flightsChanged();

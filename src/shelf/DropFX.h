@@ -114,6 +114,9 @@ public:
 
     // ---- the shelf row, in the 640 × 384 panel ----
     static constexpr double pitch = 98; // pt between tile slots
+    // Whole tiles the row has room for beside "Clear shelf"; with more files
+    // the chip takes the place after them.
+    static constexpr int rowTiles = 4;
     static QRectF shelfRow(const Geometry& g);
     static QRectF slotRect(const QRectF& row, int slot);
     // The centre of a 40 pt icon 6 pt below the slot's top edge.

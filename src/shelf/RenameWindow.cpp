@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -30,6 +31,30 @@ bool taken(const QString& path)
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
+
+// The tool window: Escape closes it, as it closes a dialog.
+class RenameFrame : public QWidget
+{
+public:
+    explicit RenameFrame(std::function<void()> escape)
+        : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                               Qt::CustomizeWindowHint)
+        , m_escape(std::move(escape))
+    {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            m_escape();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_escape;
+};
 
 } // namespace
 
@@ -68,8 +93,7 @@ void RenameWindow::makeWindow()
 {
     if (m_window)
         return;
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint |
-                                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    auto* window = new RenameFrame([this] { closeWindow(); });
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QStringLiteral("Rename"));
     auto* layout = new QVBoxLayout(window);
@@ -129,6 +153,8 @@ void RenameWindow::rename()
     m_model.setNote(std::nullopt);
     std::erase_if(m_checks, [](const WorkItem& item) { return !item.pending(); });
     m_checks.push_back(m_queue.after(recheck, this, [this] { expire(); }));
+    // done: the window goes, as a file manager's rename ends
+    closeWindow();
 }
 
 void RenameWindow::expire()

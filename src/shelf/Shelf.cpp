@@ -2,9 +2,11 @@
 
 #include "base/Defaults.h"
 #include "history/WeekLog.h"
+#include "platform/FolderWatch.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -23,6 +25,17 @@ bool drawable(const QIcon& icon)
 QString pathOf(const QUrl& url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.path();
+}
+
+// The entry's path as a folder watch names what changes: no trailing slash.
+QString cleanPathOf(const QUrl& url)
+{
+    return QDir::cleanPath(pathOf(url));
+}
+
+QString folderOf(const QUrl& url)
+{
+    return QFileInfo(cleanPathOf(url)).path();
 }
 
 bool contains(const std::vector<QUrl>& items, const QUrl& url)
@@ -62,6 +75,7 @@ Shelf::Shelf(std::optional<std::vector<QUrl>> demo, Backing backing, QObject* pa
     // nothing is stored here: a file on a drive that is not mounted yet must
     // not leave the list for good
     recheck();
+    connect(this, &Shelf::itemsChanged, this, &Shelf::watchFolders);
 }
 
 void Shelf::setItems(const std::vector<QUrl>& items)
@@ -80,7 +94,48 @@ void Shelf::setItems(const std::vector<QUrl>& items)
 
 void Shelf::recheck()
 {
+    watchFolders();
     recheck(m_items);
+}
+
+void Shelf::watchFolders()
+{
+    if (!m_persists)
+        return;
+    QSet<QString> folders;
+    for (const QUrl& url : m_items)
+        folders.insert(folderOf(url));
+    if (folders.isEmpty() && !m_watch)
+        return;
+    if (!m_watch) {
+        m_watch = new FolderWatch(this);
+        connect(m_watch, &FolderWatch::changed, this, &Shelf::folderChanged);
+    }
+    for (const QString& folder : std::as_const(m_folders))
+        if (!folders.contains(folder))
+            m_watch->remove(folder);
+    // a folder that is not there (a drive not mounted) or went is watched
+    // again once it is found, the next time the shelf is shown or changes
+    for (const QString& folder : std::as_const(folders))
+        if (!m_watch->watching(folder))
+            m_watch->add(folder);
+    m_folders = folders;
+}
+
+void Shelf::folderChanged(const QStringList& paths)
+{
+    const QSet<QString> touched(paths.begin(), paths.end());
+    std::vector<QUrl> urls;
+    for (const QUrl& url : m_items)
+        if (touched.contains(cleanPathOf(url)) || touched.contains(folderOf(url)))
+            urls.push_back(url);
+    if (!urls.empty())
+        recheck(urls);
+}
+
+void Shelf::refuse(const QString& title, const QString& line)
+{
+    emit refused(title, line);
 }
 
 std::vector<QUrl> Shelf::recheck(const std::vector<QUrl>& urls)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Defaults;
+class FolderWatch;
 class QPainter;
 
 // The files and folders kept on the shelf, in shelf order, and which of them
@@ -24,7 +25,9 @@ class QPainter;
 // An entry whose file is not there (a drive not mounted yet, a file moved
 // away) stays on the shelf and in "shelf", marked missing, until its file is
 // found again or the user removes it. Files are looked for at start, when the
-// shelf is shown and when an entry is used; nothing watches the file system.
+// shelf is shown, when an entry is used and when something changes in the
+// folder of an entry: the folders that hold the entries are watched, one watch
+// a folder, while the shelf persists.
 class Shelf : public QObject
 {
     Q_OBJECT
@@ -52,7 +55,8 @@ public:
     // The entries whose file was not found when last looked for.
     const QSet<QUrl>& missing() const { return m_missing; }
     bool isMissing(const QUrl& url) const { return m_missing.contains(url); }
-    // Looks for every entry's file again.
+    // Looks for every entry's file again, and watches again the folders
+    // that went and came back.
     void recheck();
     // Looks for these files again; answers those not found, in the order
     // given. Nothing on a demo shelf.
@@ -63,6 +67,9 @@ public:
     void remove(const QUrl& url);
     // The same file under a new name, in place.
     void replace(const QUrl& old, const QUrl& replacement);
+    // Says why an action on the shelf's files was refused, to the page that
+    // shows them in the open notch.
+    void refuse(const QString& title, const QString& line);
     void select(const QUrl& url, bool command, bool shift);
     // What an action on the tile of `url` acts on: the selection in shelf
     // order when `url` is one of several selected, else `url` alone.
@@ -81,12 +88,15 @@ signals:
     void itemsChanged();
     void selectionChanged();
     void missingChanged();
+    void refused(const QString& title, const QString& line);
 
 private:
     void store();
     void setSelection(const QSet<QUrl>& selection);
     void setMissing(const QSet<QUrl>& missing);
     void unmark(const QUrl& url);
+    void watchFolders();
+    void folderChanged(const QStringList& paths);
 
     std::vector<QUrl> m_items;
     QHash<QUrl, QIcon> m_icons;
@@ -95,4 +105,6 @@ private:
     std::optional<QUrl> m_anchor; // where a shift-click range is measured from
     QSet<QUrl> m_missing;         // entries only, never on a demo shelf
     Backing m_backing;
+    FolderWatch* m_watch = nullptr; // made once there is a folder to watch
+    QSet<QString> m_folders;        // the entries' folders, as last asked for
 };

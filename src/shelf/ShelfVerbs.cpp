@@ -148,12 +148,18 @@ bool found(const std::vector<QUrl>& urls, Shelf* shelf)
     const std::vector<QUrl> gone = shelf->recheck(urls);
     if (gone.empty())
         return true;
-    if (gone.size() == 1)
-        notice(QFileInfo(gone.front().toLocalFile()).fileName(),
-               QStringLiteral("The file cannot be found."), kFailed);
+    const bool one = gone.size() == 1;
+    const QString title = one ? QFileInfo(gone.front().toLocalFile()).fileName()
+                              : QStringLiteral("%1 files").arg(gone.size());
+    const QString line = one ? QStringLiteral("The file cannot be found.")
+                             : QStringLiteral("The files cannot be found.");
+    // a pill waits for the open notch to close; the user looks at the tiles
+    // now, so the shelf's page says it there
+    const TovoPills& pills = TovoPills::shared();
+    if (pills.notchOpen && pills.notchOpen())
+        shelf->refuse(title, line);
     else
-        notice(QStringLiteral("%1 files").arg(gone.size()),
-               QStringLiteral("The files cannot be found."), kFailed);
+        notice(title, line, kFailed);
     return false;
 }
 

@@ -28,7 +28,8 @@ void sendNearby(const std::vector<QUrl>& urls);
 void sendNearby(const std::vector<QUrl>& urls, Nearby& nearby);
 
 // Whether the files of these shelf entries are there, looked for afresh. When
-// one is not, nothing may act on them: a pill says which cannot be found.
+// one is not, nothing may act on them: the shelf's page in the open notch, or
+// a pill while it is closed, says which cannot be found.
 bool found(const std::vector<QUrl>& urls, Shelf* shelf);
 
 // Offers the result pill: the power kind, 6 s, the queue's usual rule.

@@ -25,6 +25,8 @@ namespace {
 constexpr double kPitch = 98; // one tile and the 10 pt between two
 constexpr double kReveal = ShelfView::reveal;
 constexpr double kClearGap = 8;
+static_assert(ShelfView::chipWidth == ShelfView::stripWidth - DropFX::rowTiles * kPitch);
+static_assert(ShelfView::stripWidth + kClearGap + 22 == 464, "the row fills the page, no more");
 
 // Where a slot's tile stands in the strip, before the drop effects move it.
 double slotX(int index)
@@ -154,8 +156,10 @@ ShelfView::ShelfView(const Models& models, const QSizeF& page, QGraphicsItem* pa
     m_clear = new ClearButton(
         contentH, [this] { sweep(); }, clearReveal);
 
-    if (m.shelf)
+    if (m.shelf) {
         connect(m.shelf, &Shelf::itemsChanged, this, &ShelfView::rebuild);
+        connect(m.shelf, &Shelf::refused, this, &ShelfView::showNote);
+    }
     if (m.fx) {
         connect(m.fx, &DropFX::flightsChanged, this, &ShelfView::refreshContent);
         connect(m.fx, &DropFX::gapChanged, this, &ShelfView::relayout);
@@ -179,7 +183,7 @@ bool ShelfView::showsClipboard(bool clipboardTab, bool targeted, bool flying)
 
 ShelfView::Plan ShelfView::plan(int count)
 {
-    const int shown = count < 6 ? count : 4;
+    const int shown = std::min(count, DropFX::rowTiles);
     return {shown, count - shown};
 }
 
@@ -191,6 +195,11 @@ QRectF ShelfView::mask(double stripHeight)
 QGraphicsObject* ShelfView::strip() const
 {
     return m_strip;
+}
+
+QGraphicsObject* ShelfView::clearButton() const
+{
+    return m_clear;
 }
 
 void ShelfView::setTargeted(bool targeted)
@@ -252,6 +261,16 @@ bool ShelfView::clipboardTab() const
 void ShelfView::paneChanged()
 {
     refreshContent();
+}
+
+void ShelfView::showNote(const QString& subject, const QString& line)
+{
+    if (!m_bar || !m.pane.note)
+        return;
+    m.pane.note(m_bar, subject, line);
+    m_noteEnd.cancel(); // a second refusal gets its own time
+    WorkQueue* queue = m.queue ? m.queue : &WorkQueue::main();
+    m_noteEnd = queue->after(noteSeconds, this, [this] { m.pane.note(m_bar, {}, {}); });
 }
 
 void ShelfView::refreshGlow()
@@ -359,17 +378,18 @@ void ShelfView::placeChip(int shown, int more)
         auto* holder = new Holder(m_strip);
         Reveal reveal(0.18, Reveal::Axis::c);
         reveal.column = 3;
-        auto* revealed = new RevealItem(m.motion, reveal, QRectF(0, 0, 88, 68), holder);
+        auto* revealed =
+            new RevealItem(m.motion, reveal, QRectF(0, 0, chipWidth, MoreChip::height), holder);
         const QPointer<GestureBridge> bridge = m.bridge;
         m_chip = new MoreChip(
-            more,
+            more, chipWidth,
             [bridge] {
                 if (bridge && bridge->onUnfurl)
                     bridge->onUnfurl();
             },
             revealed);
         m_chipSlot = holder;
-        const double top = std::max(0.0, (m_page.height() - rowTop - 68) / 2);
+        const double top = std::max(0.0, (m_page.height() - rowTop - MoreChip::height) / 2);
         holder->setPos(slotX(shown), top);
         if (m_built) {
             holder->setOpacity(0);

@@ -23,10 +23,10 @@ class Shelf;
 class ShelfItem;
 
 // The shelf page of the open notch: the pane's tab bar over the clipboard
-// pane, the dashed drop zone of an empty shelf, or one row of up to five
-// tiles (four and a "+N" chip when six or more files wait) beside "Clear
-// shelf". The row parts for a drag and swells under the pointer as the drop
-// effects say.
+// pane, the dashed drop zone of an empty shelf, or one row of up to four
+// tiles (four and a "+N" chip when five or more files wait) beside "Clear
+// shelf", all within the page. The row parts for a drag and swells under the
+// pointer as the drop effects say.
 class ShelfView : public QGraphicsObject
 {
     Q_OBJECT
@@ -39,6 +39,9 @@ public:
         std::function<void(QGraphicsObject* bar, bool hasFiles)> hasFiles;
         std::function<QGraphicsObject*(QGraphicsItem* parent, const QSizeF& size)> clip;
         std::function<bool()> clipboard; // the clipboard tab is chosen; never when empty
+        // A refusal's sentence on the bar, in the hint's place; an empty
+        // subject and line take it away.
+        std::function<void(QGraphicsObject* bar, const QString& subject, const QString& line)> note;
     };
 
     struct Models
@@ -49,7 +52,8 @@ public:
         GestureBridge* bridge = nullptr; // the chip unfurls through it
         NotchMotion* motion = nullptr;   // the staged reveals and the tall fade
         Pane pane;
-        WorkQueue* queue = nullptr; // the sweep's pauses; the main queue when none
+        WorkQueue* queue =
+            nullptr; // the sweep's pauses and the note's time; the main queue when none
     };
 
     ShelfView(const Models& models, const QSizeF& page, QGraphicsItem* parent = nullptr);
@@ -60,8 +64,12 @@ public:
     static constexpr double barHeight = 28;
     static constexpr double rowTop = barHeight + 4;
     static constexpr double stripWidth = 434;
+    // The chip fills what the whole tiles leave of the strip.
+    static constexpr double chipWidth = stripWidth - 4 * 98;
     // The content-clock delay of the tab bar, the pane and the first tile.
     static constexpr double reveal = 0.06;
+    // s a refusal's sentence stays on the bar, as long as its pill would show
+    static constexpr double noteSeconds = 6;
 
     enum class Content { clipboard, dropZone, row };
     // The clipboard only while no file drag is over the notch and nothing flies.
@@ -85,6 +93,7 @@ public:
     int tileCount() const;
     std::vector<ShelfItem*> tiles() const;
     MoreChip* chip() const { return m_chip; }
+    QGraphicsObject* clearButton() const;
     DropZone* zone() const { return m_zone; }
     QGraphicsObject* strip() const;
     // "Clear shelf": removes what is on the shelf now, one file every 0.03 s.
@@ -113,6 +122,7 @@ private:
     void refreshContent();
     bool clipboardTab() const;
     void refreshGlow();
+    void showNote(const QString& subject, const QString& line);
     void placeChip(int shown, int more);
     Slot* makeSlot(const QUrl& url, int index, bool fadeIn);
     void leave(std::unique_ptr<Slot> slot);
@@ -134,4 +144,5 @@ private:
     Glide m_glow;                               // the drop zone's, 0…1
     bool m_built = false;                       // tiles made after the first build fade in
     bool m_sweeping = false;
+    WorkItem m_noteEnd; // takes the bar's sentence away
 };

@@ -1,6 +1,6 @@
 // The rename window on a temporary folder: the name rules as the window
-// applies them, a taken destination, the 10 s undo offer on a queue and a
-// wall clock the test moves.
+// applies them, a taken destination, the window closing, the 10 s undo offer
+// on a queue and a wall clock the test moves.
 #include "fakes/FakeWorkQueue.h"
 #include "platform/FileOps.h"
 #include "shelf/RenameModel.h"
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <QWidget>
 
@@ -82,12 +83,26 @@ TEST_F(Rename, ATrimmedNameMovesTheFileAndTheShelfEntryInPlace)
     EXPECT_EQ(win.model().undo()->from, url("b.pdf"));
     EXPECT_EQ(win.model().note(), std::nullopt);
     EXPECT_EQ(win.model().name(), QStringLiteral("  Offer 2025.pdf\t")); // the field keeps it
-    EXPECT_TRUE(shown());
+    EXPECT_FALSE(shown());                                               // done, the window goes
+}
 
-    // the name now is the file's: Rename only closes the window
-    win.rename();
-    EXPECT_FALSE(shown());
-    EXPECT_TRUE(QFile::exists(path("Offer 2025.pdf")));
+TEST_F(Rename, EscapeClosesTheWindowAndRenamesNothing)
+{
+    win.show(url("b.pdf"), shelf.get());
+    ASSERT_TRUE(shown());
+    auto* sheet = win.window()->findChild<RenameSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    // from the field, halfway through typing, and from the window itself
+    for (QWidget* at : {static_cast<QWidget*>(sheet->field()), win.window()}) {
+        SCOPED_TRACE(at->metaObject()->className());
+        win.show(url("b.pdf"), shelf.get());
+        ASSERT_TRUE(shown());
+        QTest::keyClicks(sheet->field(), QStringLiteral(" new"));
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(shown());
+    }
+    EXPECT_EQ(read(QStringLiteral("b.pdf")), QByteArray("b.pdf"));
+    EXPECT_EQ(items()[1], url("b.pdf"));
 }
 
 TEST_F(Rename, RefusedNamesChangeNothing)
@@ -174,7 +189,7 @@ TEST_F(Rename, FromTenSecondsOnUndoDoesNothingAndTheButtonGoesAtTheCheck)
     auto* sheet = win.window()->findChild<RenameSheet*>();
     ASSERT_NE(sheet, nullptr);
     renameTo(QStringLiteral("x.pdf"));
-    EXPECT_TRUE(sheet->undoButton()->isVisible());
+    EXPECT_TRUE(sheet->undoButton()->isVisibleTo(sheet));
     queue.advance(10.0);
     win.undoRename();
     EXPECT_TRUE(QFile::exists(path("x.pdf")));
@@ -184,7 +199,7 @@ TEST_F(Rename, FromTenSecondsOnUndoDoesNothingAndTheButtonGoesAtTheCheck)
     EXPECT_TRUE(win.model().undo());
     queue.advance(0.02);
     EXPECT_FALSE(win.model().undo());
-    EXPECT_FALSE(sheet->undoButton()->isVisible());
+    EXPECT_FALSE(sheet->undoButton()->isVisibleTo(sheet));
 }
 
 TEST_F(Rename, ASecondRenameKeepsItsOwnOffer)

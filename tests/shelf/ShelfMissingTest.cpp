@@ -1,16 +1,20 @@
 // Shelf entries whose file is not there at start, as with a drive that is not
-// mounted yet: kept, shown dimmed, refused, and working again once found.
+// mounted yet, or goes while the shelf shows: kept, shown dimmed, refused
+// where the user looks, and working again once found.
 #include "../support/Until.h"
 #include "ProcessSpy.h"
 #include "ShelfPillCatch.h"
 #include "TestPrint.h"
 #include "base/Defaults.h"
+#include "cards/views/ShelfPane.h"
+#include "fakes/FakeWorkQueue.h"
 #include "pills/TovoPills.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfItem.h"
 #include "shelf/ShelfMenu.h"
 #include "shelf/ShelfOut.h"
 #include "shelf/ShelfView.h"
+#include "shelf/views/ShelfGrid.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,10 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QFile f(here.toLocalFile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("here");
-        f.close();
+        writeHere();
         // written by hand, not in the store's own layout: any rewrite shows
         const QByteArray text = "{ \"other\": 1,\n  \"shelf\": [ \"" + here.toLocalFile().toUtf8() +
                                 "\", \"" + gone.toLocalFile().toUtf8() + "\" ] }\n";
@@ -65,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        TovoPills::shared().notchOpen = [] { return false; };
         TovoPills::shared().onShow = nullptr;
         TovoPills::shared().clearForTest();
     }
@@ -98,6 +101,12 @@ protected:
         QFile f(gone.toLocalFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("report");
+    }
+    void writeHere()
+    {
+        QFile f(here.toLocalFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("here");
     }
     QAction* entry(QMenu& menu, const QString& title) const
     {
@@ -214,6 +223,85 @@ TEST_F(ShelfMissing, TheShownShelfLooksAgainAndRemovalAlwaysWorks)
     EXPECT_EQ(shelf->items(), std::vector<QUrl>{gone});
     EXPECT_TRUE(shelf->missing().isEmpty());
     EXPECT_EQ(settings->array(QStringLiteral("shelf")), QVariantList{gone.toLocalFile()});
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kFolderNews = 5000; // ms; the folder's news comes at once, this only bounds the wait
+
+TEST_F(ShelfMissing, AFileThatGoesWhileTheShelfShowsDimsWithoutAnotherLook)
+{
+    start();
+    mount();
+    ShelfView page({.shelf = shelf.get()}, QSizeF(464, 100));
+    ShelfGrid grid(shelf.get(), nullptr);
+    ASSERT_TRUE(shelf->missing().isEmpty());
+    ASSERT_EQ(page.tiles().size(), 2u);
+    ASSERT_EQ(grid.tiles().size(), 2u);
+    ShelfItem* tile = page.tiles()[0];
+    ShelfItem* inGrid = grid.tiles()[0];
+    const qint64 plain = inkOf(*tile);
+
+    ASSERT_TRUE(QFile::remove(here.toLocalFile()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->missing() && inGrid->missing(); }, kFolderNews));
+    EXPECT_LT(inkOf(*tile), plain);
+    EXPECT_EQ(shelf->missing(), QSet<QUrl>{here});
+
+    // put back: it brightens the same way
+    writeHere();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tile->missing(); }, kFolderNews));
+    EXPECT_EQ(inkOf(*tile), plain);
+
+    // the drive goes, folder and all
+    ASSERT_TRUE(QDir(dir.path() + QStringLiteral("/drive")).removeRecursively());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shelf->isMissing(gone); }, kFolderNews));
+    EXPECT_TRUE(page.tiles()[1]->missing());
+    EXPECT_FALSE(tile->missing());
+}
+
+TEST_F(ShelfMissing, InTheOpenNotchARefusalIsSaidOnThePageAtOnce)
+{
+    start();
+    FakeWorkQueue queue;
+    ShelfPane pane;
+    ShelfPaneBar* bar = nullptr;
+    const ShelfView::Pane parts{
+        .bar = [&](QGraphicsItem* parent, double width, bool hasFiles) -> QGraphicsObject* {
+            bar = new ShelfPaneBar(hasFiles, width, &pane, parent);
+            return bar;
+        },
+        .note =
+            [](QGraphicsObject* on, const QString& subject, const QString& line) {
+                qobject_cast<ShelfPaneBar*>(on)->setNote(subject, line);
+            },
+    };
+    ShelfView page({.shelf = shelf.get(), .pane = parts, .queue = &queue}, QSizeF(464, 100));
+    ASSERT_NE(bar, nullptr);
+    const auto open = [this] {
+        std::unique_ptr<QMenu> menu(ShelfMenu::build(gone, shelf.get(), false));
+        QAction* action = entry(*menu, QStringLiteral("Open"));
+        ASSERT_TRUE(action);
+        action->trigger();
+    };
+
+    TovoPills::shared().notchOpen = [] { return true; };
+    open();
+    EXPECT_EQ(bar->note(), kCannotBeFound.section(QStringLiteral(" / "), 0, 0) +
+                               QStringLiteral(" · The file cannot be found."));
+    EXPECT_FALSE(bar->hintShown());
+    // said where it was seen: no pill waits to say it again once the notch closes
+    EXPECT_TRUE(pills.isEmpty());
+    queue.advance(ShelfView::noteSeconds);
+    EXPECT_EQ(bar->note(), QString());
+    EXPECT_TRUE(bar->hintShown());
+
+    // with the notch closed, the pill says it
+    TovoPills::shared().notchOpen = [] { return false; };
+    open();
+    EXPECT_EQ(bar->note(), QString());
+    EXPECT_EQ(pills, QStringList{kCannotBeFound});
 }
 
 } // namespace

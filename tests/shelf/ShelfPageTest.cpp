@@ -150,9 +150,10 @@ struct RowCase
     std::optional<QString> chip;
 };
 
-TEST_F(ShelfPage, TheRowShowsFiveTilesOrFourAndTheRest)
+TEST_F(ShelfPage, TheRowShowsFourTilesAndTheRestBehindTheChip)
 {
-    const RowCase cases[] = {{"five", 5, 5, std::nullopt},
+    const RowCase cases[] = {{"four", 4, 4, std::nullopt},
+                             {"five", 5, 4, QStringLiteral("+1")},
                              {"six", 6, 4, QStringLiteral("+2")},
                              {"forty", 40, 4, QStringLiteral("+36")}};
     for (const RowCase& c : cases) {
@@ -165,10 +166,10 @@ TEST_F(ShelfPage, TheRowShowsFiveTilesOrFourAndTheRest)
         ASSERT_EQ(view->chip() != nullptr, c.chip.has_value());
         if (c.chip) {
             EXPECT_EQ(MoreChip::label(view->chip()->count()), *c.chip);
-            // the chip starts 392 pt in; the mask lets its first 50 pt show
-            const double x = view->chip()->mapToItem(view->strip(), QPointF()).x();
-            EXPECT_EQ(x, 392);
-            EXPECT_EQ(ShelfView::mask(68).right() - x, 50);
+            // the chip takes the strip's last 42 pt, whole, before "Clear shelf"
+            const QRectF chip =
+                view->chip()->mapRectToItem(view->strip(), view->chip()->boundingRect());
+            EXPECT_EQ(chip, QRectF(392, 0, 42, 68));
         }
         if (c.files <= 6)
             render(QString::fromLatin1(c.name) + QStringLiteral("-files"));
@@ -177,15 +178,16 @@ TEST_F(ShelfPage, TheRowShowsFiveTilesOrFourAndTheRest)
 
 TEST_F(ShelfPage, TheRowGrowsAndShrinksWithTheShelf)
 {
-    make(5);
+    make(4);
     ASSERT_EQ(view->chip(), nullptr);
     shelf->insert(file(99), 0);
+    shelf->insert(file(98), 5);
     EXPECT_EQ(view->tileCount(), 4);
     ASSERT_NE(view->chip(), nullptr);
     EXPECT_EQ(view->chip()->count(), 2);
     EXPECT_EQ(view->tiles().front()->url(), file(99));
     shelf->remove(file(99));
-    shelf->remove(file(0));
+    shelf->remove(file(98));
     EXPECT_EQ(view->chip(), nullptr);
     EXPECT_EQ(view->tileCount(), 4);
     while (!shelf->items().empty())

@@ -207,11 +207,11 @@ TEST(ViewRender, ShelfGrid)
             {Key::page, 1}});
     const QImage image = render(scene, QRectF(40, 0, 560, 340), QStringLiteral("shelf-grid"));
     const QPointF o(40, 0);
-    // five tiles in the first row, the last two under them
+    // five tiles 94 pt apart in the first row, the last two under them
     EXPECT_GT(brightIn(image, QRectF(88, 72, 88, 68), o, 120), 20);
-    EXPECT_GT(brightIn(image, QRectF(88 + 4 * 98, 72, 88, 68), o, 120), 20);
-    EXPECT_GT(brightIn(image, QRectF(88 + 98, 150, 88, 68), o, 120), 20);
-    EXPECT_EQ(brightIn(image, QRectF(88 + 2 * 98, 150, 88, 68), o, 120), 0);
+    EXPECT_GT(brightIn(image, QRectF(88 + 4 * 94, 72, 88, 68), o, 120), 20);
+    EXPECT_GT(brightIn(image, QRectF(88 + 94, 150, 88, 68), o, 120), 20);
+    EXPECT_EQ(brightIn(image, QRectF(88 + 2 * 94, 150, 88, 68), o, 120), 0);
     EXPECT_FALSE(n.state.shelfGridScrollable);
 }
 

@@ -1,6 +1,7 @@
 #include "cards/views/ShelfPane.h"
 
 #include "ui/Font.h"
+#include "ui/Inks.h"
 #include "ui/Porcelain.h"
 #include "ui/ViewKit.h"
 
@@ -9,6 +10,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,7 +87,23 @@ QRectF ShelfPaneBar::clipboardTab() const
 
 bool ShelfPaneBar::hintShown() const
 {
-    return m_hasFiles && m_pane && !m_pane->clipboard();
+    return note().isEmpty() && m_hasFiles && m_pane && !m_pane->clipboard();
+}
+
+void ShelfPaneBar::setNote(const QString& subject, const QString& line)
+{
+    if (subject == m_noteSubject && line == m_noteLine)
+        return;
+    m_noteSubject = subject;
+    m_noteLine = line;
+    update();
+}
+
+QString ShelfPaneBar::note() const
+{
+    if (m_noteSubject.isEmpty())
+        return m_noteLine;
+    return m_noteSubject + QStringLiteral(" · ") + m_noteLine;
 }
 
 void ShelfPaneBar::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -118,6 +136,19 @@ void ShelfPaneBar::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
         painter->setFont(Font::ui(11, Font::Weight::regular));
         painter->drawText(QRectF(0, 0, m_width, height), Qt::AlignRight | Qt::AlignVCenter,
                           QStringLiteral("Drag out to use"));
+    }
+    if (!note().isEmpty()) {
+        const QFont font = Font::ui(11, Font::Weight::medium);
+        const QFontMetricsF fm(font);
+        // the line whole; the file's name gives up what the tabs leave no room for
+        const QString tail =
+            m_noteSubject.isEmpty() ? m_noteLine : QStringLiteral(" · ") + m_noteLine;
+        const double room = m_width - clipboardTab().right() - 12 - fm.horizontalAdvance(tail);
+        const QString text =
+            fm.elidedText(m_noteSubject, Qt::ElideMiddle, std::max(room, 0.0)) + tail;
+        painter->setPen(TovoInk::ripe());
+        painter->setFont(font);
+        painter->drawText(QRectF(0, 0, m_width, height), Qt::AlignRight | Qt::AlignVCenter, text);
     }
     painter->restore();
 }

@@ -24,7 +24,8 @@ private:
 };
 
 // The shelf pane's 28 pt bar: the tabs "Files" and "Clipboard", and on the
-// Files tab with files on the shelf the hint "Drag out to use".
+// Files tab with files on the shelf the hint "Drag out to use", or for a
+// while the sentence of a refused action in its place.
 class ShelfPaneBar : public QGraphicsObject
 {
     Q_OBJECT
@@ -35,6 +36,11 @@ public:
     QRectF boundingRect() const override { return {0, 0, m_width, height}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     void setHasFiles(bool hasFiles);
+    // "<subject> · <line>" at the right end, the subject shortened to fit;
+    // an empty subject and line bring the hint back.
+    void setNote(const QString& subject, const QString& line);
+    // The sentence as set, whole; empty when none shows.
+    QString note() const;
     QRectF filesTab() const;
     QRectF clipboardTab() const;
     bool hintShown() const;
@@ -48,5 +54,7 @@ protected:
 private:
     bool m_hasFiles;
     double m_width;
+    QString m_noteSubject;
+    QString m_noteLine;
     QPointer<ShelfPane> m_pane;
 };

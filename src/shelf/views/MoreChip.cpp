@@ -11,10 +11,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-MoreChip::MoreChip(int count, std::function<void()> action, QGraphicsItem* parent)
+#include <algorithm>
+
+MoreChip::MoreChip(int count, double width, std::function<void()> action, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_count(count)
     , m_previous(count)
+    , m_width(width)
     , m_action(std::move(action))
     , m_press(this)
     , m_roll(this, 1, [this] { update(); })
@@ -26,6 +29,17 @@ MoreChip::MoreChip(int count, std::function<void()> action, QGraphicsItem* paren
 QString MoreChip::label(int count)
 {
     return QStringLiteral("+") + QLocale::c().toString(count);
+}
+
+QFont MoreChip::labelFont(int count, double width)
+{
+    constexpr double size = 20;
+    constexpr double pad = 3; // each side
+    const QFont font = Font::ui(size, Font::Weight::semibold);
+    const double w = QFontMetricsF(font).horizontalAdvance(label(count));
+    if (w <= width - 2 * pad)
+        return font;
+    return Font::ui(size * (width - 2 * pad) / w, Font::Weight::semibold);
 }
 
 void MoreChip::setCount(int count)
@@ -49,7 +63,8 @@ void MoreChip::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     plate.addRoundedRect(box, 10, 10);
     painter->fillPath(plate, fill);
 
-    const QFont digits = Font::ui(20, Font::Weight::semibold);
+    // the roll keeps one size for both counts, the one the wider needs
+    const QFont digits = labelFont(std::max(m_count, m_previous), box.width());
     const QFontMetricsF fm(digits);
     const double chevron = 12;
     const double top = (box.height() - fm.height() - 4 - chevron) / 2;

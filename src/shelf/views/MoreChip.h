@@ -3,19 +3,23 @@
 #include "shelf/views/Glide.h"
 #include "ui/Control.h"
 
+#include <QFont>
 #include <QGraphicsObject>
 
 #include <functional>
 
 // The last place of the shelf row when more files are on the shelf than it
-// shows: "+N" over a chevron, 88 × 68 pt; a click unfurls the tall grid.
+// shows: "+N" over a chevron, 68 pt high and as wide as the room the row
+// leaves it; a click unfurls the tall grid.
 class MoreChip : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    MoreChip(int count, std::function<void()> action, QGraphicsItem* parent = nullptr);
+    MoreChip(int count, double width, std::function<void()> action,
+             QGraphicsItem* parent = nullptr);
 
-    QRectF boundingRect() const override { return {0, 0, 88, 68}; }
+    static constexpr double height = 68;
+    QRectF boundingRect() const override { return {0, 0, m_width, height}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
     int count() const { return m_count; }
@@ -23,6 +27,8 @@ public:
     void setCount(int count);
     // "+N" as the chip writes it.
     static QString label(int count);
+    // The digits' font: 20 pt, smaller when "+N" would not fit `width`.
+    static QFont labelFont(int count, double width);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -31,6 +37,7 @@ protected:
 private:
     int m_count;
     int m_previous;
+    double m_width;
     std::function<void()> m_action;
     PressStyle m_press;
     Glide m_roll; // 1 once the new count stands where the old one stood

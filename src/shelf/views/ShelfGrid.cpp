@@ -13,11 +13,15 @@ namespace {
 
 constexpr int kColumns = 5;
 constexpr double kColumn = 88;
-constexpr double kGap = 10;
 constexpr double kRow = 68;
+constexpr double kGap = 10; // between rows
 constexpr double kBottom = 12;
 constexpr double kWidth = 464;
+// five columns fill the viewport, so the grid keeps the page's margins on both sides
+constexpr double kColumnGap = (kWidth - kColumns * kColumn) / (kColumns - 1);
 constexpr double kCanvasH = 328;
+// a hovered tile grows a little past its column; the clip lets it, inside the margins
+constexpr double kSwell = 8;
 
 int rows(int count)
 {
@@ -79,10 +83,15 @@ double ShelfGrid::containerHeight() const
     return kCanvasH - viewportTop(n);
 }
 
-QRectF ShelfGrid::boundingRect() const
+QRectF ShelfGrid::viewport() const
 {
     const double n = m_state ? m_state->notchSize().height() : 32;
     return {(520 - kWidth) / 2, viewportTop(n), kWidth, containerHeight()};
+}
+
+QRectF ShelfGrid::boundingRect() const
+{
+    return viewport().adjusted(-kSwell, 0, kSwell, 0);
 }
 
 void ShelfGrid::rebuild()
@@ -101,12 +110,12 @@ void ShelfGrid::rebuild()
 
 void ShelfGrid::layoutTiles()
 {
-    const QRectF vp = boundingRect();
+    const QRectF vp = viewport();
     const double n = m_state ? m_state->notchSize().height() : 32;
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         const int r = int(i) / kColumns;
         const int c = int(i) % kColumns;
-        m_tiles[i]->setPos(vp.left() + c * (kColumn + kGap),
+        m_tiles[i]->setPos(vp.left() + c * (kColumn + kColumnGap),
                            vp.top() + topInset(n) + r * (kRow + kGap) - m_offset);
     }
 }

@@ -10,7 +10,8 @@ class Shelf;
 class ShelfItem;
 
 // The shelf page of the tall detent: the shelf's files in five columns that
-// scroll vertically. It tells the notch state where its scroll stands.
+// fill the page's width and scroll vertically. It tells the notch state
+// where its scroll stands.
 class ShelfGrid : public QGraphicsObject
 {
     Q_OBJECT
@@ -34,7 +35,11 @@ public:
     // Before any scrolling: from the item count alone.
     static Edge estimate(int count, double notchH);
 
+    // The scrolling area, 464 pt wide under the tab row; the grid clips to
+    // it, a little wider, so that a hovered tile in the last column swells whole.
+    QRectF viewport() const;
     QRectF boundingRect() const override;
+    const std::vector<ShelfItem*>& tiles() const { return m_tiles; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
     void scrollTo(double offsetY);
     double offset() const { return m_offset; }

@@ -225,6 +225,11 @@ ExpandedView::ExpandedView(const Models& models, QGraphicsItem* parent)
             return clipPane(parent, size);
         },
         .clipboard = [] { return ShelfPane::shared().clipboard(); },
+        .note =
+            [](QGraphicsObject* bar, const QString& subject, const QString& line) {
+                if (auto* b = qobject_cast<ShelfPaneBar*>(bar))
+                    b->setNote(subject, line);
+            },
     };
     auto* shelfView = new ShelfView({.shelf = models.shelf,
                                      .fx = models.dropFX,
