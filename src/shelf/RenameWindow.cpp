@@ -153,8 +153,6 @@ void RenameWindow::rename()
     m_model.setNote(std::nullopt);
     std::erase_if(m_checks, [](const WorkItem& item) { return !item.pending(); });
     m_checks.push_back(m_queue.after(recheck, this, [this] { expire(); }));
-    // done: the window goes, as a file manager's rename ends
-    closeWindow();
 }
 
 void RenameWindow::expire()

@@ -16,8 +16,8 @@ class Shelf;
 
 // Gives one shelf file a new name in its own folder, with a 10 s offer to
 // undo it. One model and one tool window for the application's life: made
-// on the first show, brought forward on every show, closed by a rename and
-// by Escape. Moves never replace another file.
+// on the first show, brought forward on every show, closed by Escape. Moves
+// never replace another file.
 class RenameWindow : public QObject
 {
     Q_OBJECT
@@ -33,8 +33,7 @@ public:
 
     // Loads `url` into a fresh model (ending any undo offer) and brings the window forward.
     void show(const QUrl& url, Shelf* shelf);
-    // Renames the file to the field's name and closes the window, or says in
-    // the note why not.
+    // Renames the file to the field's name, or says in the note why not.
     void rename();
     // Moves the file back while the offer lasts.
     void undoRename();

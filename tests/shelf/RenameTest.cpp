@@ -83,7 +83,12 @@ TEST_F(Rename, ATrimmedNameMovesTheFileAndTheShelfEntryInPlace)
     EXPECT_EQ(win.model().undo()->from, url("b.pdf"));
     EXPECT_EQ(win.model().note(), std::nullopt);
     EXPECT_EQ(win.model().name(), QStringLiteral("  Offer 2025.pdf\t")); // the field keeps it
-    EXPECT_FALSE(shown());                                               // done, the window goes
+    EXPECT_TRUE(shown());                                                // the undo offer shows
+
+    // the name now is the file's: Rename only closes the window
+    win.rename();
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(QFile::exists(path("Offer 2025.pdf")));
 }
 
 TEST_F(Rename, EscapeClosesTheWindowAndRenamesNothing)
