@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The advice banner's surface: the orange at 0.12 with a 1 pt edge at 0.4.
@@ -51,6 +54,46 @@ QLabel* trailing(const QString& text, QWidget* parent = nullptr)
 {
     return SettingsInk::label(text, 13, parent, true);
 }
+
+// A trailing text on one line, shortened in its middle to the width its row
+// leaves it, so that a long folder keeps its start and its end in any window.
+class MiddleLine final : public QLabel
+{
+public:
+    MiddleLine(const QString& text, const QString& tip)
+        : m_text(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(SettingsInk::font(13));
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, SettingsInk::secondary(this));
+        setPalette(pal);
+        setToolTip(tip);
+        setText(text);
+    }
+
+    // all of it when the row has the room
+    QSize sizeHint() const override
+    {
+        return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))),
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {std::min(sizeHint().width(), kLeast), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width()));
+    }
+
+private:
+    static constexpr int kLeast = 120; // px, enough for a start and an end
+    QString m_text;
+};
 
 QString orDash(const QString& text)
 {
@@ -152,7 +195,9 @@ QWidget* AboutPage::banner(const QString& title, const QString& line, const QStr
     row->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(SettingsInk::label(title, 13.5, nullptr, false, true));
+    QLabel* titleLabel = SettingsInk::label(title, 13.5, nullptr, false, true);
+    titleLabel->setWordWrap(true);
+    texts->addWidget(titleLabel);
     QLabel* lineLabel = SettingsInk::label(line, 12, nullptr, true);
     lineLabel->setWordWrap(true);
     texts->addWidget(lineLabel);
@@ -189,10 +234,8 @@ QWidget* AboutPage::thisCopyCard()
     card->add(new SDivider);
     // one line, a long folder shortened in its middle
     const QString folder = InstallRules::folder(InstallCopy::runningPath());
-    QLabel* from = trailing(folder);
-    from->setText(from->fontMetrics().elidedText(folder, Qt::ElideMiddle, 380));
-    from->setToolTip(InstallCopy::runningPath());
-    card->add(new SRow(QStringLiteral("Running from"), std::nullopt, from));
+    card->add(new SRow(QStringLiteral("Running from"), std::nullopt,
+                       new MiddleLine(folder, InstallCopy::runningPath())));
     card->add(new SDivider);
     const SigningFacts facts = SigningFacts::current();
     // a file of the copy that bundle.json does not vouch for is named
@@ -204,10 +247,7 @@ QWidget* AboutPage::thisCopyCard()
     else if (!facts.unmatched.isEmpty())
         signer = QStringLiteral("Not signed (%1 do not match)")
                      .arg(facts.unmatched.join(QStringLiteral(", ")));
-    QLabel* signedBy = trailing(signer);
-    signedBy->setText(signedBy->fontMetrics().elidedText(signer, Qt::ElideMiddle, 380));
-    signedBy->setToolTip(signer);
-    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt, signedBy));
+    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt, new MiddleLine(signer, signer)));
     card->add(new SDivider);
     const QString entitlements =
         facts.entitlements == SigningFacts::expected()

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
+#include <QLayout>
 #include <QList>
 #include <QScrollArea>
 #include <QString>
@@ -163,6 +164,35 @@ public:
 
 private:
     QButtonGroup* m_group;
+};
+
+// Items side by side at their preferred sizes, going on to a new line when
+// the width runs out, so that a row of chips never makes a page wider than
+// its window. Lines are `spacing` apart, as the items on a line.
+class SFlow final : public QLayout
+{
+public:
+    explicit SFlow(int spacing, QWidget* parent = nullptr);
+    ~SFlow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The widest item: narrower than that, an item would be cut.
+    QSize minimumSize() const override;
+    // Every item on one line.
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Lays the items out in `rect` (or only measures); the height they take.
+    int place(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> m_items;
 };
 
 // What a page shows around its own content: the header's icon, title and
