@@ -267,11 +267,17 @@ QWidget* AboutPage::updatesCard()
                                QStringLiteral(" once a day — a plain request: no identifier, no "
                                               "cookie. An update is installed only after its "
                                               "signature is checked."));
+    // read once for both rows, so that they tell the same story: a check
+    // that failed before any good one is no "Not checked yet"
+    enum class Checked { never, failed, good };
+    const Checked checked = m_updater.checkedAt() ? Checked::good
+                            : m_updater.problem() ? Checked::failed
+                                                  : Checked::never;
     QString published = QStringLiteral("—");
     if (m_updater.published())
         published = m_updater.published()->version + QStringLiteral(" (") +
                     QString::number(m_updater.published()->build) + u')';
-    else if (!m_updater.checkedAt())
+    else if (checked == Checked::never)
         published = QStringLiteral("Not checked yet");
     card->add(new SRow(QStringLiteral("On ") + host, m_updater.problem(), trailing(published)));
     card->add(new SDivider);
@@ -292,9 +298,19 @@ QWidget* AboutPage::updatesCard()
         auto* button = new QPushButton(QStringLiteral("Check now"));
         button->setEnabled(!m_updater.busy());
         connect(button, &QPushButton::clicked, &m_updater, &Updater::check);
-        card->add(new SRow(m_updater.checkedAt() ? QStringLiteral("Ombry is up to date")
-                                                 : QStringLiteral("Not checked yet"),
-                           std::nullopt, button));
+        QString title;
+        switch (checked) {
+        case Checked::never:
+            title = QStringLiteral("Not checked yet");
+            break;
+        case Checked::failed:
+            title = QStringLiteral("Couldn't check");
+            break;
+        case Checked::good:
+            title = QStringLiteral("Ombry is up to date");
+            break;
+        }
+        card->add(new SRow(title, std::nullopt, button));
     }
     const Updater::Phase& phase = m_updater.phase();
     switch (phase.kind) {
