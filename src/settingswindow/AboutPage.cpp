@@ -22,9 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 // The advice banner's surface: the orange at 0.12 with a 1 pt edge at 0.4.
@@ -54,46 +51,6 @@ QLabel* trailing(const QString& text, QWidget* parent = nullptr)
 {
     return SettingsInk::label(text, 13, parent, true);
 }
-
-// A trailing text on one line, shortened in its middle to the width its row
-// leaves it, so that a long folder keeps its start and its end in any window.
-class MiddleLine final : public QLabel
-{
-public:
-    MiddleLine(const QString& text, const QString& tip)
-        : m_text(text)
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(SettingsInk::font(13));
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, SettingsInk::secondary(this));
-        setPalette(pal);
-        setToolTip(tip);
-        setText(text);
-    }
-
-    // all of it when the row has the room
-    QSize sizeHint() const override
-    {
-        return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))),
-                QLabel::sizeHint().height()};
-    }
-    QSize minimumSizeHint() const override
-    {
-        return {std::min(sizeHint().width(), kLeast), QLabel::minimumSizeHint().height()};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width()));
-    }
-
-private:
-    static constexpr int kLeast = 120; // px, enough for a start and an end
-    QString m_text;
-};
 
 QString orDash(const QString& text)
 {
@@ -235,7 +192,7 @@ QWidget* AboutPage::thisCopyCard()
     // one line, a long folder shortened in its middle
     const QString folder = InstallRules::folder(InstallCopy::runningPath());
     card->add(new SRow(QStringLiteral("Running from"), std::nullopt,
-                       new MiddleLine(folder, InstallCopy::runningPath())));
+                       new SMiddleLine(folder, InstallCopy::runningPath())));
     card->add(new SDivider);
     const SigningFacts facts = SigningFacts::current();
     // a file of the copy that bundle.json does not vouch for is named
@@ -247,7 +204,7 @@ QWidget* AboutPage::thisCopyCard()
     else if (!facts.unmatched.isEmpty())
         signer = QStringLiteral("Not signed (%1 do not match)")
                      .arg(facts.unmatched.join(QStringLiteral(", ")));
-    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt, new MiddleLine(signer, signer)));
+    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt, new SMiddleLine(signer, signer)));
     card->add(new SDivider);
     const QString entitlements =
         facts.entitlements == SigningFacts::expected()

@@ -267,6 +267,36 @@ void SSurface::paintEvent(QPaintEvent*)
     SettingsInk::surface(p, this, m_radius, palette().color(QPalette::Base));
 }
 
+SMiddleLine::SMiddleLine(const QString& text, const QString& tip, QWidget* parent)
+    : QLabel(parent)
+    , m_text(text)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(SettingsInk::font(13));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, SettingsInk::secondary(this));
+    setPalette(pal);
+    setToolTip(tip);
+    setText(text);
+}
+
+QSize SMiddleLine::sizeHint() const
+{
+    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))),
+            QLabel::sizeHint().height()};
+}
+
+QSize SMiddleLine::minimumSizeHint() const
+{
+    return {std::min(sizeHint().width(), kLeast), QLabel::minimumSizeHint().height()};
+}
+
+void SMiddleLine::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width()));
+}
+
 STile::STile(const QString& symbol, const QColor& color, int size, QWidget* parent)
     : QWidget(parent)
     , m_symbol(symbol)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
 #include <QList>
 #include <QScrollArea>
@@ -17,7 +18,6 @@
 class QButtonGroup;
 class QPainter;
 class QPainterPath;
-class QLabel;
 class QVBoxLayout;
 
 // The six views every settings page is drawn from, so all pages share one
@@ -98,6 +98,27 @@ protected:
 
 private:
     double m_radius;
+};
+
+// A secondary text on one line, shortened in its middle to the width its row
+// leaves it, so that a long folder keeps its start and its end in any window;
+// `tip` shows in its tooltip.
+class SMiddleLine : public QLabel
+{
+    Q_OBJECT
+public:
+    SMiddleLine(const QString& text, const QString& tip, QWidget* parent = nullptr);
+
+    // All of the text, when the row has the room.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static constexpr int kLeast = 120; // px, enough for a start and an end
+    QString m_text;
 };
 
 // The notch's icon tile as a widget: the symbol in white on a rounded tile

@@ -12,6 +12,7 @@
 #include "support/Fits.h"
 #include "support/Render.h"
 #include "support/Until.h"
+#include "ui/SettingsKit.h"
 
 #include <QListWidget>
 
@@ -85,5 +86,26 @@ INSTANTIATE_TEST_SUITE_P(SettingsWindow, PagesFit,
                              return toRaw(std::get<0>(info.param)).toStdString() + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+// A folder longer than a row has room for keeps its start and its end.
+TEST(SettingsKit, ALongFolderShortensInItsMiddleToItsRow)
+{
+    const QString folder = QStringLiteral(
+        "/home/someone/projects/a-checkout-with-a-rather-long-name/build/RelWithDebInfo/bin");
+    SCard card(QStringLiteral("This copy"));
+    card.add(
+        new SRow(QStringLiteral("Running from"), std::nullopt, new SMiddleLine(folder, folder)));
+    card.setAttribute(Qt::WA_DontShowOnScreen);
+    card.resize(420, 80);
+    card.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card.width(), 420) << "the row made its card wider";
+    const QStringList faults = unfit(card);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    const QString shown = card.findChild<SMiddleLine*>()->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/")) &&
+                shown.endsWith(QStringLiteral("/bin")) && shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+}
 
 } // namespace
