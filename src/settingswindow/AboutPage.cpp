@@ -152,7 +152,9 @@ QWidget* AboutPage::banner(const QString& title, const QString& line, const QStr
     row->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(SettingsInk::label(title, 13.5, nullptr, false, true));
+    QLabel* titleLabel = SettingsInk::label(title, 13.5, nullptr, false, true);
+    titleLabel->setWordWrap(true);
+    texts->addWidget(titleLabel);
     QLabel* lineLabel = SettingsInk::label(line, 12, nullptr, true);
     lineLabel->setWordWrap(true);
     texts->addWidget(lineLabel);
@@ -189,10 +191,8 @@ QWidget* AboutPage::thisCopyCard()
     card->add(new SDivider);
     // one line, a long folder shortened in its middle
     const QString folder = InstallRules::folder(InstallCopy::runningPath());
-    QLabel* from = trailing(folder);
-    from->setText(from->fontMetrics().elidedText(folder, Qt::ElideMiddle, 380));
-    from->setToolTip(InstallCopy::runningPath());
-    card->add(new SRow(QStringLiteral("Running from"), std::nullopt, from));
+    card->add(new SRow(QStringLiteral("Running from"), std::nullopt,
+                       new SMiddleLine(folder, InstallCopy::runningPath())));
     card->add(new SDivider);
     const SigningFacts facts = SigningFacts::current();
     // a file of the copy that bundle.json does not vouch for is named
@@ -204,10 +204,7 @@ QWidget* AboutPage::thisCopyCard()
     else if (!facts.unmatched.isEmpty())
         signer = QStringLiteral("Not signed (%1 do not match)")
                      .arg(facts.unmatched.join(QStringLiteral(", ")));
-    QLabel* signedBy = trailing(signer);
-    signedBy->setText(signedBy->fontMetrics().elidedText(signer, Qt::ElideMiddle, 380));
-    signedBy->setToolTip(signer);
-    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt, signedBy));
+    card->add(new SRow(QStringLiteral("Signed by"), std::nullopt, new SMiddleLine(signer, signer)));
     card->add(new SDivider);
     const QString entitlements =
         facts.entitlements == SigningFacts::expected()
@@ -227,11 +224,17 @@ QWidget* AboutPage::updatesCard()
                                QStringLiteral(" once a day — a plain request: no identifier, no "
                                               "cookie. An update is installed only after its "
                                               "signature is checked."));
+    // read once for both rows, so that they tell the same story: a check
+    // that failed before any good one is no "Not checked yet"
+    enum class Checked { never, failed, good };
+    const Checked checked = m_updater.checkedAt() ? Checked::good
+                            : m_updater.problem() ? Checked::failed
+                                                  : Checked::never;
     QString published = QStringLiteral("—");
     if (m_updater.published())
         published = m_updater.published()->version + QStringLiteral(" (") +
                     QString::number(m_updater.published()->build) + u')';
-    else if (!m_updater.checkedAt())
+    else if (checked == Checked::never)
         published = QStringLiteral("Not checked yet");
     card->add(new SRow(QStringLiteral("On ") + host, m_updater.problem(), trailing(published)));
     card->add(new SDivider);
@@ -252,9 +255,19 @@ QWidget* AboutPage::updatesCard()
         auto* button = new QPushButton(QStringLiteral("Check now"));
         button->setEnabled(!m_updater.busy());
         connect(button, &QPushButton::clicked, &m_updater, &Updater::check);
-        card->add(new SRow(m_updater.checkedAt() ? QStringLiteral("Ombry is up to date")
-                                                 : QStringLiteral("Not checked yet"),
-                           std::nullopt, button));
+        QString title;
+        switch (checked) {
+        case Checked::never:
+            title = QStringLiteral("Not checked yet");
+            break;
+        case Checked::failed:
+            title = QStringLiteral("Couldn't check");
+            break;
+        case Checked::good:
+            title = QStringLiteral("Ombry is up to date");
+            break;
+        }
+        card->add(new SRow(title, std::nullopt, button));
     }
     const Updater::Phase& phase = m_updater.phase();
     switch (phase.kind) {

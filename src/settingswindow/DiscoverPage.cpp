@@ -241,9 +241,7 @@ QWidget* DiscoverPage::headlineBlock()
 QWidget* DiscoverPage::chips()
 {
     auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto* line = new SFlow(6, row);
     auto* group = new QButtonGroup(row);
     group->setExclusive(true);
     for (const DiscoverRules::Moment m : DiscoverRules::allMoments) {
@@ -254,7 +252,6 @@ QWidget* DiscoverPage::chips()
         m_chips.push_back(chip);
         connect(chip, &QAbstractButton::clicked, this, [this, m] { setMoment(m); });
     }
-    line->addStretch(1);
     return row;
 }
 

@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,15 +65,12 @@ NeedsRow::NeedsRow(SettingsPage page, PermissionProbe& probe, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
     , m_probe(&probe)
-    , m_chips(new QHBoxLayout)
+    , m_chips(new SFlow(8))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
     stack->addWidget(SettingsInk::caption(QStringLiteral("It needs"), this));
-    m_chips->setContentsMargins(0, 0, 0, 0);
-    m_chips->setSpacing(8);
-    m_chips->addStretch(1);
     stack->addLayout(m_chips);
     QLabel* note = SettingsInk::label(
         QStringLiteral("Linux shows no prompt: each chip says what this computer allows now, and "
@@ -119,12 +115,12 @@ void NeedsRow::take()
     if (rows == m_rows)
         return;
     m_rows = rows;
-    while (m_chips->count() > 1) {
+    while (m_chips->count() > 0) {
         QLayoutItem* item = m_chips->takeAt(0);
         item->widget()->hide();
         item->widget()->deleteLater();
         delete item;
     }
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_chips->insertWidget(i, new Chip(m_rows.at(i), this));
+    for (const PermissionRow& row : m_rows)
+        m_chips->addWidget(new Chip(row, this));
 }

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class PermissionProbe;
-class QHBoxLayout;
+class SFlow;
 
 // "IT NEEDS": one chip per permission the page needs, in the page's order,
 // saying what this computer allows now. The chips come with the first answer
@@ -34,5 +34,5 @@ private:
     SettingsPage m_page;
     QPointer<PermissionProbe> m_probe;
     QList<PermissionRow> m_rows;
-    QHBoxLayout* m_chips;
+    SFlow* m_chips; // wraps onto more lines in a narrow window
 };

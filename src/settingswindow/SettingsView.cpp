@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 enum Role { kindRole = Qt::UserRole + 1, pageRole };
@@ -35,15 +37,24 @@ public:
         , m_badge(std::move(badge))
     {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    // As wide as the row's words need, which the sidebar is made wide
+    // enough for; the list still draws every row across its whole width.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
+        const QString text = index.data(Qt::DisplayRole).toString();
         switch (kind(index)) {
         case Kind::profile:
-            return {option.rect.width(), 38 + 12};
+            return {kInset + 38 + 10 + textWidth(SettingsInk::font(14, true), text) + kInset,
+                    38 + 12};
         case Kind::header:
-            return {option.rect.width(), 26};
-        case Kind::page:
-            return {option.rect.width(), 22 + 2 + 6};
+            return {kInset + 4 + textWidth(SettingsInk::font(11, true), text) + kInset, 26};
+        case Kind::page: {
+            const auto page = SettingsPage(index.data(pageRole).toInt());
+            int width = kInset + kTitleX + textWidth(SettingsInk::font(13), text) + 6 + kInset;
+            if (const std::optional<QString> badge = badgeOf(page))
+                width += 4 + badgeWidth(*badge);
+            return {width, 22 + 2 + 6};
+        }
         }
         return {};
     }
@@ -53,7 +64,7 @@ public:
     {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRect r = option.rect.adjusted(8, 0, -8, 0);
+        const QRect r = option.rect.adjusted(kInset, 0, -kInset, 0);
         const QPalette& pal = option.palette;
         switch (kind(index)) {
         case Kind::profile:
@@ -77,7 +88,21 @@ public:
     }
 
 private:
+    static constexpr int kInset = 8;           // the row's margin on either side
+    static constexpr int kTitleX = 6 + 22 + 9; // the tile, then the title
+
     static Kind kind(const QModelIndex& index) { return Kind(index.data(kindRole).toInt()); }
+    // Whole pixels, rounded up: a title given its rounded width is elided.
+    static int textWidth(const QFont& font, const QString& text)
+    {
+        return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    }
+    static QFont badgeFont() { return SettingsInk::font(10.5, true); }
+    static int badgeWidth(const QString& text) { return textWidth(badgeFont(), text) + 14; }
+    std::optional<QString> badgeOf(SettingsPage page) const
+    {
+        return page == SettingsPage::about && m_badge ? m_badge() : std::nullopt;
+    }
 
     void paintPage(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index,
                    const QRect& r) const
@@ -93,22 +118,21 @@ private:
         const int tileY = r.top() + (r.height() - 22) / 2;
         IconTile::draw(p, QPointF(r.left() + 6, tileY), SettingsPages::symbol(page),
                        SettingsPages::color(page), 22);
-        int right = r.right() - 6;
-        if (page == SettingsPage::about && m_badge)
-            if (const std::optional<QString> text = m_badge()) {
-                const QFont font = SettingsInk::font(10.5, true);
-                const int w = QFontMetrics(font).horizontalAdvance(*text) + 14;
-                const int h = QFontMetrics(font).height() + 2;
-                const QRectF pill(right - w, r.top() + (r.height() - h) / 2.0, w, h);
-                QPainterPath capsule;
-                capsule.addRoundedRect(pill, h / 2.0, h / 2.0);
-                p->fillPath(capsule, IOS::orange());
-                p->setFont(font);
-                p->setPen(Qt::white);
-                p->drawText(pill, Qt::AlignCenter, *text);
-                right = int(pill.left()) - 4;
-            }
-        const int textX = r.left() + 6 + 22 + 9;
+        int right = r.left() + r.width() - 6; // QRect::right() is one short
+        if (const std::optional<QString> text = badgeOf(page)) {
+            const QFont font = badgeFont();
+            const int w = badgeWidth(*text);
+            const int h = QFontMetrics(font).height() + 2;
+            const QRectF pill(right - w, r.top() + (r.height() - h) / 2.0, w, h);
+            QPainterPath capsule;
+            capsule.addRoundedRect(pill, h / 2.0, h / 2.0);
+            p->fillPath(capsule, IOS::orange());
+            p->setFont(font);
+            p->setPen(Qt::white);
+            p->drawText(pill, Qt::AlignCenter, *text);
+            right = int(pill.left()) - 4;
+        }
+        const int textX = r.left() + kTitleX;
         p->setFont(SettingsInk::font(13));
         p->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
         p->drawText(QRect(textX, r.top(), std::max(0, right - textX), r.height()),
@@ -140,10 +164,11 @@ SettingsView::SettingsView(Badge badge, QWidget* parent)
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({kSidebarIdeal, 940 - kSidebarIdeal});
 
     connect(&SettingsNav::shared(), &SettingsNav::pageChanged, this, &SettingsView::follow);
     fillList();
+    const int side = std::max(kSidebarIdeal, m_splitter->widget(0)->minimumWidth());
+    m_splitter->setSizes({side, 940 - side});
     follow();
 }
 
@@ -165,6 +190,8 @@ QWidget* SettingsView::makeSidebar()
     m_list->setItemDelegate(new RowDelegate(m_badge, m_list));
     m_list->setUniformItemSizes(false);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // the sidebar is as wide as its widest row instead
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // the sidebar's own background, behind the rows
     m_list->viewport()->setBackgroundRole(QPalette::Window);
     m_list->setBackgroundRole(QPalette::Window);
@@ -219,7 +246,24 @@ void SettingsView::setQuery(const QString& query)
 
 void SettingsView::badgeChanged()
 {
+    fitSidebar();
     m_list->viewport()->update();
+}
+
+void SettingsView::fitSidebar()
+{
+    int widest = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        widest = std::max(
+            widest, m_list->itemDelegate()
+                        ->sizeHint(QStyleOptionViewItem(), m_list->indexFromItem(m_list->item(i)))
+                        .width());
+    // room for the scroll bar that a low window shows
+    const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    QWidget* side = m_list->parentWidget();
+    const QMargins margins = side->layout()->contentsMargins();
+    const int width = margins.left() + 2 * m_list->frameWidth() + widest + bar + margins.right();
+    side->setMinimumWidth(std::clamp(width, kSidebarMin, kSidebarMax));
 }
 
 std::vector<SettingsPage> SettingsView::listed() const
@@ -251,6 +295,7 @@ void SettingsView::fillList()
         for (const SettingsPage page : section.pages)
             add(Kind::page, SettingsPages::title(page))->setData(pageRole, int(page));
     }
+    fitSidebar();
     selectCurrent();
 }
 

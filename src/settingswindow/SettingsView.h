@@ -51,6 +51,8 @@ public:
 private:
     QWidget* makeSidebar();
     void fillList();
+    // Makes the sidebar at least as wide as its widest row.
+    void fitSidebar();
     void follow();
     void selectCurrent();
 

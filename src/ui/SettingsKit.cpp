@@ -267,6 +267,36 @@ void SSurface::paintEvent(QPaintEvent*)
     SettingsInk::surface(p, this, m_radius, palette().color(QPalette::Base));
 }
 
+SMiddleLine::SMiddleLine(const QString& text, const QString& tip, QWidget* parent)
+    : QLabel(parent)
+    , m_text(text)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(SettingsInk::font(13));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, SettingsInk::secondary(this));
+    setPalette(pal);
+    setToolTip(tip);
+    setText(text);
+}
+
+QSize SMiddleLine::sizeHint() const
+{
+    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))),
+            QLabel::sizeHint().height()};
+}
+
+QSize SMiddleLine::minimumSizeHint() const
+{
+    return {std::min(sizeHint().width(), kLeast), QLabel::minimumSizeHint().height()};
+}
+
+void SMiddleLine::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, contentsRect().width()));
+}
+
 STile::STile(const QString& symbol, const QColor& color, int size, QWidget* parent)
     : QWidget(parent)
     , m_symbol(symbol)
@@ -354,6 +384,90 @@ void SSegments::setCurrent(int index)
         button->setChecked(true);
 }
 
+SFlow::SFlow(int spacing, QWidget* parent)
+    : QLayout(parent)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(spacing);
+}
+
+SFlow::~SFlow()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void SFlow::addItem(QLayoutItem* item)
+{
+    m_items.append(item);
+}
+
+QLayoutItem* SFlow::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+int SFlow::heightForWidth(int width) const
+{
+    return place(QRect(0, 0, width, 0), false);
+}
+
+QSize SFlow::minimumSize() const
+{
+    QSize least;
+    for (const QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            least = least.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return least + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize SFlow::sizeHint() const
+{
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
+        height = std::max(height, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
+void SFlow::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int SFlow::place(const QRect& rect, bool apply) const
+{
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    const int gap = spacing();
+    int x = area.left();
+    int y = area.top();
+    int lineHeight = 0;
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        // an item wider than the whole line still gets a line of its own
+        const QSize size = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX));
+        if (x > area.left() && x + size.width() > area.right() + 1) {
+            x = area.left();
+            y += lineHeight + gap;
+            lineHeight = 0;
+        }
+        if (apply)
+            item->setGeometry(QRect(QPoint(x, y), size));
+        x += size.width() + gap;
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    const QMargins m = contentsMargins();
+    return y + lineHeight - area.top() + m.top() + m.bottom();
+}
+
 PageHeader::PageHeader(const PageFace& face, QWidget* parent)
     : QWidget(parent)
 {
@@ -367,6 +481,8 @@ PageHeader::PageHeader(const PageFace& face, QWidget* parent)
     QFont bold = title->font();
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
+    // a long title beside the try-it button takes two lines in a narrow window
+    title->setWordWrap(true);
     words->addWidget(title);
     QLabel* promise = SettingsInk::label(face.promise, 13, this, true);
     promise->setWordWrap(true);

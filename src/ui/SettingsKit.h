@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QList>
 #include <QScrollArea>
 #include <QString>
@@ -16,7 +18,6 @@
 class QButtonGroup;
 class QPainter;
 class QPainterPath;
-class QLabel;
 class QVBoxLayout;
 
 // The six views every settings page is drawn from, so all pages share one
@@ -99,6 +100,27 @@ private:
     double m_radius;
 };
 
+// A secondary text on one line, shortened in its middle to the width its row
+// leaves it, so that a long folder keeps its start and its end in any window;
+// `tip` shows in its tooltip.
+class SMiddleLine : public QLabel
+{
+    Q_OBJECT
+public:
+    SMiddleLine(const QString& text, const QString& tip, QWidget* parent = nullptr);
+
+    // All of the text, when the row has the room.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static constexpr int kLeast = 120; // px, enough for a start and an end
+    QString m_text;
+};
+
 // The notch's icon tile as a widget: the symbol in white on a rounded tile
 // of the colour, `size` wide and high.
 class STile : public QWidget
@@ -163,6 +185,35 @@ public:
 
 private:
     QButtonGroup* m_group;
+};
+
+// Items side by side at their preferred sizes, going on to a new line when
+// the width runs out, so that a row of chips never makes a page wider than
+// its window. Lines are `spacing` apart, as the items on a line.
+class SFlow final : public QLayout
+{
+public:
+    explicit SFlow(int spacing, QWidget* parent = nullptr);
+    ~SFlow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The widest item: narrower than that, an item would be cut.
+    QSize minimumSize() const override;
+    // Every item on one line.
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Lays the items out in `rect` (or only measures); the height they take.
+    int place(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> m_items;
 };
 
 // What a page shows around its own content: the header's icon, title and

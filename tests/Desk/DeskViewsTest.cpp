@@ -21,6 +21,7 @@
 #include "fakes/FakeWorkQueue.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeModel.h"
+#include "support/Fits.h"
 #include "support/Render.h"
 #include "support/Until.h"
 #include "support/WidgetText.h"
@@ -282,6 +283,31 @@ TEST(DeskSheet, UnderTheVeilTitlesReadMeetingAndTheRestStays)
     EXPECT_TRUE(sheet->rows().first()->joinButton());
     r.veil.setManual(false);
     EXPECT_EQ(rowTitles(*sheet), (QStringList{"Notary", "Lunch with Nadia", "Site visit"}));
+}
+
+// The widest times a row shows, in the window's own width: none is cut.
+TEST(DeskSheet, EveryTimeFitsItsColumn)
+{
+    DeskViewsRig r;
+    r.state->events = {
+        event("Review", at(8, 9, 30), 360),    // now · until 15:30
+        event("Notary", at(8, 9, 48), 30),     // in 8 min
+        event("Site visit", at(9, 10, 0), 60), // 10:00, tomorrow
+    };
+    r.calendar->reload();
+    r.queue.advance(1);
+    auto sheet = r.sheet();
+    ASSERT_EQ(sheet->rows().size(), 3);
+    save(*sheet, "calendar-times");
+    EXPECT_TRUE(shownLabel(*sheet, QStringLiteral("now · until 15:30")));
+    const QStringList faults = unfit(*sheet);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // the titles still start in one column
+    const auto titleX = [](const DeskRow* row) {
+        return row->findChild<ElidedLabel*>()->mapTo(row, QPoint(0, 0)).x();
+    };
+    EXPECT_EQ(titleX(sheet->rows().at(0)), titleX(sheet->rows().at(1)));
+    EXPECT_EQ(titleX(sheet->rows().at(0)), titleX(sheet->rows().at(2)));
 }
 
 // ---- the meeting card ----

@@ -115,6 +115,22 @@ TEST_F(AboutPageRender, EachBannerAndTheProblem)
     }
 }
 
+// Both update rows come from one reading of the last check.
+TEST_F(AboutPageRender, TheUpdateRowsTellOneStoryBeforeAndAfterAFailedCheck)
+{
+    auto p = page();
+    const auto rows = [&] { return shownTexts(*p).filter(QStringLiteral("Not checked yet")); };
+    EXPECT_EQ(rows().size(), 2) << "the host row's trailing text and the check row's title";
+    server.answer("/version.json", {.status = 404});
+    updater->check();
+    ASSERT_TRUE(until([&] { return updater->problem().has_value() && !updater->busy(); }));
+    const QStringList texts = shownTexts(*p);
+    EXPECT_TRUE(rows().isEmpty()) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(*updater->problem()));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Couldn't check")));
+    keep(*p, "about-check-failed");
+}
+
 TEST_F(AboutPageRender, AnAvailableUpdateShowsOnThePageAndInTheSidebar)
 {
     AboutBadge::wire(*updater, install);

@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using namespace SheetKit;
@@ -51,9 +54,9 @@ DeskRow::DeskRow(const DeskEvent& event, bool veiled, Options options, QWidget* 
     dot->setPixmap(SheetKit::dot(colorOf(event.color), kDot));
     row->addWidget(dot, 0, Qt::AlignVCenter);
 
-    QLabel* when = label(m.when, Text::callout, Tone::secondary);
-    when->setFixedWidth(kTimeWidth);
-    row->addWidget(when, 0, Qt::AlignVCenter);
+    m_when = label(m.when, Text::callout, Tone::secondary);
+    setTimeWidth(timeWidth());
+    row->addWidget(m_when, 0, Qt::AlignVCenter);
 
     auto* title = new ElidedLabel(DeskText::title(event, veiled));
     title->setFont(SheetKit::font(Text::callout));
@@ -79,6 +82,18 @@ DeskRow::DeskRow(const DeskEvent& event, bool veiled, Options options, QWidget* 
         });
         row->addWidget(m_join, 0, Qt::AlignVCenter);
     }
+}
+
+int DeskRow::timeWidth() const
+{
+    // "now · until 15:30" is wider than the column at the desktop's fonts
+    const double words = QFontMetricsF(m_when->font()).horizontalAdvance(m_when->text());
+    return std::max({kTimeWidth, m_when->minimumSizeHint().width(), int(std::ceil(words))});
+}
+
+void DeskRow::setTimeWidth(int width)
+{
+    m_when->setFixedWidth(std::max(width, timeWidth()));
 }
 
 void DeskRow::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 // One line of the agenda: the calendar's colour, the time, the title and
@@ -31,6 +32,11 @@ public:
     static QColor colorOf(const std::optional<DeskRGB>& rgb);
 
     const DeskEvent& event() const { return m_event; }
+    // The width the time needs, at least the time column's.
+    int timeWidth() const;
+    // Widens the time column, so that the titles of several rows start in one
+    // column whatever their times say.
+    void setTimeWidth(int width);
     bool hover() const { return m_hover; }
     QPushButton* joinButton() const { return m_join; } // none without a link
 
@@ -46,5 +52,6 @@ private:
     Options m;
     bool m_hover = false;
     bool m_pressed = false;
+    QLabel* m_when = nullptr;
     QPushButton* m_join = nullptr;
 };

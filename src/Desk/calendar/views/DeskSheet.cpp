@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using namespace SheetKit;
@@ -133,6 +135,12 @@ void DeskSheet::addAgenda(bool calendarOn)
     addSection(QStringLiteral("Today"), days.today, veiled, QStringLiteral("Nothing left today"));
     addSection(QStringLiteral("Tomorrow"), days.tomorrow, veiled,
                QStringLiteral("Nothing tomorrow"));
+    // the titles of both days in one column, after the widest time
+    int width = 0;
+    for (const DeskRow* row : m_rows)
+        width = std::max(width, row->timeWidth());
+    for (DeskRow* row : m_rows)
+        row->setTimeWidth(width);
 }
 
 void DeskSheet::addSection(const QString& title, const QList<DeskEvent>& items, bool veiled,
