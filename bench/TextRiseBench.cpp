@@ -1,4 +1,5 @@
 #include "ui/Font.h"
+#include "ui/GlyphLine.h"
 #include "ui/ViewKit.h"
 
 #include <QApplication>
@@ -65,6 +66,19 @@ void BM_RiseLayout(benchmark::State& state)
     state.SetLabel("a frame is 16.7 ms");
 }
 BENCHMARK(BM_RiseLayout)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The layout alone: the line's slices and its advance, from one pass.
+void BM_GlyphLine(benchmark::State& state)
+{
+    application();
+    const QFont font = Font::ui(13, Font::Weight::semibold);
+    const QString text = title(int(state.range(0)));
+    GlyphLine(text, font); // the font is loaded once, before
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GlyphLine(text, font).width());
+    state.SetLabel("a frame is 16.7 ms");
+}
+BENCHMARK(BM_GlyphLine)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // Each later paint of a line that is still rising.
 void BM_RisePaint(benchmark::State& state)
