@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace Graphemes {
 
 int count(const QString& text)
@@ -22,6 +24,25 @@ QString first(const QString& text, int limit)
         const qsizetype next = finder.toNextBoundary();
         if (next == -1)
             return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
+QString first(const QString& text, int limit, qsizetype units)
+{
+    // A boundary depends only on the text before it and on the code point
+    // that starts there, so a prefix one code point past `units` finds every
+    // boundary up to `units` as the whole text would.
+    qsizetype reach = std::min(text.size(), std::max<qsizetype>(units, 0) + 1);
+    if (reach < text.size() && text.at(reach - 1).isHighSurrogate())
+        ++reach;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), reach);
+    qsizetype end = 0;
+    for (int i = 0; i < limit; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1 || next > units)
+            break;
         end = next;
     }
     return text.left(end);

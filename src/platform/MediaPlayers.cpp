@@ -1,6 +1,7 @@
 #include "platform/MediaPlayers.h"
 
 #include "base/Clock.h"
+#include "base/Graphemes.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -49,6 +50,12 @@ QString textOf(const QVariant& v)
     return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
 }
 
+// A line the player wants shown, cut before anything else copies it.
+QString shownText(const QString& text)
+{
+    return Graphemes::first(text, MprisRead::textGraphemes, MprisRead::textUnits);
+}
+
 std::optional<double> microsecondsOf(const QVariant& v)
 {
     switch (v.metaType().id()) {
@@ -81,13 +88,13 @@ std::optional<double> positionOf(const QVariant& v)
 QString firstArtist(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<QStringList>())
-        return v.toStringList().value(0);
+        return shownText(v.toStringList().value(0));
     if (v.metaType() == QMetaType::fromType<QString>())
-        return v.toString();
+        return shownText(v.toString());
     if (v.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const QDBusArgument arg = v.value<QDBusArgument>();
         if (arg.currentSignature() == QLatin1String("as"))
-            return qdbus_cast<QStringList>(arg).value(0);
+            return shownText(qdbus_cast<QStringList>(arg).value(0));
     }
     return {};
 }
@@ -109,7 +116,7 @@ std::optional<PlayerTrack> trackOf(const QString& player, const QVariantMap& pro
     PlayerTrack t;
     t.player = player;
     t.playing = status.toString() == QLatin1String("Playing");
-    t.title = textOf(plain(meta.value(QStringLiteral("xesam:title"))));
+    t.title = shownText(textOf(plain(meta.value(QStringLiteral("xesam:title")))));
     t.artist = firstArtist(plain(meta.value(QStringLiteral("xesam:artist"))));
     t.length = secondsOf(plain(meta.value(QStringLiteral("mpris:length"))));
     t.trackId = trackIdOf(plain(meta.value(QStringLiteral("mpris:trackid"))));

@@ -33,6 +33,12 @@ struct PlayerTrack
 // How the players' answers are read.
 namespace MprisRead {
 
+// A player's title and artist are cut where they are read to this many
+// grapheme clusters, in at most `textUnits` UTF-16 code units: more never
+// fits a notch, and a longer text only costs time wherever it is laid out.
+inline constexpr int textGraphemes = 300;
+inline constexpr qsizetype textUnits = 8 * textGraphemes;
+
 // A reported position (µs) in seconds. A player that has just looped may
 // report a little below zero: within a second of it that reads as 0; further
 // below, or not finite, there is no position.

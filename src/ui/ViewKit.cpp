@@ -1,5 +1,6 @@
 #include "ui/ViewKit.h"
 
+#include "ui/GlyphLine.h"
 #include "ui/TextLines.h"
 #include "ui/TokenAnimation.h"
 
@@ -9,34 +10,12 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 
 #include <vector>
 
 namespace {
 
 constexpr int kGateKey = 0x4854; // item data key of the hit gate
-
-// The glyph slices of a line: its grapheme clusters, with their x.
-struct Glyph
-{
-    QString text;
-    double x = 0;
-};
-
-std::vector<Glyph> glyphsOf(const QString& text, const QFont& font)
-{
-    std::vector<Glyph> out;
-    const QFontMetricsF fm(font);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const int end = finder.position();
-        out.push_back({text.mid(start, end - start), fm.horizontalAdvance(text.left(start))});
-        start = end;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -108,14 +87,21 @@ TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
+TextLine::~TextLine() = default;
+
+const GlyphLine& TextLine::laid() const
+{
+    if (!m_laid)
+        m_laid = std::make_unique<GlyphLine>(m_text, m_font);
+    return *m_laid;
+}
+
 QRectF TextLine::lineRect() const
 {
-    if (!m_line) {
-        // an empty line draws nothing: no font to load for it
-        const QFontMetricsF fm(m_font);
-        m_line =
-            m_text.isEmpty() ? QRectF() : QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
-    }
+    // an empty line draws nothing: no font to load for it
+    if (!m_line)
+        m_line = m_text.isEmpty() ? QRectF()
+                                  : QRectF(0, 0, laid().width(), QFontMetricsF(m_font).height());
     return *m_line;
 }
 
@@ -144,7 +130,7 @@ void TextLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         TextLines::draw(painter, QPointF(0, ascent), m_text);
         return;
     }
-    const std::vector<Glyph> glyphs = glyphsOf(m_text, m_font);
+    const std::vector<GlyphLine::Slice>& glyphs = laid().slices();
     const int n = int(glyphs.size());
     const double base = painter->opacity();
     for (int i = 0; i < n; ++i) {

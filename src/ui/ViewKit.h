@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class GlyphLine;
 class TokenAnimation;
 
 // Small pieces the notch's views share: hit gates, a line of text that can
@@ -59,6 +60,7 @@ class TextLine : public QGraphicsObject
     Q_OBJECT
 public:
     TextLine(const QString& text, const QFont& font, const QColor& color, QGraphicsItem* parent);
+    ~TextLine() override;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override { return {}; }
@@ -69,11 +71,14 @@ public:
     void setGlyphs(double progress);
 
 private:
+    const GlyphLine& laid() const;
+
     QString m_text;
     QFont m_font;
     QColor m_color;
-    // the text and font never change: measured once, when first asked, so
-    // that a line built while hidden loads no font
+    // the text and font never change: laid out once, when first asked, so
+    // that a line built while hidden loads no font and a paint lays out nothing
+    mutable std::unique_ptr<GlyphLine> m_laid;
     mutable std::optional<QRectF> m_line;
     double m_glyphs = 1;
 };

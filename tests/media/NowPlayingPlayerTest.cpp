@@ -180,6 +180,26 @@ TEST_F(NowPlayingPlayers, AnAnswerOfWrongTypesIsIgnored)
     EXPECT_FALSE(np.isPlaying());
 }
 
+TEST_F(NowPlayingPlayers, TenMegabyteTextsAreCutToWholeClustersWhereTheyAreRead)
+{
+    // two clusters in four code units: one of two code points, one of a
+    // surrogate pair, so that a cut by code units would split one of them
+    const QString pair = QString::fromUtf8("e\u0301\U0001F3B5");
+    // one cluster of 21 code units: the code units bind before the count
+    const QString heavy = QStringLiteral("a") + QString(20, QChar(0x0301));
+    const auto tenMegabytes = [](const QString& unit) {
+        return unit.repeated(10'000'000 / unit.toUtf8().size());
+    };
+    add(QStringLiteral("flood"), {.title = tenMegabytes(pair), .artist = tenMegabytes(heavy)});
+    NowPlaying& np = watch();
+    ASSERT_TRUE(waitFor([&] { return np.source().has_value(); }));
+    // compared whole but never printed: a failure would print megabytes
+    EXPECT_TRUE(np.title() == pair.repeated(MprisRead::textGraphemes / 2))
+        << np.title().size() << " code units";
+    EXPECT_TRUE(np.artist() == heavy.repeated(MprisRead::textUnits / heavy.size()))
+        << np.artist().size() << " code units";
+}
+
 TEST_F(NowPlayingPlayers, CoversFromAFileAnHttpsAddressAndTheSearch)
 {
     QTemporaryDir dir;
