@@ -119,4 +119,29 @@ double textWidth(const AlertFace& face)
     return std::max(wordsWidth(face.title, 13), wordsWidth(face.line, 11));
 }
 
+QStringList lineRows(const QString& line, double width)
+{
+    constexpr qsizetype kRows = 2;
+    const QFontMetricsF fm(Font::ui(11, Font::Weight::medium));
+    if (fm.horizontalAdvance(line) <= width)
+        return {line};
+    QStringList rows;
+    QString row;
+    for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = row.isEmpty() ? word : row + u' ' + word;
+        if (!row.isEmpty() && fm.horizontalAdvance(longer) > width) {
+            rows << row;
+            row = word;
+        } else {
+            row = longer;
+        }
+    }
+    rows << row;
+    if (rows.size() > kRows) // the rest shares the last row
+        rows = rows.mid(0, kRows - 1) << rows.mid(kRows - 1).join(u' ');
+    for (QString& r : rows) // a word longer than a row, or the rest, ends cut
+        r = fm.elidedText(r, Qt::ElideRight, width);
+    return rows;
+}
+
 } // namespace AlertRules

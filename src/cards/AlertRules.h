@@ -28,5 +28,9 @@ AlertFace face(const PillContent& content, bool veiled, const QDateTime& now);
 // The width in points of the face's words: the title at 13 pt medium over the
 // line at 11 pt medium.
 double textWidth(const AlertFace& face);
+// The line in rows of at most `width` pt at 11 pt medium, for the band's room
+// under the title: one row when it fits, else wrapped at its blanks into two;
+// only what two rows cannot hold is cut, at the end of the second.
+QStringList lineRows(const QString& line, double width);
 
 } // namespace AlertRules

@@ -408,6 +408,5 @@ void NowPlaying::openPlayer()
         raiseOrLaunch(m_track->player);
         return;
     }
-    // no music player runs: there is no application to open
-    Log::line("[media]", QStringLiteral("open player: no music player runs"));
+    launchMusicPlayer();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/SeekScheduler.h"
+#include "pills/NotePill.h"
 
 #include <QImage>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QUuid>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,6 +77,8 @@ public:
     QPointer<HttpClient> http;
     // Where a player's new tracks are counted; none is the shared log.
     WeekLog* week = nullptr;
+    // Where the pill goes that says no music player runs; empty: the pill queue.
+    std::function<void(const NotePill&, double seconds)> offer;
 
     // Arms the safety poll while playing, open and a player runs; never in the demo.
     void updatePolling(const std::optional<QString>& excluding = std::nullopt);
@@ -128,6 +132,8 @@ private:
     void fetchCover(const PlayerTrack& track);
     void wakeSeeks();
     void raiseOrLaunch(const QString& player);
+    // With no player running: the desktop's music player, else a pill that says none runs.
+    void launchMusicPlayer();
     void fetchImage(const QUrl& url, const QString& key);
     void lookUp(const PlayerTrack& track, const QString& key);
 

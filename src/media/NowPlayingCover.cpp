@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "media/CoverLookup.h"
 #include "media/NowPlaying.h"
+#include "pills/TovoPills.h"
+#include "platform/DesktopEntry.h"
 #include "platform/EmbeddedCover.h"
 #include "platform/HttpClient.h"
 #include "platform/MediaPlayers.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr qint64 kMaxCover = 10 * 1024 * 1024; // bytes
 constexpr int kCoverSide = 600;                // points, the largest slot's need
 constexpr double kLookupTimeout = 5;           // seconds
+constexpr double kNoPlayerSeconds = 5;
 
 // Decodes at most a 600 px cover; a null image for anything else.
 QImage decode(QIODevice* device)
@@ -177,6 +180,23 @@ bool launchEntry(const QString& entry)
 }
 
 } // namespace
+
+void NowPlaying::launchMusicPlayer()
+{
+    if (const QString entry = DesktopEntry::musicPlayer(); !entry.isEmpty() && launchEntry(entry))
+        return;
+    Log::line("[media]", QStringLiteral("open player: no music player runs"));
+    const NotePill pill{.id = QStringLiteral("music.none"),
+                        .title = QStringLiteral("No music player runs"),
+                        .line = QStringLiteral("Install one, then click again"),
+                        .symbol = QStringLiteral("music.note"),
+                        .rank = 1,
+                        .keepText = true};
+    if (offer)
+        offer(pill, kNoPlayerSeconds);
+    else
+        TovoPills::shared().offer(PillContent{pill}, kNoPlayerSeconds);
+}
 
 void NowPlaying::raiseOrLaunch(const QString& player)
 {

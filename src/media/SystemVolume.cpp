@@ -28,6 +28,7 @@ SystemVolume::SystemVolume(AudioSystem& audio, QObject* parent)
     connect(&m_audio, &AudioSystem::reachableChanged, this, &SystemVolume::serverChanged);
     if (const std::optional<AudioSink> sink = defaultSink()) {
         m_route = routeOf(*sink);
+        m_muted = sink->mute;
         m_reported = readCoreAudio(false);
         m_cached = readCoreAudio(true).value_or(m_cached);
     }
@@ -113,10 +114,21 @@ void SystemVolume::toggleMute()
         m_audio.setSinkMute(sink->name, !sink->mute);
 }
 
+bool SystemVolume::muted() const
+{
+    const std::optional<AudioSink> sink = defaultSink();
+    return sink && sink->mute;
+}
+
 void SystemVolume::serverChanged()
 {
     m_written.reset();
     const std::optional<AudioSink> sink = defaultSink();
+    if (const bool muted = sink && sink->mute; muted != m_muted) {
+        m_muted = muted;
+        if (onMute)
+            onMute(muted);
+    }
     const VolumeRoute route = sink ? routeOf(*sink) : VolumeRoute();
     const bool rerouted = route != m_route;
     if (rerouted) {

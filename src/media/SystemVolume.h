@@ -37,11 +37,15 @@ public:
     // Keeps the latest level and writes it at most every 1/15 s.
     void scriptSet(double level);
     void toggleMute();
+    // Whether the default output is muted; false without a server or an output.
+    bool muted() const;
     VolumeRoute route() const { return m_route; }
 
-    // Called on the main queue when the output's level or the output changes.
+    // Called on the main queue when the output's level or the output changes,
+    // and when the output is muted or unmuted.
     std::function<void(double)> onChange;
     std::function<void(const VolumeRoute&)> onRoute;
+    std::function<void(bool)> onMute;
 
 private:
     std::optional<AudioSink> defaultSink() const;
@@ -51,6 +55,7 @@ private:
     AudioSystem& m_audio;
     double m_cached = 0.5;
     std::optional<double> m_reported; // the level onChange last gave
+    bool m_muted = false;             // what onMute last gave
     std::optional<double> m_written;  // set here, not yet echoed by the server
     VolumeRoute m_route;
     std::optional<double> m_pending; // scriptSet's level not yet written

@@ -62,7 +62,7 @@ ShellGeometry ShellGeometry::compute(const NotchMotion& m, const QSizeF& notch, 
     const double peekW = pkText >= 60    ? std::min(std::max(pkText + 86, closedW), 380.0)
                          : closedW > 146 ? std::min(closedW, 380.0)
                                          : 146.0;
-    const double volW = std::max(closedW, w0 + 212);
+    const double volW = std::max(closedW, w0 + 2 * volumeWing);
     const double baseW =
         std::max(closedW + pkC * (peekW - closedW), closedW + volC * (volW - closedW));
     double openW = 520 + 2 * std::max(m.wide().x, 0.0);

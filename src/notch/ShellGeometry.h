@@ -31,6 +31,10 @@ struct ShellGeometry
     static ShellGeometry compute(const NotchMotion& motion, const QSizeF& notch, bool hasNotch,
                                  bool resting);
 
+    // The closed volume display's wing on each side of the notch, in points:
+    // as wide as its vial, symbol and number (media/views/VialLiquid).
+    static constexpr double volumeWing = 60;
+
     // The rubber bands: R compresses a progress overshoot under 1.12; T maps the
     // tall growth to points, never past 296.
     static double rubber(double p);

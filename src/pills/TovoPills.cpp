@@ -117,6 +117,17 @@ void TovoPills::dismiss()
     }));
 }
 
+void TovoPills::withdraw(const QString& id)
+{
+    const auto named = [&id](const PillContent& content) {
+        const auto* note = std::get_if<NotePill>(&content);
+        return note && note->id == id;
+    };
+    m_waiting.removeIf([&](const Waiting& w) { return named(w.content); });
+    if (m_current && named(m_current->content))
+        dismiss();
+}
+
 void TovoPills::hostReady()
 {
     if (m_current)

@@ -53,6 +53,9 @@ public:
                bool record = true);
     // Takes the showing pill down and tries the next one 0.4 s later.
     void dismiss();
+    // The state a note pill named has ended: the pills of `id` go, the showing
+    // one at once and the waiting ones from the list.
+    void withdraw(const QString& id);
     // Shows the next waiting pill when nothing shows and the host can show.
     void hostReady();
     // The host can no longer show: the pill goes back to the list when enough

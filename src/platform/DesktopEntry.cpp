@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace DesktopEntry {
@@ -90,6 +91,51 @@ QString entryFile()
     return QString::fromLatin1(Identity::bundleId) + QStringLiteral(".desktop");
 }
 
+// The entry's keys when it is an application the menu shows.
+std::optional<QMap<QString, QString>> shownApplication(const QString& path)
+{
+    std::optional<QMap<QString, QString>> keys = entryGroup(path);
+    if (!keys || keys->value(QStringLiteral("Type")) != QLatin1String("Application") ||
+        isTrue(keys->value(QStringLiteral("Hidden"))) ||
+        isTrue(keys->value(QStringLiteral("NoDisplay"))))
+        return std::nullopt;
+    return keys;
+}
+
+// The default application of audio files the desktop names, when installed.
+QString defaultAudioPlayer()
+{
+    QStringList lists;
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        lists << dir + QStringLiteral("/mimeapps.list");
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+        lists << dir + QStringLiteral("/mimeapps.list") << dir + QStringLiteral("/defaults.list");
+    for (const QString& list : lists) {
+        QFile file(list);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        bool inDefaults = false;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(u'[')) {
+                inDefaults = line == QLatin1String("[Default Applications]");
+                continue;
+            }
+            if (!inDefaults || !line.startsWith(QLatin1String("audio/")))
+                continue;
+            for (const QString& entry : line.section(u'=', 1).split(u';', Qt::SkipEmptyParts)) {
+                const QString path =
+                    QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry.trimmed());
+                if (!path.isEmpty() && shownApplication(path))
+                    return QFileInfo(path).completeBaseName();
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString name(const QString& id)
@@ -102,6 +148,33 @@ QString name(const QString& id)
         return {};
     const std::optional<QMap<QString, QString>> keys = entryGroup(path);
     return keys ? keys->value(QStringLiteral("Name")) : QString();
+}
+
+QString musicPlayer()
+{
+    if (const QString chosen = defaultAudioPlayer(); !chosen.isEmpty())
+        return chosen;
+    QStringList players;
+    QSet<QString> seen; // the first folder's entry of an id hides the later ones
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QStringList files = QDir(dir).entryList({QStringLiteral("*.desktop")}, QDir::Files);
+        for (const QString& file : files) {
+            const QString id = QFileInfo(file).completeBaseName();
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            const std::optional<QMap<QString, QString>> keys = shownApplication(dir + u'/' + file);
+            const QStringList categories =
+                keys ? keys->value(QStringLiteral("Categories")).split(u';', Qt::SkipEmptyParts)
+                     : QStringList();
+            if (categories.contains(QLatin1String("Audio")) &&
+                categories.contains(QLatin1String("Player")))
+                players << id;
+        }
+    }
+    players.sort();
+    return players.value(0);
 }
 
 std::optional<QString> execValue(const QString& program)

@@ -16,6 +16,11 @@ QString name(const QString& id);
 // (`xdg-mime query default x-scheme-handler/<scheme>`); false without an
 // answer. Blocking, bounded.
 bool handlesScheme(const QString& scheme);
+// The id of the installed music player to open when none runs: the desktop's
+// default application for audio files (its mimeapps.list) when that one is
+// installed, else the first by id of the entries in the Audio and Player
+// categories; empty when no music player is installed.
+QString musicPlayer();
 // The "Exec" value that runs `program` with no arguments: the path in double
 // quotes with `"`, `` ` ``, `$` and `\` escaped, the string escapes on top and
 // `%` doubled, so that no character of the path changes the command. None

@@ -102,6 +102,7 @@ MicMute::MicMute(const MicMuteServices& services, QObject* parent)
     , m_defaults(services.defaults ? services.defaults : &Defaults::standard())
     , m_clock(services.clock)
     , m_offer(services.offer)
+    , m_withdraw(services.withdraw)
     , m_refreshStage(services.refreshStage)
     , m_haptic(services.haptic)
     , m_log(services.log)
@@ -112,6 +113,8 @@ MicMute::MicMute(const MicMuteServices& services, QObject* parent)
         m_offer = [](const PillContent& content, double seconds) {
             TovoPills::shared().offer(content, seconds);
         };
+    if (!m_withdraw)
+        m_withdraw = [](const QString& id) { TovoPills::shared().withdraw(id); };
     if (!m_refreshStage)
         m_refreshStage = [] { StageCenter::shared().refresh(); };
     if (!m_haptic)
@@ -279,6 +282,9 @@ void MicMute::unmute(const QString& reason)
                                      AudioSystem::Wait::none);
     }
     m_log(QStringLiteral("unmuted (") + reason + u')');
+    // what said muted, or that a mute did not hold, is over
+    m_withdraw(QStringLiteral("mic.mute"));
+    m_withdraw(QStringLiteral("mic.alarm"));
     m_records.clear();
     save();
     m_alarmed.clear();

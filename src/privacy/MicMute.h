@@ -30,6 +30,7 @@ struct MicMuteServices
     Defaults* defaults = nullptr;                          // none: the standard domain
     std::function<QDateTime()> clock;                      // empty: the wall clock, UTC
     std::function<void(const PillContent&, double)> offer; // empty: the pill queue
+    std::function<void(const QString& id)> withdraw;       // empty: the pill queue's
     std::function<void()> refreshStage;                    // empty: the stage
     std::function<void(Haptics::Pattern)> haptic;          // empty: the app's throttled haptic
     std::function<void(const QString&)> log;               // empty: a "[privacy]" line
@@ -102,6 +103,7 @@ private:
     Defaults* m_defaults;
     std::function<QDateTime()> m_clock;
     std::function<void(const PillContent&, double)> m_offer;
+    std::function<void(const QString&)> m_withdraw;
     std::function<void()> m_refreshStage;
     std::function<void(Haptics::Pattern)> m_haptic;
     std::function<void(const QString&)> m_log;

@@ -75,6 +75,7 @@ PrivacyWatchServices systemServices()
         .callBar = [](const QList<MicUser>& users) { CallBar::shared().update(users); },
         .offer = [](const NotePill& pill,
                     double seconds) { TovoPills::shared().offer(PillContent{pill}, seconds); },
+        .withdraw = [](const QString& id) { TovoPills::shared().withdraw(id); },
         .mirrorRunning = [] { return CameraMirror::shared().running(); },
         .mirrorStop = [](const QString& reason) { CameraMirror::shared().stop(reason); },
         .frontmost = frontApp,
@@ -138,6 +139,8 @@ void PrivacyWatch::changed()
         fresh = fresh || !m_shownApps.contains(name);
     if (fresh && !m_services.muteHeld())
         m_services.offer(wingPill(names), kMicSeconds);
+    if (names.isEmpty() && !m_shownApps.isEmpty())
+        call(m_services.withdraw, QStringLiteral("mic.on")); // nobody records any more
     m_shownApps = QSet<QString>(names.begin(), names.end());
 
     if (m_services.mirrorRunning() && !users.isEmpty())

@@ -25,6 +25,7 @@ struct PrivacyWatchServices
     std::function<bool()> callsOn;
     std::function<void(const QList<MicUser>&)> callBar;
     std::function<void(const NotePill&, double seconds)> offer;
+    std::function<void(const QString& id)> withdraw; // a pill whose state has ended
     std::function<bool()> mirrorRunning;
     std::function<void(const QString& reason)> mirrorStop;
     std::function<std::optional<QString>()> frontmost;    // the front application's name

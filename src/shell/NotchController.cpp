@@ -20,6 +20,7 @@
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "media/SystemVolume.h"
+#include "media/views/VialLiquid.h"
 #include "notch/GestureBridge.h"
 #include "notch/LiquidNotch.h"
 #include "notch/NotchMotion.h"
@@ -385,6 +386,9 @@ void NotchController::wireHub()
     QPointer<NotchController> self(this);
     h.volume = [self] { return self ? self->systemVolume().rawLevel() : 0.5; };
     h.setVolume = [self](double level) { return self && self->setVolume(level); };
+    h.liquidHeight = [self] {
+        return self && self->m_state->expanded() ? 76.0 : VialLiquid::liquidHeight;
+    };
     h.showVial = [self](bool show) {
         if (self)
             self->showVial(show);
@@ -425,6 +429,11 @@ SystemVolume& NotchController::systemVolume()
     QPointer<NotchController> self(this);
     // the output's own changes show in the vial; the look names the output
     m_look->setVolRoute(m_systemVolume->route());
+    m_look->setVolMuted(m_systemVolume->muted());
+    m_systemVolume->onMute = [self](bool muted) {
+        if (self)
+            self->m_look->setVolMuted(muted);
+    };
     m_systemVolume->onChange = [self](double level) {
         if (self)
             self->hub().volumeChanged(level, Clock::now(), false);

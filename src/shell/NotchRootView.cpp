@@ -79,7 +79,7 @@ NotchRootView::NotchRootView(const Models& models, QGraphicsItem* parent, Conten
                          this))
             ->setZValue(++z);
     if (Porcelain::noir())
-        (new LiveWings(models.state, models.motion, this))->setZValue(++z);
+        (new LiveWings({.state = models.state, .motion = models.motion}, this))->setZValue(++z);
     m_contentZ = ++z;
     if (content == Content::now)
         mountContent();

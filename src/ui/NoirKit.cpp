@@ -161,6 +161,14 @@ void TimerRing::set(double fill, bool running)
     update();
 }
 
+void TimerRing::setSize(double size)
+{
+    if (size == m_size)
+        return;
+    prepareGeometryChange();
+    m_size = size;
+}
+
 void TimerRing::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     painter->save();

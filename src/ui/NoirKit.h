@@ -90,6 +90,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     void set(double fill, bool running);
     double fill() const { return m_fill; }
+    bool running() const { return m_running; }
+    // The ring's side in points.
+    void setSize(double size);
 
 private:
     double m_size;

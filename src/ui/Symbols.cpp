@@ -24,6 +24,7 @@ const QHash<QString, QString>& table()
         {"bolt.slash.fill",                        "battery-caution-symbolic"},
         {"bolt.fill",                              "battery-full-charging-symbolic"},
         {"battery.25",                             "battery-level-20-symbolic"},
+        {"battery.25percent",                      "battery-level-20-symbolic"},
         {"hand.raised.fill",                       "dialog-warning-symbolic"},
         {"exclamationmark.triangle.fill",          "dialog-warning-symbolic"},
         {"speaker.wave.2.fill",                    "audio-volume-high-symbolic"},
@@ -33,6 +34,7 @@ const QHash<QString, QString>& table()
         {"mic.fill",                               "audio-input-microphone-symbolic"},
         {"waveform",                               "microphone-sensitivity-high-symbolic"},
         {"doc",                                    "text-x-generic-symbolic"},
+        {"photo",                                  "image-x-generic-symbolic"},
         {"folder",                                 "folder-symbolic"},
         {"tray",                                   "inbox-symbolic"},
         {"xmark",                                  "window-close-symbolic"},
@@ -237,9 +239,9 @@ bool inTheme(const QString& symbol)
 
 bool hasFallback(const QString& symbol)
 {
-    static const QStringList drawn{"play.fill",  "pause.fill", "backward.fill",   "forward.fill",
-                                   "music.note", "eye",        "eye.slash",       "eye.slash.fill",
-                                   "doc.on.doc", "tray",       "bubble.left.fill"};
+    static const QStringList drawn{"play.fill",  "pause.fill", "backward.fill",    "forward.fill",
+                                   "music.note", "eye",        "eye.slash",        "eye.slash.fill",
+                                   "doc.on.doc", "tray",       "bubble.left.fill", "ear"};
     return drawn.contains(symbol);
 }
 
@@ -360,6 +362,23 @@ void paintFallback(QPainter* painter, const QString& symbol, const QRectF& rect,
         tail.lineTo(b.left() + w * 0.45, body.bottom() - w * 0.05);
         tail.closeSubpath();
         painter->drawPath(t.united(tail));
+    } else if (symbol == QLatin1String("ear")) {
+        // the helix round to the lobe, and the curl inside it; the theme has no ear
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(
+            QPen(color, std::max(w * 0.11, 1.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const auto at = [&](double x, double y) { return b.topLeft() + QPointF(w * x, w * y); };
+        QPainterPath helix;
+        helix.moveTo(at(0.22, 0.4));
+        helix.cubicTo(at(0.22, 0.02), at(0.8, 0.02), at(0.8, 0.4));
+        helix.cubicTo(at(0.8, 0.62), at(0.58, 0.66), at(0.56, 0.82));
+        helix.cubicTo(at(0.54, 0.98), at(0.32, 0.98), at(0.28, 0.86));
+        painter->drawPath(helix);
+        QPainterPath curl;
+        curl.moveTo(at(0.38, 0.42));
+        curl.cubicTo(at(0.38, 0.2), at(0.64, 0.2), at(0.64, 0.4));
+        curl.cubicTo(at(0.64, 0.5), at(0.52, 0.52), at(0.5, 0.6));
+        painter->drawPath(curl);
     } else {
         painter->drawEllipse(b.center(), w * 0.2, w * 0.2);
     }

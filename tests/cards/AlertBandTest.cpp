@@ -5,8 +5,10 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "pills/PillModel.h"
+#include "ui/Font.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -148,6 +150,60 @@ TEST(AlertBand, QuietHidesItAndTheVeilMasksItsWords)
         for (int x = band.left(); x < band.right(); ++x)
             lit += qRed(image.pixel(x, y)) > 128;
     EXPECT_GT(lit, 50);
+}
+
+// A line longer than the band's room wraps under the title instead of losing
+// its end; only what two rows cannot hold is cut.
+TEST(AlertBand, ALongLineWrapsRatherThanLoseItsEnd)
+{
+    const QString hangUp =
+        QStringLiteral("Turn on accessibility in the desktop settings, then tap again");
+    const QString word = QStringLiteral("Supercalifragilisticexpialidocious");
+    const QFontMetricsF fm(Font::ui(11, Font::Weight::medium));
+    struct Case
+    {
+        const char* name;
+        QString line;
+        double width;
+        qsizetype rows;
+        bool whole; // every word kept
+    };
+    const Case cases[] = {
+        {"fits_in_one", QStringLiteral("tap to unmute"), 294, 1, true},
+        {"wraps_into_two", hangUp, 294, 2, true},
+        {"three_rows_cut_at_the_end", hangUp, 100, 2, false},
+        {"a_word_wider_than_the_row", word, fm.horizontalAdvance(word) / 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList rows = AlertRules::lineRows(c.line, c.width);
+        EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(rows.join(u' ') == c.line, c.whole);
+        for (const QString& row : rows)
+            EXPECT_LE(fm.horizontalAdvance(row), c.width);
+    }
+
+    // the band draws both rows in its room under the notch
+    AlertBandRig rig;
+    NotePill pill = note({});
+    pill.title = QStringLiteral("Hanging up needs Accessibility");
+    pill.line = hangUp;
+    rig.show(PillContent(pill));
+    ASSERT_TRUE(rig.view->face());
+    rig.motion.jump(Key::pkText, AlertRules::textWidth(*rig.view->face()));
+    QImage image(640, 384, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    rig.scene.render(&p, QRectF(0, 0, 640, 384), QRectF(0, 0, 640, 384));
+    p.end();
+    const QRect band = rig.view->boundingRect().toAlignedRect();
+    // a single line under the title ends above this strip; a second row fills it
+    const int strip = int(rig.state.notchSize().height()) + 45;
+    int lit = 0;
+    for (int y = strip; y < strip + 6; ++y)
+        for (int x = band.left(); x < band.right(); ++x)
+            lit += qRed(image.pixel(x, y)) > 100;
+    EXPECT_GT(lit, 20);
 }
 
 // The lens pill's face carries the lens's own peek line, masked under the veil.

@@ -4,6 +4,7 @@
 #include "cards/AlertRules.h"
 #include "cards/AllRules.h"
 #include "cards/ShortRules.h"
+#include "cards/SourceSymbols.h"
 #include "cards/ToolsCard.h"
 #include "cards/views/AllCard.h"
 #include "ui/Symbols.h"
@@ -52,56 +53,30 @@ QSet<QString> listedSymbols()
     return names;
 }
 
-// Names written only at their call sites: the call card, the shelf, the
-// deck's chips and the notes the desk, privacy and update watchers post.
-const char* const kLiteralSymbols[] = {
-    "mic.fill",
-    "mic.slash.fill",
-    "phone.fill",
-    "phone.down.fill",
-    "phone.bubble.fill",
-    "video.fill",
-    "camera.fill",
-    "waveform.slash",
-    "chart.bar.xaxis",
-    "tray",
-    "tray.and.arrow.down",
-    "xmark.circle.fill",
-    "chevron.down",
-    "text.viewfinder",
-    "doc.text",
-    "doc.richtext",
-    "doc.zipper",
-    "exclamationmark.triangle",
-    "hourglass.bottomhalf.filled",
-    "circle.dotted",
-    "bolt.badge.checkmark",
-    "rectangle.dashed.badge.record",
-    "light.beacon.max.fill",
-    "figure.and.child.holdinghands",
-    "arrow.down.circle.fill",
-    "arrow.down.doc",
-    "arrow.up.right",
-    "laptopcomputer.and.arrow.down",
-    "person.crop.circle.badge.checkmark",
-    "square.and.pencil",
-    "sparkle.magnifyingglass",
-    "dollarsign.circle",
-    "wifi.exclamationmark",
-};
-
+// Every name the sources can pass as a symbol must come out as a picture. The
+// names are read from the sources, so a new call site is checked the day it
+// is written; the product's own lists must all be among them, or the reading
+// has gone blind.
 TEST(SymbolsCover, EveryDrawnSymbolIsAPictureNotTheDot)
 {
-    const QImage dot = drawnSymbol(QStringLiteral("no.such.symbol"));
-    QSet<QString> names = listedSymbols();
+    const QString sources = SourceSymbols::sourceDir();
+    ASSERT_FALSE(sources.isEmpty()) << "the build writes source-dir.txt beside the test";
+    const QMap<QString, QStringList> found = SourceSymbols::scan(sources);
+    const QSet<QString> listed = listedSymbols();
     // the lists this test reads must not come back empty
-    ASSERT_GE(names.size(), 25);
-    for (const char* s : kLiteralSymbols)
-        names << QString::fromLatin1(s);
+    ASSERT_GE(listed.size(), 25);
+    for (const QString& name : listed)
+        EXPECT_TRUE(found.contains(name)) << name.toStdString() << " is listed but not read";
+
+    const QImage dot = drawnSymbol(QStringLiteral("no.such.symbol"));
+    QSet<QString> names = listed;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        names << it.key();
     for (const QString& name : names) {
-        SCOPED_TRACE(name.toStdString());
+        const QString where = found.value(name).value(0, QStringLiteral("a product list"));
+        SCOPED_TRACE((name + QStringLiteral(" from ") + where).toStdString());
         EXPECT_TRUE(Symbols::inTheme(name) || Symbols::hasFallback(name));
-        EXPECT_NE(drawnSymbol(name), dot);
+        EXPECT_TRUE(drawnSymbol(name) != dot);
     }
 }
 

@@ -9,6 +9,7 @@ class FakeWorkQueue final : public WorkQueue
 {
 public:
     double now = 0;
+    int scheduled = 0; // how many items were ever armed, cancelled ones too
 
     // Moves the clock to `t`, running every item due on the way at its own time.
     void advanceTo(double t)
@@ -32,6 +33,7 @@ public:
 protected:
     void arm(double seconds, std::function<void()> fire) override
     {
+        ++scheduled;
         m_armed.push_back({now + std::max(seconds, 0.0), std::move(fire)});
     }
 

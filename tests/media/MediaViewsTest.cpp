@@ -24,6 +24,7 @@
 #include "shell/views/ContentLayer.h"
 #include "shell/views/EqualizerWing.h"
 #include "shell/views/ExpandedView.h"
+#include "support/DesktopFolders.h"
 #include "ui/Symbols.h"
 #include "ui/ViewKit.h"
 
@@ -222,14 +223,39 @@ TEST(HomeView, NothingPlayingReadsAsAnInvitation)
     NowPlaying np;
     HomeView home(&np, &motion, nullptr, nullptr, QSizeF(464, 100));
     EXPECT_EQ(home.shownTitle(), QStringLiteral("Nothing playing"));
-    EXPECT_EQ(home.shownArtist(), QStringLiteral("Open Music or Spotify"));
+    EXPECT_EQ(home.shownArtist(), QStringLiteral("Open a music player"));
     EXPECT_FALSE(home.spectrum()->isVisible());
-    EXPECT_EQ(home.artSlot()->toolTip(), QStringLiteral("Open Music"));
+    EXPECT_EQ(home.artSlot()->toolTip(), QStringLiteral("Open a music player"));
     np.publish(nightDrive(200, 0, 0));
     EXPECT_EQ(home.artSlot()->toolTip(), QStringLiteral("Open Spotify"));
     EXPECT_EQ(home.shownTitle(), QStringLiteral("Night Drive"));
     EXPECT_TRUE(home.spectrum()->isVisible());
     EXPECT_FALSE(home.mood().collapsed);
+}
+
+// A click with no player running opens the desktop's music player, and says
+// in a pill that none runs when none is installed.
+TEST(HomeView, WithNoPlayerTheClickOpensOneOrSaysNoneRuns)
+{
+    DesktopFolders desktop;
+    NowPlaying np(nullptr);
+    std::vector<NotePill> pills;
+    np.offer = [&pills](const NotePill& pill, double) { pills.push_back(pill); };
+    np.openPlayer();
+    ASSERT_EQ(pills.size(), 1u);
+    EXPECT_EQ(pills[0].title, QStringLiteral("No music player runs"));
+    EXPECT_EQ(pills[0].line, QStringLiteral("Install one, then click again"));
+
+    // an installed player is started instead, and nothing is said
+    const QString started = desktop.config() + QStringLiteral("/started");
+    desktop.install(QStringLiteral("org.example.Tunes"), QStringLiteral("touch ") + started,
+                    QStringLiteral("Categories=AudioVideo;Audio;Player;\n"));
+    np.openPlayer();
+    const QDeadlineTimer deadline(30000); // a bound only
+    while (!QFile::exists(started) && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_TRUE(QFile::exists(started));
+    EXPECT_EQ(pills.size(), 1u);
 }
 
 TEST(HomeView, SkipDirectionAndSpectrumCutoff)

@@ -79,6 +79,17 @@ TEST_F(SystemVolumeLive, OutsideChangesArriveThroughTheHooks)
     pactl({QStringLiteral("set-sink-volume"), QStringLiteral("ombry_out"), QStringLiteral("40%")});
     ASSERT_TRUE(waitFor([&] { return changed && std::abs(*changed - 0.4) < 0.001; }));
 
+    // a mute is news of its own, also where the level under it stays the same
+    std::optional<bool> muted;
+    volume->onMute = [&](bool m) { muted = m; };
+    EXPECT_FALSE(volume->muted());
+    pactl({QStringLiteral("set-sink-mute"), QStringLiteral("ombry_out"), QStringLiteral("1")});
+    ASSERT_TRUE(waitFor([&] { return muted == true; }));
+    EXPECT_TRUE(volume->muted());
+    pactl({QStringLiteral("set-sink-mute"), QStringLiteral("ombry_out"), QStringLiteral("0")});
+    ASSERT_TRUE(waitFor([&] { return muted == false; }));
+    EXPECT_FALSE(volume->muted());
+
     const QString module =
         pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                QStringLiteral("sink_name=ombry_two"),

@@ -104,7 +104,7 @@ const std::vector<Case>& cases()
          .want = {.width = 380}},
         {.name = "volume_widens_and_deepens",
          .setup = at({{Key::vol, 1}}),
-         .want = {.width = 397, .height = 62}},
+         .want = {.width = 305, .height = 62}},
         {.name = "short_card_shrinks_the_open_panel",
          .setup = at({{Key::ph, 1}, {Key::pw, 1}, {Key::pwNear, 1}, {Key::short_, 1}}),
          .want = {.width = 400, .height = 84}},

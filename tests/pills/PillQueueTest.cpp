@@ -140,6 +140,24 @@ TEST(PillQueue, DismissWithNothingShowingStillReoffers)
     EXPECT_EQ(r.currentId(), "a");
 }
 
+TEST(PillQueue, AWithdrawnPillGoesWhetherItShowsOrWaits)
+{
+    PillRig r;
+    r.pills.offer(note("a", 3), 5);
+    r.pills.offer(note("b", 1), 5);
+    r.pills.offer(note("c", 1), 5);
+    ASSERT_EQ(r.currentId(), "a");
+    ASSERT_EQ(r.waitingIds(), (QStringList{"b", "c"}));
+    r.pills.withdraw("b");
+    EXPECT_EQ(r.currentId(), "a");
+    EXPECT_EQ(r.waitingIds(), QStringList{"c"});
+    r.pills.withdraw("a");
+    EXPECT_EQ(r.currentId(), "");
+    EXPECT_FALSE(r.host.bands.back().has_value());
+    r.time.advance(0.4);
+    EXPECT_EQ(r.currentId(), "c");
+}
+
 TEST(PillQueue, StepBackRequeuesWithTheTimeLeftButAtLeastThree)
 {
     struct Case

@@ -1,6 +1,9 @@
 // The login entry: what is written for awkward program paths, how it reads
-// back, and which entries count as starting this program.
+// back, and which entries count as starting this program; and which
+// installed music player opens when none runs.
 #include "platform/DesktopEntry.h"
+
+#include "support/DesktopFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +110,27 @@ TEST_F(Autostart, ControlCharactersWriteNothing)
         EXPECT_FALSE(DesktopEntry::registerAutostart(program));
         EXPECT_FALSE(QFile::exists(DesktopEntry::autostartPath()));
     }
+}
+
+TEST(MusicPlayer, TheDesktopsDefaultElseTheFirstPlayerElseNone)
+{
+    DesktopFolders desktop;
+    EXPECT_EQ(DesktopEntry::musicPlayer(), QString()) << "none installed";
+    desktop.install(QStringLiteral("org.example.Viewer"), QStringLiteral("viewer"),
+                    QStringLiteral("Categories=Graphics;Viewer;\n"));
+    desktop.install(QStringLiteral("org.example.Hidden"), QStringLiteral("hidden"),
+                    QStringLiteral("Categories=AudioVideo;Audio;Player;\nNoDisplay=true\n"));
+    EXPECT_EQ(DesktopEntry::musicPlayer(), QString()) << "no shown player";
+    desktop.install(QStringLiteral("org.example.Tunes"), QStringLiteral("tunes %U"),
+                    QStringLiteral("Categories=AudioVideo;Audio;Player;\n"));
+    desktop.install(QStringLiteral("org.example.Banjo"), QStringLiteral("banjo"),
+                    QStringLiteral("Categories=Audio;Player;\n"));
+    EXPECT_EQ(DesktopEntry::musicPlayer(), QStringLiteral("org.example.Banjo")) << "first by id";
+    desktop.setDefault(QStringLiteral("audio/flac"), QStringLiteral("org.example.Tunes"));
+    EXPECT_EQ(DesktopEntry::musicPlayer(), QStringLiteral("org.example.Tunes")) << "the default";
+    desktop.setDefault(QStringLiteral("audio/flac"), QStringLiteral("org.example.Gone"));
+    EXPECT_EQ(DesktopEntry::musicPlayer(), QStringLiteral("org.example.Banjo"))
+        << "a default not installed";
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "TestPrint.h"
 #include "base/Defaults.h"
+#include "fakes/FakeAlertHost.h"
 #include "fakes/FakeAudioSystem.h"
 #include "fakes/FakeWorkQueue.h"
+#include "pills/TovoPills.h"
 #include "privacy/CaptureSensors.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +29,14 @@ inline void PrintTo(const Record& r, std::ostream* os)
 }
 
 // The mute and the sensors on a fake server: a monitor (0), the default
-// microphone (1, "mic") and a USB microphone (2, "usb").
+// microphone (1, "mic") and a USB microphone (2, "usb"). The pills go to a
+// queue of their own under a host the test opens and closes.
 struct MuteRig
 {
     const QDateTime base = QDateTime::fromSecsSinceEpoch(1791450000, Qt::UTC);
     FakeWorkQueue queue;
+    FakeAlertHost host;
+    TovoPills band;
     FakeAudioSystem audio;
     std::unique_ptr<Defaults> defaults = Defaults::inMemory();
     std::vector<std::pair<NotePill, double>> pills;
@@ -61,14 +66,25 @@ struct MuteRig
             .sensors = *sensors,
             .defaults = defaults.get(),
             .clock = [this] { return base.addMSecs(qRound64(queue.now * 1000)); },
-            .offer = [this](const PillContent& c,
-                            double seconds) { pills.emplace_back(std::get<NotePill>(c), seconds); },
+            .offer =
+                [this](const PillContent& c, double seconds) {
+                    pills.emplace_back(std::get<NotePill>(c), seconds);
+                    band.offer(c, seconds);
+                },
+            .withdraw = [this](const QString& id) { band.withdraw(id); },
             .refreshStage = [this] { ++refreshes; },
             .haptic = [this](Haptics::Pattern) { ++haptics; },
             .log = [this](const QString& line) { logged << line; },
         });
         sensors->onChange = [this] { mute->sensorsChanged(); };
         sensors->onFirstRead = [this] { mute->restore(); };
+        band.setTime(queue, [this] { return base.addMSecs(qRound64(queue.now * 1000)); });
+        band.host = &host;
+    }
+    // The id of the pill under the notch; empty when none shows.
+    QString showing() const
+    {
+        return band.current() ? std::get<NotePill>(band.current()->content).id : QString();
     }
 
     void start()
@@ -290,6 +306,31 @@ TEST(MicMute, AnAlarmRisesOncePerKeyAndAgainAfterAnUnmute)
     r.mute->unmute(QStringLiteral("tap"));
     r.mute->mute();
     EXPECT_EQ(r.titles().size(), 2);
+}
+
+// A pill that says muted leaves with the mute, whether it shows or waits for
+// the notch to close.
+TEST(MicMute, TheMutedPillGoesWithTheUnmute)
+{
+    MuteRig r;
+    r.start();
+    r.capture(5, 1);
+    r.mute->mute();
+    ASSERT_EQ(r.showing(), QStringLiteral("mic.mute"));
+    r.queue.advance(1); // within its four seconds
+    r.mute->unmute(QStringLiteral("tap"));
+    EXPECT_EQ(r.showing(), QString());
+    ASSERT_FALSE(r.host.bands.empty());
+    EXPECT_FALSE(r.host.bands.back().has_value()) << "the band went in";
+
+    r.host.canShow = false; // the notch is open: the pill waits
+    r.mute->mute();
+    EXPECT_EQ(r.band.waiting().size(), 1);
+    r.mute->unmute(QStringLiteral("tap"));
+    EXPECT_TRUE(r.band.waiting().isEmpty());
+    r.host.canShow = true;
+    r.band.hostReady();
+    EXPECT_EQ(r.showing(), QString()) << "nothing muted shows after the unmute";
 }
 
 TEST(MicMute, AMuteLiftedFromOutsideRaisesTheAlarm)

@@ -19,6 +19,7 @@ struct PrivacyWatchRig
     std::optional<QString> front;
     std::optional<QString> holder;
     std::vector<std::pair<NotePill, double>> pills;
+    QStringList withdrawn;
     std::vector<QList<MicUser>> callBar;
     QStringList mirrorStops;
     int veil = 0;
@@ -33,6 +34,7 @@ struct PrivacyWatchRig
         .callsOn = [this] { return callsOn; },
         .callBar = [this](const QList<MicUser>& u) { callBar.push_back(u); },
         .offer = [this](const NotePill& p, double s) { pills.emplace_back(p, s); },
+        .withdraw = [this](const QString& id) { withdrawn << id; },
         .mirrorRunning = [this] { return mirror; },
         .mirrorStop =
             [this](const QString& reason) {
@@ -72,6 +74,12 @@ TEST(PrivacyWatch, MicPillForEachFreshAppUnlessMuted)
     EXPECT_EQ(rig.pills[1].first.title, "Mic on · Zoom + Chrome · USB Headset");
     EXPECT_EQ(rig.veil, 3);
     EXPECT_EQ(rig.refreshes, 3);
+
+    // the capture ends: the pill that says the mic is on goes, once
+    rig.use({});
+    rig.watch.changed();
+    rig.watch.changed();
+    EXPECT_EQ(rig.withdrawn, QStringList{QStringLiteral("mic.on")});
 
     PrivacyWatchRig mutedRig;
     mutedRig.held = true;

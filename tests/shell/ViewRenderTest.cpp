@@ -7,6 +7,7 @@
 #include "light/AmbientConductor.h"
 #include "media/NowPlaying.h"
 #include "media/views/TallScrubber.h"
+#include "media/views/VialLiquid.h"
 #include "notch/GestureBridge.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
@@ -14,6 +15,7 @@
 #include "pills/TovoPills.h"
 #include "shelf/Shelf.h"
 #include "shell/NotchRootView.h"
+#include "shell/gestures/GestureLook.h"
 #include "ui/Porcelain.h"
 
 #include <QDir>
@@ -42,6 +44,7 @@ struct ViewRenderNotch
     PointerField pointer;
     DropFX dropFX{&shelf};
     GestureBridge bridge;
+    GestureLook look;
     QGraphicsScene scene{QRectF(0, 0, 640, 384)};
 
     ViewRenderNotch()
@@ -56,6 +59,7 @@ struct ViewRenderNotch
         m.pointer = &pointer;
         m.dropFX = &dropFX;
         m.bridge = &bridge;
+        m.look = &look;
         m.band = &TovoPills::shared().band;
         scene.addItem(new NotchRootView(m));
     }
@@ -233,6 +237,75 @@ TEST(ViewRender, Scrubber)
     // the times under it
     EXPECT_GT(brightIn(image, QRectF(10, 18, 30, 16), {}, 90), 10);
     EXPECT_GT(brightIn(image, QRectF(130, 18, 40, 16), {}, 90), 10);
+}
+
+// The closed volume display, each state in its own notch: at 0, at half, at
+// full and muted. The vial's liquid reads the level apart, the crossed-out
+// speaker tells muted from 0, and the wings are as wide as what they show.
+TEST(ViewRender, ClosedVolumeDisplay)
+{
+    struct Case
+    {
+        const char* name;
+        double level;
+        bool muted;
+    };
+    const Case cases[] = {
+        {"volume-0", 0, false},
+        {"volume-50", 0.5, false},
+        {"volume-100", 1, false},
+        {"volume-muted", 0, true},
+    };
+    std::vector<QImage> shown; // the display alone, case by case
+    std::vector<int> liquid;   // its vial's lit pixels
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewRenderNotch n;
+        n.look.setSysLevel(c.level);
+        n.look.setVolMuted(c.muted);
+        n.state.setActivity(NotchState::Activity::volume);
+        n.jump({{Key::vol, 1}, {Key::lvl, c.level}});
+        const VialLiquid* vial = nullptr;
+        for (QGraphicsItem* item : n.scene.items())
+            if (const auto* v = dynamic_cast<const VialLiquid*>(item->toGraphicsObject()))
+                vial = v;
+        ASSERT_NE(vial, nullptr);
+        ASSERT_TRUE(vial->isVisible());
+        const QRectF source(0, 0, 640, 80);
+        QImage image((source.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(kDesk);
+        QPainter p(&image);
+        n.scene.render(&p, QRectF(image.rect()), source);
+        p.end();
+        EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/renders/") + QString::fromUtf8(c.name) +
+                               QStringLiteral(".png")));
+
+        const QRectF glass = vial->vial();
+        EXPECT_DOUBLE_EQ(glass.height(), VialLiquid::liquidHeight + VialLiquid::headroom);
+        liquid.push_back(brightIn(image, glass, {}, 120));
+        const QRectF display = vial->sceneBoundingRect();
+        shown.push_back(image.copy(QRectF(display.topLeft() * 2, display.size() * 2).toRect()));
+
+        // the shell's right half at the display's middle: from the notch's edge to the desk's
+        const double y = glass.center().y();
+        const double notchRight = 320 + n.state.notchSize().width() / 2;
+        double shellRight = 639;
+        while (shellRight > notchRight && isDesk(image, QPointF(shellRight, y)))
+            shellRight -= 0.5;
+        // what the wing shows lies within it, and the wing is no wider than that and a margin
+        EXPECT_GE(display.left(), notchRight);
+        EXPECT_LE(display.right(), shellRight);
+        EXPECT_LE(shellRight - notchRight, display.width() + 24);
+        EXPECT_GT(brightIn(image, display, {}, 120), 0) << "the symbol and the number";
+    }
+    // 0, half and full read apart in the vial; muted differs from 0 beside it
+    EXPECT_LT(liquid[0] * 2, liquid[1]);
+    EXPECT_LT(liquid[1] * 3, liquid[2] * 2);
+    EXPECT_EQ(liquid[3], liquid[0]) << "muted, the liquid is down as at 0";
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_TRUE(shown[a] != shown[b]) << cases[a].name << " and " << cases[b].name;
 }
 
 } // namespace

@@ -257,7 +257,7 @@ TEST(ExpandedView, BuiltClosedItsWordsWaitUntilItOpens)
 
     view->setOpacity(1);
     EXPECT_EQ(home->shownTitle(), QStringLiteral("Nothing playing"));
-    EXPECT_EQ(home->shownArtist(), QStringLiteral("Open Music or Spotify"));
+    EXPECT_EQ(home->shownArtist(), QStringLiteral("Open a music player"));
     EXPECT_FALSE(view->ears()->words().empty());
     HomeView open(&np, &motion, nullptr, nullptr, home->boundingRect().size());
     EXPECT_EQ(home->scrubber()->mapToItem(home, QPointF()),

@@ -115,20 +115,22 @@ void AlertBand::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     const QFont lineFont = Font::ui(11, Font::Weight::medium);
     const QRectF text = m_layout.text;
     const double th = QFontMetricsF(titleFont).height();
-    const double lh = f.line.isEmpty() ? 0 : QFontMetricsF(lineFont).height();
+    // a long line wraps under the title rather than lose its end
+    const QStringList rows =
+        f.line.isEmpty() ? QStringList() : AlertRules::lineRows(f.line, text.width());
+    const double rowH = QFontMetricsF(lineFont).height();
+    const double lh = rowH * double(rows.size());
     const double top = text.top() + (text.height() - th - (lh > 0 ? lh + 1 : 0)) / 2;
     painter->setClipRect(text);
     painter->setPen(ink);
     painter->setFont(titleFont);
     painter->drawText(QRectF(text.left(), top, text.width(), th), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(titleFont).elidedText(f.title, Qt::ElideRight, text.width()));
-    if (lh > 0) {
-        painter->setPen(f.primary ? TovoInk::ripe() : soft);
-        painter->setFont(lineFont);
-        painter->drawText(QRectF(text.left(), top + th + 1, text.width(), lh),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetricsF(lineFont).elidedText(f.line, Qt::ElideRight, text.width()));
-    }
+    painter->setPen(f.primary ? TovoInk::ripe() : soft);
+    painter->setFont(lineFont);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        painter->drawText(QRectF(text.left(), top + th + 1 + rowH * double(i), text.width(), rowH),
+                          Qt::AlignLeft | Qt::AlignVCenter, rows[i]);
     painter->restore();
 }
 

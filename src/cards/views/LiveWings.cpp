@@ -1,5 +1,7 @@
 #include "cards/views/LiveWings.h"
 
+#include "Desk/DeskTimers.h"
+#include "Desk/TimerRules.h"
 #include "light/ChargeRules.h"
 #include "notch/NotchMotion.h"
 #include "notch/ShellGeometry.h"
@@ -10,21 +12,32 @@
 
 namespace {
 constexpr double kPanelMid = 320; // the panel's centre, where the notch hangs
-}
+constexpr double kRingInset = 3;  // pt between the wing's box and its ring
+constexpr double kRingLine = 2;
+} // namespace
 
-LiveWings::LiveWings(NotchState* state, NotchMotion* motion, QGraphicsItem* parent)
+LiveWings::LiveWings(const Inputs& in, QGraphicsItem* parent)
     : QGraphicsObject(parent)
-    , m_state(state)
-    , m_motion(motion)
+    , m(in)
 {
+    if (!m.timers)
+        m.timers = &DeskTimers::shared();
+    if (!m.queue)
+        m.queue = &WorkQueue::main();
     setAcceptedMouseButtons(Qt::NoButton);
-    if (motion)
-        connect(motion, &NotchMotion::changed, this, &LiveWings::refresh);
-    if (state) {
-        connect(state, &NotchState::activityChanged, this, &LiveWings::refresh);
-        connect(state, &NotchState::quietChanged, this, &LiveWings::refresh);
-        connect(state, &NotchState::notchSizeChanged, this, &LiveWings::refresh);
+    m_ring = new TimerRing(1, kRingLine, this);
+    m_ring->hide();
+    if (m.motion)
+        connect(m.motion, &NotchMotion::changed, this, &LiveWings::refresh);
+    if (m.state) {
+        connect(m.state, &NotchState::activityChanged, this, &LiveWings::refresh);
+        connect(m.state, &NotchState::quietChanged, this, &LiveWings::refresh);
+        connect(m.state, &NotchState::notchSizeChanged, this, &LiveWings::refresh);
     }
+    connect(m.timers, &DeskTimers::timersChanged, this, [this] {
+        m_tick.cancel(); // a pause, a resume or five more minutes: read again now
+        showTimer();
+    });
     refresh();
 }
 
@@ -51,24 +64,52 @@ bool LiveWings::shows(NotchState::Activity activity, bool quiet, double wingVis)
 
 void LiveWings::refresh()
 {
-    if (!m_state || !m_motion)
+    if (!m.state || !m.motion)
         return;
-    m_activity = m_state->activity();
+    m_activity = m.state->activity();
     // the closed wings' one visibility rule, shared with the charging wings
-    m_vis = ChargeRules::wingVis(m_motion->a().x, m_motion->ph().x);
-    const bool shown = shows(m_activity, m_state->quiet(), m_vis);
+    m_vis = ChargeRules::wingVis(m.motion->a().x, m.motion->ph().x);
+    const bool shown = shows(m_activity, m.state->quiet(), m_vis);
     setVisible(shown);
-    if (!shown)
-        return; // laid out again when it shows
-    const ShellGeometry g =
-        ShellGeometry::compute(*m_motion, m_state->notchSize(), m_state->hasPhysicalNotch(), false);
-    const Boxes b = boxes(g.width, g.offsetX, m_state->notchSize());
-    if (b.left != m_boxes.left || b.right != m_boxes.right) {
-        prepareGeometryChange();
-        m_boxes = b;
+    if (shown) {
+        const ShellGeometry g = ShellGeometry::compute(*m.motion, m.state->notchSize(),
+                                                       m.state->hasPhysicalNotch(), false);
+        const Boxes b = boxes(g.width, g.offsetX, m.state->notchSize());
+        if (b.left != m_boxes.left || b.right != m_boxes.right) {
+            prepareGeometryChange();
+            m_boxes = b;
+            const QRectF r = b.right.adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset);
+            m_ring->setSize(r.width());
+            m_ring->setPos(r.topLeft());
+        }
+        setOpacity(m_vis);
+        update();
     }
-    setOpacity(m_vis);
-    update();
+    showTimer();
+}
+
+void LiveWings::showTimer()
+{
+    const bool timer = isVisible() && m_activity == NotchState::Activity::timer;
+    m_ring->setVisible(timer);
+    if (!timer) {
+        m_tick.cancel(); // hidden: nothing to run down
+        return;
+    }
+    const QDateTime now = m.now ? m.now() : QDateTime::currentDateTimeUtc();
+    const QList<DeskTimer> live = TimerRules::running(m.timers->timers(), now);
+    if (live.isEmpty()) {
+        m_ring->set(0, false);
+        m_tick.cancel();
+        return;
+    }
+    const DeskTimer& first = live.front();
+    const bool counting = !first.pausedLeft;
+    m_ring->set(TimerRules::ringFill(first, now), counting);
+    if (!counting)
+        m_tick.cancel();
+    else if (!m_tick.pending())
+        m_tick = m.queue->after(1, this, [this] { showTimer(); });
 }
 
 void LiveWings::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -83,10 +124,8 @@ void LiveWings::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         const QPointF c = m_boxes.right.center();
         painter->drawEllipse(c, 4, 4);
     } else if (m_activity == A::timer) {
+        // the right wing is the ring, a child of its own
         Symbols::paint(painter, QStringLiteral("timer"), m_boxes.left, Noir::coral());
-        painter->setPen(QPen(Noir::ring(), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawEllipse(m_boxes.right.adjusted(3, 3, -3, -3));
     }
     painter->restore();
 }

@@ -23,8 +23,10 @@
 
 QString OpensPlayer::help(std::optional<NowPlaying::Source> source)
 {
-    return source == NowPlaying::Source::spotify ? QStringLiteral("Open Spotify")
-                                                 : QStringLiteral("Open Music");
+    if (source == NowPlaying::Source::spotify)
+        return QStringLiteral("Open Spotify");
+    return source == NowPlaying::Source::music ? QStringLiteral("Open the music player")
+                                               : QStringLiteral("Open a music player");
 }
 
 void OpensPlayer::apply(ClickBox* box, NowPlaying* nowPlaying)
@@ -269,7 +271,7 @@ QString HomeView::titleText(const QString& title)
 
 QString HomeView::artistText(const QString& artist)
 {
-    return artist.isEmpty() ? QStringLiteral("Open Music or Spotify") : artist;
+    return artist.isEmpty() ? QStringLiteral("Open a music player") : artist;
 }
 
 double HomeView::moodDirection(NowPlaying::Intent intent)

@@ -4,7 +4,11 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/ShellGeometry.h"
+#include "ui/Font.h"
+#include "ui/Porcelain.h"
+#include "ui/Symbols.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,6 +39,48 @@ QPainterPath LiquidFill::path(const QRectF& in) const
     return p;
 }
 
+namespace {
+
+constexpr double kGlassW = 14;   // pt, the vial's width
+constexpr double kOuterPad = 12; // pt from the wing's outer edge to the vial
+constexpr double kColumnGap = 7; // pt between the symbol and number and the vial
+constexpr double kSymbol = 13;
+
+QFont numberFont()
+{
+    return Font::ui(11, Font::Weight::semibold);
+}
+
+} // namespace
+
+VialLiquid::Layout VialLiquid::layout(const ShellGeometry& g)
+{
+    const double outer = 320 + g.offsetX + g.width / 2;
+    const double midY = g.height / 2;
+    const double glassH = liquidHeight + headroom;
+    const QRectF glass(outer - kOuterPad - kGlassW, midY - glassH / 2, kGlassW, glassH);
+    // the number as wide as "100", its symbol centred above it
+    static const QFontMetricsF fm(numberFont());
+    static const double columnW =
+        std::max(kSymbol, std::ceil(fm.horizontalAdvance(QStringLiteral("100"))));
+    static const double numberH = std::ceil(fm.height());
+    const double columnRight = glass.left() - kColumnGap;
+    const double centreX = columnRight - columnW / 2;
+    const double top = midY - (kSymbol + 2 + numberH) / 2;
+    return {.glass = glass,
+            .symbol = QRectF(centreX - kSymbol / 2, top, kSymbol, kSymbol),
+            .number = QRectF(columnRight - columnW, top + kSymbol + 2, columnW, numberH)};
+}
+
+QString VialLiquid::symbol(const Sound& sound)
+{
+    // muted wins over the headphones, so a mute always shows
+    if (sound.muted)
+        return QStringLiteral("speaker.slash.fill");
+    return sound.route.headphones ? QStringLiteral("headphones")
+                                  : QStringLiteral("speaker.wave.2.fill");
+}
+
 VialLiquid::VialLiquid(NotchMotion* motion, NotchState* state, QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_motion(motion)
@@ -48,7 +94,7 @@ VialLiquid::VialLiquid(NotchMotion* motion, NotchState* state, QGraphicsItem* pa
 
 QRectF VialLiquid::boundingRect() const
 {
-    return m_vial.adjusted(-2, -2, 2, 2);
+    return m_layout.glass.united(m_layout.symbol).united(m_layout.number).adjusted(-2, -2, 2, 2);
 }
 
 void VialLiquid::setTint(const QColor& tint)
@@ -56,6 +102,14 @@ void VialLiquid::setTint(const QColor& tint)
     if (tint == m_tint)
         return;
     m_tint = tint;
+    update();
+}
+
+void VialLiquid::setSound(const Sound& sound)
+{
+    if (sound == m_sound)
+        return;
+    m_sound = sound;
     update();
 }
 
@@ -80,33 +134,40 @@ void VialLiquid::refresh()
     if (!isVisible())
         return;
     // the right wing, mirroring the cover's place on the left
-    const double side = std::max(notch.height() - 12, 4.0);
-    const QRectF vial(320 + g.offsetX + g.width / 2 - 14 - side * 0.7, (notch.height() - side) / 2,
-                      side * 0.7, side);
-    if (vial != m_vial) {
+    const Layout l = layout(g);
+    if (l != m_layout) {
         prepareGeometryChange();
-        m_vial = vial;
+        m_layout = l;
     }
     const double slosh = m_motion->slosh().x;
     m_fill = {.level = m_motion->lvl().x,
               .amp = std::clamp(std::abs(slosh), 0.0, 3.0),
               .phase = slosh * 1.7,
               .tilt = m_tilt * std::clamp(slosh, -4.0, 4.0),
-              .headroom = 2};
+              .headroom = headroom};
     update();
 }
 
 void VialLiquid::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (m_vial.isEmpty())
+    const QRectF glassRect = m_layout.glass;
+    if (glassRect.isEmpty())
         return;
+    painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const double r = std::min(m_vial.width(), m_vial.height()) * 0.3;
+    const QColor ink = Color::onShell();
+    Symbols::paint(painter, symbol(m_sound), m_layout.symbol, ink);
+    painter->setPen(ink);
+    painter->setFont(numberFont());
+    painter->drawText(m_layout.number, Qt::AlignCenter, VolumeRoute::percent(m_sound.level));
+
+    const double r = glassRect.width() * 0.3;
     QPainterPath glass;
-    glass.addRoundedRect(m_vial, r, r);
+    glass.addRoundedRect(glassRect, r, r);
     QColor empty = m_tint;
     empty.setAlphaF(0.18f);
     painter->fillPath(glass, empty);
     painter->setClipPath(glass);
-    painter->fillPath(m_fill.path(m_vial), m_tint);
+    painter->fillPath(m_fill.path(glassRect), m_tint);
+    painter->restore();
 }

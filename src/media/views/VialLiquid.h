@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/VolumeRoute.h"
+
 #include <QColor>
 #include <QGraphicsObject>
 #include <QPainterPath>
@@ -7,6 +9,7 @@
 
 class NotchMotion;
 class NotchState;
+struct ShellGeometry;
 
 // The liquid outline of the volume vial: the surface at `level` of the height
 // under the kept `headroom`, waving by `amp` at `phase`, leaning by `tilt`;
@@ -22,18 +25,44 @@ struct LiquidFill
     QPainterPath path(const QRectF& in) const;
 };
 
-// The volume vial of the closed notch: the right wing filled to the level,
-// sloshing with the level's changes. It shows while the volume axis is up and
-// the notch is closed.
+// The volume display of the closed notch, in its right wing: the vial filled
+// to the level and sloshing with its changes, and beside it the output's
+// symbol over the level as a number. Muted, the symbol is the crossed-out
+// speaker, as in the open notch's ears. It shows while the volume axis is up
+// and the notch is closed.
 class VialLiquid : public QGraphicsObject
 {
     Q_OBJECT
 public:
+    static constexpr double liquidHeight = 26; // pt: the liquid column of the closed notch
+    static constexpr double headroom = 2;      // pt kept free above it for a bulge past 100 %
+
+    // What the display names beside the liquid.
+    struct Sound
+    {
+        double level = 0.5; // the system level, shown at once as the number
+        VolumeRoute route;
+        bool muted = false;
+        bool operator==(const Sound&) const = default;
+    };
+    // Where it draws, in panel points.
+    struct Layout
+    {
+        QRectF glass;  // the vial
+        QRectF symbol; // the output's symbol
+        QRectF number; // the level's number
+        bool operator==(const Layout&) const = default;
+    };
+    static Layout layout(const ShellGeometry& g);
+    // The output's symbol: the crossed-out speaker while muted, else headphones or a speaker.
+    static QString symbol(const Sound& sound);
+
     VialLiquid(NotchMotion* motion, NotchState* state, QGraphicsItem* parent = nullptr);
 
     void setTint(const QColor& tint);
     void setTilt(double tilt);
-    QRectF vial() const { return m_vial; }
+    void setSound(const Sound& sound);
+    QRectF vial() const { return m_layout.glass; }
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override { return {}; }
@@ -44,7 +73,8 @@ private:
 
     QPointer<NotchMotion> m_motion;
     QPointer<NotchState> m_state;
-    QRectF m_vial;
+    Layout m_layout;
+    Sound m_sound;
     LiquidFill m_fill;
     double m_tilt = 0;
     QColor m_tint = Qt::white;

@@ -65,6 +65,11 @@ void GestureLook::setVolRoute(const VolumeRoute& route)
     store(this, m_volRoute, route, &GestureLook::volRouteChanged);
 }
 
+void GestureLook::setVolMuted(bool muted)
+{
+    store(this, m_volMuted, muted, &GestureLook::volMutedChanged);
+}
+
 void GestureLook::setRingOn(bool on)
 {
     store(this, m_ringOn, on, &GestureLook::ringOnChanged);

@@ -43,6 +43,9 @@ public:
     void setSysLevel(double level);
     const VolumeRoute& volRoute() const { return m_volRoute; }
     void setVolRoute(const VolumeRoute& route);
+    // The output is muted: the vial tells it from a level of 0.
+    bool volMuted() const { return m_volMuted; }
+    void setVolMuted(bool muted);
     bool ringOn() const { return m_ringOn; }
     void setRingOn(bool on);
     const std::optional<TurnBase>& turn() const { return m_turn; }
@@ -57,6 +60,7 @@ signals:
     void sloshTiltChanged();
     void sysLevelChanged();
     void volRouteChanged();
+    void volMutedChanged();
     void ringOnChanged();
     void turnChanged();
     void changed();
@@ -70,6 +74,7 @@ private:
     double m_sloshTilt = 0;      // -4..4 divided by the slosh amount
     double m_sysLevel = 0.5;     // 0..1
     VolumeRoute m_volRoute;
+    bool m_volMuted = false;
     bool m_ringOn = false;
     std::optional<TurnBase> m_turn;
 };

@@ -125,6 +125,9 @@ ContentLayer::ContentLayer(const Models& models, QGraphicsItem* parent)
         if (!models.look)
             return;
         vial->setTilt(models.look->sloshTilt());
+        vial->setSound({.level = models.look->sysLevel(),
+                        .route = models.look->volRoute(),
+                        .muted = models.look->volMuted()});
         if (ring)
             ring->setHeld(models.look->ringOn());
     };
