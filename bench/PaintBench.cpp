@@ -1,5 +1,6 @@
 #include "Desk/DeskTimer.h"
 #include "Desk/DeskTimers.h"
+#include "OffscreenApp.h"
 #include "cards/views/AllCard.h"
 #include "cards/views/CallCard.h"
 #include "deck/TimerCard.h"
@@ -19,13 +20,11 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <memory>
 
 // One paint of what the open notch draws while it moves: each card's content
 // (its lines shaped once and kept, as at every frame of a motion) and the
@@ -36,18 +35,7 @@ namespace {
 
 void application()
 {
-    static QTemporaryDir root;
-    static std::unique_ptr<QApplication> app = [] {
-        const QByteArray base = root.path().toUtf8();
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            qputenv(name, base + '/' + name);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_paint";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QApplication>(argc, argv);
-    }();
+    offscreenApplication("bench_paint");
 }
 
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'791'450'000, QTimeZone::utc());

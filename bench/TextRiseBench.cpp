@@ -1,3 +1,4 @@
+#include "OffscreenApp.h"
 #include "ui/Font.h"
 #include "ui/GlyphLine.h"
 #include "ui/ViewKit.h"
@@ -5,11 +6,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 // A title's glyph rise: laying out a new line and its first paint mid-rise,
 // then each later paint of the same line. Offscreen, on folders of its own.
@@ -18,18 +16,7 @@ namespace {
 
 void application()
 {
-    static QTemporaryDir root;
-    static std::unique_ptr<QApplication> app = [] {
-        const QByteArray base = root.path().toUtf8();
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            qputenv(name, base + '/' + name);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_text_rise";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QApplication>(argc, argv);
-    }();
+    offscreenApplication("bench_text_rise");
 }
 
 // A title of `n` characters, words of a real title over and over.
