@@ -18,15 +18,7 @@ int count(const QString& text)
 
 QString first(const QString& text, int limit)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < limit; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            return text;
-        end = next;
-    }
-    return text.left(end);
+    return first(text, limit, text.size());
 }
 
 QString first(const QString& text, int limit, qsizetype units)

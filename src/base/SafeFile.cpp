@@ -1,5 +1,7 @@
 #include "base/SafeFile.h"
 
+#include "base/Fd.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -21,22 +23,6 @@ QString reason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
-
-// Closes the descriptor on every way out.
-struct Descriptor
-{
-    explicit Descriptor(int fd)
-        : fd(fd)
-    {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    const int fd;
-};
 
 Read refused(const QString& why)
 {
@@ -61,7 +47,7 @@ Read read(const QString& path, const ReadRules& rules)
 {
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (rules.followLinks ? 0 : O_NOFOLLOW);
-    const Descriptor file(::open(QFile::encodeName(path).constData(), flags));
+    const Fd file(::open(QFile::encodeName(path).constData(), flags));
     if (file.fd < 0) {
         // a folder that cannot be searched hides whether the file is there
         const bool absent = errno == ENOENT || errno == ENOTDIR;

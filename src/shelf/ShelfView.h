@@ -52,8 +52,8 @@ public:
         GestureBridge* bridge = nullptr; // the chip unfurls through it
         NotchMotion* motion = nullptr;   // the staged reveals and the tall fade
         Pane pane;
-        WorkQueue* queue =
-            nullptr; // the sweep's pauses and the note's time; the main queue when none
+        // the sweep's pauses and the note's time; the main queue when none
+        WorkQueue* queue = nullptr;
     };
 
     ShelfView(const Models& models, const QSizeF& page, QGraphicsItem* parent = nullptr);

@@ -98,10 +98,13 @@ const GlyphLine& TextLine::laid() const
 
 QRectF TextLine::lineRect() const
 {
-    // an empty line draws nothing: no font to load for it
-    if (!m_line)
-        m_line = m_text.isEmpty() ? QRectF()
-                                  : QRectF(0, 0, laid().width(), QFontMetricsF(m_font).height());
+    // an empty line draws nothing: no font to load for it; a line's slices
+    // are laid out only once its words rise
+    if (!m_line) {
+        const QFontMetricsF fm(m_font);
+        m_line =
+            m_text.isEmpty() ? QRectF() : QRectF(0, 0, fm.horizontalAdvance(m_text), fm.height());
+    }
     return *m_line;
 }
 

@@ -4,6 +4,7 @@
 #include "Desk/lane/AILane.h"
 #include "Desk/lane/HookFile.h"
 #include "Desk/lane/LaneRules.h"
+#include "base/Fd.h"
 #include "base/Log.h"
 
 #include <QFile>
@@ -18,22 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-struct Fd
-{
-    int fd = -1;
-    explicit Fd(int f)
-        : fd(f)
-    {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 bool digits(const QByteArray& text)
 {

@@ -1,7 +1,7 @@
 #include "Tovo/connection/TovoTransport.h"
 
 #include "Tovo/connection/HTTPResponseParser.h"
-#include "base/Socket.h"
+#include "base/Fd.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -50,9 +50,9 @@ public:
 private:
     // Waits for events on fd until the deadline: 1 ready, 0 timed out, -1 error (errno).
     int waitFor(int fd, short events) const;
-    std::optional<SendResult> connectTo(const Socket& socket, const addrinfo& address) const;
-    std::optional<SendResult> sendAll(const Socket& socket, const QByteArray& bytes) const;
-    SendResult receive(const Socket& socket, bool isHead) const;
+    std::optional<SendResult> connectTo(const Fd& socket, const addrinfo& address) const;
+    std::optional<SendResult> sendAll(const Fd& socket, const QByteArray& bytes) const;
+    SendResult receive(const Fd& socket, bool isHead) const;
     static TovoWhy parserFailure(const HTTPError& error);
 
     TovoRoute m_route;
@@ -77,25 +77,25 @@ int Exchange::waitFor(int fd, short events) const
     }
 }
 
-std::optional<SendResult> Exchange::connectTo(const Socket& socket, const addrinfo& address) const
+std::optional<SendResult> Exchange::connectTo(const Fd& socket, const addrinfo& address) const
 {
     if (m_route.kind == TovoRoute::Kind::tunnel) {
         const QByteArray name = m_route.interface.toLocal8Bit();
-        if (::setsockopt(socket.fd(), SOL_SOCKET, SO_BINDTODEVICE, name.constData(),
+        if (::setsockopt(socket.fd, SOL_SOCKET, SO_BINDTODEVICE, name.constData(),
                          static_cast<socklen_t>(name.size())) != 0)
             return TovoWhy::network(errorText(errno));
     }
-    if (::connect(socket.fd(), address.ai_addr, address.ai_addrlen) != 0) {
+    if (::connect(socket.fd, address.ai_addr, address.ai_addrlen) != 0) {
         if (errno != EINPROGRESS && errno != EINTR)
             return TovoWhy::network(errorText(errno));
-        const int ready = waitFor(socket.fd(), POLLOUT);
+        const int ready = waitFor(socket.fd, POLLOUT);
         if (ready == 0)
             return TovoWhy::timeout(m_timeout);
         if (ready < 0)
             return TovoWhy::network(errorText(errno));
         int code = 0;
         socklen_t length = sizeof code;
-        ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &code, &length);
+        ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &code, &length);
         if (code != 0)
             return TovoWhy::network(errorText(code));
     }
@@ -122,11 +122,11 @@ std::optional<Endpoint> localEndpoint(int fd)
     return std::nullopt;
 }
 
-std::optional<SendResult> Exchange::sendAll(const Socket& socket, const QByteArray& bytes) const
+std::optional<SendResult> Exchange::sendAll(const Fd& socket, const QByteArray& bytes) const
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t sent = ::send(socket.fd(), bytes.constData() + done,
+        const ssize_t sent = ::send(socket.fd, bytes.constData() + done,
                                     static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
         if (sent >= 0) {
             done += sent;
@@ -136,7 +136,7 @@ std::optional<SendResult> Exchange::sendAll(const Socket& socket, const QByteArr
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return TovoWhy::network(errorText(errno));
-        const int ready = waitFor(socket.fd(), POLLOUT);
+        const int ready = waitFor(socket.fd, POLLOUT);
         if (ready == 0)
             return TovoWhy::timeout(m_timeout);
         if (ready < 0)
@@ -156,19 +156,19 @@ TovoWhy Exchange::parserFailure(const HTTPError& error)
     return TovoWhy::network(QStringLiteral("unreadable answer: ") + error.written());
 }
 
-SendResult Exchange::receive(const Socket& socket, bool isHead) const
+SendResult Exchange::receive(const Fd& socket, bool isHead) const
 {
     constexpr size_t pieceSize = 65536;
     HTTPResponseParser parser(isHead);
     QByteArray piece(pieceSize, Qt::Uninitialized);
     for (;;) {
-        const ssize_t got = ::recv(socket.fd(), piece.data(), pieceSize, 0);
+        const ssize_t got = ::recv(socket.fd, piece.data(), pieceSize, 0);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 return TovoWhy::network(errorText(errno));
-            const int ready = waitFor(socket.fd(), POLLIN);
+            const int ready = waitFor(socket.fd, POLLIN);
             if (ready == 0)
                 return TovoWhy::timeout(m_timeout);
             if (ready < 0)
@@ -209,13 +209,13 @@ SendResult Exchange::run(const HTTPRequest& request, const TovoBase& base)
         return TovoWhy::network(QString::fromUtf8(::gai_strerror(lookup)));
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
 
-    const Socket socket(::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.fd() < 0)
+    const Fd socket(::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.fd < 0)
         return TovoWhy::network(errorText(errno));
     if (auto failure = connectTo(socket, *found))
         return *failure;
 
-    const auto local = localEndpoint(socket.fd());
+    const auto local = localEndpoint(socket.fd);
     if (!NWTransport::localProves(local, m_route))
         return TovoWhy::routeNotProven(local ? local->text() : QStringLiteral("no local address"));
 

@@ -1,6 +1,6 @@
 #include "Tovo/health/NetProbe.h"
 
-#include "base/Socket.h"
+#include "base/Fd.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,16 +30,16 @@ struct Lookup
 
 bool connectOne(const sockaddr_storage& address, QDeadlineTimer deadline)
 {
-    const Socket socket(::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.fd() < 0)
+    const Fd socket(::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.fd < 0)
         return false;
     const socklen_t length =
         address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), length) == 0)
         return true;
     if (errno != EINPROGRESS)
         return false;
-    pollfd wait{.fd = socket.fd(), .events = POLLOUT, .revents = 0};
+    pollfd wait{.fd = socket.fd, .events = POLLOUT, .revents = 0};
     int ready;
     do {
         ready = ::poll(&wait, 1, static_cast<int>(deadline.remainingTime()));
@@ -48,7 +48,7 @@ bool connectOne(const sockaddr_storage& address, QDeadlineTimer deadline)
         return false;
     int error = 0;
     socklen_t size = sizeof(error);
-    return ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    return ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 } // namespace

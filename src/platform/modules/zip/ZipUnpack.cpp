@@ -1,5 +1,7 @@
 #include "platform/modules/zip/ZipUnpack.h"
 
+#include "base/Fd.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -23,22 +25,6 @@ struct Entry
     std::vector<std::string> parts; // the name's components, the top folder first
     bool folder = false;
     bool executable = false;
-};
-
-// A descriptor closed on scope exit.
-struct Fd
-{
-    int fd = -1;
-    explicit Fd(int f)
-        : fd(f)
-    {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
 };
 
 std::vector<std::string> split(const std::string& name)
