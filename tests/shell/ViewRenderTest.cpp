@@ -16,6 +16,7 @@
 #include "shelf/Shelf.h"
 #include "shell/NotchRootView.h"
 #include "shell/gestures/GestureLook.h"
+#include "support/Render.h"
 #include "ui/Porcelain.h"
 
 #include <QDir>
@@ -75,6 +76,13 @@ NowPlaying::Reading track()
     return nightDrive(205, 72, Clock::now());
 }
 
+// Saves a picture beside the test binary, in the build folder, wherever the
+// test is started from.
+void saveRender(const QImage& image, const QString& name)
+{
+    EXPECT_TRUE(image.save(rendersDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
 // The scene's `source` rectangle at scale 2 over the desktop colour.
 QImage render(QGraphicsScene& scene, const QRectF& source, const QString& name)
 {
@@ -85,10 +93,7 @@ QImage render(QGraphicsScene& scene, const QRectF& source, const QString& name)
     p.setRenderHint(QPainter::Antialiasing);
     scene.render(&p, QRectF(QPointF(0, 0), source.size() * 2), source);
     p.end();
-    // beside the test binary, in the build folder, wherever the test is started from
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    saveRender(image, name);
     return image;
 }
 
@@ -277,9 +282,7 @@ TEST(ViewRender, ClosedVolumeDisplay)
         QPainter p(&image);
         n.scene.render(&p, QRectF(image.rect()), source);
         p.end();
-        EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() +
-                               QStringLiteral("/renders/") + QString::fromUtf8(c.name) +
-                               QStringLiteral(".png")));
+        saveRender(image, QString::fromUtf8(c.name));
 
         const QRectF glass = vial->vial();
         EXPECT_DOUBLE_EQ(glass.height(), VialLiquid::liquidHeight + VialLiquid::headroom);
