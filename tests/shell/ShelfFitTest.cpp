@@ -3,6 +3,7 @@
 // keeps within the page, the panel and the other parts. Pictures land in
 // renders/shelf-fit/ beside the test binary for a look by eye.
 #include "../support/Render.h"
+#include "NotchScene.h"
 #include "cards/views/ShelfPane.h"
 #include "deck/DeckEars.h"
 #include "light/Ambience.h"
@@ -70,23 +71,11 @@ std::string show(const QRectF& r)
 }
 
 // The open notch on the shelf tab, `files` on a shelf that looks for nothing.
-struct ShelfNotch
+struct ShelfNotch : NotchScene
 {
     explicit ShelfNotch(const FitCase& c)
-        : shelf(files(c.files))
+        : NotchScene(files(c.files), false)
     {
-        NotchRootView::Models m;
-        m.state = &state;
-        m.nowPlaying = &nowPlaying;
-        m.shelf = &shelf;
-        m.motion = &motion;
-        m.ambience = &ambience;
-        m.conductor = &conductor;
-        m.pointer = &pointer;
-        m.dropFX = &dropFX;
-        m.bridge = &bridge;
-        m.band = &TovoPills::shared().band;
-        scene.addItem(new NotchRootView(m));
         state.setNotchSize(QSizeF(190, c.notchH));
         state.setExpanded(true);
         state.setTab(NotchState::Tab::shelf);
@@ -139,17 +128,6 @@ struct ShelfNotch
         const_cast<QGraphicsScene&>(scene).render(&p, QRectF(0, 0, 1280, 768), kNotchFrame);
         return image;
     }
-
-    NotchState state;
-    NotchMotion motion;
-    NowPlaying nowPlaying;
-    Shelf shelf;
-    Ambience ambience;
-    AmbientConductor conductor;
-    PointerField pointer;
-    DropFX dropFX{&shelf};
-    GestureBridge bridge;
-    QGraphicsScene scene{kNotchFrame};
 };
 
 QRectF sceneRect(const QGraphicsItem* item)

@@ -1,5 +1,6 @@
 // Renders the notch's views offscreen into PNG files beside the test binary
 // (renders/), for a look by eye, and checks the pixels that matter.
+#include "NotchScene.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
 #include "fakes/NightDrive.h"
@@ -34,42 +35,7 @@ using Key = NotchMotion::Key;
 
 const QColor kDesk(58, 63, 75); // a desktop behind the notch
 
-struct ViewRenderNotch
-{
-    NotchState state;
-    NotchMotion motion;
-    NowPlaying nowPlaying;
-    Shelf shelf;
-    Ambience ambience;
-    AmbientConductor conductor;
-    PointerField pointer;
-    DropFX dropFX{&shelf};
-    GestureBridge bridge;
-    GestureLook look;
-    QGraphicsScene scene{QRectF(0, 0, 640, 384)};
-
-    ViewRenderNotch()
-    {
-        NotchRootView::Models m;
-        m.state = &state;
-        m.nowPlaying = &nowPlaying;
-        m.shelf = &shelf;
-        m.motion = &motion;
-        m.ambience = &ambience;
-        m.conductor = &conductor;
-        m.pointer = &pointer;
-        m.dropFX = &dropFX;
-        m.bridge = &bridge;
-        m.look = &look;
-        m.band = &TovoPills::shared().band;
-        scene.addItem(new NotchRootView(m));
-    }
-    void jump(std::initializer_list<std::pair<Key, double>> values)
-    {
-        for (const auto& [k, v] : values)
-            motion.jump(k, v);
-    }
-};
+using ViewRenderNotch = NotchScene;
 
 NowPlaying::Reading track()
 {
