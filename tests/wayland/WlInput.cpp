@@ -9,8 +9,10 @@
 //                   "a", "Escape", "ctrl+alt+v" (xkb key names, us layout)
 //
 // The keyboard is made at the first key, so a run that moves only shows the
-// seat no keyboard.
+// seat no keyboard. Where the compositor has no virtual pointer (KWin), its
+// fake input stands in for both, once the compositor lets this client have it.
 
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -36,6 +38,7 @@ struct Globals
     wl_output* output = nullptr;
     zwlr_virtual_pointer_manager_v1* pointers = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
+    org_kde_kwin_fake_input* fake = nullptr;
     int width = 0; // the output's current mode
     int height = 0;
 };
@@ -76,6 +79,9 @@ void onGlobal(void* data, wl_registry* r, uint32_t name, const char* interface, 
     } else if (i == zwlr_virtual_pointer_manager_v1_interface.name) {
         g->pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
             wl_registry_bind(r, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    } else if (i == org_kde_kwin_fake_input_interface.name) {
+        g->fake = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(r, name, &org_kde_kwin_fake_input_interface, std::min(version, 4u)));
     } else if (i == zwp_virtual_keyboard_manager_v1_interface.name) {
         g->keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(r, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -89,15 +95,17 @@ const wl_registry_listener kRegistry = {onGlobal, onGlobalRemove};
 class Keyboard
 {
 public:
+    // through the compositor's fake input, which keeps its own keymap
+    bool open(org_kde_kwin_fake_input* fake)
+    {
+        m_fake = fake;
+        return makeKeymap();
+    }
+
     bool open(zwp_virtual_keyboard_manager_v1* manager, wl_seat* seat)
     {
-        m_ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        const xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
-        m_keymap =
-            m_ctx ? xkb_keymap_new_from_names(m_ctx, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
-        if (!m_keymap)
+        if (!makeKeymap())
             return false;
-        m_state = xkb_state_new(m_keymap);
         char* text = xkb_keymap_get_as_string(m_keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
         const size_t size = std::strlen(text) + 1;
         const int fd = memfd_create("keymap", MFD_CLOEXEC);
@@ -128,6 +136,12 @@ public:
 
     void press(xkb_keycode_t code, bool down)
     {
+        if (m_fake) {
+            org_kde_kwin_fake_input_keyboard_key(m_fake, code - 8,
+                                                 down ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                                      : WL_KEYBOARD_KEY_STATE_RELEASED);
+            return;
+        }
         zwp_virtual_keyboard_v1_key(m_kb, now(), code - 8,
                                     down ? WL_KEYBOARD_KEY_STATE_PRESSED
                                          : WL_KEYBOARD_KEY_STATE_RELEASED);
@@ -139,9 +153,21 @@ public:
             xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE));
     }
 
-    bool ready() const { return m_kb; }
+    bool ready() const { return m_kb || m_fake; }
 
 private:
+    bool makeKeymap()
+    {
+        m_ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        const xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
+        m_keymap =
+            m_ctx ? xkb_keymap_new_from_names(m_ctx, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+        if (!m_keymap)
+            return false;
+        m_state = xkb_state_new(m_keymap);
+        return true;
+    }
+
     static std::string alias(const std::string& name)
     {
         if (name == "ctrl")
@@ -176,6 +202,54 @@ private:
     xkb_keymap* m_keymap = nullptr;
     xkb_state* m_state = nullptr;
     zwp_virtual_keyboard_v1* m_kb = nullptr;
+    org_kde_kwin_fake_input* m_fake = nullptr;
+};
+
+// The pointer: a virtual one where the compositor makes them, else its fake input.
+class Pointer
+{
+public:
+    Pointer(const Globals& g)
+        : m_g(g)
+    {
+        if (g.pointers)
+            m_virtual = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
+        else if (g.fake)
+            org_kde_kwin_fake_input_authenticate(g.fake, "wl-input", "the tests' own pointer");
+    }
+    ~Pointer()
+    {
+        if (m_virtual)
+            zwlr_virtual_pointer_v1_destroy(m_virtual);
+    }
+
+    void move(int x, int y)
+    {
+        if (m_virtual) {
+            zwlr_virtual_pointer_v1_motion_absolute(m_virtual, now(), uint32_t(x), uint32_t(y),
+                                                    uint32_t(m_g.width), uint32_t(m_g.height));
+            zwlr_virtual_pointer_v1_frame(m_virtual);
+        } else {
+            org_kde_kwin_fake_input_pointer_motion_absolute(m_g.fake, wl_fixed_from_int(x),
+                                                            wl_fixed_from_int(y));
+        }
+    }
+
+    void button(bool down)
+    {
+        const uint32_t state =
+            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
+        if (m_virtual) {
+            zwlr_virtual_pointer_v1_button(m_virtual, now(), BTN_LEFT, state);
+            zwlr_virtual_pointer_v1_frame(m_virtual);
+        } else {
+            org_kde_kwin_fake_input_button(m_g.fake, BTN_LEFT, state);
+        }
+    }
+
+private:
+    const Globals& m_g;
+    zwlr_virtual_pointer_v1* m_virtual = nullptr;
 };
 
 } // namespace
@@ -192,21 +266,15 @@ int main()
     wl_registry_add_listener(registry, &kRegistry, &g);
     wl_display_roundtrip(display);
     wl_display_roundtrip(display); // the output's mode
-    if (!g.seat || !g.pointers || g.width <= 0 || g.height <= 0) {
-        std::fprintf(stderr,
-                     "wl-input: the compositor offers no seat, output or virtual pointer\n");
+    if (!g.seat || (!g.pointers && !g.fake) || g.width <= 0 || g.height <= 0) {
+        std::fprintf(stderr, "wl-input: the compositor offers no seat, output, virtual pointer "
+                             "or fake input\n");
         return 1;
     }
-    zwlr_virtual_pointer_v1* pointer =
-        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
+    Pointer pointer(g);
     Keyboard keyboard;
     std::string line;
-    const auto button = [pointer](bool down) {
-        zwlr_virtual_pointer_v1_button(pointer, now(), BTN_LEFT,
-                                       down ? WL_POINTER_BUTTON_STATE_PRESSED
-                                            : WL_POINTER_BUTTON_STATE_RELEASED);
-        zwlr_virtual_pointer_v1_frame(pointer);
-    };
+    const auto button = [&pointer](bool down) { pointer.button(down); };
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
         std::string verb;
@@ -217,11 +285,8 @@ int main()
             int y = -1;
             in >> x >> y;
             done = x >= 0 && y >= 0 && x <= g.width && y <= g.height;
-            if (done) {
-                zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), uint32_t(x), uint32_t(y),
-                                                        uint32_t(g.width), uint32_t(g.height));
-                zwlr_virtual_pointer_v1_frame(pointer);
-            }
+            if (done)
+                pointer.move(x, y);
         } else if (verb == "down" || verb == "up") {
             button(verb == "down");
         } else if (verb == "click") {
@@ -230,8 +295,12 @@ int main()
         } else if (verb == "key") {
             std::string combo;
             in >> combo;
-            if (!keyboard.ready() && (!g.keyboards || !keyboard.open(g.keyboards, g.seat)))
-                done = false;
+            if (!keyboard.ready()) {
+                if (g.keyboards)
+                    done = keyboard.open(g.keyboards, g.seat);
+                else
+                    done = g.fake && keyboard.open(g.fake);
+            }
             const std::vector<xkb_keycode_t> codes =
                 done ? keyboard.codes(combo) : std::vector<xkb_keycode_t>{};
             done = !codes.empty();
@@ -249,7 +318,6 @@ int main()
         std::printf("%s %s\n", done ? "ok" : "error", line.c_str());
         std::fflush(stdout);
     }
-    zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;

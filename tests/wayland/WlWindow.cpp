@@ -1,6 +1,7 @@
 // A native Wayland window for the tests to click on: it fills the output as
-// the only tiled window and prints "ready WxH" once shown, then "press X Y"
-// for each press, in its own logical pixels.
+// the only tiled window (or, with --fullscreen, where the compositor does not
+// tile) and prints "ready WxH" once shown, then "press X Y" for each press,
+// in its own logical pixels.
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -46,6 +47,9 @@ int main(int argc, char** argv)
     Target window;
     window.setTitle(QStringLiteral("wl-window"));
     window.resize(400, 300); // the tiling layout gives it the whole output
-    window.show();
+    if (app.arguments().contains(QStringLiteral("--fullscreen")))
+        window.showFullScreen();
+    else
+        window.show();
     return app.exec();
 }
