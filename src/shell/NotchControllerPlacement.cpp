@@ -255,6 +255,8 @@ QRect NotchController::wantedCover()
     const ShellGeometry most = ShellGeometry::compute(*m_reach, notch, hasNotch, false);
     const ShellGeometry now = ShellGeometry::compute(*m_motion, notch, hasNotch, false);
     QRectF r = LiquidNotch{most}.path(kNotchFrame).boundingRect();
+    // and the jelly's stretch, a few percent either side
+    r = QRectF(r.center().x() - r.width() * 0.53, r.top(), r.width() * 1.06, r.height() * 1.04);
     r |= hangingScale(now).map(LiquidNotch{now}.path(kNotchFrame)).boundingRect();
     if (const std::optional<QRectF> tab = m_root->veilLip()->tabRect())
         r |= *tab;
