@@ -8,9 +8,9 @@
 //   key COMBO       keys pressed in order and released in reverse, as
 //                   "a", "Escape", "ctrl+alt+v" (xkb key names, us layout)
 //
-// The keyboard is made at the first key, so a run that moves only shows the
-// seat no keyboard. Where the compositor has no virtual pointer (KWin), its
-// fake input stands in for both, once the compositor lets this client have it.
+// It prints "ready" once both devices are there. Where the compositor has no
+// virtual pointer (KWin), its fake input stands in for both, once the
+// compositor lets this client have it.
 
 #include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
@@ -272,7 +272,13 @@ int main()
         return 1;
     }
     Pointer pointer(g);
+    // made now, so that clients have bound the seat's keyboard before the first key
     Keyboard keyboard;
+    const bool typing =
+        g.keyboards ? keyboard.open(g.keyboards, g.seat) : g.fake && keyboard.open(g.fake);
+    wl_display_roundtrip(display);
+    std::printf("ready%s\n", typing ? "" : " without a keyboard");
+    std::fflush(stdout);
     std::string line;
     const auto button = [&pointer](bool down) { pointer.button(down); };
     while (std::getline(std::cin, line)) {
@@ -295,12 +301,7 @@ int main()
         } else if (verb == "key") {
             std::string combo;
             in >> combo;
-            if (!keyboard.ready()) {
-                if (g.keyboards)
-                    done = keyboard.open(g.keyboards, g.seat);
-                else
-                    done = g.fake && keyboard.open(g.fake);
-            }
+            done = keyboard.ready();
             const std::vector<xkb_keycode_t> codes =
                 done ? keyboard.codes(combo) : std::vector<xkb_keycode_t>{};
             done = !codes.empty();

@@ -1,9 +1,10 @@
 // A native Wayland window for the tests to click on: it fills the output as
 // the only tiled window (or, with --fullscreen, where the compositor does not
 // tile) and prints "ready WxH" once shown, then "press X Y" for each press,
-// in its own logical pixels.
+// in its own logical pixels, and "key TEXT" for each key that types.
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
@@ -31,6 +32,14 @@ protected:
     {
         std::printf("press %d %d\n", int(e->position().x()), int(e->position().y()));
         std::fflush(stdout);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!e->text().isEmpty()) {
+            std::printf("key %s\n", qPrintable(e->text()));
+            std::fflush(stdout);
+        }
     }
 
 private:
