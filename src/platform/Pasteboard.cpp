@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "platform/AppIdentity.h"
+#include "platform/ClipboardText.h"
 #include "platform/X11.h"
 
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
-#include <QUrl>
 #include <QtConcurrent>
 
 #include <poll.h>
@@ -90,24 +90,6 @@ std::optional<Pasteboard::Owner> ownerOfProcess(std::optional<qint32> pid)
     if (keys.app.isEmpty() && keys.exe.isEmpty())
         return std::nullopt;
     return Pasteboard::Owner{AppIdentity::identifier(keys), AppIdentity::displayName(keys)};
-}
-
-// The lines of a text/uri-list as Qt's clipboard gives them for text: each
-// address shown as a person reads it, one a line, no line break after one alone.
-QString uriListText(const QByteArray& list)
-{
-    QStringList shown;
-    for (const QByteArray& line : list.split('\n')) {
-        const QByteArray uri = line.trimmed();
-        if (!uri.isEmpty() && !uri.startsWith('#'))
-            shown << QUrl::fromEncoded(uri).toDisplayString();
-    }
-    if (shown.size() == 1)
-        return shown.front();
-    QString text;
-    for (const QString& s : shown)
-        text += s + u'\n';
-    return text;
 }
 
 // Counts the clipboard's changes as Qt sees them (its XFixes events) and
@@ -420,7 +402,7 @@ private:
             if (f.got != Got::value)
                 continue;
             if (target == m_atoms.uriList) {
-                a.text = uriListText(f.data);
+                a.text = ClipboardText::ofUriList(f.data);
                 return a;
             }
             if (std::optional<QString> text = decoded(f))
