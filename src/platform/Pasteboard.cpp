@@ -4,6 +4,8 @@
 #include "platform/AppIdentity.h"
 #include "platform/ClipboardText.h"
 #include "platform/X11.h"
+#include "platform/wayland/DataControlPasteboard.h"
+#include "platform/wayland/WaylandConnection.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -557,6 +559,14 @@ std::unique_ptr<Pasteboard> Pasteboard::createSystem()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return std::make_unique<QtPasteboard>();
+    // XWayland's bridge hands a native program's copy only to a focused X window
+    if (WaylandConnection* wayland = WaylandConnection::shared()) {
+        if (auto board = DataControlPasteboard::create(*wayland)) {
+            Log::line("[clip]", QStringLiteral("the clipboard is read through the compositor's "
+                                               "data control"));
+            return board;
+        }
+    }
     if (auto reader = SelectionReader::open())
         return std::make_unique<XPasteboard>(std::move(reader));
     Log::line("[clip]", QStringLiteral("no X connection of its own: the clipboard is not read"));
