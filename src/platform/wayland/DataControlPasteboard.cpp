@@ -173,10 +173,6 @@ public:
             done({});
             return;
         }
-        if (m_current == m_timedOut.lock()) {
-            done({.outcome = Offer::Outcome::skipped});
-            return;
-        }
         const std::shared_ptr<OfferHandle> offer = m_current;
         const OfferRead::Receive receive = [offer](const QString& mime, int fd) {
             if (!offer->connection)
@@ -184,14 +180,14 @@ public:
             zwlr_data_control_offer_v1_receive(offer->proxy, mime.toUtf8().constData(), fd);
             offer->connection->flush();
         };
-        const std::weak_ptr<OfferHandle> asked = offer;
-        OfferRead::read(offer->mimes, receive, context,
-                        [this, alive = QPointer<QObject>(&m_context), asked,
-                         done = std::move(done)](const Offer& got) {
-                            if (alive && got.outcome == Offer::Outcome::timedOut)
-                                timedOut(asked);
-                            done(got);
-                        });
+        // a later copy is a new offer, even from the same program: each is asked
+        OfferRead::read(offer->mimes, receive, context, [done = std::move(done)](const Offer& got) {
+            if (got.outcome == Offer::Outcome::timedOut)
+                Log::line("[clip]", QStringLiteral("the clipboard's owner did not answer within "
+                                                   "%1 s: its copy is not read")
+                                        .arg(readTimeout));
+            done(got);
+        });
     }
 
     void write(const QString& text) override
@@ -294,25 +290,16 @@ private:
         zwlr_data_control_source_v1_destroy(source);
     }
 
-    void timedOut(const std::weak_ptr<OfferHandle>& offer)
-    {
-        m_timedOut = offer;
-        Log::line("[clip]", QStringLiteral("the clipboard's owner did not answer within %1 s: "
-                                           "not asked again until another program copies")
-                                .arg(readTimeout));
-    }
-
     QPointer<WaylandConnection> m_connection;
     zwlr_data_control_manager_v1* m_manager;
     zwlr_data_control_device_v1* m_device;    // none once the compositor ended it
     std::shared_ptr<OfferHandle> m_announced; // the offer whose types are coming
     std::shared_ptr<OfferHandle> m_current;   // what the clipboard holds; none when empty
-    std::weak_ptr<OfferHandle> m_timedOut;    // the offer whose owner did not answer
     std::vector<zwlr_data_control_source_v1*> m_sources; // our writes not yet replaced
     QHash<zwlr_data_control_source_v1*, QByteArray> m_texts;
     int m_count = 0;
     bool m_ownPending = false; // a write whose selection event has not come yet
-    QObject m_context;         // the parent of the writes under way; ends the answers not yet given
+    QObject m_context;         // the parent of the writes under way
 };
 
 } // namespace
