@@ -155,4 +155,18 @@ TEST(ClipboardWayland, OurCopyIsReadByNativeProgramsAndNotTakenBack)
     EXPECT_EQ(r.seen, QStringList{QStringLiteral("after our own")});
 }
 
+TEST(ClipboardWayland, AReaderThatLeavesEarlyLeavesOurCopyServing)
+{
+    ClipboardWaylandRig r;
+    // longer than a pipe holds, so that the reader is gone while we still write
+    const QString text(Pasteboard::maxTextBytes, u'n');
+    r.model.copy(text);
+    Tool early(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("wl-paste | head -c 7")});
+    EXPECT_EQ(early.output(), QStringLiteral("nnnnnnn"));
+    const std::optional<QString> whole = paste({});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), text.size());
+}
+
 } // namespace
