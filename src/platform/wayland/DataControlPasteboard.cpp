@@ -69,7 +69,7 @@ class PipeWrite final : public QObject
 public:
     PipeWrite(int fd, QByteArray data, QObject* parent)
         : QObject(parent)
-        , m_pipe(fd)
+        , m_pipe(std::make_unique<Fd>(fd))
         , m_data(std::move(data))
     {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -82,8 +82,10 @@ public:
 private:
     void pour()
     {
+        if (!m_pipe)
+            return;
         while (m_done < m_data.size()) {
-            const ssize_t n = writeQuietly(m_pipe.fd, m_data.constData() + m_done,
+            const ssize_t n = writeQuietly(m_pipe->fd, m_data.constData() + m_done,
                                            size_t(m_data.size() - m_done));
             if (n < 0 && errno == EINTR)
                 continue;
@@ -98,12 +100,15 @@ private:
 
     void end()
     {
-        // the notifier may be the one emitting
+        if (!m_pipe)
+            return;
+        // the notifier may be the one emitting; the reader sees the end at once
         m_notifier->setEnabled(false);
+        m_pipe.reset();
         deleteLater();
     }
 
-    const Fd m_pipe;
+    std::unique_ptr<Fd> m_pipe; // none once ended
     const QByteArray m_data;
     qsizetype m_done = 0;
     QSocketNotifier* m_notifier = nullptr; // a child
