@@ -2,7 +2,10 @@
 
 #include "base/Log.h"
 #include "platform/AppIdentity.h"
+#include "platform/ClipboardText.h"
 #include "platform/X11.h"
+#include "platform/wayland/DataControlPasteboard.h"
+#include "platform/wayland/WaylandConnection.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -11,7 +14,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
-#include <QUrl>
 #include <QtConcurrent>
 
 #include <poll.h>
@@ -90,24 +92,6 @@ std::optional<Pasteboard::Owner> ownerOfProcess(std::optional<qint32> pid)
     if (keys.app.isEmpty() && keys.exe.isEmpty())
         return std::nullopt;
     return Pasteboard::Owner{AppIdentity::identifier(keys), AppIdentity::displayName(keys)};
-}
-
-// The lines of a text/uri-list as Qt's clipboard gives them for text: each
-// address shown as a person reads it, one a line, no line break after one alone.
-QString uriListText(const QByteArray& list)
-{
-    QStringList shown;
-    for (const QByteArray& line : list.split('\n')) {
-        const QByteArray uri = line.trimmed();
-        if (!uri.isEmpty() && !uri.startsWith('#'))
-            shown << QUrl::fromEncoded(uri).toDisplayString();
-    }
-    if (shown.size() == 1)
-        return shown.front();
-    QString text;
-    for (const QString& s : shown)
-        text += s + u'\n';
-    return text;
 }
 
 // Counts the clipboard's changes as Qt sees them (its XFixes events) and
@@ -420,7 +404,7 @@ private:
             if (f.got != Got::value)
                 continue;
             if (target == m_atoms.uriList) {
-                a.text = uriListText(f.data);
+                a.text = ClipboardText::ofUriList(f.data);
                 return a;
             }
             if (std::optional<QString> text = decoded(f))
@@ -575,6 +559,14 @@ std::unique_ptr<Pasteboard> Pasteboard::createSystem()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return std::make_unique<QtPasteboard>();
+    // XWayland's bridge hands a native program's copy only to a focused X window
+    if (WaylandConnection* wayland = WaylandConnection::shared()) {
+        if (auto board = DataControlPasteboard::create(*wayland)) {
+            Log::line("[clip]", QStringLiteral("the clipboard is read through the compositor's "
+                                               "data control"));
+            return board;
+        }
+    }
     if (auto reader = SelectionReader::open())
         return std::make_unique<XPasteboard>(std::move(reader));
     Log::line("[clip]", QStringLiteral("no X connection of its own: the clipboard is not read"));

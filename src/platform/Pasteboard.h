@@ -51,14 +51,15 @@ public:
         // The plain text offered; none when no text is offered, or a longer
         // one than maxTextBytes.
         std::optional<QString> text;
-        // The program that owns the clipboard; none when there is none or
-        // its process cannot be found.
+        // The program that owns the clipboard; none when there is none, its
+        // process cannot be found, or the compositor does not tell (Wayland).
         std::optional<Owner> owner;
     };
 
-    // On an X server, every read on a worker thread with an X connection of
-    // its own; elsewhere (offscreen) Qt's clipboard, which is then the
-    // process's own and answers at once.
+    // Where the Wayland compositor offers data control, through it, so that
+    // native programs' copies are seen; on any other X server, every read on
+    // a worker thread with an X connection of its own; elsewhere (offscreen)
+    // Qt's clipboard, which is then the process's own and answers at once.
     static std::unique_ptr<Pasteboard> createSystem();
     virtual ~Pasteboard() = default;
 
