@@ -3,6 +3,7 @@
 #include "platform/GlobalKeys.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -20,11 +21,12 @@ public:
         Modifiers modifiers = 0;
         bool operator==(const Grabbed&) const = default;
     };
-    std::vector<Grabbed> grabs;      // every successful grab, in order
-    std::vector<Shortcut> shortcuts; // what each of them was named, in the same order
-    std::set<quint32> takenKeys;     // keysyms another program holds
-    Path keysPath = Path::grab;      // portal and command hand every key on
-    std::set<quint32> boundIds;      // ids the portal bound, with keysPath portal
+    std::vector<Grabbed> grabs;          // every successful grab, in order
+    std::vector<Shortcut> shortcuts;     // what each of them was named, in the same order
+    std::set<quint32> takenKeys;         // keysyms another program holds
+    Path keysPath = Path::grab;          // portal and command hand every key on
+    std::set<quint32> boundIds;          // ids the portal bound, with keysPath portal
+    std::map<quint32, QString> triggers; // the portal's words for the bound ones
 
     Grab grab(quint32 id, quint32 keysym, Modifiers modifiers, const Shortcut& shortcut) override
     {
@@ -44,7 +46,11 @@ public:
         return keysPath == Path::grab && std::any_of(grabs.begin(), grabs.end(),
                                                      [id](const Grabbed& g) { return g.id == id; });
     }
-    QString trigger(quint32) const override { return {}; }
+    QString trigger(quint32 id) const override
+    {
+        const auto it = triggers.find(id);
+        return it == triggers.end() ? QString() : it->second;
+    }
 
     void press(quint32 id) { emit pressed(id); }
     void release(quint32 id) { emit released(id); }

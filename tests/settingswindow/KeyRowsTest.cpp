@@ -54,12 +54,16 @@ TEST(KeyRows, EachRowSaysHowItsKeysReachTheNotchAndFollowsThePath)
     const QStringList faults = unfit(rows);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 
-    // the portal bound the veil's key and left the lens's
-    keys.boundIds = {1};
+    // the portal bound the veil's key as the user chose it, the ask bar's as
+    // asked, and left the lens's
+    keys.boundIds = {1, 3};
+    keys.triggers = {{1, QStringLiteral("Meta+V")}};
     keys.setPath(Path::portal);
     const QStringList portal = shown(rows);
     ASSERT_EQ(portal.size(), 4);
-    EXPECT_EQ(portal.at(0), QStringLiteral("Raise or lift the privacy veil | Ctrl+Alt+V | Bound "
+    EXPECT_EQ(portal.at(0), QStringLiteral("Raise or lift the privacy veil | Meta+V | Bound "
+                                           "by your desktop's shortcuts portal."));
+    EXPECT_EQ(portal.at(1), QStringLiteral("Open or close the ask bar | Ctrl+Alt+K | Bound "
                                            "by your desktop's shortcuts portal."));
     EXPECT_TRUE(portal.at(3).endsWith(QStringLiteral(" |  | Your desktop left it unbound. Bind "
                                                      "\"ombry --action lens\" in your desktop's "
