@@ -158,6 +158,10 @@ public:
     std::optional<QRectF> panelRect() const;
     std::optional<QRectF> liveShapeRect() const;
     void updateHit(const QPointF& global);
+    // Where the window itself takes the pointer (a Wayland compositor): the
+    // part of the panel it covers, kept to what the notch reaches.
+    void updateCover();
+    QRect wantedCover();
     std::optional<HoverGeometry> geometry() const;
     bool takesMouse() const { return m_takesMouse; }
 
@@ -320,6 +324,13 @@ private:
     // The pointer work of one event of the watch (dy: its raw vertical
     // movement) or of the panel's view.
     void handlePointer(const PointerEvent& event, bool local, double dy);
+    // Leaving closes: the pointer left the panel's window and the watch, after
+    // a look of kLeaveLook s, still has it over the panel with nothing newer.
+    // The hover then sees a move away.
+    void pointerLeft();
+    bool overPanel(const QPointF& global);
+    void leftUnseen();
+    static constexpr double kLeaveLook = 0.1;
     void catchAxes(const std::vector<GestureAxis>& axes);
     void releaseCaught(GestureOwner except);
     void ownerEvent(const OwnerEvent& event, double t);
@@ -413,6 +424,8 @@ private:
     std::optional<std::pair<double, double>> m_keyTarget; // level, media time
     std::optional<std::pair<double, PointerEvent::Kind>> m_lastHandled;
     bool m_leftHeld = false; // as the pointer watch last saw it
+    int m_watchReports = 0;  // the pointer watch's reports so far
+    WorkItem m_leaveWork;    // the look after the pointer left the panel's window
 
     // hover commit
     WorkItem m_wakeWork;                           // the intent asked to be asked again
@@ -449,8 +462,9 @@ private:
     std::vector<WorkItem> m_firstFrameWork;          // the same, queued after it
     bool m_followsPointer = false;
     bool m_alertOut = false;
-    bool m_takesMouse = false; // the pointer is over the live shape
-    bool m_catchUp = false;    // the drop catch is out for the drag in flight
-    QTimer m_settleSoon;       // 0.25 s after a screen change
-    QTimer m_settleLate;       // 1.5 s after it, then the doctor
+    bool m_takesMouse = false;            // the pointer is over the live shape
+    std::unique_ptr<NotchMotion> m_reach; // the closed outline at its largest, for the cover
+    bool m_catchUp = false;               // the drop catch is out for the drag in flight
+    QTimer m_settleSoon;                  // 0.25 s after a screen change
+    QTimer m_settleLate;                  // 1.5 s after it, then the doctor
 };

@@ -69,11 +69,49 @@
 
 void NotchController::handle(const PointerEvent& event, bool local)
 {
+    if (local && event.kind == PointerEvent::Kind::exited)
+        pointerLeft();
+    else if (local && event.kind == PointerEvent::Kind::entered)
+        m_leaveWork.cancel();
     // the watch, the panel's view and its tracking may all hand over one event
     if (m_lastHandled && m_lastHandled->first == event.time && m_lastHandled->second == event.kind)
         return;
     m_lastHandled = std::make_pair(event.time, event.kind);
     handlePointer(event, local, 0);
+}
+
+void NotchController::pointerLeft()
+{
+    if (!m_pointerWatch)
+        return;
+    // the watch reports the move that left, unless it cannot see where the
+    // pointer went (a native window of a Wayland compositor)
+    const int reports = m_watchReports;
+    m_leaveWork = m_queue->after(kLeaveLook, this, [this, reports] {
+        if (m_watchReports == reports && overPanel(m_pointerWatch->position()))
+            leftUnseen();
+    });
+}
+
+bool NotchController::overPanel(const QPointF& global)
+{
+    if (m_panel->coversLiveOnly())
+        return m_panel->geometry().contains(global.toPoint());
+    const std::optional<QRectF> live = liveShapeRect();
+    return live && live->contains(global);
+}
+
+void NotchController::leftUnseen()
+{
+    const std::optional<HoverGeometry> g = geometry();
+    if (!g)
+        return;
+    Log::line("[hover]", QStringLiteral("left unseen: a move away"));
+    // as far below the panel as a far move lands
+    PointerEvent away;
+    away.global = QPointF(g->panel.center().x(), g->panel.bottom() + 400);
+    away.time = now();
+    feedPointer(away, 0);
 }
 
 void NotchController::handlePointer(const PointerEvent& event, bool local, double dy)
@@ -238,12 +276,16 @@ Trackpad::Intake& NotchController::intake()
     return *m_intake;
 }
 
-Disposition NotchController::routeScroll(const QWheelEvent& event, const QPointF&)
+Disposition NotchController::routeScroll(const QWheelEvent& event, const QPointF& at)
 {
+    // the view may show only a part of the panel: its samples are placed in the panel
+    const QPointF shift = at - event.position();
     Disposition d = Disposition::pass;
-    for (const Trackpad::Scroll& s : intake().wheel(event))
+    for (Trackpad::Scroll s : intake().wheel(event)) {
+        s.position += shift;
         if (routeScrollSample(s) == Disposition::consume)
             d = Disposition::consume;
+    }
     return d;
 }
 
@@ -319,10 +361,13 @@ Disposition NotchController::routeWheel(const WheelStep& step)
     return Disposition::consume;
 }
 
-Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind, const QPointF&)
+Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind,
+                                        const QPointF& at)
 {
+    const QPointF shift = at - event.position();
     Disposition d = Disposition::pass;
-    for (const Trackpad::Pinch& p : intake().gesture(event)) {
+    for (Trackpad::Pinch p : intake().gesture(event)) {
+        p.position += shift;
         const PinchKind kind =
             p.kind == Trackpad::PinchKind::rotate ? PinchKind::rotate : PinchKind::magnify;
         if (routePinchValue(kind, gesturePhaseFromBits(p.phase), p.value, p.t, p.position) ==
@@ -437,9 +482,14 @@ void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
                 return;
             }
             const std::optional<QRectF> shape = liveShapeRect();
-            if (!shape || !shape->contains(p))
-                return;
             const bool open = m_state->expanded();
+            if (!shape || !shape->contains(p)) {
+                // a window over the whole open panel takes the clicks of its clear
+                // area, which the desktop beneath would have had: the notch goes
+                if (open && m_panel->coversLiveOnly())
+                    close();
+                return;
+            }
             // a click on a deck word is the word's, never a press on the notch
             if (open && onDeckWord(at))
                 return;

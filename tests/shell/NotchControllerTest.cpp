@@ -315,6 +315,40 @@ TEST_F(NotchControllerTest, TheLightRunsOnlyWhileTheNotchCanBeSeen)
     EXPECT_TRUE(rig.c->conductor().visible());
 }
 
+// The pointer leaves the open notch's window. Where the watch goes on
+// reporting, its reports drive the hover as before; where it reports nothing
+// newer and still has the pointer over the panel (a native window of a
+// Wayland compositor took it), the leave counts as a move away.
+TEST_F(NotchControllerTest, LeavingClosesOnlyWhenTheWatchSeesNothingNewer)
+{
+    struct Case
+    {
+        const char* name;
+        bool watchReportsBack; // a newer report brings the pointer back over the panel
+        bool closes;
+    };
+    const Case cases[] = {{"watch_silent", false, true}, {"watch_reports_newer", true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NotchControllerRig rig;
+        rig.open(OpenKind::dwell);
+        ASSERT_TRUE(rig.c->state().expanded());
+        const QPointF inside = rig.geometry().notch.center();
+        rig.pointer->move(inside);
+        rig.queue.advance(0.5);
+        ASSERT_TRUE(rig.c->state().expanded());
+        PointerEvent left;
+        left.kind = PointerEvent::Kind::exited;
+        left.global = inside;
+        left.time = rig.queue.now;
+        rig.c->handle(left, true);
+        if (k.watchReportsBack)
+            rig.pointer->move(inside + QPointF(4, 0));
+        rig.queue.advance(1);
+        EXPECT_EQ(rig.c->state().expanded(), !k.closes);
+    }
+}
+
 // ---- panel geometry ----
 
 TEST(PanelRects, SizesOfTheOpenPanel)
@@ -330,6 +364,36 @@ TEST(PanelRects, SizesOfTheOpenPanel)
     const QSizeF porcelain = PanelRects::panelSize(deck, deck, 0, true);
     EXPECT_DOUBLE_EQ(porcelain.width(), 442);
     EXPECT_DOUBLE_EQ(porcelain.height(), 129.2);
+}
+
+// The window that covers only what the notch reaches grows before its shape
+// does and comes down only at rest: no frame of an animation resizes it.
+TEST(PanelRects, TheCoverGrowsAtOnceAndShrinksOnlyAtRest)
+{
+    const QRect closed(200, 0, 240, 40);
+    const QRect band(150, 0, 340, 110);
+    const QRect whole(0, 0, 640, 384);
+    struct Case
+    {
+        const char* name;
+        QRect current;
+        QRect wanted;
+        bool resting;
+        QRect want;
+    };
+    const Case cases[] = {
+        {"grows_while_moving", closed, band, false, band},
+        {"grows_at_rest", closed, whole, true, whole},
+        {"stays_while_shrinking", whole, closed, false, whole},
+        {"comes_down_at_rest", whole, closed, true, closed},
+        {"takes_in_both_when_moving_aside", QRect(0, 0, 100, 40), QRect(300, 0, 100, 60), false,
+         QRect(0, 0, 400, 60)},
+        {"a_first_cover_is_the_wanted_one", QRect(), closed, false, closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PanelRects::nextCover(c.current, c.wanted, c.resting), c.want);
+    }
 }
 
 TEST_F(NotchControllerTest, TheClosedNotchTakesClicksOnlyWithinItsHeight)
