@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/WorkQueue.h"
 #include "platform/X11.h"
+#include "platform/wayland/WaylandSession.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -225,18 +226,12 @@ public:
     QString trigger(quint32) const override { return {}; }
 };
 
-bool waylandSession()
-{
-    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 std::unique_ptr<GlobalKeys> GlobalKeys::createSystem()
 {
     // an X grab there holds only while an X window has the focus
-    if (waylandSession())
+    if (WaylandSession::active())
         return createOnPortal(QDBusConnection::sessionBus());
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         if (auto x = XGlobalKeys::open())
