@@ -43,7 +43,7 @@ Outcome runOmbry(const QString& busAddress, const QStringList& args)
 TEST(Action, TheCommandFailsInPlainWordsWhenItCannotRun)
 {
     PrivateBusDaemon bus;
-    ASSERT_TRUE(bus.start()) << "dbus-daemon is part of the test machine";
+    ASSERT_TRUE(bus.start(false)) << "dbus-daemon is part of the test machine";
     struct Case
     {
         const char* name;
@@ -70,7 +70,7 @@ class ActionMethod : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_bus.start());
+        ASSERT_TRUE(m_bus.start(false));
         m_own = std::make_unique<Peer>(m_bus.address(), QStringLiteral("instance"));
         m_caller = std::make_unique<Peer>(m_bus.address(), QStringLiteral("caller"));
         m_instance = std::make_unique<SingleInstance>(m_own->connection());

@@ -129,7 +129,8 @@ struct PortalRig
 
     bool start(bool withPortal)
     {
-        if (!daemon.start())
+        // the machine's own portal never stands in for a missing one
+        if (!daemon.start(false))
             return false;
         own = std::make_unique<Peer>(daemon.address(), QStringLiteral("keys"));
         portal = std::make_unique<Peer>(daemon.address(), QStringLiteral("portal"));
