@@ -42,7 +42,7 @@ KeyRows::Line KeyRows::line(const VeilHotkey::Action& action, const GlobalKeys& 
 
 KeyRows::KeyRows(GlobalKeys& keys, bool tovoOn, QWidget* parent)
     : QWidget(parent)
-    , m_keys(keys)
+    , m_keys(&keys)
 {
     auto* card = new SCard(QStringLiteral("Keys"));
     bool first = true;
@@ -66,11 +66,13 @@ KeyRows::KeyRows(GlobalKeys& keys, bool tovoOn, QWidget* parent)
 
 void KeyRows::refresh()
 {
+    if (!m_keys)
+        return;
     for (const Row& row : m_rows) {
         for (const VeilHotkey::Action& action : VeilHotkey::actions()) {
             if (action.id != row.id)
                 continue;
-            const Line l = line(action, m_keys);
+            const Line l = line(action, *m_keys);
             row.keys->setText(l.keys);
             row.keys->setVisible(!l.keys.isEmpty());
             row.sub->setText(l.sub);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -32,7 +33,7 @@ public:
 private:
     void refresh();
 
-    GlobalKeys& m_keys;
+    QPointer<GlobalKeys> m_keys; // the key service, which is not the rows' own
     struct Row
     {
         quint32 id;
