@@ -24,6 +24,7 @@
 #include "update/InstallCopy.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <clocale>
 #include <cstdio>
@@ -110,6 +111,24 @@ bool hasDisplay()
     return !Env::value("DISPLAY").value_or(QString()).isEmpty();
 }
 
+// `ombry --action NAME`: the running notch runs a key's action, as a desktop
+// without a shortcuts portal binds it to a key of its own.
+int runAction(int argc, char** argv, const QString& name)
+{
+    if (name.isEmpty()) {
+        Log::warn(QStringLiteral("ombry: --action needs the name of an action (veil, ask, "
+                                 "capture or lens)"));
+        return 2;
+    }
+    const QCoreApplication app(argc, argv);
+    const SingleInstance::Asked asked = SingleInstance::ask(QDBusConnection::sessionBus(), name);
+    if (!asked.ran) {
+        Log::warn(asked.error);
+        return 1;
+    }
+    return 0;
+}
+
 int runApplication(int argc, char** argv)
 {
     if (!Env::isSet("QT_QPA_PLATFORM") && !hasDisplay()) {
@@ -154,6 +173,18 @@ ModeChoice choose(const EnvReader& env)
     return {RunMode::application, {}};
 }
 
+std::optional<QString> actionArgument(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--action"))
+            return i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (arg.startsWith(QLatin1String("--action=")))
+            return arg.mid(9);
+    }
+    return std::nullopt;
+}
+
 QString name(RunMode mode)
 {
     switch (mode) {
@@ -178,6 +209,8 @@ int runMain(int argc, char** argv)
     // before an update can swap the folder the executable lies in
     InstallRoot::running();
     ModuleLoader::openFolder();
+    if (const std::optional<QString> action = actionArgument(argc, argv))
+        return runAction(argc, argv, *action);
     const ModeChoice choice = choose([](const char* n) { return Env::value(n); });
     if (choice.mode == RunMode::application) {
         const int code = runApplication(argc, argv);

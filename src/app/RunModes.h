@@ -22,6 +22,9 @@ using EnvReader = std::function<std::optional<QString>(const char* name)>;
 
 // The first variable that applies wins; the reader is asked afresh for each.
 ModeChoice choose(const EnvReader& env);
+// The action of `--action NAME` (or `--action=NAME`) among the program's
+// arguments, empty when the name is missing; none without the option.
+std::optional<QString> actionArgument(int argc, const char* const* argv);
 QString name(RunMode mode);
 
 // The whole program: mode choice, Qt platform, and the mode's run. Returns the

@@ -56,12 +56,18 @@ void VolumeKeys::start()
     if (m_started || !m_keys)
         return;
     m_started = true;
+    const GlobalKeys::Path path = m_keys->path();
+    if (path == GlobalKeys::Path::portal || path == GlobalKeys::Path::command) {
+        // where the desktop binds the keys its own sound keys keep their display
+        Log::line("[volume]", QStringLiteral("the sound keys stay the desktop's on Wayland"));
+        return;
+    }
     const GlobalKeys::Modifiers fineMods = Qt::ShiftModifier | Qt::AltModifier;
     bool all = true;
     for (std::size_t i = 0; i < kBindings.size(); ++i) {
         const Binding& b = kBindings[i];
         const GlobalKeys::Grab g =
-            m_keys->grab(kFirstId + quint32(i), b.keysym, b.fine ? fineMods : 0);
+            m_keys->grab(kFirstId + quint32(i), b.keysym, b.fine ? fineMods : 0, {});
         all = all && g == GlobalKeys::Grab::grabbed;
     }
     // a key another program holds stays its own; the keys we did take still work

@@ -3,8 +3,10 @@
 #include "base/Log.h"
 #include "base/WorkQueue.h"
 #include "platform/X11.h"
+#include "platform/wayland/WaylandSession.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -13,6 +15,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -66,8 +69,15 @@ public:
     }
 
     bool available() const override { return !xcb_connection_has_error(m_c); }
+    Path path() const override { return Path::grab; }
+    bool holds(quint32 id) const override
+    {
+        return std::any_of(m_keys.begin(), m_keys.end(),
+                           [id](const auto& key) { return key.second == id; });
+    }
+    QString trigger(quint32) const override { return {}; }
 
-    Grab grab(quint32 id, quint32 keysym, Modifiers modifiers) override
+    Grab grab(quint32 id, quint32 keysym, Modifiers modifiers, const Shortcut&) override
     {
         if (!available())
             return Grab::unavailable;
@@ -209,14 +219,20 @@ private:
 class NullGlobalKeys final : public GlobalKeys
 {
 public:
-    Grab grab(quint32, quint32, Modifiers) override { return Grab::unavailable; }
+    Grab grab(quint32, quint32, Modifiers, const Shortcut&) override { return Grab::unavailable; }
     bool available() const override { return false; }
+    Path path() const override { return Path::none; }
+    bool holds(quint32) const override { return false; }
+    QString trigger(quint32) const override { return {}; }
 };
 
 } // namespace
 
 std::unique_ptr<GlobalKeys> GlobalKeys::createSystem()
 {
+    // an X grab there holds only while an X window has the focus
+    if (WaylandSession::active())
+        return createOnPortal(QDBusConnection::sessionBus());
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         if (auto x = XGlobalKeys::open())
             return x;
@@ -249,5 +265,22 @@ QString GlobalKeys::keyName(quint32 keysym, Modifiers modifiers)
         parts << QString(QChar(char16_t(keysym))).toUpper();
     else
         parts << QStringLiteral("key 0x") + QString::number(keysym, 16);
+    return parts.join(u'+');
+}
+
+QString GlobalKeys::portalTrigger(quint32 keysym, Modifiers modifiers)
+{
+    // letters and digits are the names of their own keysyms
+    const bool plain = (keysym >= '0' && keysym <= '9') || (keysym >= 'a' && keysym <= 'z');
+    if (!plain)
+        return {};
+    QStringList parts;
+    if (modifiers & Qt::ControlModifier)
+        parts << QStringLiteral("CTRL");
+    if (modifiers & Qt::AltModifier)
+        parts << QStringLiteral("ALT");
+    if (modifiers & Qt::ShiftModifier)
+        parts << QStringLiteral("SHIFT");
+    parts << QString(QChar(char16_t(keysym)));
     return parts.join(u'+');
 }

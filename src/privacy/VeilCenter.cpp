@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "base/Essentials.h"
+#include "base/Log.h"
 #include "privacy/CaptureSensors.h"
 #include "privacy/VeilHotkey.h"
 #include "privacy/VeilSensors.h"
@@ -209,7 +210,9 @@ void VeilCenter::hotkey()
 {
     const VeilRules::Toggle outcome = VeilRules::toggle(active(), m_acknowledged);
     if (const auto* refused = std::get_if<VeilRules::Refused>(&outcome)) {
-        setLastRefusal(VeilRules::refusal(refused->reasons));
+        const QString text = VeilRules::refusal(refused->reasons);
+        setLastRefusal(text);
+        Log::line("[veil]", QStringLiteral("the key is refused: ") + text);
         if (beep)
             beep();
         return;
@@ -217,8 +220,10 @@ void VeilCenter::hotkey()
     if (const auto* lifted = std::get_if<VeilRules::Lifted>(&outcome)) {
         setManual(false);
         setAcknowledged(lifted->ack);
+        Log::line("[veil]", QStringLiteral("the key lifts the veil"));
     } else {
         setManual(true);
+        Log::line("[veil]", QStringLiteral("the key raises the hand veil"));
     }
     setLastRefusal(std::nullopt);
 }

@@ -12,6 +12,15 @@ namespace VeilHotkey {
 
 namespace {
 
+// clang-format off
+constexpr Action kActions[] = {
+    {.id = 1, .name = "veil", .description = "Raise or lift the privacy veil", .key = 9},
+    {.id = 3, .name = "ask", .description = "Open or close the ask bar", .key = 40},
+    {.id = 4, .name = "capture", .description = "Open or close the ask bar to capture a note", .key = 45},
+    {.id = 2, .name = "lens", .description = "Look up the selected text with the lens", .key = 37},
+};
+// clang-format on
+
 struct State
 {
     QPointer<GlobalKeys> keys; // none: the application's service
@@ -60,7 +69,33 @@ void installHandler()
         QObject::connect(&keys(), &GlobalKeys::pressed, &keys(), [](quint32 id) { dispatch(id); });
 }
 
+GlobalKeys::Shortcut shortcut(quint32 id)
+{
+    for (const Action& a : kActions)
+        if (a.id == id)
+            return {QString::fromLatin1(a.name), QString::fromUtf8(a.description)};
+    return {};
+}
+
 } // namespace
+
+std::span<const Action> actions()
+{
+    return kActions;
+}
+
+std::optional<Action> action(const QString& name)
+{
+    for (const Action& a : kActions)
+        if (name == QLatin1String(a.name))
+            return a;
+    return std::nullopt;
+}
+
+QString keyName(const Action& action)
+{
+    return GlobalKeys::keyName(keysym(action.key), Qt::ControlModifier | Qt::AltModifier);
+}
 
 void register_(quint32 id, quint32 key, std::function<void()> action)
 {
@@ -74,7 +109,9 @@ void register_(quint32 id, quint32 key, std::function<void()> action)
         Log::warn(QStringLiteral("[keys] no key for the virtual key code %1").arg(key));
         return;
     }
-    if (keys().grab(id, sym, Qt::ControlModifier | Qt::AltModifier) == GlobalKeys::Grab::grabbed)
+    const GlobalKeys::Grab grab =
+        keys().grab(id, sym, Qt::ControlModifier | Qt::AltModifier, shortcut(id));
+    if (grab == GlobalKeys::Grab::grabbed || grab == GlobalKeys::Grab::portal)
         s.refs.insert(id);
 }
 
@@ -86,9 +123,19 @@ void dispatch(quint32 id)
         action();
 }
 
+bool has(quint32 id)
+{
+    return bool(state().actions.value(id));
+}
+
 bool registered(quint32 id)
 {
     return state().refs.contains(id);
+}
+
+GlobalKeys& service()
+{
+    return keys();
 }
 
 void useKeys(GlobalKeys& keys)

@@ -3,6 +3,8 @@
 #include "Tovo/connection/TovoStatus.h"
 #include "base/Defaults.h"
 #include "platform/DesktopEntry.h"
+#include "privacy/VeilHotkey.h"
+#include "settingswindow/KeyRows.h"
 #include "settingswindow/SettingsNav.h"
 #include "shell/AgentVeil.h"
 #include "ui/SettingsKit.h"
@@ -88,7 +90,10 @@ GeneralPage::GeneralPage(const PageFace& face, std::optional<bool> tovoOn, QWidg
                         m_temperament));
     cards->addWidget(notch);
 
-    if (tovoOn.value_or(TovoSwitch::on())) {
+    const bool tovo = tovoOn.value_or(TovoSwitch::on());
+    cards->addWidget(new KeyRows(VeilHotkey::service(), tovo));
+
+    if (tovo) {
         auto* privacy = new SCard(
             QStringLiteral("Privacy"),
             QStringLiteral("Claude Code can take screenshots faster than any sensor can react, so "

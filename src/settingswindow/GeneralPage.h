@@ -11,8 +11,8 @@ class SSwitch;
 struct PageFace;
 
 // The page of the system as a whole: opening at login, the open delay, the
-// song-change peek, the motion temperament, the agent veil (only where TOVO
-// runs) and the way to the Advanced page.
+// song-change peek, the motion temperament, the global keys, the agent veil
+// (only where TOVO runs) and the way to the Advanced page.
 class GeneralPage : public QWidget
 {
     Q_OBJECT

@@ -38,6 +38,8 @@ private:
 };
 
 #include <QProcess>
+#include <QStringList>
+#include <QTemporaryFile>
 
 // A bus daemon of the test's own, so no test reaches the machine's services.
 class PrivateBusDaemon
@@ -49,11 +51,21 @@ public:
         m_daemon.waitForFinished(5000);
     }
 
-    bool start()
+    // `startsServices` false: a call to a name nobody owns fails at once
+    // instead of starting the machine's own service for it.
+    bool start(bool startsServices = true)
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address")});
+        QStringList args{QStringLiteral("--nofork"), QStringLiteral("--print-address")};
+        if (startsServices) {
+            args.prepend(QStringLiteral("--session"));
+        } else {
+            if (!m_config.open())
+                return false;
+            m_config.write(kQuietConfig);
+            m_config.flush();
+            args.prepend(QStringLiteral("--config-file=") + m_config.fileName());
+        }
+        m_daemon.start(QStringLiteral("dbus-daemon"), args);
         if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
             return false;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -63,6 +75,22 @@ public:
     const QString& address() const { return m_address; }
 
 private:
+    // the session bus's rules without its service folders
+    static constexpr char kQuietConfig[] = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
     QProcess m_daemon;
+    QTemporaryFile m_config;
     QString m_address;
 };

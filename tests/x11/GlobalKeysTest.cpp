@@ -88,7 +88,7 @@ TEST(GlobalKeys, CtrlAltVPressesAndReleasesOnceWhateverTheLocks)
 {
     const std::unique_ptr<GlobalKeys> keys = GlobalKeys::createSystem();
     ASSERT_TRUE(keys->available());
-    ASSERT_EQ(keys->grab(1, kV, kCtrlAlt), GlobalKeys::Grab::grabbed);
+    ASSERT_EQ(keys->grab(1, kV, kCtrlAlt, {}), GlobalKeys::Grab::grabbed);
     QSignalSpy pressed(keys.get(), &GlobalKeys::pressed);
     QSignalSpy released(keys.get(), &GlobalKeys::released);
 
@@ -126,12 +126,14 @@ TEST(GlobalKeys, AKeyHeldByAnotherClientIsRefusedUntilItLetsGo)
     ASSERT_TRUE(other.grab(kK, kXCtrlAlt));
 
     GlobalKeys::Grab got = GlobalKeys::Grab::grabbed;
-    const QString log = stderrOf([&] { got = keys->grab(2, kK, kCtrlAlt); });
+    const QString log = stderrOf([&] { got = keys->grab(2, kK, kCtrlAlt, {}); });
     EXPECT_EQ(got, GlobalKeys::Grab::taken);
     EXPECT_TRUE(log.contains(QStringLiteral("Ctrl+Alt+K is taken"))) << log.toStdString();
+    EXPECT_FALSE(keys->holds(2)) << "the settings would call it ours";
 
     other.ungrab(kK, kXCtrlAlt);
-    ASSERT_EQ(keys->grab(2, kK, kCtrlAlt), GlobalKeys::Grab::grabbed);
+    ASSERT_EQ(keys->grab(2, kK, kCtrlAlt, {}), GlobalKeys::Grab::grabbed);
+    EXPECT_TRUE(keys->holds(2));
     QSignalSpy pressed(keys.get(), &GlobalKeys::pressed);
     ASSERT_TRUE(type(QStringLiteral("ctrl+alt+k")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 1; }, kPatienceMs));
@@ -144,7 +146,7 @@ TEST(GlobalKeys, ARefusalLeavesNoVariantGrabbed)
     OtherClient other;
     // only the Num Lock variant is held elsewhere
     ASSERT_TRUE(other.grab(kN, kXCtrlAlt | XCB_MOD_MASK_2));
-    EXPECT_EQ(keys->grab(3, kN, kCtrlAlt), GlobalKeys::Grab::taken);
+    EXPECT_EQ(keys->grab(3, kN, kCtrlAlt, {}), GlobalKeys::Grab::taken);
     // the other three are free again, so this client can have them
     for (const uint16_t lock :
          std::array<uint16_t, 3>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2}) {
