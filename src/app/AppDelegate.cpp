@@ -91,6 +91,7 @@
 #include "platform/SessionEvents.h"
 #include "platform/SoundClassifier.h"
 #include "platform/WindowList.h"
+#include "platform/wayland/WaylandConnection.h"
 #include "privacy/Battery.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/CallBar.h"
@@ -789,6 +790,9 @@ void AppDelegate::startDay()
 void AppDelegate::startWatchers(PointerWatch* pointer)
 {
     QPointer<NotchController> controller(m_controller.get());
+    // in a Wayland session the start line tells which of our services the
+    // compositor offers; elsewhere nothing is opened
+    WaylandConnection::shared();
     startClipboard();
     startStash(pointer);
     startWrapped();

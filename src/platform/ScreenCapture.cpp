@@ -2,6 +2,7 @@
 
 #include "platform/BusNameOwner.h"
 #include "platform/X11.h"
+#include "platform/wayland/WaylandSession.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -253,8 +254,7 @@ std::unique_ptr<ScreenCapture> ScreenCapture::createSystem()
     xcb_connection_t* c = X11::connection();
     if (!c)
         return std::make_unique<NullCapture>();
-    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
-    return std::make_unique<X11Capture>(c, wayland);
+    return std::make_unique<X11Capture>(c, WaylandSession::active());
 }
 
 ScreenCapture& ScreenCapture::shared()

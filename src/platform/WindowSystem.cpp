@@ -5,6 +5,7 @@
 #include "platform/EwmhRead.h"
 #include "platform/WindowActivation.h"
 #include "platform/X11.h"
+#include "platform/wayland/WaylandSession.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -67,8 +68,7 @@ public:
     bool available() override
     {
         refreshScale();
-        if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        if (WaylandSession::active())
             return false;
         xcb_connection_t* c = X11::connection();
         if (!c)
