@@ -69,9 +69,14 @@ std::vector<ClipItem> today(const std::vector<ClipItem>& items, const QDateTime&
     return out;
 }
 
-double pace(double idle)
+bool away(std::optional<double> idle)
 {
-    return idle >= idleAfter ? idlePace : activePace;
+    return idle && *idle >= idleAfter;
+}
+
+double pace(std::optional<double> idle)
+{
+    return away(idle) ? idlePace : activePace;
 }
 
 } // namespace ClipRules

@@ -31,7 +31,12 @@ std::vector<ClipItem> adding(const ClipItem& item, const std::vector<ClipItem>& 
 // The items copied on the same day as `now` in `zone`, in their order.
 std::vector<ClipItem> today(const std::vector<ClipItem>& items, const QDateTime& now,
                             const QTimeZone& zone);
-// Seconds between two looks after `idle` seconds without input.
-double pace(double idle);
+// Whether nobody is at the computer after `idle` seconds without input. An
+// idle time the desktop cannot tell counts as someone there, never as 0 s of
+// a count that might be running.
+bool away(std::optional<double> idle);
+// Seconds between two looks after `idle` seconds without input: the idle
+// pace only while away.
+double pace(std::optional<double> idle);
 
 } // namespace ClipRules

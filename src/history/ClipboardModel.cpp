@@ -119,13 +119,12 @@ void ClipboardModel::tick()
         m_items.back().at.toTimeZone(zone()).date() != at.toTimeZone(zone()).date())
         setItems(ClipRules::today(m_items, at, zone()));
 
-    // a display server that cannot say counts as someone at the computer
-    const double idle = m_idle->seconds().value_or(0);
+    const std::optional<double> idle = m_idle->seconds();
     if (const double want = ClipRules::pace(idle); want != m_every && m_timer)
         arm(want);
 
     const int count = m_board->changeCount();
-    if (idle >= ClipRules::idleAfter) {
+    if (ClipRules::away(idle)) {
         // nobody is at the computer: taken as seen, never offered later
         m_lastCount = count;
         return;

@@ -30,7 +30,7 @@ public:
     struct Services
     {
         Pasteboard* board = nullptr;     // none: the system's clipboard
-        IdleTime* idle = nullptr;        // none: the display server's count
+        IdleTime* idle = nullptr;        // none: the desktop's count
         Defaults* settings = nullptr;    // none: the standard domain
         std::function<QDateTime()> now;  // empty: the wall clock
         std::function<QTimeZone()> zone; // empty: the system's zone

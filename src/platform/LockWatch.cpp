@@ -1,27 +1,19 @@
 #include "platform/LockWatch.h"
 
-#include "base/Env.h"
 #include "base/Log.h"
 #include "platform/BusNameOwner.h"
+#include "platform/LogindSession.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QVariantMap>
 
-#include <unistd.h>
-
 namespace {
 
-constexpr int kTimeoutMs = 2000;
-
-constexpr char kLogind[] = "org.freedesktop.login1";
-constexpr char kLogindPath[] = "/org/freedesktop/login1";
-constexpr char kLogindManager[] = "org.freedesktop.login1.Manager";
-constexpr char kLogindSession[] = "org.freedesktop.login1.Session";
+constexpr const char* kLogind = LogindSession::service;
+constexpr const char* kLogindSession = LogindSession::interface;
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 constexpr char kScreenSaver[] = "org.freedesktop.ScreenSaver";
 
@@ -107,25 +99,12 @@ private:
 
     void findSession()
     {
-        const std::optional<QString> id = Env::value("XDG_SESSION_ID");
-        const QString method = id ? s("GetSession") : s("GetSessionByPID");
-        QDBusMessage ask =
-            QDBusMessage::createMethodCall(s(kLogind), s(kLogindPath), s(kLogindManager), method);
-        if (id)
-            ask << *id;
-        else
-            ask << quint32(::getpid());
-        auto* pending = new QDBusPendingCallWatcher(m_system.asyncCall(ask, kTimeoutMs), this);
-        connect(pending, &QDBusPendingCallWatcher::finished, this,
-                [this](QDBusPendingCallWatcher* call) {
-                    const QDBusPendingReply<QDBusObjectPath> reply = *call;
-                    if (reply.isValid())
-                        watchSession(reply.value().path());
-                    else
-                        Log::line("[lock]",
-                                  QStringLiteral("no logind session: ") + reply.error().message());
-                    call->deleteLater();
-                });
+        LogindSession::find(m_system, this, [this](const QString& path, const QString& error) {
+            if (!path.isEmpty())
+                watchSession(path);
+            else
+                Log::line("[lock]", QStringLiteral("no logind session: ") + error);
+        });
     }
 
     void watchSession(const QString& path)

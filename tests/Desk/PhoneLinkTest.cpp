@@ -231,7 +231,10 @@ TEST(PhoneLink, TellRingsOnlyWhenTheUserIsAway)
         {.name = "a_minute_without_input", .idle = 60.0, .sent = true},
         {.name = "locked_a_second_after_input", .idle = 1, .locked = true, .sent = true},
         {.name = "always_on", .idle = 0, .always = true, .sent = true},
-        {.name = "no_display_server", .idle = std::nullopt, .sent = false},
+        // an idle time the desktop cannot tell: away only when locked or always
+        {.name = "unknown_idle", .idle = std::nullopt, .sent = false},
+        {.name = "unknown_idle_locked", .idle = std::nullopt, .locked = true, .sent = true},
+        {.name = "unknown_idle_always_on", .idle = std::nullopt, .always = true, .sent = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

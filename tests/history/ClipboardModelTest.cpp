@@ -231,9 +231,32 @@ TEST(ClipboardModel, PaceFollowsTheIdleTime)
         EXPECT_EQ(r.model->every(), s.every);
         EXPECT_TRUE(r.model->polling());
     }
-    r.idle.idle = std::nullopt; // no display server to ask: someone is there
-    r.model->tick();
-    EXPECT_EQ(r.model->every(), 1);
+}
+
+// An idle time the desktop cannot tell counts as someone at the computer: the
+// poll keeps its pace of a second and a copy is kept, whatever came before.
+TEST(ClipboardModel, AnUnknownIdleTimeIsSomeoneThere)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<double> before;
+    };
+    const Case cases[] = {
+        {.name = "from_the_start", .before = std::nullopt},
+        {.name = "after_an_idle_spell", .before = 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipboardModelRig r;
+        r.idle.idle = c.before;
+        r.model->tick();
+        r.idle.idle = std::nullopt;
+        r.board.offer(QStringLiteral("copied while the count is unknown"));
+        r.model->tick();
+        EXPECT_EQ(r.model->every(), 1);
+        EXPECT_EQ(r.history(), QStringList{QStringLiteral("copied while the count is unknown")});
+    }
 }
 
 TEST(ClipboardModel, TheSimpleModePollsNothing)

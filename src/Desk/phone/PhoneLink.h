@@ -61,7 +61,7 @@ public:
     {
         std::shared_ptr<Keychain> keychain; // none: the desktop's keyring
         HttpClient* http = nullptr;         // none: the shared client
-        std::shared_ptr<IdleTime> idle;     // none: the X server's count
+        std::shared_ptr<IdleTime> idle;     // none: the desktop's count
         Defaults* settings = nullptr;       // none: the standard domain
         WorkQueue* queue = nullptr;         // none: the main queue (the pairing's polls)
         std::function<QDateTime()> now;     // empty: the wall clock
