@@ -3,6 +3,7 @@
 #include "platform/DropCatch.h"
 #include "platform/RootWatch.h"
 #include "platform/X11.h"
+#include "platform/wayland/WaylandSession.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -24,6 +25,7 @@ class NullPanelWindow final : public PanelWindow
 {
 public:
     bool available() const override { return false; }
+    bool coversLiveOnly() const override { return false; }
     void configure() override {}
     void setLiveShape(const QRegion&) override {}
     void setVisibleShape(const QRegion&) override {}
@@ -38,9 +40,10 @@ private:
 class X11PanelWindow final : public PanelWindow
 {
 public:
-    X11PanelWindow(QWindow* window, xcb_connection_t* c)
+    X11PanelWindow(QWindow* window, xcb_connection_t* c, bool wayland)
         : m_window(window)
         , m_c(c)
+        , m_wayland(wayland)
         , m_catch(DropCatch::create(window))
     {
         m_cmSelection = atom(c, "_NET_WM_CM_S0");
@@ -57,6 +60,7 @@ public:
     }
 
     bool available() const override { return true; }
+    bool coversLiveOnly() const override { return m_wayland; }
 
     void configure() override { raise(); }
 
@@ -164,6 +168,9 @@ private:
 
     QPointer<QWindow> m_window;
     xcb_connection_t* m_c = nullptr;
+    // XWayland under a Wayland compositor: the compositor routes the pointer by
+    // the window's surface and ignores the input shape
+    bool m_wayland = false;
     xcb_atom_t m_cmSelection = XCB_ATOM_NONE;
     bool m_compositing = false;
     QRegion m_input;   // takes the pointer
@@ -179,5 +186,5 @@ std::unique_ptr<PanelWindow> PanelWindow::create(QWindow* window)
     xcb_connection_t* c = X11::connection();
     if (!c || !window)
         return std::make_unique<NullPanelWindow>();
-    return std::make_unique<X11PanelWindow>(window, c);
+    return std::make_unique<X11PanelWindow>(window, c, WaylandSession::active());
 }

@@ -17,10 +17,15 @@ class PanelWindow : public QObject
     Q_OBJECT
 public:
     // The X11 backend when the application runs on xcb; otherwise one that
-    // reports itself unavailable and does nothing.
+    // reports itself unavailable and does nothing. In a Wayland session the
+    // X11 backend is its variant whose window covers only what can be clicked.
     static std::unique_ptr<PanelWindow> create(QWindow* window);
 
     virtual bool available() const = 0;
+    // True where the window system ignores the input shape (a Wayland
+    // compositor under XWayland): the window itself must then be no larger
+    // than what takes the pointer, and the panel moves and sizes it.
+    virtual bool coversLiveOnly() const = 0;
     // Window-system properties; call once the native window exists.
     virtual void configure() = 0;
     // The region (logical pixels, window coordinates) that takes the pointer.

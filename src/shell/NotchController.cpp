@@ -242,6 +242,7 @@ void NotchController::start()
     connect(m_nowPlaying, &NowPlaying::sourceChanged, this, playback);
     wireDrop();
     connect(m_motion, &NotchMotion::changed, this, &NotchController::updateVisibleShape);
+    connect(m_motion, &NotchMotion::changed, this, &NotchController::updateCover);
     connect(m_state, &NotchState::notchSizeChanged, this, &NotchController::updateVisibleShape);
     connect(m_root->veilLip(), &VeilLip::tabChanged, this, &NotchController::updateVisibleShape);
     connect(m_root->drain(), &MeetingDrainView::lineChanged, this,

@@ -158,6 +158,10 @@ public:
     std::optional<QRectF> panelRect() const;
     std::optional<QRectF> liveShapeRect() const;
     void updateHit(const QPointF& global);
+    // Where the window itself takes the pointer (a Wayland compositor): the
+    // part of the panel it covers, kept to what the notch reaches.
+    void updateCover();
+    QRect wantedCover();
     std::optional<HoverGeometry> geometry() const;
     bool takesMouse() const { return m_takesMouse; }
 
@@ -449,8 +453,9 @@ private:
     std::vector<WorkItem> m_firstFrameWork;          // the same, queued after it
     bool m_followsPointer = false;
     bool m_alertOut = false;
-    bool m_takesMouse = false; // the pointer is over the live shape
-    bool m_catchUp = false;    // the drop catch is out for the drag in flight
-    QTimer m_settleSoon;       // 0.25 s after a screen change
-    QTimer m_settleLate;       // 1.5 s after it, then the doctor
+    bool m_takesMouse = false;            // the pointer is over the live shape
+    std::unique_ptr<NotchMotion> m_reach; // the closed outline at its largest, for the cover
+    bool m_catchUp = false;               // the drop catch is out for the drag in flight
+    QTimer m_settleSoon;                  // 0.25 s after a screen change
+    QTimer m_settleLate;                  // 1.5 s after it, then the doctor
 };

@@ -331,6 +331,10 @@ void NotchController::setExpanded(bool expanded, const OpenMotion& open, const C
         return;
     const double t0 = Clock::now();
     m_state->setExpanded(expanded);
+    // a window that covers only the closed notch takes the whole panel before
+    // the opening's first frame
+    if (expanded)
+        updateCover();
     if (m_nowPlaying->panelOpen != expanded) {
         m_nowPlaying->panelOpen = expanded;
         m_nowPlaying->updatePolling();

@@ -154,6 +154,9 @@ std::vector<ShellProblem> NotchController::shellProblems() const
     PanelPlacement::Observed o;
     o.expected = PanelPlacement::panelFrame(info.frame);
     o.server = Displays::serverRect(m_panel->windowNumber());
+    // a window that covers a part of the panel stands for the whole of it
+    if (const QRect c = m_panel->cover(); o.server && c != kNotchFrame.toAlignedRect())
+        o.server = QRectF(o.server->topLeft() - QPointF(c.topLeft()), kNotchFrame.size());
     for (QScreen* s : QGuiApplication::screens())
         o.screens.push_back(s->geometry());
     o.wantedNotch = PanelPlacement::notchSize(info);
@@ -225,8 +228,61 @@ std::optional<QRectF> NotchController::liveShapeRect() const
     return PanelRects::liveShapeHit(frame->center().x(), frame->top(), left, w, h, nH, full);
 }
 
+QRect NotchController::wantedCover()
+{
+    const QRect whole = kNotchFrame.toAlignedRect();
+    // open, opening or closing: the whole panel until the closing has ended
+    if (m_state->expanded() || m_motion->ph().x > 1e-3 || m_motion->ph().target > 0 ||
+        (m_rail && m_rail->active) || m_gestureBusy)
+        return whole;
+    using Key = NotchMotion::Key;
+    // the closed outline for what it shows (wings, a pill's band, the
+    // volume) and how it answers the pointer (swell, droplet), each at its
+    // springs' overshoot
+    if (!m_reach)
+        m_reach = std::make_unique<NotchMotion>();
+    const auto shows = [](const NotchMotion::Axis& a) {
+        return std::max(a.x, a.target) > 1e-3 ? 1.2 : 0.0;
+    };
+    m_reach->jump(Key::a, shows(m_motion->a()));
+    m_reach->jump(Key::pk, shows(m_motion->pk()));
+    m_reach->jump(Key::vol, shows(m_motion->vol()));
+    m_reach->jump(Key::pkText, std::max(m_motion->pkText().x, m_motion->pkText().target));
+    m_reach->jump(Key::swell, shows(m_motion->swell()));
+    m_reach->jump(Key::bulge, shows(m_motion->bulge()));
+    const QSizeF notch = m_state->notchSize();
+    const bool hasNotch = m_state->hasPhysicalNotch();
+    const ShellGeometry most = ShellGeometry::compute(*m_reach, notch, hasNotch, false);
+    const ShellGeometry now = ShellGeometry::compute(*m_motion, notch, hasNotch, false);
+    QRectF r = LiquidNotch{most}.path(kNotchFrame).boundingRect();
+    r |= hangingScale(now).map(LiquidNotch{now}.path(kNotchFrame)).boundingRect();
+    if (const std::optional<QRectF> tab = m_root->veilLip()->tabRect())
+        r |= *tab;
+    if (const QPainterPath drain = m_root->drain()->covered(); !drain.isEmpty())
+        r |= drain.boundingRect();
+    const std::optional<QRectF> frame = screenFrame();
+    if (const std::optional<QRectF> live = liveShapeRect(); live && frame)
+        r |= live->translated(-(frame->center().x() - 320), -frame->top());
+    // the hit margin beside and below the outline, and the lean's 4 pt aside
+    return r.adjusted(-10, 0, 10, 6).toAlignedRect() & whole;
+}
+
+void NotchController::updateCover()
+{
+    if (!m_panel->coversLiveOnly())
+        return;
+    const QRect now = m_panel->cover();
+    const QRect next = PanelRects::nextCover(now, wantedCover(), !m_motion->active());
+    if (next == now)
+        return;
+    m_panel->setCover(next);
+    Log::line("[hit]",
+              Format::str("window %d,%d %dx%d", next.x(), next.y(), next.width(), next.height()));
+}
+
 void NotchController::updateHit(const QPointF& global)
 {
+    updateCover();
     const std::optional<QRectF> live = liveShapeRect();
     // the input shape is the live rectangle in the window's own coordinates
     const QPointF origin = m_panel->geometry().topLeft();

@@ -238,12 +238,16 @@ Trackpad::Intake& NotchController::intake()
     return *m_intake;
 }
 
-Disposition NotchController::routeScroll(const QWheelEvent& event, const QPointF&)
+Disposition NotchController::routeScroll(const QWheelEvent& event, const QPointF& at)
 {
+    // the view may show only a part of the panel: its samples are placed in the panel
+    const QPointF shift = at - event.position();
     Disposition d = Disposition::pass;
-    for (const Trackpad::Scroll& s : intake().wheel(event))
+    for (Trackpad::Scroll s : intake().wheel(event)) {
+        s.position += shift;
         if (routeScrollSample(s) == Disposition::consume)
             d = Disposition::consume;
+    }
     return d;
 }
 
@@ -319,10 +323,13 @@ Disposition NotchController::routeWheel(const WheelStep& step)
     return Disposition::consume;
 }
 
-Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind, const QPointF&)
+Disposition NotchController::routePinch(const QNativeGestureEvent& event, PinchKind,
+                                        const QPointF& at)
 {
+    const QPointF shift = at - event.position();
     Disposition d = Disposition::pass;
-    for (const Trackpad::Pinch& p : intake().gesture(event)) {
+    for (Trackpad::Pinch p : intake().gesture(event)) {
+        p.position += shift;
         const PinchKind kind =
             p.kind == Trackpad::PinchKind::rotate ? PinchKind::rotate : PinchKind::magnify;
         if (routePinchValue(kind, gesturePhaseFromBits(p.phase), p.value, p.t, p.position) ==
@@ -437,9 +444,14 @@ void NotchController::routeMouse(const QMouseEvent& event, const QPointF& at)
                 return;
             }
             const std::optional<QRectF> shape = liveShapeRect();
-            if (!shape || !shape->contains(p))
-                return;
             const bool open = m_state->expanded();
+            if (!shape || !shape->contains(p)) {
+                // a window over the whole open panel takes the clicks of its clear
+                // area, which the desktop beneath would have had: the notch goes
+                if (open && m_panel->coversLiveOnly())
+                    close();
+                return;
+            }
             // a click on a deck word is the word's, never a press on the notch
             if (open && onDeckWord(at))
                 return;

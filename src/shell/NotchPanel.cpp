@@ -151,20 +151,20 @@ bool NotchHostingView::intercept(QEvent* event)
     case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(event);
         if (m->button() == Qt::LeftButton || (m->buttons() & Qt::LeftButton))
-            router->routeMouse(*m, m->position());
+            router->routeMouse(*m, toPanel(m->position()));
         return false; // the panel always delivers these itself
     }
     case QEvent::NativeGesture: {
         auto* g = static_cast<QNativeGestureEvent*>(event);
         if (g->gestureType() == Qt::ZoomNativeGesture)
-            return obey(router->routePinch(*g, PinchKind::magnify, g->position()), *event);
+            return obey(router->routePinch(*g, PinchKind::magnify, toPanel(g->position())), *event);
         if (g->gestureType() == Qt::RotateNativeGesture)
-            return obey(router->routePinch(*g, PinchKind::rotate, g->position()), *event);
+            return obey(router->routePinch(*g, PinchKind::rotate, toPanel(g->position())), *event);
         return false;
     }
     case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(event);
-        return obey(router->routeScroll(*w, w->position()), *event);
+        return obey(router->routeScroll(*w, toPanel(w->position())), *event);
     }
     default:
         return false;
@@ -190,6 +190,12 @@ bool NotchHostingView::obey(Disposition disposition, const QEvent& event)
     }
     }
     return false;
+}
+
+QPointF NotchHostingView::toPanel(const QPointF& viewPoint) const
+{
+    // the scene's coordinates are the panel's, whatever part the window shows
+    return viewportTransform().inverted().map(viewPoint);
 }
 
 void NotchHostingView::deliver(QEvent& event)
@@ -266,7 +272,29 @@ void NotchPanel::ensureWindow()
 
 void NotchPanel::setFrame(const QRectF& frame)
 {
-    setGeometry(frame.toAlignedRect());
+    m_frame = frame.toAlignedRect();
+    place();
+}
+
+bool NotchPanel::coversLiveOnly()
+{
+    ensureWindow();
+    return m_window->coversLiveOnly();
+}
+
+void NotchPanel::setCover(const QRect& cover)
+{
+    if (cover == m_cover)
+        return;
+    m_cover = cover;
+    place();
+}
+
+void NotchPanel::place()
+{
+    setGeometry(m_cover.translated(m_frame.topLeft()));
+    // the scene keeps the panel's coordinates: the view shows the covered part
+    m_host->setSceneRect(m_cover);
 }
 
 void NotchPanel::orderFront()

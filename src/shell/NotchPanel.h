@@ -71,6 +71,8 @@ public:
     // True when the event was consumed or held.
     bool intercept(QEvent* event);
     bool obey(Disposition disposition, const QEvent& event);
+    // A point of the viewport in panel coordinates.
+    QPointF toPanel(const QPointF& viewPoint) const;
     // Delivers an event to the scene without interception.
     void deliver(QEvent& event);
     size_t heldCount() const { return m_held.size(); }
@@ -99,7 +101,15 @@ public:
     ~NotchPanel() override;
 
     NotchHostingView* host() const { return m_host; }
+    // The whole panel on the screen; the window covers its `cover()` part.
     void setFrame(const QRectF& frame);
+    // Where the window system routes the pointer by the window alone (no
+    // input shape), the window covers only this part of the panel (panel
+    // coordinates); the view then shows that part of the scene, whose
+    // coordinates stay the panel's. Elsewhere it stays the whole panel.
+    bool coversLiveOnly();
+    void setCover(const QRect& cover);
+    QRect cover() const { return m_cover; }
     void orderFront();
     void orderOut();
     // The window system's properties again (after a wake or a display change).
@@ -114,6 +124,10 @@ public:
 private:
     void ensureWindow();
 
+    void place();
+
     NotchHostingView* m_host = nullptr;
     std::unique_ptr<PanelWindow> m_window;
+    QRect m_frame{0, 0, 640, 384}; // screen coordinates
+    QRect m_cover{0, 0, 640, 384}; // panel coordinates
 };

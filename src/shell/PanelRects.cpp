@@ -30,4 +30,11 @@ QRectF liveShapeHit(double screenMidX, double top, double left, double width, do
     return QRectF(QPointF(x, top - 6), QPointF(x + width + 12, top + hitH + margin));
 }
 
+QRect nextCover(const QRect& current, const QRect& wanted, bool resting)
+{
+    if (resting || current.isEmpty())
+        return wanted;
+    return current.contains(wanted) ? current : current | wanted;
+}
+
 } // namespace PanelRects

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -21,5 +22,11 @@ QSizeF panelSize(const QSizeF& current, const QSizeF& target, double tall, bool 
 // each side, reaching 6 pt above the top edge.
 QRectF liveShapeHit(double screenMidX, double top, double left, double width, double height,
                     double notchH, bool full);
+
+// The part of the panel the window covers where the window itself is what
+// takes the pointer (panel coordinates). It grows at once to take in what is
+// wanted, before the shape grows into it, and comes down to what is wanted
+// only once the motion rests, so that no frame of an animation resizes it.
+QRect nextCover(const QRect& current, const QRect& wanted, bool resting);
 
 } // namespace PanelRects

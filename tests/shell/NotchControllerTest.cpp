@@ -332,6 +332,36 @@ TEST(PanelRects, SizesOfTheOpenPanel)
     EXPECT_DOUBLE_EQ(porcelain.height(), 129.2);
 }
 
+// The window that covers only what the notch reaches grows before its shape
+// does and comes down only at rest: no frame of an animation resizes it.
+TEST(PanelRects, TheCoverGrowsAtOnceAndShrinksOnlyAtRest)
+{
+    const QRect closed(200, 0, 240, 40);
+    const QRect band(150, 0, 340, 110);
+    const QRect whole(0, 0, 640, 384);
+    struct Case
+    {
+        const char* name;
+        QRect current;
+        QRect wanted;
+        bool resting;
+        QRect want;
+    };
+    const Case cases[] = {
+        {"grows_while_moving", closed, band, false, band},
+        {"grows_at_rest", closed, whole, true, whole},
+        {"stays_while_shrinking", whole, closed, false, whole},
+        {"comes_down_at_rest", whole, closed, true, closed},
+        {"takes_in_both_when_moving_aside", QRect(0, 0, 100, 40), QRect(300, 0, 100, 60), false,
+         QRect(0, 0, 400, 60)},
+        {"a_first_cover_is_the_wanted_one", QRect(), closed, false, closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PanelRects::nextCover(c.current, c.wanted, c.resting), c.want);
+    }
+}
+
 TEST_F(NotchControllerTest, TheClosedNotchTakesClicksOnlyWithinItsHeight)
 {
     NotchControllerRig rig;

@@ -21,6 +21,7 @@ public:
     std::deque<Disposition> answers;
     int mouse = 0;
     int pointer = 0;
+    QPointF mouseAt; // in panel coordinates
 
     void handle(const PointerEvent&, bool) override { ++pointer; }
     Disposition routeScroll(const QWheelEvent&, const QPointF&) override { return next(); }
@@ -29,7 +30,11 @@ public:
         return next();
     }
     Disposition routePressure(const QEvent&) override { return Disposition::hold; }
-    void routeMouse(const QMouseEvent&, const QPointF&) override { ++mouse; }
+    void routeMouse(const QMouseEvent&, const QPointF& at) override
+    {
+        ++mouse;
+        mouseAt = at;
+    }
 
 private:
     Disposition next()
@@ -115,6 +120,27 @@ TEST_F(HostingView, MouseButtonsAreRoutedAndStillDelivered)
                       Qt::RightButton, Qt::NoModifier);
     EXPECT_FALSE(view.intercept(&right));
     EXPECT_EQ(router.mouse, 1) << "right buttons bypass the router";
+}
+
+// A window that covers a part of the panel shows that part of the scene, and
+// its points still reach the router in the panel's coordinates.
+TEST(NotchPanelCover, TheWindowShowsItsPartAndPointsStayThePanels)
+{
+    QGraphicsScene scene(0, 0, 640, 384);
+    NotchPanel panel(&scene);
+    ScriptedRouter router;
+    panel.host()->router = &router;
+    panel.setFrame(QRectF(436, 0, 640, 384));
+    EXPECT_EQ(panel.geometry(), QRect(436, 0, 640, 384)) << "the whole panel until told";
+    panel.setCover(QRect(200, 0, 240, 40));
+    EXPECT_EQ(panel.geometry(), QRect(636, 0, 240, 40));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 5), QPointF(646, 5), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    panel.host()->intercept(&down);
+    EXPECT_EQ(router.mouseAt, QPointF(210, 5));
+    // a new frame keeps the cover's place in the panel
+    panel.setFrame(QRectF(0, 0, 640, 384));
+    EXPECT_EQ(panel.geometry(), QRect(200, 0, 240, 40));
 }
 
 TEST_F(HostingView, NoRouterDeliversEverything)
