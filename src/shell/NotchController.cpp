@@ -336,6 +336,7 @@ void NotchController::watchPointer()
                                                                   : PointerEvent::Kind::moved;
                 e.global = global;
                 e.time = now();
+                ++m_watchReports;
                 handlePointer(e, false, dy);
             });
 }

@@ -324,6 +324,13 @@ private:
     // The pointer work of one event of the watch (dy: its raw vertical
     // movement) or of the panel's view.
     void handlePointer(const PointerEvent& event, bool local, double dy);
+    // Leaving closes: the pointer left the panel's window and the watch, after
+    // a look of kLeaveLook s, still has it over the panel with nothing newer.
+    // The hover then sees a move away.
+    void pointerLeft();
+    bool overPanel(const QPointF& global);
+    void leftUnseen();
+    static constexpr double kLeaveLook = 0.1;
     void catchAxes(const std::vector<GestureAxis>& axes);
     void releaseCaught(GestureOwner except);
     void ownerEvent(const OwnerEvent& event, double t);
@@ -417,6 +424,8 @@ private:
     std::optional<std::pair<double, double>> m_keyTarget; // level, media time
     std::optional<std::pair<double, PointerEvent::Kind>> m_lastHandled;
     bool m_leftHeld = false; // as the pointer watch last saw it
+    int m_watchReports = 0;  // the pointer watch's reports so far
+    WorkItem m_leaveWork;    // the look after the pointer left the panel's window
 
     // hover commit
     WorkItem m_wakeWork;                           // the intent asked to be asked again

@@ -69,11 +69,49 @@
 
 void NotchController::handle(const PointerEvent& event, bool local)
 {
+    if (local && event.kind == PointerEvent::Kind::exited)
+        pointerLeft();
+    else if (local && event.kind == PointerEvent::Kind::entered)
+        m_leaveWork.cancel();
     // the watch, the panel's view and its tracking may all hand over one event
     if (m_lastHandled && m_lastHandled->first == event.time && m_lastHandled->second == event.kind)
         return;
     m_lastHandled = std::make_pair(event.time, event.kind);
     handlePointer(event, local, 0);
+}
+
+void NotchController::pointerLeft()
+{
+    if (!m_pointerWatch)
+        return;
+    // the watch reports the move that left, unless it cannot see where the
+    // pointer went (a native window of a Wayland compositor)
+    const int reports = m_watchReports;
+    m_leaveWork = m_queue->after(kLeaveLook, this, [this, reports] {
+        if (m_watchReports == reports && overPanel(m_pointerWatch->position()))
+            leftUnseen();
+    });
+}
+
+bool NotchController::overPanel(const QPointF& global)
+{
+    if (m_panel->coversLiveOnly())
+        return m_panel->geometry().contains(global.toPoint());
+    const std::optional<QRectF> live = liveShapeRect();
+    return live && live->contains(global);
+}
+
+void NotchController::leftUnseen()
+{
+    const std::optional<HoverGeometry> g = geometry();
+    if (!g)
+        return;
+    Log::line("[hover]", QStringLiteral("left unseen: a move away"));
+    // as far below the panel as a far move lands
+    PointerEvent away;
+    away.global = QPointF(g->panel.center().x(), g->panel.bottom() + 400);
+    away.time = now();
+    feedPointer(away, 0);
 }
 
 void NotchController::handlePointer(const PointerEvent& event, bool local, double dy)

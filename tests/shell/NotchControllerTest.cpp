@@ -315,6 +315,40 @@ TEST_F(NotchControllerTest, TheLightRunsOnlyWhileTheNotchCanBeSeen)
     EXPECT_TRUE(rig.c->conductor().visible());
 }
 
+// The pointer leaves the open notch's window. Where the watch goes on
+// reporting, its reports drive the hover as before; where it reports nothing
+// newer and still has the pointer over the panel (a native window of a
+// Wayland compositor took it), the leave counts as a move away.
+TEST_F(NotchControllerTest, LeavingClosesOnlyWhenTheWatchSeesNothingNewer)
+{
+    struct Case
+    {
+        const char* name;
+        bool watchReportsBack; // a newer report brings the pointer back over the panel
+        bool closes;
+    };
+    const Case cases[] = {{"watch_silent", false, true}, {"watch_reports_newer", true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NotchControllerRig rig;
+        rig.open(OpenKind::dwell);
+        ASSERT_TRUE(rig.c->state().expanded());
+        const QPointF inside = rig.geometry().notch.center();
+        rig.pointer->move(inside);
+        rig.queue.advance(0.5);
+        ASSERT_TRUE(rig.c->state().expanded());
+        PointerEvent left;
+        left.kind = PointerEvent::Kind::exited;
+        left.global = inside;
+        left.time = rig.queue.now;
+        rig.c->handle(left, true);
+        if (k.watchReportsBack)
+            rig.pointer->move(inside + QPointF(4, 0));
+        rig.queue.advance(1);
+        EXPECT_EQ(rig.c->state().expanded(), !k.closes);
+    }
+}
+
 // ---- panel geometry ----
 
 TEST(PanelRects, SizesOfTheOpenPanel)
