@@ -9,8 +9,9 @@
 class QDBusConnection;
 
 // How long the user has left the keyboard and pointer alone, as the desktop
-// counts it for the whole login session. Asking is cheap: no backend waits on
-// its source when asked.
+// counts it for the whole login session. Asking is cheap: the X server answers
+// at once, and every other source's count is kept from its own notices, so no
+// ask waits on a bus.
 class IdleTime
 {
 public:
