@@ -1,6 +1,7 @@
 #include "history/ClipboardModel.h"
 
 #include "base/Defaults.h"
+#include "base/Log.h"
 #include "history/ClipRules.h"
 #include "platform/IdleTime.h"
 #include "platform/Pasteboard.h"
@@ -149,12 +150,18 @@ void ClipboardModel::take(const Pasteboard::Offer& offer, const QDateTime& at)
     if (!ClipRules::keep(offer.types, owner ? std::optional(owner->identifier) : std::nullopt,
                          offer.text))
         return;
-    if (m_on)
+    if (m_on) {
         setItems(ClipRules::adding({.id = QUuid::createUuid(),
                                     .text = *offer.text,
                                     .at = at,
                                     .app = owner ? owner->name : QString()},
                                    m_items));
+        // never the text: it may be anything the user copied
+        Log::line("[clip]", QStringLiteral("the history took a copy of %1 characters %2")
+                                .arg(offer.text->size())
+                                .arg(owner ? QStringLiteral("from ") + owner->name
+                                           : QStringLiteral("named by no one")));
+    }
     if (onText)
         onText(*offer.text);
 }

@@ -6,6 +6,7 @@
 #include "platform/X11.h"
 #include "platform/wayland/DataControlPasteboard.h"
 #include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandCompositor.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -491,6 +492,7 @@ class XPasteboard final : public QtCountedPasteboard
 public:
     explicit XPasteboard(std::unique_ptr<SelectionReader> reader)
         : m_reader(std::move(reader))
+        , m_compositor(WaylandCompositor::pid())
     {
         m_pool.setMaxThreadCount(1); // one read at a time on the reader's connection
     }
@@ -507,7 +509,10 @@ public:
         QtConcurrent::run(&m_pool, [reader = m_reader.get(), skipped = m_skipped] {
             return reader->read(skipped, QDeadlineTimer(qint64(readTimeout * 1000)));
         }).then(&m_context, [this, receiver, done = std::move(done)](const Answer& a) {
-            const std::optional<Owner> owner = ownerOfProcess(a.pid);
+            // the compositor holds the X clipboard for a native program's
+            // copy: its name says nothing of who copied
+            const std::optional<Owner> owner =
+                a.pid == m_compositor ? std::nullopt : ownerOfProcess(a.pid);
             if (a.outcome == Outcome::timedOut) {
                 m_skipped = a.owner;
                 Log::line("[clip]", QStringLiteral("%1 did not answer for the clipboard within "
@@ -538,7 +543,8 @@ private:
     std::unique_ptr<SelectionReader> m_reader;
     xcb_window_t m_skipped = XCB_NONE; // the owner that timed out; none while every owner is asked
     xcb_atom_t m_clipboardAtom = XCB_ATOM_NONE;
-    QThreadPool m_pool; // last: its job uses the reader
+    std::optional<qint32> m_compositor; // the Wayland compositor's process, under XWayland
+    QThreadPool m_pool;                 // last: its job uses the reader
 };
 
 // An X server whose clipboard cannot be read without waiting on the GUI
