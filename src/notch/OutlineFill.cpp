@@ -90,15 +90,28 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
     };
     const QRect middle = span(sideL1, y0, sideR0, waist);
     add({.kind = Piece::Kind::solid, .pixels = middle, .rect = d.back(middle)});
-    // each top corner with its side down to the waist, out to the pixels'
-    // edge inside it (the raster engine smooths a rectangle's edge a little
-    // differently from a path's)
+    // each top corner, out to the pixels' edge inside it
     add({.kind = Piece::Kind::curve,
-         .pixels = span(outerL, y0, sideL1, waist),
-         .path = LiquidNotch::shoulder(g, rect, Qt::LeftEdge, d.backX(sideL1), d.backY(waist))});
+         .pixels = span(outerL, y0, sideL1, foot),
+         .path = LiquidNotch::shoulder(g, rect, Qt::LeftEdge, d.backX(sideL1), d.backY(foot))});
     add({.kind = Piece::Kind::curve,
-         .pixels = span(sideR0, y0, outerR, waist),
-         .path = LiquidNotch::shoulder(g, rect, Qt::RightEdge, d.backX(sideR0), d.backY(waist))});
+         .pixels = span(sideR0, y0, outerR, foot),
+         .path = LiquidNotch::shoulder(g, rect, Qt::RightEdge, d.backX(sideR0), d.backY(foot))});
+    // Each side below it, one column of pixels all as much covered: the
+    // converter places the side on 1/64 pixel and counts 256 to a pixel.
+    const auto covered = [](double x, int pixel) {
+        return int(std::lround(std::round(x * 64) * 4)) - 256 * pixel;
+    };
+    const QRect sideL = span(sideL0, foot, sideL1, waist);
+    add({.kind = Piece::Kind::side,
+         .pixels = sideL,
+         .rect = d.back(sideL),
+         .coverage = std::min(255, 256 - covered(d.x(left), sideL0))});
+    const QRect sideR = span(sideR0, foot, sideR1, waist);
+    add({.kind = Piece::Kind::side,
+         .pixels = sideR,
+         .rect = d.back(sideR),
+         .coverage = std::min(255, covered(d.x(right), sideR0))});
     // The bottom in columns a few dozen pixels wide (a long bent curve
     // makes the raster engine's converter run out of room and start over,
     // many times), cut where the pieces of a bent bottom edge meet on whole
@@ -133,9 +146,12 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
 
 void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const QBrush& brush)
 {
-    const std::optional<std::vector<Piece>> cut = painter->testRenderHint(QPainter::Antialiasing)
-                                                      ? pieces(g, rect, painter->deviceTransform())
-                                                      : std::nullopt;
+    // the sides' columns hold for one opaque colour only
+    const bool plain = brush.style() == Qt::SolidPattern && brush.isOpaque();
+    const std::optional<std::vector<Piece>> cut =
+        plain && painter->testRenderHint(QPainter::Antialiasing)
+            ? pieces(g, rect, painter->deviceTransform())
+            : std::nullopt;
     if (!cut) {
         const QList<QRectF> cores = LiquidNotch::cores(g, rect);
         WideFill::fill(painter, LiquidNotch{g}.path(rect), brush, {cores.front(), cores.back()});
@@ -154,6 +170,13 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
             painter->setRenderHint(QPainter::Antialiasing, false);
             painter->fillRect(p.rect, brush);
             break;
+        case Piece::Kind::side: {
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            QColor c = brush.color();
+            c.setAlpha(p.coverage);
+            painter->fillRect(p.rect, c);
+            break;
+        }
         case Piece::Kind::curve:
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->fillPath(p.path, brush);

@@ -14,18 +14,20 @@ class QPainter;
 
 // Fills the notch's outline with the pixels QPainter::fillPath gives it,
 // converting only the strips along its edges: what covers whole device
-// pixels is one rectangle, and only each top corner with its side, and the
-// bottom corners with the bottom edge in columns, are paths. The pieces meet
+// pixels is one rectangle, each straight side a column of pixels as much
+// covered as the raster engine covers them, and only the top corners, and
+// the bottom corners with the bottom edge in columns, are paths. The pieces meet
 // on whole device pixels, so they tile without a seam, and cut no curve of
 // LiquidNotch::path(), so each is smoothed as in the whole fill.
 namespace OutlineFill {
 
 struct Piece
 {
-    enum class Kind { solid, curve };
+    enum class Kind { solid, side, curve };
     Kind kind = Kind::solid;
     QRect pixels;      // the device pixels it may touch, which no other piece touches
-    QRectF rect;       // solid: the rectangle, in the painter's coordinates
+    QRectF rect;       // solid and side: the rectangle, in the painter's coordinates
+    int coverage = 0;  // side: how much of each pixel the outline covers, of 255
     QPainterPath path; // curve
 };
 
