@@ -14,17 +14,34 @@ void quad(QPainterPath& p, double x, double y, double cx, double cy)
     p.quadTo(QPointF(cx, cy), QPointF(x, y));
 }
 
-// The bottom edge from (left, y) to (right, y), the path standing at its left
-// end: the bulge when it is deep enough and the edge long enough, else the
-// belly's sag toward the middle of the box.
-void bottomEdge(QPainterPath& p, const ShellGeometry& g, const QRectF& rect, const QRectF& box,
-                double left, double right, double y)
+bool bulges(const ShellGeometry& g, double left, double right)
 {
-    if (g.bulgeDepth > 0.5 && right - left > 2 * kBulgeHalf) {
+    return g.bulgeDepth > 0.5 && right - left > 2 * kBulgeHalf;
+}
+
+// The bottom edge between (left, y) and (right, y): the bulge when it is deep
+// enough and the edge long enough, else the belly's sag toward the middle of
+// the box. From left to right, the path standing at its left end, or the way
+// the outline runs: from right to left, in the belly's pieces.
+enum class Run { rightward, asOutline };
+
+void bottomEdge(QPainterPath& p, const ShellGeometry& g, const QRectF& rect, const QRectF& box,
+                double left, double right, double y, Run run = Run::rightward)
+{
+    if (bulges(g, left, right)) {
         const double d = g.bulgeDepth;
         double c = rect.center().x() + g.bulgeX;
         c = std::max(c, left + kBulgeHalf);
         c = std::min(c, right - kBulgeHalf);
+        if (run == Run::asOutline) {
+            p.lineTo(c + kBulgeHalf, y);
+            p.cubicTo(QPointF(c + kBulgeInner, y), QPointF(c + kBulgeOuter, y + d),
+                      QPointF(c, y + d));
+            p.cubicTo(QPointF(c - kBulgeOuter, y + d), QPointF(c - kBulgeInner, y),
+                      QPointF(c - kBulgeHalf, y));
+            p.lineTo(left, y);
+            return;
+        }
         p.lineTo(c - kBulgeHalf, y);
         p.cubicTo(QPointF(c - kBulgeInner, y), QPointF(c - kBulgeOuter, y + d), QPointF(c, y + d));
         p.cubicTo(QPointF(c + kBulgeOuter, y + d), QPointF(c + kBulgeInner, y),
@@ -32,10 +49,78 @@ void bottomEdge(QPainterPath& p, const ShellGeometry& g, const QRectF& rect, con
         p.lineTo(right, y);
         return;
     }
-    quad(p, right, y, box.center().x(), y + 2 * g.belly);
+    const LiquidNotch::Belly belly{.from = QPointF(left, y),
+                                   .control = QPointF(box.center().x(), y + 2 * g.belly),
+                                   .to = QPointF(right, y)};
+    if (run == Run::asOutline)
+        belly.append(p, 1, 0);
+    else
+        quad(p, right, y, belly.control.x(), belly.control.y());
 }
 
 } // namespace
+
+QPointF LiquidNotch::Belly::at(double u) const
+{
+    const double v = 1 - u;
+    return v * v * from + 2 * u * v * control + u * u * to;
+}
+
+double LiquidNotch::Belly::along(double x) const
+{
+    const double span = to.x() - from.x();
+    // where two pieces meet, exactly as meets() has it
+    if (const double meet = std::round(x / kPiece) * kPiece;
+        meet > from.x() && meet < to.x() && std::abs(meet - x) < 1e-9 * span)
+        return (meet - from.x()) / span;
+    return std::clamp((x - from.x()) / span, 0.0, 1.0);
+}
+
+std::vector<double> LiquidNotch::Belly::meets() const
+{
+    std::vector<double> out;
+    for (double x = (std::floor(from.x() / kPiece) + 1) * kPiece; x < to.x(); x += kPiece)
+        out.push_back((x - from.x()) / (to.x() - from.x()));
+    return out;
+}
+
+void LiquidNotch::Belly::append(QPainterPath& p, double u0, double u1) const
+{
+    const auto piece = [this, &p](double a, double b) {
+        // the control point of the span from a to b (the quad's blossom)
+        const QPointF c =
+            (1 - a) * (1 - b) * from + (a * (1 - b) + b * (1 - a)) * control + a * b * to;
+        p.quadTo(c, at(b));
+    };
+    std::vector<double> cuts = meets();
+    if (u0 > u1)
+        std::reverse(cuts.begin(), cuts.end());
+    const auto between = [u0, u1](double u) {
+        return u0 < u1 ? u0 < u && u < u1 : u1 < u && u < u0;
+    };
+    double start = u0;
+    for (const double meet : cuts)
+        if (between(meet)) {
+            piece(start, meet);
+            start = meet;
+        }
+    if (start != u1)
+        piece(start, u1);
+}
+
+std::optional<LiquidNotch::Belly> LiquidNotch::belly(const ShellGeometry& g, const QRectF& rect)
+{
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    const double br = effectiveBottomRadius(g, b);
+    const double left = b.left() + t + br;
+    const double right = b.right() - t - br;
+    if (bulges(g, left, right))
+        return std::nullopt;
+    return Belly{.from = QPointF(left, b.bottom()),
+                 .control = QPointF(b.center().x(), b.bottom() + 2 * g.belly),
+                 .to = QPointF(right, b.bottom())};
+}
 
 QRectF LiquidNotch::box(const ShellGeometry& g, const QRectF& rect)
 {
@@ -57,13 +142,80 @@ QPainterPath LiquidNotch::path(const QRectF& rect) const
     const double br = effectiveBottomRadius(g, b);
     QPainterPath p;
     p.moveTo(b.left(), b.top());
-    quad(p, b.left() + t, b.top() + t, b.left() + t, b.top());
-    p.lineTo(b.left() + t, b.bottom() - br);
-    quad(p, b.left() + t + br, b.bottom(), b.left() + t, b.bottom());
-    bottomEdge(p, g, rect, b, b.left() + t + br, b.right() - t - br, b.bottom());
-    quad(p, b.right() - t, b.bottom() - br, b.right() - t, b.bottom());
-    p.lineTo(b.right() - t, b.top() + t);
-    quad(p, b.right(), b.top(), b.right() - t, b.top());
+    p.lineTo(b.right(), b.top());
+    quad(p, b.right() - t, b.top() + t, b.right() - t, b.top());
+    p.lineTo(b.right() - t, b.bottom() - br);
+    quad(p, b.right() - t - br, b.bottom(), b.right() - t, b.bottom());
+    bottomEdge(p, g, rect, b, b.left() + t + br, b.right() - t - br, b.bottom(), Run::asOutline);
+    quad(p, b.left() + t, b.bottom() - br, b.left() + t, b.bottom());
+    p.lineTo(b.left() + t, b.top() + t);
+    quad(p, b.left(), b.top(), b.left() + t, b.top());
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath LiquidNotch::shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side,
+                                   double inner, double foot)
+{
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    QPainterPath p;
+    // each curve runs the way path() runs it
+    if (side == Qt::LeftEdge) {
+        p.moveTo(inner, foot);
+        p.lineTo(b.left() + t, foot);
+        p.lineTo(b.left() + t, b.top() + t);
+        quad(p, b.left(), b.top(), b.left() + t, b.top());
+        p.lineTo(inner, b.top());
+    } else {
+        p.moveTo(inner, b.top());
+        p.lineTo(b.right(), b.top());
+        quad(p, b.right() - t, b.top() + t, b.right() - t, b.top());
+        p.lineTo(b.right() - t, foot);
+        p.lineTo(inner, foot);
+    }
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath LiquidNotch::below(const ShellGeometry& g, const QRectF& rect, double waist,
+                                double from, double to)
+{
+    const QRectF b = box(g, rect);
+    const double t = g.topRadius;
+    const double br = effectiveBottomRadius(g, b);
+    const double left = b.left() + t;
+    const double right = b.right() - t;
+    const std::optional<Belly> bent = belly(g, rect);
+    if (!bent) { // a bulge is never cut
+        from = -qInf();
+        to = qInf();
+    }
+    // the way path() runs: from right to left
+    QPainterPath p;
+    if (to >= right) {
+        p.moveTo(right, waist);
+        p.lineTo(right, b.bottom() - br);
+        quad(p, right - br, b.bottom(), right, b.bottom());
+    }
+    if (from <= left && to >= right) {
+        bottomEdge(p, g, rect, b, left + br, right - br, b.bottom(), Run::asOutline);
+    } else {
+        // the belly between the cuts, in the pieces path() writes
+        const double u0 = from <= left ? 0 : bent->along(from);
+        const double u1 = to >= right ? 1 : bent->along(to);
+        if (to < right) {
+            p.moveTo(to, waist);
+            p.lineTo(bent->at(u1));
+        }
+        bent->append(p, u1, u0);
+    }
+    if (from <= left) {
+        quad(p, left, b.bottom() - br, left, b.bottom());
+        p.lineTo(left, waist);
+    } else {
+        p.lineTo(from, waist);
+    }
     p.closeSubpath();
     return p;
 }

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QPainterPath>
 #include <QRectF>
+#include <QtNumeric>
+
+#include <optional>
+#include <vector>
 
 // The live outline of the notch for one frame's geometry, and the pieces of it
 // that the light effects trace. View coordinates: y grows downward and the
@@ -14,8 +18,33 @@ struct LiquidNotch
 {
     ShellGeometry g;
 
-    // The closed outline.
+    // The closed outline, from the top left corner along the top edge and
+    // round the right side first: the raster engine files each row's cells
+    // in order of x from the left, so a long bottom edge run from right to
+    // left files each new cell at once. A bent bottom edge is written in
+    // pieces of its curve (see Belly), so that a fill cut where they meet
+    // smooths it as a whole fill does.
     QPainterPath path(const QRectF& rect) const;
+
+    // The bottom edge bent by the belly: one quad from `from` through
+    // `control` to `to`, level ends, its x even along it.
+    struct Belly
+    {
+        // The outline writes it in pieces that meet at whole multiples of
+        // this, in points: whole device pixels at the usual scales.
+        static constexpr double kPiece = 32;
+
+        QPointF from, control, to;
+
+        QPointF at(double u) const;
+        double along(double x) const;      // the u at which it passes x
+        std::vector<double> meets() const; // the u of each place two pieces meet
+        // The curve from u0 to u1, either way, in the pieces the outline
+        // writes, the path standing at its start.
+        void append(QPainterPath& p, double u0, double u1) const;
+    };
+    // None while the bottom edge bulges.
+    static std::optional<Belly> belly(const ShellGeometry& g, const QRectF& rect);
 
     // The sides and the bottom pushed outward by `outset`, open along the top.
     static QPainterPath rimPath(const ShellGeometry& g, const QRectF& rect, double outset);
@@ -35,6 +64,20 @@ struct LiquidNotch
     // The box the outline fills, and the bottom radius actually drawn.
     static QRectF box(const ShellGeometry& g, const QRectF& rect);
     static double effectiveBottomRadius(const ShellGeometry& g, const QRectF& box);
+
+    // Pieces of the outline, for a fill that covers the rest with rectangles.
+    // The top corner of one side from the top edge down to `foot`, closed
+    // along x = `inner` inside it: `foot` at or below the corner's end,
+    // `inner` at or inside the side.
+    static QPainterPath shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side,
+                                 double inner, double foot);
+    // The outline below `waist` from x = `from` to `to`, closed along them:
+    // the feet of the sides and the bottom corners when they lie within,
+    // and the bottom edge, with the very curves of path(). `waist` at or
+    // above the bottom corners and the bottom edge; a cut across a bent
+    // bottom edge (never a bulge) cuts the piece of path() it meets.
+    static QPainterPath below(const ShellGeometry& g, const QRectF& rect, double waist,
+                              double from = -qInf(), double to = qInf());
 
     // A rectangle holding all of the outline and its control points.
     static QRectF reach(const ShellGeometry& g, const QRectF& rect);

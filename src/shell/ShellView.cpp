@@ -5,11 +5,11 @@
 #include "notch/LiquidNotch.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
+#include "notch/OutlineFill.h"
 #include "notch/PorcelainShell.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
 #include "ui/ViewKit.h"
-#include "ui/WideFill.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
@@ -108,7 +108,10 @@ void DropAnts::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(LiquidNotch{m_g}.path(kNotchFrame));
+    // the dashes march the outline from its top left corner down the left side
+    QPainterPath dashed = LiquidNotch{m_g}.path(kNotchFrame).toReversed();
+    dashed.closeSubpath();
+    painter->drawPath(dashed);
 }
 
 // ---- ShellView ----
@@ -191,8 +194,5 @@ void ShellView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     if (Porcelain::on())
         return; // drawn by the porcelain shell
     painter->setRenderHint(QPainter::Antialiasing);
-    // solid: the width between the sides, and the middle down to the bottom edge
-    const QList<QRectF> cores = LiquidNotch::cores(m_g, kNotchFrame);
-    WideFill::fill(painter, LiquidNotch{m_g}.path(kNotchFrame), Qt::black,
-                   {cores.front(), cores.back()});
+    OutlineFill::fill(painter, m_g, kNotchFrame, Qt::black);
 }

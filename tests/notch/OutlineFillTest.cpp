@@ -1,0 +1,134 @@
+#include "notch/OutlineFill.h"
+
+#include "notch/LiquidNotch.h"
+#include "notch/NotchMotion.h"
+#include "ui/MT.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QSizeF kNotch(190, 32);
+
+using MotionStep = std::function<void(NotchMotion&)>;
+
+// The outlines a motion goes through from rest, every third frame: each step
+// starts a move, and runs until the engine rests or two seconds have passed.
+std::vector<ShellGeometry> outlinesOf(const std::vector<MotionStep>& steps)
+{
+    NotchMotion m;
+    m.setHapticsEnabled(false);
+    auto time = std::make_shared<double>(10);
+    m.clock = [time] { return *time; };
+    std::vector<ShellGeometry> out;
+    for (const MotionStep& step : steps) {
+        step(m);
+        for (int i = 0; i < 240 && m.active(); ++i) {
+            *time += 1.0 / 120;
+            m.step(*time);
+            if (i % 3 == 0)
+                out.push_back(ShellGeometry::compute(m, kNotch, false, false));
+        }
+    }
+    return out;
+}
+
+// The outline painted as the shell paints it: hung from the top edge with
+// its squash and stretch, at a device pixel ratio.
+QImage painted(const ShellGeometry& g, double dpr, const std::function<void(QPainter&)>& fill)
+{
+    QImage image(int(kNotchFrame.width() * dpr), int(kNotchFrame.height() * dpr),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(hangingScale(g));
+    fill(p);
+    return image;
+}
+
+// The largest difference of any channel of any pixel, and where.
+struct Difference
+{
+    int most = 0;
+    QPoint at;
+};
+
+Difference difference(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int m = std::max(
+                {std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                 std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
+            if (m > d.most)
+                d = {m, QPoint(x, y)};
+        }
+    }
+    return d;
+}
+
+TEST(OutlineFill, FillsEachOutlineOfAnOpenAndACloseAsAWholePathFillDoes)
+{
+    using Order = NotchMotion::Order;
+    using Key = NotchMotion::Key;
+    struct Motion
+    {
+        const char* name;
+        std::vector<MotionStep> steps;
+    };
+    const Motion motions[] = {
+        {"drip_centred",
+         {[](NotchMotion& m) { m.open(0, 0, 0, std::nullopt, Order::drip); },
+          [](NotchMotion& m) { m.close(0, 0, std::nullopt); }}},
+        // a throw and an entry offset: the outline leans and its belly swings
+        {"stretch_thrown_aside",
+         {[](NotchMotion& m) { m.open(1, 60, 1, std::nullopt, Order::stretch); },
+          [](NotchMotion& m) { m.close(1, -1, std::nullopt); }}},
+        // files dropped on the open notch: it gulps and wobbles, then a
+        // droplet hovering under the closed one bulges its bottom edge
+        {"dropped_on_then_bulging",
+         {[](NotchMotion& m) { m.open(0, 0, 0, std::nullopt, Order::drip); },
+          [](NotchMotion& m) { m.impulseDrop(true); },
+          [](NotchMotion& m) { m.close(0, 0, std::nullopt); },
+          [](NotchMotion& m) {
+              m.set(Key::bulgeX, 30, 0);
+              m.retarget(Key::bulge, 1, MT::stretch);
+          }}},
+    };
+    for (const Motion& motion : motions) {
+        const std::vector<ShellGeometry> outlines = outlinesOf(motion.steps);
+        ASSERT_GT(outlines.size(), 40u) << motion.name;
+        for (size_t i = 0; i < outlines.size(); ++i) {
+            const ShellGeometry& g = outlines[i];
+            for (const double dpr : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(motion.name) + " frame " + std::to_string(3 * i) + " at " +
+                             std::to_string(int(dpr)) + "x");
+                // the cheap way, not the whole path it falls back to
+                const QTransform device = hangingScale(g) * QTransform::fromScale(dpr, dpr);
+                ASSERT_TRUE(OutlineFill::pieces(g, kNotchFrame, device).has_value());
+                const QImage whole = painted(g, dpr, [&](QPainter& p) {
+                    p.fillPath(LiquidNotch{g}.path(kNotchFrame), Qt::black);
+                });
+                const QImage cheap = painted(
+                    g, dpr, [&](QPainter& p) { OutlineFill::fill(&p, g, kNotchFrame, Qt::black); });
+                const Difference d = difference(whole, cheap);
+                ASSERT_LE(d.most, 2) << "at pixel " << d.at.x() << "," << d.at.y();
+            }
+        }
+    }
+}
+
+} // namespace
