@@ -50,6 +50,23 @@ bool holds(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QR
 
 } // namespace ShellMask
 
+namespace {
+
+// Bounds that hold `reach` with `room` to spare, kept while they hold it and
+// are not much larger: new bounds repaint the whole shell, where the band the
+// outline moved through would do on most frames.
+QRectF roomy(const QRectF& bounds, const QRectF& reach, double room)
+{
+    const double most = 2 * room;
+    if (bounds.contains(reach) && reach.adjusted(-most, -most, most, most).contains(bounds))
+        return bounds;
+    return reach.adjusted(-room, -room, room, room);
+}
+
+constexpr double kRoom = 24; // pt of spare bounds round a shell without a shadow
+
+} // namespace
+
 // ---- DropAnts ----
 
 DropAnts::DropAnts(AmbientConductor* conductor, QGraphicsItem* parent)
@@ -59,7 +76,7 @@ DropAnts::DropAnts(AmbientConductor* conductor, QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     m_tick.setInterval(1000 / 30);
-    connect(&m_tick, &QTimer::timeout, this, [this] { update(drawn()); });
+    connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
     if (m_conductor)
         connect(m_conductor, &AmbientConductor::antsLiveChanged, this, &DropAnts::follow);
     follow();
@@ -79,9 +96,8 @@ void DropAnts::setGeometry(const ShellGeometry& g)
 {
     if (m_g == g)
         return;
-    update(drawn());
+    prepareGeometryChange();
     m_g = g;
-    update(drawn());
 }
 
 QRectF DropAnts::drawn() const
@@ -122,8 +138,10 @@ ShellView::ShellView(NotchMotion* motion, NotchState* state, AmbientConductor* c
 {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
-    if (Porcelain::on())
+    if (Porcelain::on()) {
+        setFlag(ItemHasNoContents);
         m_porcelain = new PorcelainShell(this);
+    }
     if (!Porcelain::noir() && !Porcelain::on()) {
         m_shadow = new QGraphicsDropShadowEffect(this);
         m_shadow->setBlurRadius(12);
@@ -161,12 +179,20 @@ void ShellView::refresh()
         m_porcelain->setNotch(m_state->notchSize());
         return; // it draws the shell, and tells the scene itself
     }
-    // a new transform has repainted the whole layer; a shadow is drawn from
-    // the whole shell again; else only the band the outline moved through
-    // changes
-    if (transform() == before && m_shadow)
+    // new bounds or a new transform repaint the whole layer; a shadow is
+    // drawn from the whole shell again; else only the band the outline moved
+    // through changes
+    // a shadow is drawn whole each time anyway: no room to spare then
+    const QRectF reach = LiquidNotch::reach(g, kNotchFrame).adjusted(-1, -1, 1, 1);
+    const QRectF bounds = m_shadow ? reach : roomy(m_bounds, reach, kRoom);
+    const bool whole = bounds != m_bounds || transform() != before;
+    if (bounds != m_bounds) {
+        prepareGeometryChange();
+        m_bounds = bounds;
+    }
+    if (!whole && m_shadow)
         update();
-    if (transform() == before && !m_shadow)
+    if (!whole && !m_shadow)
         Painted::changed(this, band);
 }
 
