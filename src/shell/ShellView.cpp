@@ -14,6 +14,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <cmath>
 
@@ -94,15 +95,31 @@ void DropAnts::follow()
 
 void DropAnts::setGeometry(const ShellGeometry& g)
 {
-    if (m_g == g)
+    if (m_g == g && !m_drawn.isNull())
         return;
     prepareGeometryChange();
     m_g = g;
+    m_drawn = reach(g);
 }
 
-QRectF DropAnts::drawn() const
+namespace {
+
+constexpr double kAntsWidth = 1.5;  // pt
+constexpr double kAntsMiter = 10.0; // pen widths
+
+} // namespace
+
+QRectF DropAnts::reach(const ShellGeometry& g)
 {
-    return LiquidNotch::reach(m_g, kNotchFrame).adjusted(-2, -2, 2, 2);
+    // the sharp corners' miters reach well past the line's half width
+    QPainterPathStroker stroker;
+    stroker.setWidth(kAntsWidth);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    stroker.setMiterLimit(kAntsMiter);
+    return stroker.createStroke(LiquidNotch{g}.path(kNotchFrame))
+        .boundingRect()
+        .adjusted(-1, -1, 1, 1);
 }
 
 double DropAnts::phaseAt(double seconds, double slowmo)
@@ -113,11 +130,11 @@ double DropAnts::phaseAt(double seconds, double slowmo)
 void DropAnts::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const bool live = m_conductor && m_conductor->antsLive();
-    const double width = 1.5;
+    const double width = kAntsWidth;
     QColor color = Color::onShell();
     color.setAlphaF(0.35f);
     QPen pen(color, width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
+    pen.setMiterLimit(kAntsMiter);
     // Qt measures dashes in pen widths
     pen.setDashPattern({MT::Drop::antsDash[0] / width, MT::Drop::antsDash[1] / width});
     pen.setDashOffset((live ? phaseAt(Clock::sinceReferenceDate(), MT::slowmo()) : 0) / width);

@@ -30,18 +30,19 @@ public:
     DropAnts(AmbientConductor* conductor, QGraphicsItem* parent);
 
     void setGeometry(const ShellGeometry& g);
-    QRectF boundingRect() const override { return drawn(); }
+    QRectF boundingRect() const override { return m_drawn; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     // Phase of the dashes at a time (seconds since 2001-01-01), points.
     static double phaseAt(double seconds, double slowmo);
 
 private:
     void follow();
-    QRectF drawn() const; // the dashes' reach
+    static QRectF reach(const ShellGeometry& g); // the dashes', smoothed edges included
 
     QPointer<AmbientConductor> m_conductor;
     ShellGeometry m_g;
-    QTimer m_tick; // at most 30 frames a second, paused with the ants
+    QRectF m_drawn; // the dashes' reach for m_g
+    QTimer m_tick;  // at most 30 frames a second, paused with the ants
 };
 
 // The black body of the notch (or the ivory one in the porcelain look), drawn
