@@ -68,7 +68,8 @@ public:
 
     static Place place(const NotchMotion& motion, const QSizeF& notch, bool hasNotch);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Draws nothing itself: its children do.
+    QRectF boundingRect() const override { return {}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 

@@ -39,7 +39,8 @@ public:
     // The percentage's centre: the middle of the right wing.
     static QPointF levelCentre(const ShellGeometry& g, const QSizeF& notch);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Draws nothing itself: its children do.
+    QRectF boundingRect() const override { return {}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 

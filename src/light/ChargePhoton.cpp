@@ -64,9 +64,20 @@ void PhotonCanvas::setFade(double fade)
 void PhotonCanvas::refresh()
 {
     // hidden, the shadow costs nothing either
-    setVisible(draws(m_sweep, m_fade));
+    const bool drawn = draws(m_sweep, m_fade);
+    setVisible(drawn);
     setOpacity(1 - std::clamp(m_fade, 0.0, 1.0));
+    const QRectF bounds = drawn ? reach(m_g) : QRectF();
+    if (bounds != m_bounds) {
+        prepareGeometryChange();
+        m_bounds = bounds;
+    }
     update();
+}
+
+QRectF PhotonCanvas::reach(const ShellGeometry& g)
+{
+    return LiquidNotch::rimReach(g, kNotchFrame, 1, kLine).adjusted(-kHead, -kHead, kHead, kHead);
 }
 
 void PhotonCanvas::paintTraces(QPainter& painter, const ShellGeometry& g, double sweep)

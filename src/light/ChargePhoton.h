@@ -25,7 +25,10 @@ public:
     // The traces and their heads, without the shadow and the fade.
     static void paintTraces(QPainter& painter, const ShellGeometry& g, double sweep);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Where the traces and their heads can reach while drawn; the glow's
+    // spread is the shadow's to add.
+    static QRectF reach(const ShellGeometry& g);
+    QRectF boundingRect() const override { return m_bounds; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
@@ -33,6 +36,7 @@ private:
     void refresh();
 
     ShellGeometry m_g;
+    QRectF m_bounds;
     double m_sweep = 0;
     double m_fade = 0;
 };
@@ -50,7 +54,8 @@ public:
     double fade() const { return m_fade; }
     PhotonCanvas* canvas() const { return m_canvas; }
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Draws nothing itself: the canvas does.
+    QRectF boundingRect() const override { return {}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 

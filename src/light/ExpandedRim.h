@@ -40,7 +40,8 @@ public:
     const Comet* comet() const { return m_comet; }
     std::optional<double> scrub() const { return m_scrub; }
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Draws nothing itself (the comet does): the stroke that takes the drag.
+    QRectF boundingRect() const override { return m_interactive ? m_hit.boundingRect() : QRectF(); }
     // The edge stroked 14 pt wide while interactive; nothing otherwise.
     QPainterPath shape() const override;
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}

@@ -17,6 +17,7 @@ SweepLight::SweepLight(const Models& models, QGraphicsItem* parent)
     , m(models)
 {
     setAcceptedMouseButtons(Qt::NoButton);
+    setVisible(false);
     if (m.conductor)
         connect(m.conductor, &AmbientConductor::playSparkChanged, this, &SweepLight::fire);
     if (m.ambience)
@@ -30,7 +31,7 @@ SweepLight::SweepLight(const Models& models, QGraphicsItem* parent)
     if (m.motion) {
         connect(m.motion, &NotchMotion::changed, this, [this] {
             if (m_on)
-                update();
+                refresh(m_on, m_p);
         });
     }
 }
@@ -74,37 +75,52 @@ void SweepLight::fire()
     const int run = ++m_run;
     if (m_anim)
         m_anim->stop();
-    m_on = true;
-    setProgress(0);
-    update();
+    refresh(true, 0);
     auto* anim = new TokenAnimation(MT::anim(MT::sweep), 0, this);
     m_anim = anim;
     connect(anim, &TokenAnimation::valueChanged, this, &SweepLight::setProgress);
     connect(anim, &QAbstractAnimation::finished, this, [this, run] {
         if (run != m_run)
             return;
-        m_on = false;
-        update();
+        refresh(false, m_p);
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SweepLight::setProgress(double p)
 {
-    if (p == m_p)
+    if (p != m_p)
+        refresh(m_on, p);
+}
+
+void SweepLight::refresh(bool on, double p)
+{
+    const ShellGeometry g = m.motion && m.state
+                                ? ShellGeometry::compute(*m.motion, m.state->notchSize(),
+                                                         m.state->hasPhysicalNotch(), false)
+                                : m_g;
+    if (on == m_on && p == m_p && g == m_g)
         return;
+    prepareGeometryChange();
+    m_on = on;
     m_p = p;
-    update();
+    m_g = g;
+    setVisible(on);
 }
 
 void SweepLight::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (!m_on || !m.motion || !m.state)
-        return;
-    paintBand(
-        *painter,
-        ShellGeometry::compute(*m.motion, m.state->notchSize(), m.state->hasPhysicalNotch(), false),
-        m_p);
+    if (m_on && m.motion && m.state)
+        paintBand(*painter, m_g, m_p);
+}
+
+QRectF SweepLight::bandReach(const ShellGeometry& g, double p)
+{
+    const QRectF band(-20, -(g.height + 20), 40, 2 * g.height + 40);
+    QTransform t;
+    t.translate(bandCentre(g, p).x(), bandCentre(g, p).y());
+    t.rotate(20);
+    return t.mapRect(band).adjusted(-1, -1, 1, 1);
 }
 
 void SweepLight::paintBand(QPainter& painter, const ShellGeometry& g, double p)

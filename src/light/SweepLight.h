@@ -42,6 +42,8 @@ public:
     static QPointF bandCentre(const ShellGeometry& g, double p);
     // The band at progress p, in the panel's points.
     static void paintBand(QPainter& painter, const ShellGeometry& g, double p);
+    // The panel's points the band at progress p covers, smoothed edges included.
+    static QRectF bandReach(const ShellGeometry& g, double p);
 
     // The cover's identity: the first value is taken as current, a repeat is
     // ignored, any other sweeps.
@@ -53,7 +55,8 @@ public:
     double progress() const { return m_p; }
     int runs() const { return m_run; }
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // The band while a sweep runs; nothing at rest.
+    QRectF boundingRect() const override { return m_on ? bandReach(m_g, m_p) : QRectF(); }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
@@ -62,10 +65,13 @@ public:
 
 private:
     void setProgress(double p);
+    // Follows the outline and the progress; the band's old and new places repaint.
+    void refresh(bool on, double p);
 
     Models m;
     bool m_on = false;
     double m_p = 0;
+    ShellGeometry m_g; // the outline the band crosses
     int m_run = 0;
     double m_firedAt = -std::numeric_limits<double>::infinity();
     std::optional<QUuid> m_artwork;

@@ -64,7 +64,8 @@ public:
     // it is hidden or faded, so is the open cover. None: always its card's.
     void setCard(QGraphicsObject* card);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Draws nothing itself: its children do.
+    QRectF boundingRect() const override { return {}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 

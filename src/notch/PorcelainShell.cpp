@@ -12,6 +12,7 @@
 namespace {
 
 constexpr double kRevealSpan = 14; // points of growth past the notch to show the body fully
+constexpr QRectF kFrame(0, 0, PorcelainShell::kFrameWidth, PorcelainShell::kFrameHeight);
 
 struct Shadow
 {
@@ -72,9 +73,27 @@ PorcelainShell::PorcelainShell(QGraphicsItem* parent)
     : QGraphicsObject(parent)
 {}
 
-QRectF PorcelainShell::boundingRect() const
+QRectF PorcelainShell::reach(const ShellGeometry& g, const QSizeF& notch)
 {
-    return QRectF(0, 0, kFrameWidth, kFrameHeight);
+    const double s = reveal(g, notch);
+    QRectF r = cut(notch, s);
+    if (s > 0.001) {
+        // the widest shadow spreads 14 pt and drops 10 pt
+        const QRectF body = LiquidNotch::reach(g, kFrame).adjusted(-16, -16, 16, 26);
+        r |= scaled(body, bodyScale(s), pivot(g));
+    }
+    return r.adjusted(-1, -1, 1, 1);
+}
+
+void PorcelainShell::changed()
+{
+    const QRectF bounds = reach(m_g, m_notch);
+    if (bounds == m_bounds) {
+        update();
+        return;
+    }
+    prepareGeometryChange();
+    m_bounds = bounds;
 }
 
 void PorcelainShell::setShellGeometry(const ShellGeometry& g)
@@ -82,7 +101,7 @@ void PorcelainShell::setShellGeometry(const ShellGeometry& g)
     if (m_g == g)
         return;
     m_g = g;
-    update();
+    changed();
 }
 
 void PorcelainShell::setNotch(const QSizeF& notch)
@@ -90,7 +109,7 @@ void PorcelainShell::setNotch(const QSizeF& notch)
     if (m_notch == notch)
         return;
     m_notch = notch;
-    update();
+    changed();
 }
 
 void PorcelainShell::setTargeted(bool targeted)
@@ -113,8 +132,7 @@ void PorcelainShell::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget
 
 void PorcelainShell::paintBody(QPainter* p, double s) const
 {
-    const QRectF frame = boundingRect();
-    const QPainterPath outline = LiquidNotch{m_g}.path(frame);
+    const QPainterPath outline = LiquidNotch{m_g}.path(kFrame);
     const QRectF box = outline.boundingRect();
 
     p->save();

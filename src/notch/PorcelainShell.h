@@ -28,10 +28,12 @@ public:
     static QPointF pivot(const ShellGeometry& g);
     // A rectangle scaled uniformly about a point.
     static QRectF scaled(const QRectF& rect, double scale, const QPointF& about);
+    // What the cut and the body with its shadows cover, smoothed edges included.
+    static QRectF reach(const ShellGeometry& g, const QSizeF& notch);
 
     explicit PorcelainShell(QGraphicsItem* parent = nullptr);
 
-    QRectF boundingRect() const override;
+    QRectF boundingRect() const override { return m_bounds; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                QWidget* widget = nullptr) override;
 
@@ -42,8 +44,11 @@ public:
 
 private:
     void paintBody(QPainter* painter, double s) const;
+    // Takes the new reach as the bounds, or repaints within the same ones.
+    void changed();
 
     ShellGeometry m_g; // this frame's outline
     QSizeF m_notch;    // the camera housing, points
     bool m_targeted = false;
+    QRectF m_bounds;
 };

@@ -297,15 +297,21 @@ void FrameBench::switchPhase(Phase p)
     // read only at a change: every frame calls here
     if (m_phaseStart && m_phaseStart->phase == p)
         return;
+    endPhase();
+    m_phaseStart = PhaseStart{p, cpuNow(), now()};
+}
+
+void FrameBench::endPhase()
+{
+    if (!m_phaseStart)
+        return;
     const double cpu = cpuNow();
     const double wall = now();
-    if (m_phaseStart) {
-        auto& total = m_record.cpu[int(m_phaseStart->phase)];
-        const std::pair<double, double> before = total.value_or(std::pair{0.0, 0.0});
-        total = std::pair{before.first + cpu - m_phaseStart->cpu,
-                          before.second + wall - m_phaseStart->wall};
-    }
-    m_phaseStart = PhaseStart{p, cpu, wall};
+    auto& total = m_record.cpu[int(m_phaseStart->phase)];
+    const std::pair<double, double> before = total.value_or(std::pair{0.0, 0.0});
+    total = std::pair{before.first + cpu - m_phaseStart->cpu,
+                      before.second + wall - m_phaseStart->wall};
+    m_phaseStart.reset();
 }
 
 // ---- paint passes and the redraw census ----
@@ -320,6 +326,11 @@ void FrameBench::paintPass(const QRegion& region, const std::function<void()>& p
     if (m_recording && m_switches.layers)
         countRedraws(region);
     noteLayout(now() - t0);
+    if (m_recording) {
+        double& area = m_record.area[int(phaseNow())];
+        for (const QRect& r : region)
+            area += double(r.width()) * r.height();
+    }
 }
 
 void FrameBench::noteLayout(double seconds)
@@ -336,49 +347,79 @@ void FrameBench::countRedraws(const QRegion& painted)
 {
     if (!m_host || !m_host->scene() || painted.isEmpty())
         return;
+    const QTransform toView = m_host->viewportTransform();
+    // the top-level items in stacking order, as the scene paints them
     QList<QGraphicsItem*> tops;
     for (QGraphicsItem* item : m_host->scene()->items(Qt::AscendingOrder))
         if (!item->parentItem())
             tops << item;
     for (const QGraphicsItem* item : std::as_const(tops))
-        walk(item, painted);
+        walk(item, painted, toView);
 }
+
+namespace {
+
+bool below(const QGraphicsItem* a, const QGraphicsItem* b)
+{
+    return a->zValue() < b->zValue();
+}
+
+} // namespace
 
 // The item, then its children in stacking order. An item counts once per
 // census when the pass drew it: shown, not fully clear, with contents of its
-// own inside the painted region.
-void FrameBench::walk(const QGraphicsItem* item, const QRegion& painted)
+// own inside the painted region. Nothing under an item that clips its
+// children outside the region is drawn.
+void FrameBench::walk(const QGraphicsItem* item, const QRegion& painted, const QTransform& toView)
 {
     if (!item->isVisible() || item->effectiveOpacity() < 0.0001)
         return;
-    const QRect box = m_host->mapFromScene(item->sceneBoundingRect()).boundingRect();
-    if (!(item->flags() & QGraphicsItem::ItemHasNoContents) &&
-        painted.intersects(box.adjusted(-2, -2, 2, 2))) {
-        const QRectF local = item->boundingRect();
-        const QString key = className(item) + QStringLiteral(" delegate=") +
-                            className(item->parentItem()).left(60) + u' ' +
-                            QString::number(int(local.width())) + u'x' +
-                            QString::number(int(local.height())) + QStringLiteral(" async=") +
-                            (item->cacheMode() != QGraphicsItem::NoCache ? QStringLiteral("true")
-                                                                         : QStringLiteral("false"));
-        auto it = m_redrawIndex.constFind(key);
-        if (it == m_redrawIndex.cend()) {
-            it = m_redrawIndex.insert(key, int(m_record.redraws.size()));
-            m_record.redraws.emplace_back(key, 0);
-        }
-        ++m_record.redraws[*it].second;
+    const bool contents = !(item->flags() & QGraphicsItem::ItemHasNoContents);
+    const bool clips = item->flags() & QGraphicsItem::ItemClipsChildrenToShape;
+    if (contents || clips) {
+        const QRect box =
+            toView.mapRect(item->sceneBoundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
+        const bool drawn = painted.intersects(box);
+        if (contents && drawn)
+            countRedraw(item);
+        if (clips && !drawn)
+            return;
     }
     QList<QGraphicsItem*> children = item->childItems();
-    std::stable_sort(
-        children.begin(), children.end(),
-        [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+    if (!std::is_sorted(children.cbegin(), children.cend(), below))
+        std::stable_sort(children.begin(), children.end(), below);
     for (const QGraphicsItem* child : std::as_const(children))
-        walk(child, painted);
+        walk(child, painted, toView);
+}
+
+void FrameBench::countRedraw(const QGraphicsItem* item)
+{
+    const QRectF local = item->boundingRect();
+    const auto type = [](const QGraphicsItem* i) -> const QMetaObject* {
+        const QGraphicsObject* object = i ? i->toGraphicsObject() : nullptr;
+        return object ? object->metaObject() : nullptr;
+    };
+    const RedrawKey key{.type = type(item),
+                        .parent = type(item->parentItem()),
+                        .width = int(local.width()),
+                        .height = int(local.height()),
+                        .cached = item->cacheMode() != QGraphicsItem::NoCache};
+    auto it = m_redrawIndex.constFind(key);
+    if (it == m_redrawIndex.cend()) {
+        const QString line = className(item) + QStringLiteral(" delegate=") +
+                             className(item->parentItem()).left(60) + u' ' +
+                             QString::number(key.width) + u'x' + QString::number(key.height) +
+                             QStringLiteral(" async=") +
+                             (key.cached ? QStringLiteral("true") : QStringLiteral("false"));
+        it = m_redrawIndex.insert(key, int(m_record.redraws.size()));
+        m_record.redraws.emplace_back(line, 0);
+    }
+    ++m_record.redraws[*it].second;
 }
 
 // ---- the report ----
 
-QStringList FrameBench::report(const Record& r, bool withSpikes)
+QStringList FrameBench::report(const Record& r, bool withSpikes, bool withPaint)
 {
     QStringList out;
     if (withSpikes)
@@ -444,15 +485,25 @@ QStringList FrameBench::report(const Record& r, bool withSpikes)
                            phaseName(Phase(p)), cpu->first * 1000 / frames, late,
                            r.interval * 1000);
     }
+
+    // what a frame paints, so that more repainting shows as a number
+    for (int p = 0; withPaint && p < phaseCount; ++p) {
+        const long frames = std::count_if(r.frames.begin(), r.frames.end(),
+                                          [p](const Frame& f) { return int(f.phase) == p; });
+        if (frames == 0)
+            continue;
+        out << Format::str("[bench] paint %s: %.2f passes a frame, %.0f px a frame",
+                           phaseName(Phase(p)), double(r.layouts[p].first) / frames,
+                           r.area[p] / frames);
+    }
     return out;
 }
 
 void FrameBench::finish()
 {
-    switchPhase(Phase::closed);
-    m_phaseStart.reset();
+    endPhase();
     m_recording = false;
-    for (const QString& line : report(m_record, m_switches.spikes))
+    for (const QString& line : report(m_record, m_switches.spikes, m_switches.layers))
         say(line);
     m_timer.reset();
     for (const QMetaObject::Connection& c : m_observers)

@@ -41,7 +41,7 @@ public:
     // The switches besides the cycle count, each on only at exactly "1".
     struct Switches
     {
-        bool layers = false; // count the scene items that redraw
+        bool layers = false; // count the scene items that redraw, the passes and their area
         bool spikes = false; // print the slow frames
         bool stay = false;   // keep running after the report
         bool stacks = false; // a stack sample every 97th paint pass
@@ -90,11 +90,12 @@ public:
         std::vector<Frame> frames;
         std::array<std::optional<std::pair<double, double>>, phaseCount> cpu; // (cpu, wall)
         std::array<std::pair<int, double>, phaseCount> layouts{};             // (passes, seconds)
+        std::array<double, phaseCount> area{}; // viewport pixels the passes painted
         QStringList spikes;
         std::vector<std::pair<QString, int>> redraws; // in the order first seen
         double interval = 1.0 / 120;                  // the frame clock's, seconds
     };
-    static QStringList report(const Record& record, bool withSpikes);
+    static QStringList report(const Record& record, bool withSpikes, bool withPaint = false);
 
     const Record& record() const { return m_record; }
     bool recording() const { return m_recording; }
@@ -105,12 +106,14 @@ protected:
 private:
     Phase phaseNow() const;
     void switchPhase(Phase phase);
+    void endPhase(); // adds the running phase's CPU and wall time to its totals
     void cycle(int left);
     void finish();
     void installFrameClock();
     void armFrame();
     void paintPass(const QRegion& region, const std::function<void()>& paint);
-    void walk(const QGraphicsItem* item, const QRegion& painted);
+    void walk(const QGraphicsItem* item, const QRegion& painted, const QTransform& toView);
+    void countRedraw(const QGraphicsItem* item);
     double now() const;
     double cpuNow() const;
     void say(const QString& line) const;
@@ -137,7 +140,22 @@ private:
     double m_toggledAt = 0;
     double m_frameLayout = 0; // paint seconds of the frame in progress
     int m_paints = 0;         // paint passes while the bench is active
-    QHash<QString, int> m_redrawIndex;
+    // A redraw line's index by what its key is made of: class, parent's
+    // class, size and caching, so that a census builds no text.
+    struct RedrawKey
+    {
+        const QMetaObject* type = nullptr;
+        const QMetaObject* parent = nullptr;
+        int width = 0;
+        int height = 0;
+        bool cached = false;
+        bool operator==(const RedrawKey&) const = default;
+    };
+    friend size_t qHash(const RedrawKey& k, size_t seed)
+    {
+        return qHashMulti(seed, k.type, k.parent, k.width, k.height, k.cached);
+    }
+    QHash<RedrawKey, int> m_redrawIndex;
     WorkItem m_next; // the warm-up's end or the next open or close
     std::unique_ptr<QTimer> m_timer;
     double m_clockStart = 0;

@@ -67,8 +67,13 @@ void MouthGlow::refresh()
                                                   m_state->hasPhysicalNotch(), false));
     if (next == m_glow)
         return;
+    const bool moved = !next || !m_glow || next->rect != m_glow->rect;
+    if (moved)
+        prepareGeometryChange();
     m_glow = next;
-    update();
+    setVisible(m_glow.has_value());
+    if (!moved)
+        update();
 }
 
 void MouthGlow::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

@@ -38,7 +38,8 @@ public:
     // None while the mouth is shut (at most 0.002, or below 0).
     static std::optional<Glow> glow(double mouth, const ShellGeometry& g);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // The glow's rectangle; the gradient is clear at its edge.
+    QRectF boundingRect() const override { return m_glow ? m_glow->rect : QRectF(); }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 

@@ -238,10 +238,21 @@ void RimLight::refresh()
     if (next != m_light) {
         if (next && (!m_light || next->g != m_light->g))
             setTransform(hangingScale(next->g));
+        const bool moved = !next || !m_light || reach(*next) != reach(*m_light);
+        if (moved)
+            prepareGeometryChange();
         m_light = next;
-        update();
+        // dark, its bounds are empty; its visibility stays its parent's
+        // call, as it gates the follow timer
+        if (!moved)
+            update();
     }
     syncFollow();
+}
+
+QRectF RimLight::reach(const Light& l)
+{
+    return LiquidNotch::rimReach(l.g, kNotchFrame, l.outset, 1);
 }
 
 void RimLight::syncFollow()

@@ -64,7 +64,9 @@ public:
     static double panelStrength(double panelIn, double ph);
     static double outset(double ph);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // The stroke's reach, before the outline's scale.
+    static QRectF reach(const Light& light);
+    QRectF boundingRect() const override { return m_light ? reach(*m_light) : QRectF(); }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 

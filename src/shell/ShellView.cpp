@@ -14,6 +14,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <cmath>
 
@@ -50,6 +51,23 @@ bool holds(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QR
 
 } // namespace ShellMask
 
+namespace {
+
+// Bounds that hold `reach` with `room` to spare, kept while they hold it and
+// are not much larger: new bounds repaint the whole shell, where the band the
+// outline moved through would do on most frames.
+QRectF roomy(const QRectF& bounds, const QRectF& reach, double room)
+{
+    const double most = 2 * room;
+    if (bounds.contains(reach) && reach.adjusted(-most, -most, most, most).contains(bounds))
+        return bounds;
+    return reach.adjusted(-room, -room, room, room);
+}
+
+constexpr double kRoom = 24; // pt of spare bounds round a shell without a shadow
+
+} // namespace
+
 // ---- DropAnts ----
 
 DropAnts::DropAnts(AmbientConductor* conductor, QGraphicsItem* parent)
@@ -59,7 +77,7 @@ DropAnts::DropAnts(AmbientConductor* conductor, QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     m_tick.setInterval(1000 / 30);
-    connect(&m_tick, &QTimer::timeout, this, [this] { update(drawn()); });
+    connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
     if (m_conductor)
         connect(m_conductor, &AmbientConductor::antsLiveChanged, this, &DropAnts::follow);
     follow();
@@ -77,16 +95,31 @@ void DropAnts::follow()
 
 void DropAnts::setGeometry(const ShellGeometry& g)
 {
-    if (m_g == g)
+    if (m_g == g && !m_drawn.isNull())
         return;
-    update(drawn());
+    prepareGeometryChange();
     m_g = g;
-    update(drawn());
+    m_drawn = reach(g);
 }
 
-QRectF DropAnts::drawn() const
+namespace {
+
+constexpr double kAntsWidth = 1.5;  // pt
+constexpr double kAntsMiter = 10.0; // pen widths
+
+} // namespace
+
+QRectF DropAnts::reach(const ShellGeometry& g)
 {
-    return LiquidNotch::reach(m_g, kNotchFrame).adjusted(-2, -2, 2, 2);
+    // the sharp corners' miters reach well past the line's half width
+    QPainterPathStroker stroker;
+    stroker.setWidth(kAntsWidth);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    stroker.setMiterLimit(kAntsMiter);
+    return stroker.createStroke(LiquidNotch{g}.path(kNotchFrame))
+        .boundingRect()
+        .adjusted(-1, -1, 1, 1);
 }
 
 double DropAnts::phaseAt(double seconds, double slowmo)
@@ -97,11 +130,11 @@ double DropAnts::phaseAt(double seconds, double slowmo)
 void DropAnts::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const bool live = m_conductor && m_conductor->antsLive();
-    const double width = 1.5;
+    const double width = kAntsWidth;
     QColor color = Color::onShell();
     color.setAlphaF(0.35f);
     QPen pen(color, width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
+    pen.setMiterLimit(kAntsMiter);
     // Qt measures dashes in pen widths
     pen.setDashPattern({MT::Drop::antsDash[0] / width, MT::Drop::antsDash[1] / width});
     pen.setDashOffset((live ? phaseAt(Clock::sinceReferenceDate(), MT::slowmo()) : 0) / width);
@@ -125,8 +158,10 @@ ShellView::ShellView(NotchMotion* motion, NotchState* state, AmbientConductor* c
 {
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
-    if (Porcelain::on())
+    if (Porcelain::on()) {
+        setFlag(ItemHasNoContents);
         m_porcelain = new PorcelainShell(this);
+    }
     if (!Porcelain::noir() && !Porcelain::on()) {
         m_shadow = new QGraphicsDropShadowEffect(this);
         m_shadow->setBlurRadius(12);
@@ -164,12 +199,20 @@ void ShellView::refresh()
         m_porcelain->setNotch(m_state->notchSize());
         return; // it draws the shell, and tells the scene itself
     }
-    // a new transform has repainted the whole layer; a shadow is drawn from
-    // the whole shell again; else only the band the outline moved through
-    // changes
-    if (transform() == before && m_shadow)
+    // new bounds or a new transform repaint the whole layer; a shadow is
+    // drawn from the whole shell again; else only the band the outline moved
+    // through changes
+    // a shadow is drawn whole each time anyway: no room to spare then
+    const QRectF reach = LiquidNotch::reach(g, kNotchFrame).adjusted(-1, -1, 1, 1);
+    const QRectF bounds = m_shadow ? reach : roomy(m_bounds, reach, kRoom);
+    const bool whole = bounds != m_bounds || transform() != before;
+    if (bounds != m_bounds) {
+        prepareGeometryChange();
+        m_bounds = bounds;
+    }
+    if (!whole && m_shadow)
         update();
-    if (transform() == before && !m_shadow)
+    if (!whole && !m_shadow)
         Painted::changed(this, band);
 }
 

@@ -30,18 +30,19 @@ public:
     DropAnts(AmbientConductor* conductor, QGraphicsItem* parent);
 
     void setGeometry(const ShellGeometry& g);
-    QRectF boundingRect() const override { return kNotchFrame; }
+    QRectF boundingRect() const override { return m_drawn; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     // Phase of the dashes at a time (seconds since 2001-01-01), points.
     static double phaseAt(double seconds, double slowmo);
 
 private:
     void follow();
-    QRectF drawn() const; // the dashes' reach
+    static QRectF reach(const ShellGeometry& g); // the dashes', smoothed edges included
 
     QPointer<AmbientConductor> m_conductor;
     ShellGeometry m_g;
-    QTimer m_tick; // at most 30 frames a second, paused with the ants
+    QRectF m_drawn; // the dashes' reach for m_g
+    QTimer m_tick;  // at most 30 frames a second, paused with the ants
 };
 
 // The black body of the notch (or the ivory one in the porcelain look), drawn
@@ -53,7 +54,9 @@ public:
     ShellView(NotchMotion* motion, NotchState* state, AmbientConductor* conductor,
               QGraphicsItem* parent = nullptr);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // The outline's reach, smoothed edges included; nothing in the porcelain
+    // look, whose shell draws itself.
+    QRectF boundingRect() const override { return m_bounds; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
     const ShellGeometry& geometry() const { return m_g; }
@@ -67,6 +70,7 @@ private:
     QPointer<NotchState> m_state;
     QPointer<AmbientConductor> m_conductor;
     ShellGeometry m_g;
+    QRectF m_bounds;
     QGraphicsDropShadowEffect* m_shadow = nullptr; // classic and outfit looks only
     DropAnts* m_ants = nullptr;                    // while a drag targets the notch
     PorcelainShell* m_porcelain = nullptr;         // the porcelain look's shell

@@ -97,6 +97,11 @@ EarsShot ears(FeedRig& f, const char* name)
          }});
     scene.addItem(item);
     EXPECT_TRUE(item->drawing());
+    // the ears own the area they draw
+    const PaintedReach reach = paintedReach(*item, kNotchFrame);
+    EXPECT_GT(reach.inside, 0);
+    EXPECT_EQ(reach.outside, 0) << name << ": first at " << reach.firstOutside.x() << ","
+                                << reach.firstOutside.y();
     const ShellGeometry geo = ShellGeometry::compute(motion, state.notchSize(), true, false);
     EarsShot shot{renderScene(scene, QRectF(0, 0, 640, 48)),
                   TovoEars::layout(item->ears(), geo, state.notchSize().height())};

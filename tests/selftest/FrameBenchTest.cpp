@@ -104,6 +104,24 @@ TEST(FrameBenchReport, APhasesFrameCostsItsShareOfTheProcessCpuAndLateFramesCoun
     }
 }
 
+TEST(FrameBenchReport, WithTheLayersItGivesEachPhasesPassesAndPixelsAFrame)
+{
+    FrameBench::Record r;
+    for (int i = 0; i < 4; ++i)
+        r.frames.push_back({1.0 / 120, 0.001, Phase::transition});
+    r.frames.push_back({1.0 / 120, 0.001, Phase::closed});
+    r.layouts[int(Phase::transition)] = {6, 0.01};
+    r.area[int(Phase::transition)] = 4 * 12000.0;
+    r.area[int(Phase::open)] = 500; // no frames of its own: no line
+    const QString prefix = QStringLiteral("[bench] paint");
+    EXPECT_EQ(withPrefix(FrameBench::report(r, false, true), prefix),
+              (QStringList{
+                  QStringLiteral("[bench] paint open/close: 1.50 passes a frame, 12000 px a frame"),
+                  QStringLiteral("[bench] paint closed: 0.00 passes a frame, 0 px a frame")}));
+    EXPECT_TRUE(withPrefix(FrameBench::report(r, false), prefix).isEmpty())
+        << "the plain report keeps its lines";
+}
+
 TEST(FrameBenchReport, PrintsTheEightyMostFrequentRedrawsInAStableOrder)
 {
     FrameBench::Record r;
@@ -178,6 +196,17 @@ TEST(FrameBench, CyclesOpenAndCloseThenReportsAndQuits)
     EXPECT_EQ(withPrefix(rig.printed, QStringLiteral("[bench] CPU")).size(), 3);
     EXPECT_TRUE(rig.printed.contains(QStringLiteral(
         "[bench] CPU open/close: 25.0% over 0.5 s | hosting layout 0/s, 0.00 ms each")));
+}
+
+TEST(FrameBench, ThePhaseRunningAtTheEndCountsToo)
+{
+    BenchRig rig;
+    rig.bench.run(1);
+    rig.frames(6.01); // the warm-up, 2.4 s open and 1.6 s closed
+    ASSERT_TRUE(rig.quit);
+    EXPECT_TRUE(rig.printed.contains(
+        QStringLiteral("[bench] CPU closed: 25.0% over 1.6 s | hosting layout 0/s, 0.00 ms each")))
+        << qPrintable(rig.printed.join(u'\n'));
 }
 
 TEST(FrameBench, TheGuiThreadIsBusyFromTheFirstEventItHandlesToItsNextWait)

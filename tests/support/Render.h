@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGraphicsItem>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QStyleOptionGraphicsItem>
 #include <QWidget>
 
 #include <cstdlib>
@@ -75,4 +77,42 @@ inline int countNear(const QImage& image, const QColor& ink, const QRect& box, i
                 ++n;
         }
     return n;
+}
+
+// What an item's own paint() draws inside and outside its bounding rectangle,
+// in pixels: the item alone, where its scene puts it, at `scale`, in a
+// picture with room all round its scene's rectangle.
+struct PaintedReach
+{
+    int inside = 0;
+    int outside = 0;
+    QPoint firstOutside; // in the picture, when any
+};
+inline PaintedReach paintedReach(QGraphicsItem& item, const QRectF& sceneRect, double scale = 2)
+{
+    constexpr int kRoom = 200; // pixels
+    const QTransform toImage = item.sceneTransform() * QTransform::fromScale(scale, scale) *
+                               QTransform::fromTranslate(kRoom, kRoom);
+    QImage image((sceneRect.size() * scale).toSize() + QSize(2 * kRoom, 2 * kRoom),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setTransform(toImage);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = toImage.inverted().mapRect(QRectF(image.rect()));
+    item.paint(&p, &option, nullptr);
+    p.end();
+    const QRect bounds = toImage.mapRect(item.boundingRect()).toAlignedRect();
+    PaintedReach reach;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0)
+                continue;
+            if (bounds.contains(x, y)) {
+                ++reach.inside;
+            } else if (reach.outside++ == 0) {
+                reach.firstOutside = QPoint(x, y);
+            }
+        }
+    return reach;
 }

@@ -193,10 +193,12 @@ void TovoEars::evaluate()
         auto* animation = new TokenAnimation(MT::anim(MT::cardIn), 0, this);
         connect(animation, &TokenAnimation::valueChanged, this, [this](double v) {
             m_blend = std::clamp(v, 0.0, 1.0);
+            place();
             update();
         });
         connect(animation, &QAbstractAnimation::finished, this, [this] {
             m_blend = 1;
+            place();
             update();
         });
         m_animation = animation;
@@ -232,7 +234,30 @@ void TovoEars::follow()
     setTransform(hangingScale(m_geo));
     setOpacity(std::clamp(m_v, 0.0, 1.0));
     setVisible(drawing());
-    update();
+    place();
+}
+
+void TovoEars::place()
+{
+    QRectF r;
+    if (drawing()) {
+        const double h = m_state ? m_state->notchSize().height() : 32;
+        for (const PulseEars* ears : {&m_ears, &m_was}) {
+            if (ears->isEmpty() || (ears == &m_was && m_blend >= 1))
+                continue;
+            const Layout at = layout(*ears, m_geo, h);
+            for (const std::optional<QRectF>& tab : {at.left, at.right})
+                if (tab)
+                    r |= *tab;
+        }
+    }
+    // smoothed edges
+    if (!r.isNull())
+        r.adjust(-1, -1, 1, 1);
+    if (r == m_bounds)
+        return;
+    prepareGeometryChange();
+    m_bounds = r;
 }
 
 void TovoEars::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

@@ -74,7 +74,8 @@ public:
     // Whether the ears draw anything now.
     bool drawing() const;
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // The tabs drawn now, the fading ones included, before the outline's stretch.
+    QRectF boundingRect() const override { return m_bounds; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
@@ -85,6 +86,8 @@ private:
     // Visibility and stretch, on every frame of the springs.
     void follow();
     void paintEars(QPainter* painter, const PulseEars& ears, double alpha) const;
+    // Takes the tabs' rectangle as the bounds when it changed.
+    void place();
     QDateTime now() const;
 
     Inputs m_in;
@@ -100,6 +103,7 @@ private:
     double m_blend = 1; // 0 ... 1, the new ears over the old
     ShellGeometry m_geo;
     double m_v = 0; // visibility
+    QRectF m_bounds;
     std::optional<QDateTime> m_next;
     QTimer* m_timer = nullptr; // single shot, armed at m_next
     QPointer<TokenAnimation> m_animation;

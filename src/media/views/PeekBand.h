@@ -41,7 +41,8 @@ public:
         return hasSource && !bandHoldsLast;
     }
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Draws nothing itself: its children do.
+    QRectF boundingRect() const override { return {}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 

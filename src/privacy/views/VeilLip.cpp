@@ -107,8 +107,8 @@ void VeilLip::refresh()
     setVisible(now.has_value());
     setOpacity(m_fade);
     if (now != m_shown) {
+        prepareGeometryChange();
         m_shown = now;
-        update();
         emit tabChanged();
     }
 }

@@ -42,7 +42,11 @@ public:
     // Without a compositing manager the panel's visible shape must hold it.
     std::optional<QRectF> tabRect() const;
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // The tab, smoothed edges included.
+    QRectF boundingRect() const override
+    {
+        return m_shown ? m_shown->adjusted(-1, -1, 1, 1) : QRectF();
+    }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 

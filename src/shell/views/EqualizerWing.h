@@ -29,7 +29,8 @@ public:
     // The equalizer's frame in the panel.
     static QRectF frame(const ShellGeometry& g, const QSizeF& notch);
 
-    QRectF boundingRect() const override { return kNotchFrame; }
+    // Draws nothing itself: its children do.
+    QRectF boundingRect() const override { return {}; }
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
