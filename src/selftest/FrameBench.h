@@ -138,7 +138,8 @@ private:
     double m_frameLayout = 0; // paint seconds of the frame in progress
     int m_paints = 0;         // paint passes while the bench is active
     QHash<QString, int> m_redrawIndex;
-    WorkItem m_next; // the warm-up's end or the next open or close
+    QHash<const QGraphicsItem*, int> m_cachePaints; // a cached item's paints at the last census
+    WorkItem m_next;                                // the warm-up's end or the next open or close
     std::unique_ptr<QTimer> m_timer;
     double m_clockStart = 0;
     long long m_frameN = 0;
