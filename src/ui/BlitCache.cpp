@@ -1,6 +1,7 @@
 #include "ui/BlitCache.h"
 
 #include "base/Clock.h"
+#include "ui/Porcelain.h"
 #include "ui/ViewKit.h"
 
 #include <QGraphicsItem>
@@ -17,15 +18,17 @@ namespace {
 // Past this scale the picture would be magnified: such frames (snapshots
 // drawn at twice the size) are painted directly, sharp.
 constexpr double kMostScale = 1.25;
-// A fade or a motion counts as settled once no frame of it came for this long.
-constexpr double kSettle = 0.06;
+// A fade counts as settled once no frame of it came for this long.
+constexpr double kSettle = 0.12;
 
-// What the picture cannot carry: an effect of its own below (a blur), an
+// What the picture cannot carry: an effect below (a blur), an
 // opacity that does not come from the cached item, an item that keeps its
 // size on screen, a widget.
 bool drawsAlike(const QGraphicsItem* item, bool root)
 {
-    if (!root && item->graphicsEffect() && item->graphicsEffect()->isEnabled())
+    // a picture inside is painted straight into this one
+    if (const QGraphicsEffect* effect = item->graphicsEffect();
+        !root && effect && effect->isEnabled() && !qobject_cast<const BlitCache*>(effect))
         return false;
     const QGraphicsItem::GraphicsItemFlags flags = item->flags();
     if ((!root && (flags & QGraphicsItem::ItemIgnoresParentOpacity)) ||
@@ -95,6 +98,12 @@ QRectF pictured(const QGraphicsItem* item)
 
 } // namespace
 
+bool BlitCache::Grid::whole() const
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-4; };
+    return near(kx, ratio) && near(ky, ratio) && near(phase.x(), 0) && near(phase.y(), 0);
+}
+
 bool BlitCache::Grid::operator==(const Grid& o) const
 {
     const auto near = [](double a, double b) { return std::abs(a - b) < 1e-4; };
@@ -111,6 +120,9 @@ BlitCache::BlitCache(QObject* parent)
 
 BlitCache* BlitCache::attach(QGraphicsItem* item)
 {
+    // the other looks lay their content on ivory or on a glow, not on black
+    if (!Porcelain::noir())
+        return nullptr;
     if (item->graphicsEffect())
         return of(item);
     auto* cache = new BlitCache;
@@ -149,16 +161,15 @@ void BlitCache::sourceChanged(ChangeFlags flags)
     // leaves it right, but it may hide a change below
     if (faded && !m_picture.isNull() && !(flags & SourceDetached)) {
         m_suspect = true;
-        unsettled(true);
+        unsettled();
         return;
     }
     drop();
 }
 
-void BlitCache::unsettled(bool moved)
+void BlitCache::unsettled()
 {
-    if (moved)
-        m_moved = Clock::now();
+    m_moved = Clock::now();
     if (!m_settle.isActive())
         m_settle.start(int(kSettle * 1000));
 }
@@ -172,21 +183,14 @@ void BlitCache::settle()
         m_settle.start(int(std::ceil((kSettle - still) * 1000)));
         return;
     }
-    if (m_suspect) {
-        const QRectF reach = pictured(m_item);
-        if (reach != m_reach || paintPicture(reach).toImage() != m_picture.toImage())
-            drop();
-        m_suspect = false;
-    }
-    // at rest the item is painted directly, exactly as without the picture
-    // (text blends with gamma onto what lies below it, which the picture
-    // cannot know), till it moves or fades again; the picture is kept for
-    // that, and asks no repaint of its item, which would drop it
-    if (m_resting)
+    if (!m_suspect || m_picture.isNull())
         return;
-    m_resting = true;
-    if (const QRectF reach = m_picture.isNull() ? pictured(m_item) : m_reach; !reach.isEmpty())
-        Painted::changed(m_item, {reach});
+    m_suspect = false;
+    const QRectF reach = pictured(m_item);
+    if (reach == m_reach && paintPicture(reach).toImage() == m_picture.toImage())
+        return;
+    drop();
+    m_item->update();
 }
 
 bool BlitCache::cacheable(const QPainter* painter)
@@ -275,22 +279,13 @@ void BlitCache::draw(QPainter* painter)
     }
     const QRectF reach = m_picture.isNull() ? pictured(m_item) : m_reach;
     const Grid grid = gridOf(painter, reach);
-    const double opacity = painter->opacity();
-    const bool moved = !m_shown || !(*m_shown == grid);
-    const bool faded = std::abs(opacity - m_shownOpacity) > 1e-6;
-    m_shown = grid;
-    m_shownOpacity = opacity;
-    if (m_resting && !moved && !faded) {
-        ++m_direct;
-        drawSource(painter);
-        return;
-    }
-    m_resting = false;
-    if (m_picture.isNull())
+    // a frame at full size on whole device pixels, where an item comes to
+    // rest, shows exactly what a direct paint draws; frames between are
+    // resampled from the picture
+    if (m_picture.isNull() || (!(grid == m_grid) && grid.whole()))
         render(painter, reach, grid);
     if (m_picture.isNull())
         return;
-    unsettled(moved || faded);
     if (grid == m_grid) {
         // on the picture's own pixels: as a direct paint draws, without resampling
         const QPointF corner = painter->worldTransform().map(reach.topLeft()) * grid.ratio;
@@ -302,7 +297,7 @@ void BlitCache::draw(QPainter* painter)
         painter->restore();
         return;
     }
-    // a frame of a motion: the picture resampled, painted anew once it rests
+    // a frame of a motion: the picture resampled
     const QPointF topLeft(reach.left() - m_grid.phase.x() / m_grid.kx,
                           reach.top() - m_grid.phase.y() / m_grid.ky);
     const QSizeF size(m_picture.width() / m_grid.kx, m_picture.height() / m_grid.ky);

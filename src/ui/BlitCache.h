@@ -6,19 +6,21 @@
 #include <QPointF>
 #include <QTimer>
 
-#include <optional>
 #include <vector>
 
 class QGraphicsItem;
 
-// Draws an item and everything it carries, while they fade, move or scale,
-// from one picture painted at full opacity in the item's own coordinates at
-// the device's pixels, blitted at each frame's opacity, position and scale:
-// content that only comes and goes with the opening is painted once a
-// motion, not once a frame. Any change inside (an update, a child moved,
-// shown, hidden or added) paints the picture again. At rest the item is
-// painted directly, as it looks without the picture; magnified (a snapshot
-// at twice the size) or turned, too.
+// Draws an item and everything it carries from one picture painted at full
+// opacity in the item's own coordinates at the device's pixels, blitted at
+// each frame's opacity, position and scale: content that only comes and
+// goes with the opening is painted once, not once a frame. Any change inside
+// (an update, a child moved, shown, hidden or added) paints the picture
+// again. A frame at full size on whole device pixels, as where the item
+// rests, gets a picture of its own when the last one was painted elsewhere,
+// and shows what a direct paint draws: text blends with gamma onto an opaque
+// ground, so the picture is what gives, laid over the black shell, the
+// direct paint exactly (the black look only). Magnified (a snapshot at twice the size) or turned,
+// the item is painted directly.
 //
 // The scene reports a new opacity of the item or of an ancestor as it
 // reports a change inside: while such a fade runs the picture is kept, and
@@ -30,7 +32,8 @@ class BlitCache : public QGraphicsEffect
 public:
     explicit BlitCache(QObject* parent = nullptr);
 
-    // Puts a cache on `item`, unless it carries a graphics effect already.
+    // Puts a cache on `item`, unless it carries a graphics effect already;
+    // in the black look only, whose content lies on the black shell.
     static BlitCache* attach(QGraphicsItem* item);
     // The item's cache; none when it has none.
     static BlitCache* of(const QGraphicsItem* item);
@@ -59,24 +62,22 @@ private:
         double ky = 0;
         QPointF phase;
         bool operator==(const Grid& other) const; // to a ten-thousandth
+        bool whole() const;                       // at full size on whole device pixels
     };
     static Grid gridOf(const QPainter* painter, const QRectF& reach);
     bool cacheable(const QPainter* painter);
     QPixmap paintPicture(const QRectF& reach) const;
     void render(const QPainter* painter, const QRectF& reach, const Grid& grid);
     std::vector<double> opacities() const;
-    // Waits for the frames to rest; `moved` when this one differs from the last.
-    void unsettled(bool moved);
+    // Waits for a fade to settle.
+    void unsettled();
     void settle();
 
     QGraphicsItem* m_item = nullptr; // the item that owns this cache
     bool m_alike = false;            // whether the picture can stand for the item
     QPixmap m_picture;
-    QRectF m_reach;              // the item's area the picture holds, item coordinates
-    Grid m_grid;                 // the picture's
-    std::optional<Grid> m_shown; // of the last frame drawn
-    double m_shownOpacity = 1;   // of the last frame drawn
-    bool m_resting = false;      // painted directly: no frame moved or faded it of late
+    QRectF m_reach; // the item's area the picture holds, item coordinates
+    Grid m_grid;    // the picture's
     QPainter::RenderHints m_hints;
     std::vector<double> m_opacities; // of the item and its ancestors, as last seen
     bool m_suspect = false;          // a fade came with changes the picture may not hold

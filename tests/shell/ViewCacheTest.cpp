@@ -95,8 +95,9 @@ struct OpenNotch
 
 } // namespace
 
-// Each card and the whole open notch, at a scale and an opacity of the
-// opening, look through their pictures as painted directly.
+// Each card and the whole open notch: frames of the opening at a scale and
+// an opacity only blit the picture painted at full size, and at full size on
+// the pixel grid, during the motion or at rest, it shows the direct paint.
 TEST(ViewCache, PicturesLookAsADirectPaint)
 {
     struct Frame
@@ -148,20 +149,15 @@ TEST(ViewCache, PicturesLookAsADirectPaint)
             const int renders = rendersOf(open.n.scene);
             const QImage moving = shot(open.n.scene, area, f.scale, false);
             EXPECT_EQ(rendersOf(open.n.scene), renders) << "a frame of the motion only blits";
-            // whole and on its own pixels over the black shell, the picture is
-            // the direct paint itself
+            // whole and on its own pixels, the picture is the direct paint itself
             if (f.scale == 1 && f.opacity == 1) {
                 EXPECT_LE(largestDifference(direct, moving), 2);
             }
-            // once the motion rests, the item looks as painted directly
-            QImage resting;
-            (void)QTest::qWaitFor(
-                [&] {
-                    resting = shot(open.n.scene, area, f.scale, false);
-                    return largestDifference(direct, resting) <= 2;
-                },
-                2000);
-            EXPECT_LE(largestDifference(direct, resting), 2);
+            // come to rest at full size, the picture shows the direct paint
+            faded->setOpacity(1);
+            const QImage resting = shot(open.n.scene, area, 1, false);
+            EXPECT_EQ(rendersOf(open.n.scene), renders) << "the picture outlives the motion";
+            EXPECT_LE(largestDifference(shot(open.n.scene, area, 1, true), resting), 2);
             faded->setOpacity(1);
         }
     }
