@@ -10,6 +10,7 @@
 #include "notch/NotchState.h"
 #include "ui/BlitCache.h"
 
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -177,10 +178,16 @@ TEST(ViewCache, AChangeInsideACardShows)
         const QRectF area = card->sceneBoundingRect();
         const QImage before = shot(open.n.scene, area, 1, false);
         ASSERT_TRUE(cache->holds());
-        // a running desk timer puts its chip on the quiet face
-        if (fading)
+        // at rest a running desk timer puts its chip on the quiet face; during
+        // the fade a mark is laid on it, once, with nothing after it
+        if (fading) {
             card->setOpacity(0.5);
-        DeskTimers::shared().add(5, QStringLiteral("Tea"));
+            auto* mark = new QGraphicsRectItem(QRectF(120, 20, 60, 30), card);
+            mark->setPen(Qt::NoPen);
+            mark->setBrush(Qt::white);
+        } else {
+            DeskTimers::shared().add(5, QStringLiteral("Tea"));
+        }
         QCoreApplication::processEvents();
         if (fading) {
             card->setOpacity(1);
@@ -193,7 +200,7 @@ TEST(ViewCache, AChangeInsideACardShows)
         const QImage moving = shot(open.n.scene, on, 1, false);
         EXPECT_LE(largestDifference(moving, shot(open.n.scene, on, 1, true)), 2);
         EXPECT_GT(largestDifference(before, shot(open.n.scene, area, 1, true)), 40)
-            << "the chip is drawn";
+            << "the change is drawn";
         for (const DeskTimer& t : DeskTimers::shared().timers())
             DeskTimers::shared().cancel(t.id);
     }
