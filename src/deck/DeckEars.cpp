@@ -13,7 +13,6 @@
 #include "notch/NotchState.h"
 #include "settings/ModeModel.h"
 #include "shelf/Shelf.h"
-#include "ui/BlitCache.h"
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/TextLines.h"
@@ -36,8 +35,6 @@ DeckWordItem::DeckWordItem(DeckWord word, QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setToolTip(DeckWords::help(word));
     setAcceptHoverEvents(true);
-    // the word only comes in and goes with the ears: blitted, painted on a change
-    BlitCache::attach(this);
 }
 
 void DeckWordItem::setBox(double width, double bandHeight)

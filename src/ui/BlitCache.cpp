@@ -139,6 +139,7 @@ BlitCache* BlitCache::of(const QGraphicsItem* item)
 void BlitCache::drop()
 {
     m_picture = QPixmap();
+    m_black = QImage();
     m_suspect = false;
 }
 
@@ -187,7 +188,7 @@ void BlitCache::settle()
         return;
     m_suspect = false;
     const QRectF reach = pictured(m_item);
-    if (reach == m_reach && paintPicture(reach).toImage() == m_picture.toImage())
+    if (reach == m_reach && paintOver(reach, Qt::black) == m_black)
         return;
     drop();
     m_item->update();
@@ -218,12 +219,12 @@ BlitCache::Grid BlitCache::gridOf(const QPainter* painter, const QRectF& reach)
     return g;
 }
 
-// The item on `m_grid` over `reach`. Text is blended with gamma onto an
+// The item on `m_grid` over `reach`, and the picture made of it. Text is blended with gamma onto an
 // opaque ground and plainly onto a clear one: the item is painted over black
 // and over white, and the picture is what, laid over black, gives the black
 // painting exactly (the shell it lies on), its opacity what the white one
 // lets through.
-QPixmap BlitCache::paintPicture(const QRectF& reach) const
+QImage BlitCache::paintOver(const QRectF& reach, const QColor& ground) const
 {
     const Grid& g = m_grid;
     const QSize size(int(std::ceil(reach.width() * g.kx + g.phase.x())),
@@ -232,28 +233,39 @@ QPixmap BlitCache::paintPicture(const QRectF& reach) const
     const QTransform world = QTransform::fromTranslate(-reach.left(), -reach.top()) *
                              QTransform::fromScale(g.kx, g.ky) *
                              QTransform::fromTranslate(g.phase.x(), g.phase.y());
-    const auto over = [&](const QColor& ground) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(ground);
-        QPainter p(&image);
-        p.setRenderHints(m_hints);
-        paintTree(&p, m_item, world, 1);
-        return image;
-    };
-    QImage picture = over(Qt::black);
-    const QImage white = over(Qt::white);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    QPainter p(&image);
+    p.setRenderHints(m_hints);
+    paintTree(&p, m_item, world, 1);
+    return image;
+}
+
+QPixmap BlitCache::paintPicture(const QRectF& reach)
+{
+    m_black = paintOver(reach, Qt::black);
+    QImage picture = m_black;
+    const QImage white = paintOver(reach, Qt::white);
+    const QSize size = picture.size();
     for (int y = 0; y < size.height(); ++y) {
         auto* b = reinterpret_cast<QRgb*>(picture.scanLine(y));
         const auto* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const QRgb k = b[x];
+            // most pixels are either untouched or opaque
+            if (k == 0xff000000 && w[x] == 0xffffffff) {
+                b[x] = 0;
+                continue;
+            }
+            if (k == w[x])
+                continue;
             const int through =
                 std::min({qRed(w[x]) - qRed(k), qGreen(w[x]) - qGreen(k), qBlue(w[x]) - qBlue(k)});
             const int alpha = std::max({255 - std::max(through, 0), qRed(k), qGreen(k), qBlue(k)});
             b[x] = qRgba(qRed(k), qGreen(k), qBlue(k), alpha);
         }
     }
-    picture.setDevicePixelRatio(g.ratio);
+    picture.setDevicePixelRatio(m_grid.ratio);
     return QPixmap::fromImage(std::move(picture));
 }
 

@@ -66,7 +66,8 @@ private:
     };
     static Grid gridOf(const QPainter* painter, const QRectF& reach);
     bool cacheable(const QPainter* painter);
-    QPixmap paintPicture(const QRectF& reach) const;
+    QImage paintOver(const QRectF& reach, const QColor& ground) const;
+    QPixmap paintPicture(const QRectF& reach);
     void render(const QPainter* painter, const QRectF& reach, const Grid& grid);
     std::vector<double> opacities() const;
     // Waits for a fade to settle.
@@ -76,6 +77,7 @@ private:
     QGraphicsItem* m_item = nullptr; // the item that owns this cache
     bool m_alike = false;            // whether the picture can stand for the item
     QPixmap m_picture;
+    QImage m_black; // the item painted over black, as the picture was made
     QRectF m_reach; // the item's area the picture holds, item coordinates
     Grid m_grid;    // the picture's
     QPainter::RenderHints m_hints;

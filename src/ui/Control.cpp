@@ -1,6 +1,5 @@
 #include "ui/Control.h"
 
-#include "ui/BlitCache.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
@@ -22,8 +21,6 @@ Control::Control(const QString& icon, double size, Wiggle wiggle, bool morph,
     , m_ink(Color::onShell())
 {
     setAcceptedMouseButtons(Qt::LeftButton);
-    // a control mostly comes in with the content: blitted, painted on a change
-    BlitCache::attach(this);
 }
 
 void Control::setInk(const QColor& ink)

@@ -1,6 +1,5 @@
 #include "ui/ViewKit.h"
 
-#include "ui/BlitCache.h"
 #include "ui/GlyphLine.h"
 #include "ui/TextLines.h"
 #include "ui/TokenAnimation.h"
@@ -86,8 +85,6 @@ TextLine::TextLine(const QString& text, const QFont& font, const QColor& color,
     , m_color(color)
 {
     setAcceptedMouseButtons(Qt::NoButton);
-    // words come in and go with the content: blitted, painted on a change
-    BlitCache::attach(this);
 }
 
 TextLine::~TextLine() = default;

@@ -4,7 +4,6 @@
 #include "media/views/HomeView.h"
 #include "notch/MotionItems.h"
 #include "notch/PointerField.h"
-#include "ui/BlitCache.h"
 #include "ui/MT.h"
 #include "ui/TokenAnimation.h"
 
@@ -105,7 +104,6 @@ public:
         : QGraphicsObject(parent)
     {
         setAcceptedMouseButtons(Qt::NoButton);
-        BlitCache::attach(this);
     }
     QRectF boundingRect() const override { return {-1, -1, 32, 32}; }
     QPainterPath shape() const override { return {}; }
