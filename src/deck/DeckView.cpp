@@ -14,6 +14,7 @@
 #include "privacy/CallBar.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeModel.h"
+#include "ui/BlitCache.h"
 #include "ui/MT.h"
 #include "ui/ViewKit.h"
 
@@ -85,6 +86,8 @@ QGraphicsObject* DeckView::make(DeckCard card)
     case DeckCard::music:
         return nullptr;
     }
+    // a card only fades, moves and scales with the opening: painted once, blitted
+    BlitCache::attach(item);
     item->setOpacity(0);
     item->setVisible(false);
     m_cards[card] = item;

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/WorkQueue.h"
 #include "shell/NotchPanel.h"
+#include "ui/BlitCache.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -374,6 +375,14 @@ void FrameBench::walk(const QGraphicsItem* item, const QRegion& painted, const Q
 {
     if (!item->isVisible() || item->effectiveOpacity() < 0.0001)
         return;
+    // a cached item and what it carries paint only when the cache paints them
+    if (const BlitCache* cache = BlitCache::of(item)) {
+        int& seen = m_cachePaints[item];
+        const bool paintedNow = cache->paints() != seen;
+        seen = cache->paints();
+        if (!paintedNow)
+            return;
+    }
     const bool contents = !(item->flags() & QGraphicsItem::ItemHasNoContents);
     const bool clips = item->flags() & QGraphicsItem::ItemClipsChildrenToShape;
     if (contents || clips) {

@@ -156,7 +156,8 @@ private:
         return qHashMulti(seed, k.type, k.parent, k.width, k.height, k.cached);
     }
     QHash<RedrawKey, int> m_redrawIndex;
-    WorkItem m_next; // the warm-up's end or the next open or close
+    QHash<const QGraphicsItem*, int> m_cachePaints; // a cached item's paints at the last census
+    WorkItem m_next;                                // the warm-up's end or the next open or close
     std::unique_ptr<QTimer> m_timer;
     double m_clockStart = 0;
     long long m_frameN = 0;
