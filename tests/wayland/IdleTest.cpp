@@ -7,16 +7,17 @@
 
 namespace {
 
-// Debian's sway offers org_kde_kwin_idle, not ext-idle-notify: its notices
-// give the count, which grows while nothing moves and drops at a key.
-TEST(IdleOnSway, GrowsWhileStillAndDropsAtAKey)
+// The compositor's notices, through the protocol the script names
+// (WL_IDLE_FROM), give the count, which grows while nothing moves and drops
+// at a key.
+TEST(IdleOnTheCompositor, GrowsWhileStillAndDropsAtAKey)
 {
     testing::internal::CaptureStdout();
     const std::unique_ptr<IdleTime> idle = IdleTime::createSystem();
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("[idle] idle time from the compositor's org_kde_kwin_idle"),
-              std::string::npos)
-        << log;
+    const std::string from = qEnvironmentVariable("WL_IDLE_FROM").toStdString();
+    ASSERT_FALSE(from.empty());
+    EXPECT_NE(log.find("[idle] idle time from the compositor's " + from), std::string::npos) << log;
 
     std::optional<double> s;
     const auto reaches = [&](const std::function<bool(double)>& want, int ms) {

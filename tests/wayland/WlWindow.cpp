@@ -1,7 +1,8 @@
 // A native Wayland window for the tests to click on: it fills the output as
 // the only tiled window (or, with --fullscreen, where the compositor does not
 // tile) and prints "ready WxH" once shown, then "press X Y" for each press,
-// in its own logical pixels, and "key TEXT" for each key that types.
+// in its own logical pixels, "key TEXT" for each key that types, and
+// "focused" each time the compositor gives it the keyboard focus.
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,6 +27,12 @@ protected:
             std::printf("ready %dx%d\n", width(), height());
             std::fflush(stdout);
         }
+    }
+
+    void focusInEvent(QFocusEvent*) override
+    {
+        std::printf("focused\n");
+        std::fflush(stdout);
     }
 
     void mousePressEvent(QMouseEvent* e) override
