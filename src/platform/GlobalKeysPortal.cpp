@@ -4,17 +4,15 @@
 #include "base/WorkQueue.h"
 #include "platform/BusNameOwner.h"
 #include "platform/GlobalKeys.h"
+#include "platform/PortalRequest.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QMap>
 #include <QStringList>
-#include <QUuid>
 
 #include <functional>
 #include <set>
@@ -22,10 +20,9 @@
 
 namespace {
 
-const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString& kPortal = PortalRequest::service;
+const QString& kPortalPath = PortalRequest::path;
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 
 // One element of the portal's a(sa{sv}) lists: a shortcut's id and its facts.
@@ -57,96 +54,7 @@ Q_DECLARE_METATYPE(PortalShortcut)
 
 namespace {
 
-QVariantMap vardict(const QVariant& raw)
-{
-    return raw.userType() == qMetaTypeId<QDBusArgument>()
-               ? qdbus_cast<QVariantMap>(raw.value<QDBusArgument>())
-               : raw.toMap();
-}
-
-QString token()
-{
-    return QStringLiteral("ombry") + QUuid::createUuid().toString(QUuid::Id128);
-}
-
-// The portal's answer to one request: `error` names a call that failed
-// outright (no portal, no such interface); otherwise `code` 0 is success,
-// 1 the user's refusal, 2 any other end.
-struct Answer
-{
-    QString error;
-    uint code = 2;
-    QVariantMap results;
-};
-
-// One call with the portal's Request handshake: the Response is followed on
-// the request's path before the call goes out, so no answer is missed, and
-// only the portal's own bus owner may give it.
-class PortalRequest final : public QObject
-{
-    Q_OBJECT
-public:
-    PortalRequest(QDBusConnection bus, const BusNameOwner& owner, QDBusMessage call,
-                  const QString& handleToken, std::function<void(const Answer&)> done,
-                  QObject* parent)
-        : QObject(parent)
-        , m_bus(std::move(bus))
-        , m_owner(owner)
-        , m_done(std::move(done))
-    {
-        QString sender = m_bus.baseService().mid(1);
-        sender.replace(u'.', u'_');
-        follow(kPortalPath + QStringLiteral("/request/") + sender + u'/' + handleToken);
-        auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-        connect(pending, &QDBusPendingCallWatcher::finished, this,
-                [this](QDBusPendingCallWatcher* w) {
-                    const QDBusPendingReply<QDBusObjectPath> reply = *w;
-                    w->deleteLater();
-                    if (!reply.isValid()) {
-                        finish({.error = reply.error().name() + QStringLiteral(": ") +
-                                         reply.error().message()});
-                        return;
-                    }
-                    // an older portal answers on a path of its own choosing
-                    if (reply.value().path() != m_path)
-                        follow(reply.value().path());
-                });
-    }
-
-private slots:
-    void response(const QDBusMessage& message)
-    {
-        if (!m_owner.owns(message.service()) || message.path() != m_path ||
-            message.arguments().size() < 2)
-            return;
-        finish({.code = message.arguments().at(0).toUInt(),
-                .results = vardict(message.arguments().at(1))});
-    }
-
-private:
-    void follow(const QString& path)
-    {
-        if (!m_path.isEmpty())
-            m_bus.disconnect(QString(), m_path, kRequest, QStringLiteral("Response"), this,
-                             SLOT(response(QDBusMessage)));
-        m_path = path;
-        m_bus.connect(QString(), m_path, kRequest, QStringLiteral("Response"), this,
-                      SLOT(response(QDBusMessage)));
-    }
-
-    void finish(const Answer& answer)
-    {
-        if (!m_done)
-            return;
-        std::exchange(m_done, {})(answer);
-        deleteLater();
-    }
-
-    QDBusConnection m_bus;
-    const BusNameOwner& m_owner; // the keys' own, which outlives its requests
-    std::function<void(const Answer&)> m_done;
-    QString m_path;
-};
+using Answer = PortalRequest::Answer;
 
 class PortalGlobalKeys final : public GlobalKeys
 {
@@ -205,11 +113,11 @@ private:
         }
         m_busy = true;
         closeSession();
-        const QString handle = token();
+        const QString handle = PortalRequest::token();
         QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kShortcuts,
                                                            QStringLiteral("CreateSession"));
         call << QVariantMap{{QStringLiteral("handle_token"), handle},
-                            {QStringLiteral("session_handle_token"), token()}};
+                            {QStringLiteral("session_handle_token"), PortalRequest::token()}};
         new PortalRequest(
             m_bus, m_owner, call, handle,
             [this](const Answer& a) {
@@ -236,7 +144,7 @@ private:
                 info.insert(QStringLiteral("preferred_trigger"), it->preferred);
             shortcuts.append({it->name, info});
         }
-        const QString handle = token();
+        const QString handle = PortalRequest::token();
         QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kShortcuts,
                                                            QStringLiteral("BindShortcuts"));
         call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts)

@@ -5,8 +5,8 @@
 #include "platform/ClipboardText.h"
 #include "platform/X11.h"
 #include "platform/wayland/DataControlPasteboard.h"
-#include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandCompositor.h"
+#include "platform/wayland/WaylandConnection.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>

@@ -1,21 +1,18 @@
 #include "platform/ScreenCapture.h"
 
 #include "platform/BusNameOwner.h"
+#include "platform/PortalRequest.h"
 #include "platform/X11.h"
 #include "platform/wayland/WaylandSession.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QUuid>
 
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
@@ -23,8 +20,6 @@
 namespace {
 
 constexpr int kPortalTimeoutMs = 30000; // the portal may ask the compositor to draw first
-const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
 // The pixels of a ZPixmap reply of 24 or 32 bits depth; none for any other.
 std::optional<QImage> fromReply(const xcb_get_image_reply_t* r, int width, int height)
@@ -77,57 +72,32 @@ xcb_window_t topLevel(xcb_connection_t* c, xcb_window_t w)
 // the root window is black wherever native clients draw.
 class PortalShot final : public QObject
 {
-    Q_OBJECT
 public:
-    PortalShot(QDBusConnection bus, const QRect& area,
+    PortalShot(const QDBusConnection& bus, const QRect& area,
                std::function<void(std::optional<QImage>)> done, QObject* parent)
         : QObject(parent)
-        , m_bus(std::move(bus))
-        , m_owner(m_bus, kPortal, this)
+        , m_owner(bus, PortalRequest::service, this)
         , m_area(area)
         , m_done(std::move(done))
     {
         QTimer::singleShot(kPortalTimeoutMs, this, [this] { finish(std::nullopt); });
-        m_token = QStringLiteral("ombry") + QUuid::createUuid().toString(QUuid::Id128);
-        // the request's path is known before the call, so no answer is missed
-        QString sender = m_bus.baseService().mid(1);
-        sender.replace(u'.', u'_');
-        follow(kPortalPath + QStringLiteral("/request/") + sender + u'/' + m_token);
+        const QString token = PortalRequest::token();
         QDBusMessage call = QDBusMessage::createMethodCall(
-            kPortal, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"),
-            QStringLiteral("Screenshot"));
+            PortalRequest::service, PortalRequest::path,
+            QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
         call << QString() // no parent window
-             << QVariantMap{{QStringLiteral("handle_token"), m_token},
+             << QVariantMap{{QStringLiteral("handle_token"), token},
                             {QStringLiteral("interactive"), false}};
-        auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-        connect(pending, &QDBusPendingCallWatcher::finished, this,
-                [this](QDBusPendingCallWatcher* w) {
-                    const QDBusPendingReply<QDBusObjectPath> reply = *w;
-                    w->deleteLater();
-                    if (!reply.isValid()) {
-                        finish(std::nullopt);
-                        return;
-                    }
-                    // an older portal answers on a path of its own choosing
-                    if (reply.value().path() != m_path)
-                        follow(reply.value().path());
-                });
+        new PortalRequest(
+            bus, m_owner, call, token, [this](const PortalRequest::Answer& a) { answered(a); },
+            this);
     }
 
-private slots:
-    void response(const QDBusMessage& message)
+private:
+    void answered(const PortalRequest::Answer& answer)
     {
-        // only the portal itself may answer, and only on this request's path
-        if (!m_owner.owns(message.service()) || message.path() != m_path ||
-            message.arguments().size() < 2)
-            return;
-        const uint code = message.arguments().at(0).toUInt();
-        const QVariant raw = message.arguments().at(1);
-        const QVariantMap results = raw.userType() == qMetaTypeId<QDBusArgument>()
-                                        ? qdbus_cast<QVariantMap>(raw.value<QDBusArgument>())
-                                        : raw.toMap();
-        const QUrl uri(results.value(QStringLiteral("uri")).toString());
-        if (code != 0 || !uri.isLocalFile()) {
+        const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());
+        if (!answer.error.isEmpty() || answer.code != 0 || !uri.isLocalFile()) {
             finish(std::nullopt);
             return;
         }
@@ -145,17 +115,6 @@ private slots:
         finish(part.isEmpty() ? std::nullopt : std::optional<QImage>(shot.copy(part)));
     }
 
-private:
-    void follow(const QString& path)
-    {
-        if (!m_path.isEmpty())
-            m_bus.disconnect(QString(), m_path, QStringLiteral("org.freedesktop.portal.Request"),
-                             QStringLiteral("Response"), this, SLOT(response(QDBusMessage)));
-        m_path = path;
-        m_bus.connect(QString(), m_path, QStringLiteral("org.freedesktop.portal.Request"),
-                      QStringLiteral("Response"), this, SLOT(response(QDBusMessage)));
-    }
-
     void finish(std::optional<QImage> image)
     {
         if (!m_done)
@@ -164,12 +123,9 @@ private:
         deleteLater();
     }
 
-    QDBusConnection m_bus;
     BusNameOwner m_owner;
     QRect m_area;
     std::function<void(std::optional<QImage>)> m_done;
-    QString m_token;
-    QString m_path;
 };
 
 class NullCapture final : public ScreenCapture
@@ -266,5 +222,3 @@ ScreenCapture& ScreenCapture::shared()
     }
     return *one;
 }
-
-#include "ScreenCapture.moc"
