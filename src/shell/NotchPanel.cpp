@@ -254,6 +254,9 @@ NotchPanel::NotchPanel(QGraphicsScene* scene)
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // the view's scroll area would hold the window at 68x68 at least, taller
+    // than the closed notch it covers on Wayland
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_host = new NotchHostingView(scene, this);
     layout->addWidget(m_host);
     resize(640, 384);
