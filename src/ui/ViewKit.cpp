@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -68,11 +69,61 @@ void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
     for (QGraphicsView* view : scene->views()) {
         // whole viewport pixels, with the view's room for smoothed edges
         const QTransform toView = toScene * view->viewportTransform();
-        QRegion region;
+        QList<QRect> pixels;
+        pixels.reserve(rects.size());
         for (const QRectF& r : rects)
-            region += toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
-        view->viewport()->update(region);
+            pixels << toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
+        view->viewport()->update(cover(pixels));
     }
+}
+
+QRegion Painted::cover(const QList<QRect>& rects)
+{
+    // the rows where a rectangle begins or ends cut the cover into bands
+    std::vector<int> ys;
+    for (const QRect& r : rects)
+        if (!r.isEmpty())
+            ys.insert(ys.end(), {r.top(), r.bottom() + 1});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<QRect> out; // banded: sorted by row, then column, none touching in a band
+    size_t band = 0;        // where the last band begins in out
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int y0 = ys[i];
+        const int y1 = ys[i + 1];
+        spans.clear();
+        for (const QRect& r : rects)
+            if (!r.isEmpty() && r.top() <= y0 && r.bottom() + 1 >= y1)
+                spans.emplace_back(r.left(), r.right() + 1);
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto& [l, r] : spans)
+            if (!merged.empty() && l <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, r);
+            else
+                merged.emplace_back(l, r);
+        // a band like the one right above it only makes that one taller
+        const bool same = band < out.size() && out[band].bottom() + 1 == y0 &&
+                          out.size() - band == merged.size() &&
+                          std::equal(merged.begin(), merged.end(), out.begin() + qsizetype(band),
+                                     [](const std::pair<int, int>& s, const QRect& r) {
+                                         return s.first == r.left() && s.second == r.right() + 1;
+                                     });
+        if (same) {
+            for (size_t k = band; k < out.size(); ++k)
+                out[k].setBottom(y1 - 1);
+            continue;
+        }
+        if (merged.empty())
+            continue;
+        band = out.size();
+        for (const auto& [l, r] : merged)
+            out.emplace_back(l, y0, r - l, y1 - y0);
+    }
+    QRegion region;
+    region.setRects(out.data(), int(out.size()));
+    return region;
 }
 
 // ---- TextLine ----
