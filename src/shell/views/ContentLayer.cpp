@@ -54,7 +54,7 @@ public:
         // fraction of what the curved outline costs the raster engine.
         // Clicks always meet the outline itself.
         if (!NotchHostingView::painting())
-            return m_path;
+            return outline();
         QRectF drawn;
         for (const QGraphicsItem* child : childItems())
             if (const QRectF r = Painted::reach(child); !r.isNull())
@@ -62,7 +62,7 @@ public:
         const QRectF room = drawn.adjusted(-2, -2, 2, 2);
         if (drawn.isNull() ||
             !ShellMask::holds(m_g, m_notch, Porcelain::on(), room.adjusted(-1, -1, 1, 1)))
-            return m_path;
+            return outline();
         QPainterPath box;
         box.addRect(room);
         return box;
@@ -73,13 +73,21 @@ public:
     {
         m_g = g;
         m_notch = notch;
-        m_path = ShellMask::path(g, notch, Porcelain::on());
+        m_path.reset();
     }
 
 private:
+    // built only when asked for: most frames clip with a rectangle
+    const QPainterPath& outline() const
+    {
+        if (!m_path)
+            m_path = ShellMask::path(m_g, m_notch, Porcelain::on());
+        return *m_path;
+    }
+
     ShellGeometry m_g;
     QSizeF m_notch;
-    QPainterPath m_path;
+    mutable std::optional<QPainterPath> m_path;
 };
 
 } // namespace
