@@ -10,6 +10,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <vector>
@@ -79,50 +80,54 @@ void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
 
 QRegion Painted::cover(const QList<QRect>& rects)
 {
-    // the rows where a rectangle begins or ends cut the cover into bands
-    std::vector<int> ys;
+    // the rows where a rectangle begins or ends cut the cover into bands;
+    // a frame's few rectangles fit on the stack
+    QVarLengthArray<int, 64> ys;
     for (const QRect& r : rects)
         if (!r.isEmpty())
-            ys.insert(ys.end(), {r.top(), r.bottom() + 1});
+            ys << r.top() << r.bottom() + 1;
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<QRect> out; // banded: sorted by row, then column, none touching in a band
-    size_t band = 0;        // where the last band begins in out
-    std::vector<std::pair<int, int>> spans;
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    QVarLengthArray<QRect, 64> out; // banded: sorted by row, then column, none touching in a band
+    qsizetype band = 0;             // where the last band begins in out
+    QVarLengthArray<std::pair<int, int>, 32> spans;
+    for (qsizetype i = 0; i + 1 < ys.size(); ++i) {
         const int y0 = ys[i];
         const int y1 = ys[i + 1];
         spans.clear();
         for (const QRect& r : rects)
             if (!r.isEmpty() && r.top() <= y0 && r.bottom() + 1 >= y1)
-                spans.emplace_back(r.left(), r.right() + 1);
+                spans.append({r.left(), r.right() + 1});
+        if (spans.isEmpty())
+            continue;
         std::sort(spans.begin(), spans.end());
-        std::vector<std::pair<int, int>> merged;
+        qsizetype n = 0; // the spans merged, in place
         for (const auto& [l, r] : spans)
-            if (!merged.empty() && l <= merged.back().second)
-                merged.back().second = std::max(merged.back().second, r);
+            if (n > 0 && l <= spans[n - 1].second)
+                spans[n - 1].second = std::max(spans[n - 1].second, r);
             else
-                merged.emplace_back(l, r);
+                spans[n++] = {l, r};
         // a band like the one right above it only makes that one taller
-        const bool same = band < out.size() && out[band].bottom() + 1 == y0 &&
-                          out.size() - band == merged.size() &&
-                          std::equal(merged.begin(), merged.end(), out.begin() + qsizetype(band),
-                                     [](const std::pair<int, int>& s, const QRect& r) {
-                                         return s.first == r.left() && s.second == r.right() + 1;
-                                     });
-        if (same) {
-            for (size_t k = band; k < out.size(); ++k)
+        const auto like = [&] {
+            if (band >= out.size() || out[band].bottom() + 1 != y0 || out.size() - band != n)
+                return false;
+            for (qsizetype k = 0; k < n; ++k)
+                if (spans[k].first != out[band + k].left() ||
+                    spans[k].second != out[band + k].right() + 1)
+                    return false;
+            return true;
+        };
+        if (like()) {
+            for (qsizetype k = band; k < out.size(); ++k)
                 out[k].setBottom(y1 - 1);
             continue;
         }
-        if (merged.empty())
-            continue;
         band = out.size();
-        for (const auto& [l, r] : merged)
-            out.emplace_back(l, y0, r - l, y1 - y0);
+        for (qsizetype k = 0; k < n; ++k)
+            out.append(QRect(spans[k].first, y0, spans[k].second - spans[k].first, y1 - y0));
     }
     QRegion region;
-    region.setRects(out.data(), int(out.size()));
+    region.setRects(out.constData(), int(out.size()));
     return region;
 }
 
