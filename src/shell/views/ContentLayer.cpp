@@ -55,16 +55,23 @@ public:
         // Clicks always meet the outline itself.
         if (!NotchHostingView::painting())
             return outline();
+        // what the layers drawn so far reach, with room for smoothed edges;
+        // once the outline cannot hold that, it cannot hold them all
         QRectF drawn;
+        const auto room = [&drawn] { return drawn.adjusted(-2, -2, 2, 2); };
+        const auto held = [&] {
+            return ShellMask::holds(m_g, m_notch, Porcelain::on(), room().adjusted(-1, -1, 1, 1));
+        };
         for (const QGraphicsItem* child : childItems())
-            if (const QRectF r = Painted::reach(child); !r.isNull())
+            if (const QRectF r = Painted::reach(child); !r.isNull()) {
                 drawn |= child->mapRectToParent(r);
-        const QRectF room = drawn.adjusted(-2, -2, 2, 2);
-        if (drawn.isNull() ||
-            !ShellMask::holds(m_g, m_notch, Porcelain::on(), room.adjusted(-1, -1, 1, 1)))
+                if (!held())
+                    return outline();
+            }
+        if (drawn.isNull())
             return outline();
         QPainterPath box;
-        box.addRect(room);
+        box.addRect(room());
         return box;
     }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
