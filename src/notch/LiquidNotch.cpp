@@ -92,18 +92,23 @@ void LiquidNotch::Belly::append(QPainterPath& p, double u0, double u1) const
             (1 - a) * (1 - b) * from + (a * (1 - b) + b * (1 - a)) * control + a * b * to;
         p.quadTo(c, at(b));
     };
-    std::vector<double> cuts = meets();
-    if (u0 > u1)
-        std::reverse(cuts.begin(), cuts.end());
     const auto between = [u0, u1](double u) {
         return u0 < u1 ? u0 < u && u < u1 : u1 < u && u < u0;
     };
+    // the meets as meets() has them, walked the way the curve runs, without
+    // a list for each piece of a frame's fill
+    const double first = (std::floor(from.x() / kPiece) + 1) * kPiece;
+    const int count = first < to.x() ? int(std::ceil((to.x() - first) / kPiece)) : 0;
+    p.reserve(p.elementCount() + 3 * (count + 1));
     double start = u0;
-    for (const double meet : cuts)
+    for (int i = 0; i < count; ++i) {
+        const double x = first + (u0 > u1 ? count - 1 - i : i) * kPiece;
+        const double meet = (x - from.x()) / (to.x() - from.x());
         if (between(meet)) {
             piece(start, meet);
             start = meet;
         }
+    }
     if (start != u1)
         piece(start, u1);
 }

@@ -10,7 +10,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -68,11 +70,65 @@ void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
     for (QGraphicsView* view : scene->views()) {
         // whole viewport pixels, with the view's room for smoothed edges
         const QTransform toView = toScene * view->viewportTransform();
-        QRegion region;
+        QList<QRect> pixels;
+        pixels.reserve(rects.size());
         for (const QRectF& r : rects)
-            region += toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
-        view->viewport()->update(region);
+            pixels << toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
+        view->viewport()->update(cover(pixels));
     }
+}
+
+QRegion Painted::cover(const QList<QRect>& rects)
+{
+    // the rows where a rectangle begins or ends cut the cover into bands;
+    // a frame's few rectangles fit on the stack
+    QVarLengthArray<int, 64> ys;
+    for (const QRect& r : rects)
+        if (!r.isEmpty())
+            ys << r.top() << r.bottom() + 1;
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    QVarLengthArray<QRect, 64> out; // banded: sorted by row, then column, none touching in a band
+    qsizetype band = 0;             // where the last band begins in out
+    QVarLengthArray<std::pair<int, int>, 32> spans;
+    for (qsizetype i = 0; i + 1 < ys.size(); ++i) {
+        const int y0 = ys[i];
+        const int y1 = ys[i + 1];
+        spans.clear();
+        for (const QRect& r : rects)
+            if (!r.isEmpty() && r.top() <= y0 && r.bottom() + 1 >= y1)
+                spans.append({r.left(), r.right() + 1});
+        if (spans.isEmpty())
+            continue;
+        std::sort(spans.begin(), spans.end());
+        qsizetype n = 0; // the spans merged, in place
+        for (const auto& [l, r] : spans)
+            if (n > 0 && l <= spans[n - 1].second)
+                spans[n - 1].second = std::max(spans[n - 1].second, r);
+            else
+                spans[n++] = {l, r};
+        // a band like the one right above it only makes that one taller
+        const auto like = [&] {
+            if (band >= out.size() || out[band].bottom() + 1 != y0 || out.size() - band != n)
+                return false;
+            for (qsizetype k = 0; k < n; ++k)
+                if (spans[k].first != out[band + k].left() ||
+                    spans[k].second != out[band + k].right() + 1)
+                    return false;
+            return true;
+        };
+        if (like()) {
+            for (qsizetype k = band; k < out.size(); ++k)
+                out[k].setBottom(y1 - 1);
+            continue;
+        }
+        band = out.size();
+        for (qsizetype k = 0; k < n; ++k)
+            out.append(QRect(spans[k].first, y0, spans[k].second - spans[k].first, y1 - y0));
+    }
+    QRegion region;
+    region.setRects(out.constData(), int(out.size()));
+    return region;
 }
 
 // ---- TextLine ----

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QGraphicsObject>
 #include <QPointer>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ QRectF reach(const QGraphicsItem* item);
 // and the views learn it at once, so the frame's other changes are painted
 // in the same pass.
 void changed(const QGraphicsItem* item, const QList<QRectF>& rects);
+// The region all of `rects` cover, built in one sweep: adding overlapping
+// rectangles to a QRegion one by one costs the union each time.
+QRegion cover(const QList<QRect>& rects);
 } // namespace Painted
 
 // An empty item that only carries position, opacity and the hit gate of its

@@ -33,6 +33,37 @@ TEST(Painted, ReachIsWhatShowsOfAnItemAndWhatItCarries)
     EXPECT_TRUE(Painted::reach(group).isNull());
 }
 
+TEST(Painted, CoverHoldsThePixelsOfEveryRectangleAndNoOther)
+{
+    const std::vector<QList<QRect>> cases = {
+        {},
+        {QRect(3, 4, 10, 6)},
+        {QRect(0, 0, 5, 5), QRect()}, // an empty one adds nothing
+        // a staircase of steps beside a narrowing core, grown so that they overlap
+        {QRect(-2, -2, 24, 14), QRect(80, -2, 24, 14), QRect(-2, 8, 30, 10), QRect(74, 8, 30, 10),
+         QRect(-2, 16, 106, 12)},
+        {QRect(0, 0, 10, 10), QRect(10, 0, 10, 10)}, // touching sideways
+        {QRect(0, 0, 10, 10), QRect(0, 10, 10, 10)}, // touching downward
+        {QRect(0, 0, 10, 10), QRect(20, 30, 10, 10), QRect(5, 5, 20, 3)},
+        {QRect(0, 0, 40, 40), QRect(10, 10, 5, 5)}, // one inside another
+    };
+    for (const QList<QRect>& rects : cases) {
+        QRegion want;
+        for (const QRect& r : rects)
+            want += r;
+        const QRegion got = Painted::cover(rects);
+        EXPECT_TRUE(got.xored(want).isEmpty()) << rects.size() << " rectangles";
+        // every pixel once: the bands neither overlap nor miss
+        qint64 area = 0;
+        for (const QRect& r : got)
+            area += qint64(r.width()) * r.height();
+        qint64 wantArea = 0;
+        for (const QRect& r : want)
+            wantArea += qint64(r.width()) * r.height();
+        EXPECT_EQ(area, wantArea) << rects.size() << " rectangles";
+    }
+}
+
 TEST(FirstShow, WorkUnderAHiddenLayerWaitsUntilTheLayerShows)
 {
     QGraphicsScene scene;

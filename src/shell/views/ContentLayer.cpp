@@ -54,17 +54,24 @@ public:
         // fraction of what the curved outline costs the raster engine.
         // Clicks always meet the outline itself.
         if (!NotchHostingView::painting())
-            return m_path;
+            return outline();
+        // what the layers drawn so far reach, with room for smoothed edges;
+        // once the outline cannot hold that, it cannot hold them all
         QRectF drawn;
+        const auto room = [&drawn] { return drawn.adjusted(-2, -2, 2, 2); };
+        const auto held = [&] {
+            return ShellMask::holds(m_g, m_notch, Porcelain::on(), room().adjusted(-1, -1, 1, 1));
+        };
         for (const QGraphicsItem* child : childItems())
-            if (const QRectF r = Painted::reach(child); !r.isNull())
+            if (const QRectF r = Painted::reach(child); !r.isNull()) {
                 drawn |= child->mapRectToParent(r);
-        const QRectF room = drawn.adjusted(-2, -2, 2, 2);
-        if (drawn.isNull() ||
-            !ShellMask::holds(m_g, m_notch, Porcelain::on(), room.adjusted(-1, -1, 1, 1)))
-            return m_path;
+                if (!held())
+                    return outline();
+            }
+        if (drawn.isNull())
+            return outline();
         QPainterPath box;
-        box.addRect(room);
+        box.addRect(room());
         return box;
     }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
@@ -73,13 +80,21 @@ public:
     {
         m_g = g;
         m_notch = notch;
-        m_path = ShellMask::path(g, notch, Porcelain::on());
+        m_path.reset();
     }
 
 private:
+    // built only when asked for: most frames clip with a rectangle
+    const QPainterPath& outline() const
+    {
+        if (!m_path)
+            m_path = ShellMask::path(m_g, m_notch, Porcelain::on());
+        return *m_path;
+    }
+
     ShellGeometry m_g;
     QSizeF m_notch;
-    QPainterPath m_path;
+    mutable std::optional<QPainterPath> m_path;
 };
 
 } // namespace
