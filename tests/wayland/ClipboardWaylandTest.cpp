@@ -5,6 +5,7 @@
 #include "../TestPrint.h"
 #include "../fakes/FakeIdleTime.h"
 #include "../support/ChildApp.h"
+#include "../support/ClipboardRig.h"
 #include "../support/Until.h"
 #include "base/Defaults.h"
 #include "history/ClipboardModel.h"
@@ -58,38 +59,17 @@ std::optional<QString> paste(const QStringList& args)
     return paste.output();
 }
 
-struct ClipboardWaylandRig
+// someone is at the computer
+struct FakeIdleHolder
 {
-    FakeIdleTime idle; // someone is at the computer
-    std::unique_ptr<Defaults> settings = Defaults::inMemory({{QStringLiteral("clip.on"), true}});
-    ClipboardModel model{{.idle = &idle, .settings = settings.get()}};
-    QStringList seen;
+    FakeIdleTime idle;
+};
 
+struct ClipboardWaylandRig : FakeIdleHolder, ClipboardRig
+{
     ClipboardWaylandRig()
-    {
-        OmbryModes::setCurrent(OmbryMode::full);
-        model.onText = [this](const QString& text) { seen << text; };
-        model.start();
-    }
-    ~ClipboardWaylandRig() { OmbryModes::resetCurrent(); }
-
-    // Polls until a change after `before` has been looked at.
-    bool looked(int before)
-    {
-        return until(
-            [&] {
-                model.tick();
-                return model.lastCount() > before && !model.reading();
-            },
-            ChildApp::waitMs);
-    }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const ClipItem& item : model.items())
-            t << item.text;
-        return t;
-    }
+        : ClipboardRig(&idle)
+    {}
 };
 
 TEST(ClipboardWayland, KeepsANativeCopyNamedByNoOneAndNotOneHintedSecret)

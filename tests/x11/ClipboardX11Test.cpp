@@ -1,4 +1,5 @@
 #include "../support/ChildApp.h"
+#include "../support/ClipboardRig.h"
 #include "../support/PointerMove.h"
 #include "../support/Until.h"
 #include "base/Defaults.h"
@@ -46,35 +47,9 @@ public:
     }
 };
 
-struct ClipboardX11Rig
-{
-    std::unique_ptr<Defaults> settings = Defaults::inMemory({{QStringLiteral("clip.on"), true}});
-    ClipboardModel model{{.settings = settings.get()}};
-    QStringList seen;
-
-    ClipboardX11Rig()
-    {
-        OmbryModes::setCurrent(OmbryMode::full);
-        model.onText = [this](const QString& text) { seen << text; };
-        model.start();
-    }
-    ~ClipboardX11Rig() { OmbryModes::resetCurrent(); }
-
-    // Polls until the change the clipboard counts now has been looked at.
-    bool looked(int before)
-    {
-        return until(
-            [&] {
-                model.tick();
-                return model.lastCount() > before && !model.reading();
-            },
-            ChildApp::waitMs);
-    }
-};
-
 TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
 {
-    ClipboardX11Rig r;
+    ClipboardRig r;
     ASSERT_TRUE(r.model.polling());
     const QString program = qEnvironmentVariable("GRAB_WINDOW");
     Owner owner(program);
@@ -116,7 +91,7 @@ TEST(ClipboardX11, KeepsAProgramsCopyAndSkipsWhatIsPrivate)
 
 TEST(ClipboardX11, CopyIsReadByOthersAndNotTakenBack)
 {
-    ClipboardX11Rig r;
+    ClipboardRig r;
     Owner reader(qEnvironmentVariable("GRAB_WINDOW"));
     ASSERT_TRUE(reader.said(QStringLiteral("owning")));
     movePointer();
