@@ -173,14 +173,18 @@ class ItemArea : public testing::TestWithParam<Case>
 TEST_P(ItemArea, BoundsHoldAllItDraws)
 {
     const Case& c = GetParam();
-    if (c.shellLook && Porcelain::on())
-        GTEST_SKIP() << "the porcelain shell draws the shell";
     Layer l;
     for (const auto& [k, v] : c.axes)
         l.motion.jump(k, v);
     QGraphicsItem* item = c.build(l);
     l.scene.addItem(item);
     const PaintedReach reach = paintedReach(*item, kNotchFrame);
+    if (c.shellLook && Porcelain::on()) {
+        // the porcelain shell draws in its place: this layer has neither pixels nor bounds
+        EXPECT_TRUE(item->boundingRect().isEmpty());
+        EXPECT_EQ(reach.inside + reach.outside, 0);
+        return;
+    }
     EXPECT_GT(reach.inside, 0) << "the layer draws in this state";
     EXPECT_EQ(reach.outside, 0) << "first at " << reach.firstOutside.x() << ","
                                 << reach.firstOutside.y();
