@@ -1,8 +1,8 @@
 // A native Wayland window for the tests to click on: it fills the output as
-// the only tiled window (or, with --fullscreen, where the compositor does not
-// tile) and prints "ready WxH" once shown, then "press X Y" for each press,
-// in its own logical pixels, "key TEXT" for each key that types, and
-// "focused" each time the compositor gives it the keyboard focus.
+// the only tiled window (or, with --fullscreen or a frameless --maximized,
+// where the compositor does not tile) and prints "ready WxH" once shown, then "press X Y" for each
+// press, in its own logical pixels, "key TEXT" for each key that types, and "focused" each time the
+// compositor gives it the keyboard focus.
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -63,9 +63,13 @@ int main(int argc, char** argv)
     Target window;
     window.setTitle(QStringLiteral("wl-window"));
     window.resize(400, 300); // the tiling layout gives it the whole output
-    if (app.arguments().contains(QStringLiteral("--fullscreen")))
+    if (app.arguments().contains(QStringLiteral("--fullscreen"))) {
         window.showFullScreen();
-    else
+    } else if (app.arguments().contains(QStringLiteral("--maximized"))) {
+        window.setFlag(Qt::FramelessWindowHint);
+        window.showMaximized();
+    } else {
         window.show();
+    }
     return app.exec();
 }
