@@ -66,24 +66,6 @@ QPointF LiquidNotch::Belly::at(double u) const
     return v * v * from + 2 * u * v * control + u * u * to;
 }
 
-double LiquidNotch::Belly::along(double x) const
-{
-    const double span = to.x() - from.x();
-    // where two pieces meet, exactly as meets() has it
-    if (const double meet = std::round(x / kPiece) * kPiece;
-        meet > from.x() && meet < to.x() && std::abs(meet - x) < 1e-9 * span)
-        return (meet - from.x()) / span;
-    return std::clamp((x - from.x()) / span, 0.0, 1.0);
-}
-
-std::vector<double> LiquidNotch::Belly::meets() const
-{
-    std::vector<double> out;
-    for (double x = (std::floor(from.x() / kPiece) + 1) * kPiece; x < to.x(); x += kPiece)
-        out.push_back((x - from.x()) / (to.x() - from.x()));
-    return out;
-}
-
 void LiquidNotch::Belly::append(QPainterPath& p, double u0, double u1) const
 {
     const auto piece = [this, &p](double a, double b) {
@@ -95,8 +77,7 @@ void LiquidNotch::Belly::append(QPainterPath& p, double u0, double u1) const
     const auto between = [u0, u1](double u) {
         return u0 < u1 ? u0 < u && u < u1 : u1 < u && u < u0;
     };
-    // the meets as meets() has them, walked the way the curve runs, without
-    // a list for each piece of a frame's fill
+    // the meets, walked the way the curve runs
     const double first = (std::floor(from.x() / kPiece) + 1) * kPiece;
     const int count = first < to.x() ? int(std::ceil((to.x() - first) / kPiece)) : 0;
     p.reserve(p.elementCount() + 3 * (count + 1));
@@ -111,20 +92,6 @@ void LiquidNotch::Belly::append(QPainterPath& p, double u0, double u1) const
     }
     if (start != u1)
         piece(start, u1);
-}
-
-std::optional<LiquidNotch::Belly> LiquidNotch::belly(const ShellGeometry& g, const QRectF& rect)
-{
-    const QRectF b = box(g, rect);
-    const double t = g.topRadius;
-    const double br = effectiveBottomRadius(g, b);
-    const double left = b.left() + t + br;
-    const double right = b.right() - t - br;
-    if (bulges(g, left, right))
-        return std::nullopt;
-    return Belly{.from = QPointF(left, b.bottom()),
-                 .control = QPointF(b.center().x(), b.bottom() + 2 * g.belly),
-                 .to = QPointF(right, b.bottom())};
 }
 
 QRectF LiquidNotch::box(const ShellGeometry& g, const QRectF& rect)
@@ -183,44 +150,21 @@ QPainterPath LiquidNotch::shoulder(const ShellGeometry& g, const QRectF& rect, Q
     return p;
 }
 
-QPainterPath LiquidNotch::below(const ShellGeometry& g, const QRectF& rect, double waist,
-                                double from, double to)
+QPainterPath LiquidNotch::below(const ShellGeometry& g, const QRectF& rect, double waist)
 {
     const QRectF b = box(g, rect);
     const double t = g.topRadius;
     const double br = effectiveBottomRadius(g, b);
     const double left = b.left() + t;
     const double right = b.right() - t;
-    const std::optional<Belly> bent = belly(g, rect);
-    if (!bent) { // a bulge is never cut
-        from = -qInf();
-        to = qInf();
-    }
     // the way path() runs: from right to left
     QPainterPath p;
-    if (to >= right) {
-        p.moveTo(right, waist);
-        p.lineTo(right, b.bottom() - br);
-        quad(p, right - br, b.bottom(), right, b.bottom());
-    }
-    if (from <= left && to >= right) {
-        bottomEdge(p, g, rect, b, left + br, right - br, b.bottom(), Run::asOutline);
-    } else {
-        // the belly between the cuts, in the pieces path() writes
-        const double u0 = from <= left ? 0 : bent->along(from);
-        const double u1 = to >= right ? 1 : bent->along(to);
-        if (to < right) {
-            p.moveTo(to, waist);
-            p.lineTo(bent->at(u1));
-        }
-        bent->append(p, u1, u0);
-    }
-    if (from <= left) {
-        quad(p, left, b.bottom() - br, left, b.bottom());
-        p.lineTo(left, waist);
-    } else {
-        p.lineTo(from, waist);
-    }
+    p.moveTo(right, waist);
+    p.lineTo(right, b.bottom() - br);
+    quad(p, right - br, b.bottom(), right, b.bottom());
+    bottomEdge(p, g, rect, b, left + br, right - br, b.bottom(), Run::asOutline);
+    quad(p, left, b.bottom() - br, left, b.bottom());
+    p.lineTo(left, waist);
     p.closeSubpath();
     return p;
 }

@@ -22,8 +22,7 @@ struct LiquidNotch
     // round the right side first: the raster engine files each row's cells
     // in order of x from the left, so a long bottom edge run from right to
     // left files each new cell at once. A bent bottom edge is written in
-    // pieces of its curve (see Belly), so that a fill cut where they meet
-    // smooths it as a whole fill does.
+    // pieces of its curve (see Belly).
     QPainterPath path(const QRectF& rect) const;
 
     // The bottom edge bent by the belly: one quad from `from` through
@@ -37,14 +36,10 @@ struct LiquidNotch
         QPointF from, control, to;
 
         QPointF at(double u) const;
-        double along(double x) const;      // the u at which it passes x
-        std::vector<double> meets() const; // the u of each place two pieces meet
         // The curve from u0 to u1, either way, in the pieces the outline
         // writes, the path standing at its start.
         void append(QPainterPath& p, double u0, double u1) const;
     };
-    // None while the bottom edge bulges.
-    static std::optional<Belly> belly(const ShellGeometry& g, const QRectF& rect);
 
     // The sides and the bottom pushed outward by `outset`, open along the top.
     static QPainterPath rimPath(const ShellGeometry& g, const QRectF& rect, double outset);
@@ -71,13 +66,10 @@ struct LiquidNotch
     // `inner` at or inside the side.
     static QPainterPath shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side,
                                  double inner, double foot);
-    // The outline below `waist` from x = `from` to `to`, closed along them:
-    // the feet of the sides and the bottom corners when they lie within,
-    // and the bottom edge, with the very curves of path(). `waist` at or
-    // above the bottom corners and the bottom edge; a cut across a bent
-    // bottom edge (never a bulge) cuts the piece of path() it meets.
-    static QPainterPath below(const ShellGeometry& g, const QRectF& rect, double waist,
-                              double from = -qInf(), double to = qInf());
+    // The outline below `waist`, closed along it: the feet of the sides, the
+    // bottom corners and the bottom edge, with the very curves of path(), run
+    // the same way. `waist` at or above the bottom corners and the bottom edge.
+    static QPainterPath below(const ShellGeometry& g, const QRectF& rect, double waist);
 
     // A rectangle holding all of the outline and its control points.
     static QRectF reach(const ShellGeometry& g, const QRectF& rect);

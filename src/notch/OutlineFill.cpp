@@ -8,15 +8,16 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace OutlineFill {
 
 namespace {
 
 constexpr double kSnap = 1e-6; // device pixels within which a coordinate counts as whole
-constexpr int kColumn =
-    160; // device pixels: wider, a row's cells overflow the converter's first pool
 
 int down(double v)
 {
@@ -48,6 +49,255 @@ struct Device
         return {QPointF(backX(r.left()), backY(r.top())),
                 QPointF(backX(r.right() + 1), backY(r.bottom() + 1))};
     }
+};
+
+// The path as the raster engine's converter takes it: each curve halved until
+// its control points lie near enough its chord, in the painter's coordinates
+// (a quarter of a device pixel), then each point on the device, on 1/64 pixel.
+std::vector<QPointF> flattened(const QPainterPath& path, const QTransform& device)
+{
+    const double threshold = 0.25 / std::max(std::abs(device.m11()), std::abs(device.m22()));
+    std::vector<QPointF> out;
+    out.reserve(size_t(path.elementCount()) * 2);
+    const auto put = [&out, &device](const QPointF& p) {
+        const QPointF q = device.map(p);
+        out.emplace_back(std::round(q.x() * 64) / 64, std::round(q.y() * 64) / 64);
+    };
+    struct Cubic
+    {
+        QPointF a, b, c, e;
+    };
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element el = path.elementAt(i);
+        if (!el.isCurveTo()) {
+            last = el;
+            put(last);
+            continue;
+        }
+        std::array<Cubic, 10> stack;
+        std::array<int, 10> levels{};
+        stack[0] = {last, path.elementAt(i), path.elementAt(i + 1), path.elementAt(i + 2)};
+        levels[0] = 9;
+        int top = 0;
+        while (top >= 0) {
+            Cubic& k = stack[size_t(top)];
+            const QPointF chord = k.e - k.a;
+            double l = std::abs(chord.x()) + std::abs(chord.y());
+            double off;
+            if (l > 1) {
+                off = std::abs(chord.x() * (k.a.y() - k.b.y()) - chord.y() * (k.a.x() - k.b.x())) +
+                      std::abs(chord.x() * (k.a.y() - k.c.y()) - chord.y() * (k.a.x() - k.c.x()));
+            } else {
+                off = std::abs(k.a.x() - k.b.x()) + std::abs(k.a.y() - k.b.y()) +
+                      std::abs(k.a.x() - k.c.x()) + std::abs(k.a.y() - k.c.y());
+                l = 1;
+            }
+            if (off < threshold * l || levels[size_t(top)] == 0) {
+                put(k.e);
+                --top;
+                continue;
+            }
+            // halve it: the first half on top of the second
+            const QPointF ab = (k.a + k.b) * .5, bc = (k.b + k.c) * .5, ce = (k.c + k.e) * .5;
+            const QPointF abc = (ab + bc) * .5, bce = (bc + ce) * .5, m = (abc + bce) * .5;
+            const Cubic second{m, bce, ce, k.e};
+            stack[size_t(top) + 1] = {k.a, ab, abc, m};
+            k = second;
+            levels[size_t(top) + 1] = --levels[size_t(top)];
+            ++top;
+        }
+        last = path.elementAt(i + 2);
+        i += 2;
+    }
+    return out;
+}
+
+// The outline below the waist as the converter sees it, from left to right:
+// one y for each x, the waist that closes it left out. None if a curve
+// folds back along x.
+std::optional<std::vector<QPointF>> edgeBelow(const ShellGeometry& g, const QRectF& rect,
+                                              double waist, const QTransform& device)
+{
+    std::vector<QPointF> edge = flattened(LiquidNotch::below(g, rect, waist), device);
+    // it runs from right to left and closes back along the waist
+    if (edge.size() > 1 && edge.back() == edge.front())
+        edge.pop_back();
+    std::reverse(edge.begin(), edge.end());
+    for (size_t i = 1; i < edge.size(); ++i)
+        if (edge[i].x() < edge[i - 1].x())
+            return std::nullopt;
+    return edge;
+}
+
+// The lowest and highest the edge reaches over the columns from x0 to x1,
+// taking whole each piece that meets them.
+struct Reach
+{
+    double top = qInf();
+    double bottom = -qInf();
+};
+
+Reach reachOver(const std::vector<QPointF>& edge, int x0, int x1)
+{
+    Reach r;
+    for (size_t i = 0; i + 1 < edge.size(); ++i) {
+        const QPointF& a = edge[i];
+        const QPointF& b = edge[i + 1];
+        if (b.x() <= x0 || a.x() >= x1 || a.x() == b.x())
+            continue;
+        r.top = std::min({r.top, a.y(), b.y()});
+        r.bottom = std::max({r.bottom, a.y(), b.y()});
+    }
+    return r;
+}
+
+int floorOf(double v)
+{
+    const int i = int(v);
+    return v < i ? i - 1 : i;
+}
+
+// The mean of min(max(v, 0), 1) as v runs evenly from a to b.
+double meanClamped(double a, double b)
+{
+    const auto integral = [](double v) { return v <= 0 ? 0 : v < 1 ? v * v / 2 : v - 0.5; };
+    return std::abs(b - a) < 1e-9 ? std::clamp(a, 0.0, 1.0) : (integral(b) - integral(a)) / (b - a);
+}
+
+// The pixels `px` of what lies above the edge, in one opaque colour, each as
+// much covered as the converter covers it: the area over the column under
+// the edge (of 256, at most 255), as exact as its 1/64 pixel points.
+class Picture
+{
+public:
+    Picture(const std::vector<QPointF>& edge, const QRect& px, QRgb colour)
+        : m_edge(edge)
+        , m_px(px)
+        , m_colour(colour)
+        , m_image(px.size(), QImage::Format_ARGB32_Premultiplied)
+    {}
+
+    QImage take()
+    {
+        if (m_px.isEmpty())
+            return m_image;
+        m_base = m_image.bits();
+        m_line = m_image.bytesPerLine();
+        const int w = m_px.width();
+        // Most columns lie under one piece of the edge that stays within a
+        // row; the others, where pieces meet or the edge ends, add up each
+        // piece that passes.
+        std::vector<uchar> mixed(size_t(w), 0);
+        for (int c = m_px.left(); c <= m_px.right(); ++c)
+            if (c < m_edge.front().x() || c + 1 > m_edge.back().x())
+                mixed[size_t(c - m_px.left())] = 1;
+        for (const QPointF& p : m_edge)
+            if (const int c = floorOf(p.x()); c != p.x() && c >= m_px.left() && c <= m_px.right())
+                mixed[size_t(c - m_px.left())] = 1;
+        const double top = m_px.top();
+        for (size_t i = 0; i + 1 < m_edge.size(); ++i) {
+            const QPointF& a = m_edge[i];
+            const QPointF& b = m_edge[i + 1];
+            if (b.x() <= a.x())
+                continue;
+            const int c0 = std::max(m_px.left(), -floorOf(-a.x()));
+            const int c1 = std::min(m_px.right() + 1, floorOf(b.x()));
+            const double slope = (b.y() - a.y()) / (b.x() - a.x());
+            for (int c = c0; c < c1; ++c) {
+                if (mixed[size_t(c - m_px.left())])
+                    continue;
+                const double y0 = a.y() + (c - a.x()) * slope - top;
+                const double y1 = y0 + slope;
+                const int r = floorOf(std::min(y0, y1));
+                if (std::max(y0, y1) > r + 1 || r < 0 || r >= m_px.height())
+                    mixed[size_t(c - m_px.left())] = 1;
+                else
+                    put(c, r, r + 1, m_colour, [&](int row) { return (y0 + y1) / 2 - row; });
+            }
+        }
+        for (int c = m_px.left(); c <= m_px.right(); ++c)
+            if (mixed[size_t(c - m_px.left())])
+                column(c);
+        return m_image;
+    }
+
+private:
+    QRgb pixel(double area) const
+    {
+        const int c = std::min(255, int(area * 256 + 1e-6));
+        if (c >= 255)
+            return m_colour;
+        if (c <= 0)
+            return 0;
+        if (m_black)
+            return QRgb(c) << 24;
+        return qPremultiply(qRgba(qRed(m_colour), qGreen(m_colour), qBlue(m_colour), c));
+    }
+
+    // Column c: `whole` above row `full`, what `area` gives each row up to
+    // `part`, nothing below.
+    template <typename Area> void put(int c, int full, int part, QRgb whole, const Area& area)
+    {
+        uchar* at = m_base + (c - m_px.left()) * 4;
+        int r = 0;
+        for (; r < full; ++r)
+            reinterpret_cast<QRgb*>(at + r * m_line)[0] = whole;
+        for (; r < part; ++r)
+            reinterpret_cast<QRgb*>(at + r * m_line)[0] = pixel(area(r));
+        for (; r < m_px.height(); ++r)
+            reinterpret_cast<QRgb*>(at + r * m_line)[0] = 0;
+    }
+
+    // Column c as the sum of every piece of the edge over it.
+    void column(int c)
+    {
+        m_bits.clear();
+        double width = 0;
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        const auto past = std::upper_bound(m_edge.begin(), m_edge.end(), double(c),
+                                           [](double x, const QPointF& p) { return x < p.x(); });
+        for (size_t i = size_t(std::max<std::ptrdiff_t>(0, past - m_edge.begin() - 1));
+             i + 1 < m_edge.size() && m_edge[i].x() < c + 1; ++i) {
+            const QPointF& a = m_edge[i];
+            const QPointF& b = m_edge[i + 1];
+            const double xa = std::max(a.x(), double(c));
+            const double xb = std::min(b.x(), double(c + 1));
+            if (xb <= xa)
+                continue;
+            const double slope = (b.y() - a.y()) / (b.x() - a.x());
+            const Bit bit{a.y() + (xa - a.x()) * slope - m_px.top(),
+                          a.y() + (xb - a.x()) * slope - m_px.top(), xb - xa};
+            m_bits.push_back(bit);
+            width += bit.width;
+            lo = std::min({lo, bit.ya, bit.yb});
+            hi = std::max({hi, bit.ya, bit.yb});
+        }
+        const bool any = !m_bits.empty();
+        const int full = any ? std::clamp(floorOf(lo), 0, m_px.height()) : 0;
+        const int part = any ? std::clamp(-floorOf(-hi), full, m_px.height()) : 0;
+        put(c, full, part, pixel(width), [this](int r) {
+            double area = 0;
+            for (const Bit& bit : m_bits)
+                area += bit.width * meanClamped(bit.ya - r, bit.yb - r);
+            return area;
+        });
+    }
+
+    struct Bit // a piece of the edge over one column
+    {
+        double ya, yb, width;
+    };
+
+    const std::vector<QPointF>& m_edge;
+    std::vector<Bit> m_bits;
+    const QRect m_px;
+    const QRgb m_colour;
+    const bool m_black = qRgb(0, 0, 0) == m_colour; // the notch's own, premultiplied at once
+    QImage m_image;
+    uchar* m_base = nullptr;
+    qsizetype m_line = 0;
 };
 
 } // namespace
@@ -112,35 +362,29 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
          .pixels = sideR,
          .rect = d.back(sideR),
          .coverage = std::min(255, covered(d.x(right), sideR0))});
-    // The bottom in columns a few dozen pixels wide (a long bent curve
-    // makes the raster engine's converter run out of room and start over,
-    // many times), cut where the pieces of a bent bottom edge meet on whole
-    // pixels: on all of them unless the outline is squeezed sideways.
-    struct Cut
-    {
-        int pixel;
-        double x; // in the painter's coordinates
+    // Below the waist: the middle whole down to where its bottom edge
+    // begins, and the rest, the bottom corners among it, pictures of what
+    // the edge leaves covered.
+    std::optional<std::vector<QPointF>> edge = edgeBelow(g, rect, d.backY(waist), device);
+    if (!edge)
+        return std::nullopt;
+    const auto shared = std::make_shared<const std::vector<QPointF>>(std::move(*edge));
+    const auto picture = [&](const QRect& px) {
+        add({.kind = Piece::Kind::picture, .pixels = px, .edge = shared});
     };
-    std::vector<Cut> cuts{{sideL0, -qInf()}};
-    if (const std::optional<LiquidNotch::Belly> belly = LiquidNotch::belly(g, rect)) {
-        std::vector<Cut> meets;
-        for (const double u : belly->meets()) {
-            const double x = belly->at(u).x();
-            // the converter places points on 1/64 pixel
-            if (const double px = d.x(x); std::abs(px - std::round(px)) < 1.0 / 256)
-                meets.push_back({int(std::lround(px)), x});
-        }
-        meets.push_back({sideR1, qInf()});
-        for (size_t k = 0; k + 1 < meets.size(); ++k)
-            if (meets[k + 1].pixel - cuts.back().pixel > kColumn &&
-                meets[k].pixel > cuts.back().pixel)
-                cuts.push_back(meets[k]);
+    const int endL = up(d.x(left + br)); // where the bottom corners end
+    const int endR = down(d.x(right - br));
+    if (endL < endR) {
+        const Reach mid = reachOver(*shared, endL, endR);
+        const int whole = std::clamp(down(mid.top), waist, bottom);
+        const QRect solid = span(endL, waist, endR, whole);
+        add({.kind = Piece::Kind::solid, .pixels = solid, .rect = d.back(solid)});
+        picture(span(endL, whole, endR, std::clamp(up(mid.bottom), whole, bottom)));
+        picture(span(sideL0, waist, endL, bottom));
+        picture(span(endR, waist, sideR1, bottom));
+    } else {
+        picture(span(sideL0, waist, sideR1, bottom));
     }
-    cuts.push_back({sideR1, qInf()});
-    for (size_t i = 0; i + 1 < cuts.size(); ++i)
-        add({.kind = Piece::Kind::curve,
-             .pixels = span(cuts[i].pixel, waist, cuts[i + 1].pixel, bottom),
-             .path = LiquidNotch::below(g, rect, d.backY(waist), cuts[i].x, cuts[i + 1].x)});
     return out;
 }
 
@@ -181,6 +425,16 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->fillPath(p.path, brush);
             break;
+        case Piece::Kind::picture: {
+            // on the device's own pixels
+            const QTransform world = painter->worldTransform();
+            painter->setWorldTransform(QTransform());
+            painter->setWorldTransform(painter->deviceTransform().inverted());
+            painter->drawImage(p.pixels.topLeft(),
+                               Picture(*p.edge, p.pixels, brush.color().rgba()).take());
+            painter->setWorldTransform(world);
+            break;
+        }
         }
     }
     painter->restore();

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,21 +15,24 @@ class QPainter;
 
 // Fills the notch's outline with the pixels QPainter::fillPath gives it,
 // converting only the strips along its edges: what covers whole device
-// pixels is one rectangle, each straight side a column of pixels as much
-// covered as the raster engine covers them, and only the top corners, and
-// the bottom corners with the bottom edge in columns, are paths. The pieces meet
-// on whole device pixels, so they tile without a seam, and cut no curve of
-// LiquidNotch::path(), so each is smoothed as in the whole fill.
+// pixels is rectangles, each straight side a column of pixels as much
+// covered as the raster engine covers them, the top corners paths, and the
+// bottom corners with the bottom edge pictures of the coverage the raster
+// engine would give them, worked out from the same points it would take.
+// The pieces meet on whole device pixels, so they tile without a seam.
 namespace OutlineFill {
 
 struct Piece
 {
-    enum class Kind { solid, side, curve };
+    enum class Kind { solid, side, curve, picture };
     Kind kind = Kind::solid;
     QRect pixels;      // the device pixels it may touch, which no other piece touches
     QRectF rect;       // solid and side: the rectangle, in the painter's coordinates
     int coverage = 0;  // side: how much of each pixel the outline covers, of 255
     QPainterPath path; // curve
+    // picture: the outline's edge below the pieces above it, on the device's
+    // pixels as the raster engine places them, from left to right
+    std::shared_ptr<const std::vector<QPointF>> edge;
 };
 
 // The pieces for an outline painted through `device`; none when the device
