@@ -68,9 +68,11 @@ void RevealItem::refresh()
         m_reveal.frame = Reveal::measured(inPanel);
     }
     const Effect e = revealEffect(m_reveal, *m_motion);
-    if (e == m_effect && transform() == e.transform(m_rect))
+    // most frames leave a reveal as it was: nothing to work out or set then
+    if (e == m_effect && m_applied == m_rect)
         return;
     m_effect = e;
+    m_applied = m_rect;
     e.applyTo(this, m_rect);
 }
 

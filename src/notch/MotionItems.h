@@ -5,6 +5,8 @@
 #include <QGraphicsObject>
 #include <QPointer>
 
+#include <optional>
+
 class NotchMotion;
 
 // The engine's side of the transitions: what a reveal reads from the motion,
@@ -36,6 +38,7 @@ private:
     Reveal m_reveal;
     QRectF m_rect;
     Effect m_effect;
+    std::optional<QRectF> m_applied; // the rectangle m_effect was applied for
 };
 
 // A container faded by the tall detent; its hit gate follows the fade.

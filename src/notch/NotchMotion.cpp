@@ -18,6 +18,8 @@ using Axis = NotchMotion::Axis;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
+quint64 g_serials = 0; // the last serial handed out, by any engine
+
 MT::Spring scaled(MT::Spring s, double responseFactor)
 {
     s.response *= responseFactor;
@@ -91,6 +93,12 @@ NotchMotion::NotchMotion(QObject* parent)
 {
     for (Key key : axes)
         mut(key).eps = Axis::restFor(restClass(key));
+    renew();
+}
+
+void NotchMotion::renew()
+{
+    m_serial = ++g_serials;
 }
 
 NotchMotion::~NotchMotion()
@@ -111,6 +119,7 @@ void NotchMotion::write(Key key, const Axis& axis)
         return;
     const bool visible = stored.x != axis.x || stored.v != axis.v;
     stored = axis;
+    renew();
     if (visible)
         emit axisChanged(key);
     emit changed();
@@ -123,6 +132,7 @@ void NotchMotion::setContentAsleep(bool asleep)
     if (m_contentAsleep == asleep)
         return;
     m_contentAsleep = asleep;
+    renew();
     emit contentAsleepChanged();
     emit changed();
 }
@@ -132,6 +142,7 @@ void NotchMotion::setOrder(Order order)
     if (m_order == order)
         return;
     m_order = order;
+    renew();
     emit orderChanged();
     emit changed();
 }
@@ -141,6 +152,7 @@ void NotchMotion::setContentSide(double side)
     if (m_contentSide == side)
         return;
     m_contentSide = side;
+    renew();
     emit contentSideChanged();
     emit changed();
 }
@@ -150,6 +162,7 @@ void NotchMotion::storeSide(double side)
     if (m_side == side)
         return;
     m_side = side;
+    renew();
     emit sideChanged();
     emit changed();
 }
@@ -380,6 +393,7 @@ void NotchMotion::step(double t)
         if (s.x != a.x || s.v != a.v) {
             a.x = s.x;
             a.v = s.v;
+            renew();
             wrote = true;
             emit axisChanged(key);
         }

@@ -135,11 +135,23 @@ public:
 
     // Switches the controller sets.
     bool railFlung() const { return m_railFlung; }
-    void setRailFlung(bool flung) { m_railFlung = flung; }
+    void setRailFlung(bool flung)
+    {
+        m_railFlung = flung;
+        renew();
+    }
     QSizeF notch() const { return m_notch; }
-    void setNotch(const QSizeF& notch) { m_notch = notch; }
+    void setNotch(const QSizeF& notch)
+    {
+        m_notch = notch;
+        renew();
+    }
     bool hasNotch() const { return m_hasNotch; }
-    void setHasNotch(bool has) { m_hasNotch = has; }
+    void setHasNotch(bool has)
+    {
+        m_hasNotch = has;
+        renew();
+    }
     bool hapticsEnabled() const { return m_hapticsEnabled; }
     void setHapticsEnabled(bool enabled) { m_hapticsEnabled = enabled; }
 
@@ -148,6 +160,9 @@ public:
     double lastT() const { return m_lastT; }
     double now() const; // max(clock(), lastT)
     std::optional<double> landingX() const { return m_landingX; }
+    // Names what the engine holds now: a new one after every write, never the
+    // same in two engines, so whatever is worked out from one can be kept.
+    quint64 serial() const { return m_serial; }
     bool hasFrameTimer() const { return m_link != nullptr; }
     bool frameTimerRunning() const;
     bool hasBenchTimer() const { return bool(m_benchTicks); }
@@ -174,6 +189,7 @@ signals:
 private:
     Axis& mut(Key key) { return m_axes[static_cast<int>(key)]; }
     void write(Key key, const Axis& axis);
+    void renew(); // a new serial
     void setSide(double side);
     void storeSide(double side);
     void rest(double t);
@@ -192,6 +208,7 @@ private:
     bool m_hapticsEnabled = true;
     double m_lastT = 0; // target time of the last frame
     bool m_active = false;
+    quint64 m_serial = 0;
     std::map<Key, double> m_lastKick;
     std::optional<double> m_landingX;     // the open's throw, for the landing haptic
     std::unique_ptr<QTimer> m_link;       // the frame timer

@@ -36,6 +36,28 @@ ShellGeometry ShellGeometry::compute(const NotchMotion& m, const QSizeF& notch, 
                                      bool resting)
 {
     Q_UNUSED(hasNotch)
+    // most layers ask for the same frame's outline: it is worked out once
+    // (the look, and with it the open radius, is fixed for the process)
+    struct Kept
+    {
+        quint64 serial = 0;
+        QSizeF notch;
+        bool reduceMotion = false;
+        ShellGeometry g;
+    };
+    static Kept kept[2]; // live, resting
+    Kept& k = kept[resting ? 1 : 0];
+    const bool reduceMotion = MT::reduceMotion();
+    if (k.serial != m.serial() || k.notch != notch || k.reduceMotion != reduceMotion)
+        k = {.serial = m.serial(),
+             .notch = notch,
+             .reduceMotion = reduceMotion,
+             .g = worked(m, notch, resting)};
+    return k.g;
+}
+
+ShellGeometry ShellGeometry::worked(const NotchMotion& m, const QSizeF& notch, bool resting)
+{
     const double w0 = notch.width();
     const double h0 = notch.height();
     auto live = [resting](const NotchMotion::Axis& axis) { return resting ? 0.0 : axis.x; };

@@ -41,6 +41,9 @@ struct ShellGeometry
     static double tallPoints(double t);
 
     bool operator==(const ShellGeometry&) const = default;
+
+private:
+    static ShellGeometry worked(const NotchMotion& motion, const QSizeF& notch, bool resting);
 };
 
 // The transform that squashes and stretches a layer about the point where the

@@ -82,31 +82,41 @@ QRegion Painted::cover(const QList<QRect>& rects)
 {
     // the rows where a rectangle begins or ends cut the cover into bands;
     // a frame's few rectangles fit on the stack
+    struct Box
+    {
+        int top, end, left, right; // rows [top, end), columns [left, right)
+    };
+    QVarLengthArray<Box, 32> boxes;
     QVarLengthArray<int, 64> ys;
     for (const QRect& r : rects)
-        if (!r.isEmpty())
+        if (!r.isEmpty()) {
+            boxes.append({r.top(), r.bottom() + 1, r.left(), r.right() + 1});
             ys << r.top() << r.bottom() + 1;
+        }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     QVarLengthArray<QRect, 64> out; // banded: sorted by row, then column, none touching in a band
     qsizetype band = 0;             // where the last band begins in out
-    QVarLengthArray<std::pair<int, int>, 32> spans;
+    // a band's spans, at most one a box: sized once, not once a band
+    QVarLengthArray<std::pair<int, int>, 32> spans(boxes.size());
     for (qsizetype i = 0; i + 1 < ys.size(); ++i) {
         const int y0 = ys[i];
         const int y1 = ys[i + 1];
-        spans.clear();
-        for (const QRect& r : rects)
-            if (!r.isEmpty() && r.top() <= y0 && r.bottom() + 1 >= y1)
-                spans.append({r.left(), r.right() + 1});
-        if (spans.isEmpty())
+        qsizetype found = 0;
+        for (const Box& b : boxes)
+            if (b.top <= y0 && b.end >= y1)
+                spans[found++] = {b.left, b.right};
+        if (found == 0)
             continue;
-        std::sort(spans.begin(), spans.end());
+        std::sort(spans.begin(), spans.begin() + found);
         qsizetype n = 0; // the spans merged, in place
-        for (const auto& [l, r] : spans)
+        for (qsizetype k = 0; k < found; ++k) {
+            const auto [l, r] = spans[k];
             if (n > 0 && l <= spans[n - 1].second)
                 spans[n - 1].second = std::max(spans[n - 1].second, r);
             else
                 spans[n++] = {l, r};
+        }
         // a band like the one right above it only makes that one taller
         const auto like = [&] {
             if (band >= out.size() || out[band].bottom() + 1 != y0 || out.size() - band != n)

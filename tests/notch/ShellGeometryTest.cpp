@@ -216,6 +216,61 @@ TEST(ShellGeometry, BellyIsFlatUnderReduceMotion)
     EXPECT_EQ(g.belly, 0);
 }
 
+struct Change
+{
+    const char* name;
+    Setup before;
+    Setup change;
+};
+
+// Asked again after any change, the outline is the one a fresh engine in the
+// same state gives: nothing worked out for an earlier frame is reused.
+TEST(ShellGeometry, FollowsEveryChangeOfTheEngine)
+{
+    const auto quiet = [](NotchMotion&) {};
+    const Change changes[] = {
+        {"an_axis_written", quiet, at({{Key::ph, 1}})},
+        {"the_order_set", at({{Key::ph, 1.2}}),
+         [](NotchMotion& m) { m.setOrder(NotchMotion::Order::stretch); }},
+        {"a_step", [](NotchMotion& m) { m.retarget(Key::ph, 1, MT::calm); },
+         [](NotchMotion& m) { m.step(0.05); }},
+        {"reduce_motion_switched", [](NotchMotion& m) { m.set(Key::ph, 0.5, 5); },
+         [](NotchMotion&) { MT::resetForSelfTest(MT::Temperament::lively, true); }},
+    };
+    const QSizeF notch(185, 32);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        NotchMotion m;
+        m.clock = [] { return 0.0; };
+        c.before(m);
+        const ShellGeometry was = ShellGeometry::compute(m, notch, true, false);
+        c.change(m);
+        const ShellGeometry now = ShellGeometry::compute(m, notch, true, false);
+        NotchMotion fresh;
+        fresh.clock = [] { return 0.0; };
+        c.before(fresh);
+        c.change(fresh);
+        EXPECT_EQ(now, ShellGeometry::compute(fresh, notch, true, false));
+        EXPECT_NE(now, was); // the change moves the outline at all
+        MT::resetForSelfTest(MT::Temperament::lively, false);
+    }
+}
+
+// Two engines as many writes old each get their own outline.
+TEST(ShellGeometry, KeepsEnginesApart)
+{
+    NotchMotion a;
+    NotchMotion b;
+    a.jump(Key::ph, 1);
+    b.jump(Key::pw, 1);
+    const QSizeF notch(185, 32);
+    const ShellGeometry ga = ShellGeometry::compute(a, notch, true, false);
+    const ShellGeometry gb = ShellGeometry::compute(b, notch, true, false);
+    EXPECT_NE(ga, gb);
+    EXPECT_EQ(ShellGeometry::compute(a, notch, true, false), ga);
+    EXPECT_GT(ga.height, gb.height);
+}
+
 TEST(ShellGeometry, RubberBandsStayUnderTheirCaps)
 {
     EXPECT_EQ(ShellGeometry::rubber(-1), 0);
