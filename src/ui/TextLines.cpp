@@ -48,8 +48,9 @@ bool plain(const QPainter* painter, const QString& text, int flags)
     if ((flags & ~alignment) != 0 || (flags & (Qt::AlignJustify | Qt::AlignAbsolute)) != 0)
         return false;
     // a right-to-left painter turns the alignment round; a size in points
-    // depends on the device
-    if (painter->layoutDirection() != Qt::LeftToRight || painter->font().pixelSize() <= 0)
+    // depends on the device. An automatic direction reads the text's first
+    // strong letter, left to right for every text let through below.
+    if (painter->layoutDirection() == Qt::RightToLeft || painter->font().pixelSize() <= 0)
         return false;
     for (const QChar c : text)
         if (c == u'\n' || c == u'\t' || c == QChar::LineSeparator ||
@@ -76,9 +77,14 @@ const Laid& laidOut(const QPainter* painter, const QString& text)
 
 } // namespace
 
+bool keeps(const QPainter* painter, const QString& text, int flags)
+{
+    return !text.isEmpty() && plain(painter, text, flags);
+}
+
 void draw(QPainter* painter, const QPointF& baseline, const QString& text)
 {
-    if (text.isEmpty() || !plain(painter, text, 0)) {
+    if (!keeps(painter, text, 0)) {
         painter->drawText(baseline, text);
         return;
     }
@@ -88,7 +94,7 @@ void draw(QPainter* painter, const QPointF& baseline, const QString& text)
 
 void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text)
 {
-    if (text.isEmpty() || !plain(painter, text, flags)) {
+    if (!keeps(painter, text, flags)) {
         painter->drawText(rect, flags, text);
         return;
     }
