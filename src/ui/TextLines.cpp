@@ -60,17 +60,29 @@ bool plain(const QPainter* painter, const QString& text, int flags)
     return true;
 }
 
+struct Key
+{
+    QFont font;
+    QString text;
+    bool operator==(const Key&) const = default;
+};
+
+// the font's own hash: its key() is a string built anew at every call
+size_t qHash(const Key& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.text);
+}
+
 // The painter's text laid out once, kept for the life of the process and
 // never freed after the fonts its layouts hold are gone.
 const Laid& laidOut(const QPainter* painter, const QString& text)
 {
-    static auto* kept = new QCache<QString, Laid>(256);
-    const QFont font = painter->font();
-    const QString key = font.key() + QChar(0x1f) + text;
+    static auto* kept = new QCache<Key, Laid>(256);
+    Key key{painter->font(), text};
     Laid* laid = kept->object(key);
     if (!laid) {
-        laid = new Laid(text, font);
-        kept->insert(key, laid);
+        laid = new Laid(text, key.font);
+        kept->insert(std::move(key), laid);
     }
     return *laid;
 }
