@@ -48,8 +48,9 @@ bool plain(const QPainter* painter, const QString& text, int flags)
     if ((flags & ~alignment) != 0 || (flags & (Qt::AlignJustify | Qt::AlignAbsolute)) != 0)
         return false;
     // a right-to-left painter turns the alignment round; a size in points
-    // depends on the device
-    if (painter->layoutDirection() != Qt::LeftToRight || painter->font().pixelSize() <= 0)
+    // depends on the device. An automatic direction reads the text's first
+    // strong letter, left to right for every text let through below.
+    if (painter->layoutDirection() == Qt::RightToLeft || painter->font().pixelSize() <= 0)
         return false;
     for (const QChar c : text)
         if (c == u'\n' || c == u'\t' || c == QChar::LineSeparator ||
@@ -59,26 +60,43 @@ bool plain(const QPainter* painter, const QString& text, int flags)
     return true;
 }
 
+struct Key
+{
+    QFont font;
+    QString text;
+    bool operator==(const Key&) const = default;
+};
+
+// the font's own hash: its key() is a string built anew at every call
+size_t qHash(const Key& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.text);
+}
+
 // The painter's text laid out once, kept for the life of the process and
 // never freed after the fonts its layouts hold are gone.
 const Laid& laidOut(const QPainter* painter, const QString& text)
 {
-    static auto* kept = new QCache<QString, Laid>(256);
-    const QFont font = painter->font();
-    const QString key = font.key() + QChar(0x1f) + text;
+    static auto* kept = new QCache<Key, Laid>(256);
+    Key key{painter->font(), text};
     Laid* laid = kept->object(key);
     if (!laid) {
-        laid = new Laid(text, font);
-        kept->insert(key, laid);
+        laid = new Laid(text, key.font);
+        kept->insert(std::move(key), laid);
     }
     return *laid;
 }
 
 } // namespace
 
+bool keeps(const QPainter* painter, const QString& text, int flags)
+{
+    return !text.isEmpty() && plain(painter, text, flags);
+}
+
 void draw(QPainter* painter, const QPointF& baseline, const QString& text)
 {
-    if (text.isEmpty() || !plain(painter, text, 0)) {
+    if (!keeps(painter, text, 0)) {
         painter->drawText(baseline, text);
         return;
     }
@@ -88,7 +106,7 @@ void draw(QPainter* painter, const QPointF& baseline, const QString& text)
 
 void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text)
 {
-    if (text.isEmpty() || !plain(painter, text, flags)) {
+    if (!keeps(painter, text, flags)) {
         painter->drawText(rect, flags, text);
         return;
     }

@@ -17,5 +17,7 @@ namespace TextLines {
 void draw(QPainter* painter, const QRectF& rect, int flags, const QString& text);
 // As QPainter::drawText(baseline, text) draws it.
 void draw(QPainter* painter, const QPointF& baseline, const QString& text);
+// Whether `text` is drawn from a kept layout rather than by the painter.
+bool keeps(const QPainter* painter, const QString& text, int flags);
 
 } // namespace TextLines

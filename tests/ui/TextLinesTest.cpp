@@ -16,6 +16,8 @@ struct Paint
     double scale = 1; // the painter's, as a reveal scales a card
     double ratio = 1; // device pixels a point
     double opacity = 1;
+    // the painters of the scene and its caches leave it to the text
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
 };
 
 QImage painted(const Paint& how, const std::function<void(QPainter&)>& draw)
@@ -24,6 +26,7 @@ QImage painted(const Paint& how, const std::function<void(QPainter&)>& draw)
     image.setDevicePixelRatio(how.ratio);
     image.fill(Qt::black);
     QPainter p(&image);
+    p.setLayoutDirection(how.direction);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(12.3, 0);
     p.scale(how.scale, how.scale);
@@ -43,7 +46,7 @@ TEST(TextLines, DrawTheSamePixelsAsTheRectanglesTextAndKeepThem)
                          Qt::AlignHCenter | Qt::AlignBottom};
     // a roomy rectangle, one the line runs out of, and one at a fraction of a point
     const QRectF rects[] = {{10, 10, 380, 60}, {20, 30, 60, 17}, {8.3, 12.6, 240.4, 33.2}};
-    const Paint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65}, {0.97, 2, 1}};
+    const Paint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65}, {0.97, 2, 1, Qt::LeftToRight}};
     for (const QFont& font : fonts)
         ASSERT_GT(font.pixelSize(), 0) << "the interface's sizes are pixels: the lines are kept";
     for (const QString& text :
@@ -60,6 +63,8 @@ TEST(TextLines, DrawTheSamePixelsAsTheRectanglesTextAndKeepThem)
                         const auto draw = [&](bool kept) {
                             return painted(how, [&](QPainter& p) {
                                 p.setFont(font);
+                                if (kept)
+                                    EXPECT_TRUE(TextLines::keeps(&p, text, f));
                                 for (int twice = 0; twice < 2;
                                      ++twice) // the second from what is kept
                                     if (kept)
@@ -77,7 +82,7 @@ TEST(TextLines, DrawTheSamePixelsAsTheTextAtABaseline)
     const QFont fonts[] = {Font::ui(28, Font::Weight::semibold),
                            Font::ui(13, Font::Weight::regular), Font::ui(11, Font::Weight::medium)};
     const QPointF baselines[] = {{10, 40}, {8.3, 33.6}};
-    const Paint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65}};
+    const Paint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65, Qt::LeftToRight}};
     for (const QString& text :
          {QStringLiteral("No meeting coming up"), QStringLiteral("10:00"), QStringLiteral("T")})
         for (const QFont& font : fonts)
@@ -89,10 +94,12 @@ TEST(TextLines, DrawTheSamePixelsAsTheTextAtABaseline)
                     const auto draw = [&](bool kept) {
                         return painted(how, [&](QPainter& p) {
                             p.setFont(font);
-                            if (kept)
+                            if (kept) {
+                                EXPECT_TRUE(TextLines::keeps(&p, text, 0));
                                 TextLines::draw(&p, at, text);
-                            else
+                            } else {
                                 p.drawText(at, text);
+                            }
                         });
                     };
                     ASSERT_EQ(draw(true), draw(false));
@@ -102,19 +109,30 @@ TEST(TextLines, DrawTheSamePixelsAsTheTextAtABaseline)
 TEST(TextLines, LeavesWhatIsNotOnePlainLineToThePainter)
 {
     const QFont font = Font::ui(13, Font::Weight::regular);
-    for (const auto& [text, flags] : {std::pair{QStringLiteral("two\nlines"), int(Qt::AlignLeft)},
-                                      std::pair{QStringLiteral("a long line that wraps"),
-                                                int(Qt::AlignLeft | Qt::TextWordWrap)},
-                                      std::pair{QStringLiteral("שלום"), int(Qt::AlignLeft)}}) {
+    struct Case
+    {
+        QString text;
+        int flags = Qt::AlignLeft;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    };
+    for (const Case& c :
+         {Case{QStringLiteral("two\nlines")},
+          Case{QStringLiteral("a long line that wraps"), Qt::AlignLeft | Qt::TextWordWrap},
+          Case{QStringLiteral("שלום")},
+          Case{QStringLiteral("Today"), Qt::AlignLeft, Qt::RightToLeft}}) {
+        const QString& text = c.text;
+        const int flags = c.flags;
         SCOPED_TRACE(text.toStdString());
         const QRectF r(10, 10, 60, 60);
         const auto draw = [&](bool kept) {
-            return painted({}, [&](QPainter& p) {
+            return painted({.direction = c.direction}, [&](QPainter& p) {
                 p.setFont(font);
-                if (kept)
+                if (kept) {
+                    EXPECT_FALSE(TextLines::keeps(&p, text, flags));
                     TextLines::draw(&p, r, flags, text);
-                else
+                } else {
                     p.drawText(r, flags, text);
+                }
             });
         };
         EXPECT_EQ(draw(true), draw(false));
