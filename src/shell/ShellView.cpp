@@ -49,6 +49,31 @@ bool holds(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QR
     return LiquidNotch::holds(g, kNotchFrame, r);
 }
 
+QPainterPath clip(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QRectF& r)
+{
+    QPainterPath out;
+    // a point of room for the outline's smoothed edges; a rectangle of no
+    // width, as a rectangle clips, to nothing (a path with no point would be
+    // rasterized as any path is)
+    if (r.isEmpty() || !r.intersects(LiquidNotch::reach(g, kNotchFrame).adjusted(-1, -1, 1, 1))) {
+        out.addRect(QRectF(r.left(), r.top(), 0, 1));
+        return out;
+    }
+    if (holds(g, notch, porcelain, r.adjusted(-1, -1, 1, 1))) {
+        out.addRect(r);
+        return out;
+    }
+    // Cut a point above `r`, across the straight sides: each row below keeps
+    // the very edges and curves of the whole outline, so the same coverage.
+    const QRectF b = LiquidNotch::box(g, kNotchFrame);
+    const double waist = r.top() - 1;
+    const double floor = std::min(b.bottom() - LiquidNotch::effectiveBottomRadius(g, b),
+                                  b.bottom() + std::min(g.belly, 0.0));
+    if (!porcelain && waist >= b.top() + g.topRadius && waist <= floor)
+        return LiquidNotch::below(g, kNotchFrame, waist);
+    return path(g, notch, porcelain);
+}
+
 } // namespace ShellMask
 
 namespace {

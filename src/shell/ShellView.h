@@ -20,6 +20,11 @@ QPainterPath path(const ShellGeometry& g, const QSizeF& notch, bool porcelain);
 // Whether that shape holds all of `r` below the top edge, clear of its edges
 // (cautious: never true when it does not).
 bool holds(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QRectF& r);
+// A shape that clips what paints within `r` to that shape pixel for pixel,
+// cheaper to clip with than path(): nothing where the shape cannot meet `r`,
+// `r` itself where it holds `r`, else the outline less the rows above `r`
+// where the cut meets only its straight sides, else path().
+QPainterPath clip(const ShellGeometry& g, const QSizeF& notch, bool porcelain, const QRectF& r);
 } // namespace ShellMask
 
 // The dashed outline that marches around the notch while a file drag is over it.

@@ -49,30 +49,19 @@ public:
     QRectF boundingRect() const override { return kNotchFrame; }
     QPainterPath shape() const override
     {
-        // While the panel paints and all the layers draw well inside the
-        // outline, a rectangle round them clips the same pixels, for a
-        // fraction of what the curved outline costs the raster engine.
-        // Clicks always meet the outline itself.
+        // While the panel paints, a shape fitted to what the layers reach
+        // clips the same pixels as the curved outline, for a fraction of
+        // what the whole outline costs the raster engine. Clicks always meet
+        // the outline itself.
         if (!NotchHostingView::painting())
             return outline();
-        // what the layers drawn so far reach, with room for smoothed edges;
-        // once the outline cannot hold that, it cannot hold them all
         QRectF drawn;
-        const auto room = [&drawn] { return drawn.adjusted(-2, -2, 2, 2); };
-        const auto held = [&] {
-            return ShellMask::holds(m_g, m_notch, Porcelain::on(), room().adjusted(-1, -1, 1, 1));
-        };
         for (const QGraphicsItem* child : childItems())
-            if (const QRectF r = Painted::reach(child); !r.isNull()) {
+            if (const QRectF r = Painted::reach(child); !r.isNull())
                 drawn |= child->mapRectToParent(r);
-                if (!held())
-                    return outline();
-            }
-        if (drawn.isNull())
-            return outline();
-        QPainterPath box;
-        box.addRect(room());
-        return box;
+        // with room for smoothed edges
+        return ShellMask::clip(m_g, m_notch, Porcelain::on(),
+                               drawn.isNull() ? QRectF() : drawn.adjusted(-2, -2, 2, 2));
     }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
     // The new clip; the caller tells the views what it uncovered or hid.
