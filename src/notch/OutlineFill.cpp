@@ -1,6 +1,7 @@
 #include "notch/OutlineFill.h"
 
 #include "notch/LiquidNotch.h"
+#include "ui/Bands.h"
 #include "ui/WideFill.h"
 
 #include <QPaintEngine>
@@ -401,9 +402,9 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
         WideFill::fill(painter, LiquidNotch{g}.path(rect), brush, {cores.front(), cores.back()});
         return;
     }
+    const Device d{painter->deviceTransform()};
     // only the pieces the painter may paint in
-    const QRegion allowed =
-        painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+    const QRegion allowed = Bands::allowed(painter);
     painter->save();
     for (const Piece& p : *cut) {
         if (!allowed.isEmpty() && !allowed.intersects(p.pixels))
@@ -418,7 +419,9 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
             painter->setRenderHint(QPainter::Antialiasing, false);
             QColor c = brush.color();
             c.setAlpha(p.coverage);
-            painter->fillRect(p.rect, c);
+            // translucent: blended a span a row
+            for (const QRect& band : Bands::split(p.pixels, allowed))
+                painter->fillRect(d.back(band), c);
             break;
         }
         case Piece::Kind::curve:

@@ -1,6 +1,7 @@
 #include "ui/BlitCache.h"
 
 #include "base/Clock.h"
+#include "ui/Bands.h"
 #include "ui/Porcelain.h"
 #include "ui/ViewKit.h"
 
@@ -305,7 +306,9 @@ void BlitCache::draw(QPainter* painter)
                          std::round(corner.y() - grid.phase.y()));
         painter->save();
         painter->setWorldTransform(QTransform());
-        painter->drawPixmap(at / grid.ratio, m_picture);
+        const QPointF place = at / grid.ratio;
+        Bands::paint(painter, QRectF(place, m_picture.deviceIndependentSize()),
+                     [&] { painter->drawPixmap(place, m_picture); });
         painter->restore();
         return;
     }
@@ -313,5 +316,7 @@ void BlitCache::draw(QPainter* painter)
     const QPointF topLeft(reach.left() - m_grid.phase.x() / m_grid.kx,
                           reach.top() - m_grid.phase.y() / m_grid.ky);
     const QSizeF size(m_picture.width() / m_grid.kx, m_picture.height() / m_grid.ky);
-    painter->drawPixmap(QRectF(topLeft, size), m_picture, QRectF(m_picture.rect()));
+    Bands::paint(painter, QRectF(topLeft, size), [&] {
+        painter->drawPixmap(QRectF(topLeft, size), m_picture, QRectF(m_picture.rect()));
+    });
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Paint
+struct TextPaint
 {
     double scale = 1; // the painter's, as a reveal scales a card
     double ratio = 1; // device pixels a point
@@ -20,7 +20,7 @@ struct Paint
     Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
 };
 
-QImage painted(const Paint& how, const std::function<void(QPainter&)>& draw)
+QImage paintedText(const TextPaint& how, const std::function<void(QPainter&)>& draw)
 {
     QImage image(int(420 * how.ratio), int(90 * how.ratio), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(how.ratio);
@@ -46,7 +46,7 @@ TEST(TextLines, DrawTheSamePixelsAsTheRectanglesTextAndKeepThem)
                          Qt::AlignHCenter | Qt::AlignBottom};
     // a roomy rectangle, one the line runs out of, and one at a fraction of a point
     const QRectF rects[] = {{10, 10, 380, 60}, {20, 30, 60, 17}, {8.3, 12.6, 240.4, 33.2}};
-    const Paint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65}, {0.97, 2, 1, Qt::LeftToRight}};
+    const TextPaint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65}, {0.97, 2, 1, Qt::LeftToRight}};
     for (const QFont& font : fonts)
         ASSERT_GT(font.pixelSize(), 0) << "the interface's sizes are pixels: the lines are kept";
     for (const QString& text :
@@ -54,14 +54,14 @@ TEST(TextLines, DrawTheSamePixelsAsTheRectanglesTextAndKeepThem)
         for (const QFont& font : fonts)
             for (int f : flags)
                 for (const QRectF& r : rects)
-                    for (const Paint& how : paints) {
+                    for (const TextPaint& how : paints) {
                         SCOPED_TRACE(text.toStdString() + " " + std::to_string(font.pixelSize()) +
                                      "px flags " + std::to_string(f) + " at " +
                                      std::to_string(r.width()) + " scale " +
                                      std::to_string(how.scale) + " ratio " +
                                      std::to_string(how.ratio));
                         const auto draw = [&](bool kept) {
-                            return painted(how, [&](QPainter& p) {
+                            return paintedText(how, [&](QPainter& p) {
                                 p.setFont(font);
                                 if (kept)
                                     EXPECT_TRUE(TextLines::keeps(&p, text, f));
@@ -82,17 +82,17 @@ TEST(TextLines, DrawTheSamePixelsAsTheTextAtABaseline)
     const QFont fonts[] = {Font::ui(28, Font::Weight::semibold),
                            Font::ui(13, Font::Weight::regular), Font::ui(11, Font::Weight::medium)};
     const QPointF baselines[] = {{10, 40}, {8.3, 33.6}};
-    const Paint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65, Qt::LeftToRight}};
+    const TextPaint paints[] = {{}, {0.95, 1, 1}, {1, 2, 0.65, Qt::LeftToRight}};
     for (const QString& text :
          {QStringLiteral("No meeting coming up"), QStringLiteral("10:00"), QStringLiteral("T")})
         for (const QFont& font : fonts)
             for (const QPointF& at : baselines)
-                for (const Paint& how : paints) {
+                for (const TextPaint& how : paints) {
                     SCOPED_TRACE(text.toStdString() + " " + std::to_string(font.pixelSize()) +
                                  "px at " + std::to_string(at.x()) + " scale " +
                                  std::to_string(how.scale) + " ratio " + std::to_string(how.ratio));
                     const auto draw = [&](bool kept) {
-                        return painted(how, [&](QPainter& p) {
+                        return paintedText(how, [&](QPainter& p) {
                             p.setFont(font);
                             if (kept) {
                                 EXPECT_TRUE(TextLines::keeps(&p, text, 0));
@@ -125,7 +125,7 @@ TEST(TextLines, LeavesWhatIsNotOnePlainLineToThePainter)
         SCOPED_TRACE(text.toStdString());
         const QRectF r(10, 10, 60, 60);
         const auto draw = [&](bool kept) {
-            return painted({.direction = c.direction}, [&](QPainter& p) {
+            return paintedText({.direction = c.direction}, [&](QPainter& p) {
                 p.setFont(font);
                 if (kept) {
                     EXPECT_FALSE(TextLines::keeps(&p, text, flags));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QRegion;
+
+// Qt's raster engine hands a translucent paint of 96 spans or more (a span
+// a row for each rectangle of the clip it crosses) to its thread pool and
+// waits for the threads. For the paints of an animated frame the hand-over
+// costs more than the work it shares (thread switches each time), so the
+// tall ones are painted in bands of fewer spans, which the engine keeps on
+// the painting thread. Bands end on whole device pixel rows: the pixels are
+// the same.
+namespace Bands {
+
+constexpr int kSpans = 90; // spans a band may hold
+
+// The rows of `rect` in bands of at most kSpans spans under `clip` (device
+// pixels; an empty clip clips nothing), top to bottom.
+std::vector<QRect> split(const QRect& rect, const QRegion& clip);
+
+// Calls `draw` once per band of the device pixels `area` (in the painter's
+// coordinates) reaches, clipped to it; once, unclipped, when the area is
+// low enough or the painter turns.
+void paint(QPainter* painter, const QRectF& area, const std::function<void()>& draw);
+
+// The region the painter's device may be painted in, in device pixels.
+QRegion allowed(const QPainter* painter);
+
+} // namespace Bands
