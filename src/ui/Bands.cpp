@@ -6,7 +6,7 @@
 
 namespace Bands {
 
-std::vector<QRect> split(const QRect& rect, const QRegion& clip)
+std::vector<QRect> split(const QRect& rect, const QRegion& clip, int perRow)
 {
     std::vector<QRect> out;
     if (rect.isEmpty())
@@ -24,7 +24,7 @@ std::vector<QRect> split(const QRect& rect, const QRegion& clip)
     int top = rect.top();
     int held = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const int row = spans[size_t(y - rect.top())];
+        const int row = spans[size_t(y - rect.top())] * perRow;
         if (held + row > kSpans && y > top) {
             out.emplace_back(rect.left(), top, rect.width(), y - top);
             top = y;
@@ -41,13 +41,14 @@ QRegion allowed(const QPainter* painter)
     return painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
 }
 
-void paint(QPainter* painter, const QRectF& area, const std::function<void()>& draw)
+void paint(QPainter* painter, const QRectF& area, int perRow, const std::function<void()>& draw)
 {
     const QTransform device = painter->deviceTransform();
     const QRect pixels = device.mapRect(area).toAlignedRect();
+    const int spans = perRow + (painter->hasClipping() ? 2 : 0);
     const std::vector<QRect> bands = device.type() > QTransform::TxScale
                                          ? std::vector<QRect>{}
-                                         : split(pixels, allowed(painter));
+                                         : split(pixels, allowed(painter), spans);
     if (bands.size() < 2) {
         draw();
         return;

@@ -21,13 +21,15 @@ namespace Bands {
 constexpr int kSpans = 90; // spans a band may hold
 
 // The rows of `rect` in bands of at most kSpans spans under `clip` (device
-// pixels; an empty clip clips nothing), top to bottom.
-std::vector<QRect> split(const QRect& rect, const QRegion& clip);
+// pixels; an empty clip clips nothing), top to bottom, for a paint that
+// makes `perRow` spans of each row itself (smoothed edges make more).
+std::vector<QRect> split(const QRect& rect, const QRegion& clip, int perRow = 1);
 
 // Calls `draw` once per band of the device pixels `area` (in the painter's
 // coordinates) reaches, clipped to it; once, unclipped, when the area is
-// low enough or the painter turns.
-void paint(QPainter* painter, const QRectF& area, const std::function<void()>& draw);
+// low enough or the painter turns. A clip of the painter's own is taken to
+// add a span at each end of a row.
+void paint(QPainter* painter, const QRectF& area, int perRow, const std::function<void()>& draw);
 
 // The region the painter's device may be painted in, in device pixels.
 QRegion allowed(const QPainter* painter);

@@ -307,7 +307,7 @@ void BlitCache::draw(QPainter* painter)
         painter->save();
         painter->setWorldTransform(QTransform());
         const QPointF place = at / grid.ratio;
-        Bands::paint(painter, QRectF(place, m_picture.deviceIndependentSize()),
+        Bands::paint(painter, QRectF(place, m_picture.deviceIndependentSize()), 1,
                      [&] { painter->drawPixmap(place, m_picture); });
         painter->restore();
         return;
@@ -316,7 +316,8 @@ void BlitCache::draw(QPainter* painter)
     const QPointF topLeft(reach.left() - m_grid.phase.x() / m_grid.kx,
                           reach.top() - m_grid.phase.y() / m_grid.ky);
     const QSizeF size(m_picture.width() / m_grid.kx, m_picture.height() / m_grid.ky);
-    Bands::paint(painter, QRectF(topLeft, size), [&] {
+    // resampled, its smoothed edges make a few spans of each row
+    Bands::paint(painter, QRectF(topLeft, size), 3, [&] {
         painter->drawPixmap(QRectF(topLeft, size), m_picture, QRectF(m_picture.rect()));
     });
 }
