@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/Env.h"
 #include "base/Format.h"
+#include "base/FrameTicks.h"
 #include "base/Log.h"
 #include "base/WorkQueue.h"
 #include "shell/NotchPanel.h"
@@ -185,6 +186,14 @@ void FrameBench::installFrameClock()
             rate = std::min(screen->refreshRate(), 120.0);
     }
     m_record.interval = 1 / rate;
+    if (m_switches.timer) {
+        // the motion's own 1/120 s clock: one wake a frame for both, as a
+        // display link serves both on its one beat
+        m_ticks =
+            connect(&FrameTicks::shared(), &FrameTicks::tick, this, [this] { tickAt(now()); });
+        FrameTicks::shared().start();
+        return;
+    }
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -515,6 +524,7 @@ void FrameBench::finish()
     for (const QString& line : report(m_record, m_switches.spikes, m_switches.layers))
         say(line);
     m_timer.reset();
+    disconnect(m_ticks);
     for (const QMetaObject::Connection& c : m_observers)
         disconnect(c);
     m_observers.clear();

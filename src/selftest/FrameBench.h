@@ -159,6 +159,7 @@ private:
     QHash<const QGraphicsItem*, int> m_cachePaints; // a cached item's paints at the last census
     WorkItem m_next;                                // the warm-up's end or the next open or close
     std::unique_ptr<QTimer> m_timer;
+    QMetaObject::Connection m_ticks; // the shared frame clock, with the 1/120 s switch
     double m_clockStart = 0;
     long long m_frameN = 0;
     std::vector<QMetaObject::Connection> m_observers;
