@@ -114,17 +114,34 @@ std::vector<QPointF> flattened(const QPainterPath& path, const QTransform& devic
     return out;
 }
 
-// The outline below the waist as the converter sees it, from left to right:
-// one y for each x, the waist that closes it left out. None if a curve
-// folds back along x.
-std::optional<std::vector<QPointF>> edgeBelow(const ShellGeometry& g, const QRectF& rect,
-                                              double waist, const QTransform& device)
+// The part of the outline `path` below the row `top` as the converter sees
+// it, from left to right: the closed path runs along that row, and the rest
+// of it is one y for each x. None if a curve folds back along x.
+std::optional<std::vector<QPointF>> edgeUnder(const QPainterPath& path, int top,
+                                              const QTransform& device)
 {
-    std::vector<QPointF> edge = flattened(LiquidNotch::below(g, rect, waist), device);
-    // it runs from right to left and closes back along the waist
-    if (edge.size() > 1 && edge.back() == edge.front())
-        edge.pop_back();
-    std::reverse(edge.begin(), edge.end());
+    std::vector<QPointF> poly = flattened(path, device);
+    if (poly.size() > 1 && poly.back() == poly.front())
+        poly.pop_back();
+    const size_t n = poly.size();
+    // the longest piece along the row: curves meeting it may run along it a little too
+    size_t start = n;
+    double longest = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (const QPointF& a = poly[i], &b = poly[(i + 1) % n];
+            a.y() == top && b.y() == top && std::abs(b.x() - a.x()) > longest) {
+            longest = std::abs(b.x() - a.x());
+            start = (i + 1) % n;
+        }
+    if (start == n)
+        return std::nullopt;
+    // from one end of the row round to the other, then left to right
+    std::vector<QPointF> edge;
+    edge.reserve(n);
+    for (size_t k = 0; k < n; ++k)
+        edge.push_back(poly[(start + k) % n]);
+    if (edge.front().x() > edge.back().x())
+        std::reverse(edge.begin(), edge.end());
     for (size_t i = 1; i < edge.size(); ++i)
         if (edge[i].x() < edge[i - 1].x())
             return std::nullopt;
@@ -341,13 +358,26 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
     };
     const QRect middle = span(sideL1, y0, sideR0, waist);
     add({.kind = Piece::Kind::solid, .pixels = middle, .rect = d.back(middle)});
-    // each top corner, out to the pixels' edge inside it
-    add({.kind = Piece::Kind::curve,
-         .pixels = span(outerL, y0, sideL1, foot),
-         .path = LiquidNotch::shoulder(g, rect, Qt::LeftEdge, d.backX(sideL1), d.backY(foot))});
-    add({.kind = Piece::Kind::curve,
-         .pixels = span(sideR0, y0, outerR, foot),
-         .path = LiquidNotch::shoulder(g, rect, Qt::RightEdge, d.backX(sideR0), d.backY(foot))});
+    // Each top corner, out to the pixels' edge inside it, and below the
+    // waist the middle whole down to where its bottom edge begins, and the
+    // rest, the bottom corners among it: pictures of what their edges leave
+    // covered.
+    const auto picture = [&](const QRect& px, const QPainterPath& path, int top) {
+        if (px.isEmpty())
+            return true;
+        std::optional<std::vector<QPointF>> edge = edgeUnder(path, top, device);
+        if (edge)
+            add({.kind = Piece::Kind::picture,
+                 .pixels = px,
+                 .edge = std::make_shared<const std::vector<QPointF>>(std::move(*edge))});
+        return edge.has_value();
+    };
+    if (!picture(span(outerL, y0, sideL1, foot),
+                 LiquidNotch::shoulder(g, rect, Qt::LeftEdge, d.backX(sideL1), d.backY(foot)),
+                 y0) ||
+        !picture(span(sideR0, y0, outerR, foot),
+                 LiquidNotch::shoulder(g, rect, Qt::RightEdge, d.backX(sideR0), d.backY(foot)), y0))
+        return std::nullopt;
     // Each side below it, one column of pixels all as much covered: the
     // converter places the side on 1/64 pixel and counts 256 to a pixel.
     const auto covered = [](double x, int pixel) {
@@ -363,14 +393,12 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
          .pixels = sideR,
          .rect = d.back(sideR),
          .coverage = std::min(255, covered(d.x(right), sideR0))});
-    // Below the waist: the middle whole down to where its bottom edge
-    // begins, and the rest, the bottom corners among it, pictures of what
-    // the edge leaves covered.
-    std::optional<std::vector<QPointF>> edge = edgeBelow(g, rect, d.backY(waist), device);
-    if (!edge)
+    std::optional<std::vector<QPointF>> below =
+        edgeUnder(LiquidNotch::below(g, rect, d.backY(waist)), waist, device);
+    if (!below)
         return std::nullopt;
-    const auto shared = std::make_shared<const std::vector<QPointF>>(std::move(*edge));
-    const auto picture = [&](const QRect& px) {
+    const auto shared = std::make_shared<const std::vector<QPointF>>(std::move(*below));
+    const auto bottomPicture = [&](const QRect& px) {
         add({.kind = Piece::Kind::picture, .pixels = px, .edge = shared});
     };
     const int endL = up(d.x(left + br)); // where the bottom corners end
@@ -380,11 +408,11 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
         const int whole = std::clamp(down(mid.top), waist, bottom);
         const QRect solid = span(endL, waist, endR, whole);
         add({.kind = Piece::Kind::solid, .pixels = solid, .rect = d.back(solid)});
-        picture(span(endL, whole, endR, std::clamp(up(mid.bottom), whole, bottom)));
-        picture(span(sideL0, waist, endL, bottom));
-        picture(span(endR, waist, sideR1, bottom));
+        bottomPicture(span(endL, whole, endR, std::clamp(up(mid.bottom), whole, bottom)));
+        bottomPicture(span(sideL0, waist, endL, bottom));
+        bottomPicture(span(endR, waist, sideR1, bottom));
     } else {
-        picture(span(sideL0, waist, sideR1, bottom));
+        bottomPicture(span(sideL0, waist, sideR1, bottom));
     }
     return out;
 }
@@ -424,10 +452,6 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
                 painter->fillRect(d.back(band), c);
             break;
         }
-        case Piece::Kind::curve:
-            painter->setRenderHint(QPainter::Antialiasing, true);
-            painter->fillPath(p.path, brush);
-            break;
         case Piece::Kind::picture: {
             // on the device's own pixels
             const QTransform world = painter->worldTransform();

@@ -2,7 +2,7 @@
 
 #include "notch/ShellGeometry.h"
 
-#include <QPainterPath>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 
@@ -16,22 +16,21 @@ class QPainter;
 // Fills the notch's outline with the pixels QPainter::fillPath gives it,
 // converting only the strips along its edges: what covers whole device
 // pixels is rectangles, each straight side a column of pixels as much
-// covered as the raster engine covers them, the top corners paths, and the
-// bottom corners with the bottom edge pictures of the coverage the raster
-// engine would give them, worked out from the same points it would take.
+// covered as the raster engine covers them, and the corners with the bent
+// bottom edge pictures of the coverage the raster engine would give them,
+// worked out from the same points it would take.
 // The pieces meet on whole device pixels, so they tile without a seam.
 namespace OutlineFill {
 
 struct Piece
 {
-    enum class Kind { solid, side, curve, picture };
+    enum class Kind { solid, side, picture };
     Kind kind = Kind::solid;
-    QRect pixels;      // the device pixels it may touch, which no other piece touches
-    QRectF rect;       // solid and side: the rectangle, in the painter's coordinates
-    int coverage = 0;  // side: how much of each pixel the outline covers, of 255
-    QPainterPath path; // curve
-    // picture: the outline's edge below the pieces above it, on the device's
-    // pixels as the raster engine places them, from left to right
+    QRect pixels;     // the device pixels it may touch, which no other piece touches
+    QRectF rect;      // solid and side: the rectangle, in the painter's coordinates
+    int coverage = 0; // side: how much of each pixel the outline covers, of 255
+    // picture: the outline's edge under the row its pixels start at, on the
+    // device's pixels as the raster engine places them, from left to right
     std::shared_ptr<const std::vector<QPointF>> edge;
 };
 
