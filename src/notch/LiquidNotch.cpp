@@ -107,6 +107,12 @@ double LiquidNotch::effectiveBottomRadius(const ShellGeometry& g, const QRectF& 
         {g.bottomRadius, std::max(0.0, (b.width() - 2 * t) / 2), std::max(0.0, b.height() - t)});
 }
 
+double LiquidNotch::straightTo(const ShellGeometry& g, const QRectF& rect)
+{
+    const QRectF b = box(g, rect);
+    return std::min(b.bottom() - effectiveBottomRadius(g, b), b.bottom() + std::min(g.belly, 0.0));
+}
+
 QPainterPath LiquidNotch::path(const QRectF& rect) const
 {
     const QRectF b = box(g, rect);

@@ -59,6 +59,9 @@ struct LiquidNotch
     // The box the outline fills, and the bottom radius actually drawn.
     static QRectF box(const ShellGeometry& g, const QRectF& rect);
     static double effectiveBottomRadius(const ShellGeometry& g, const QRectF& box);
+    // How far down the sides run straight and the bottom has not begun: to
+    // where the bottom corners, or a bottom edge bent upward, begin.
+    static double straightTo(const ShellGeometry& g, const QRectF& rect);
 
     // Pieces of the outline, for a fill that covers the rest with rectangles.
     // The top corner of one side from the top edge down to `foot`, closed

@@ -339,7 +339,7 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
     // corners or a bottom edge bent upward begin, and the lowest reach.
     const int y0 = int(std::lround(top));
     const int foot = up(d.y(b.top() + t));
-    const int waist = down(d.y(std::min(b.bottom() - br, b.bottom() + std::min(g.belly, 0.0))));
+    const int waist = down(d.y(LiquidNotch::straightTo(g, rect)));
     const int bottom = up(d.y(LiquidNotch::reach(g, rect).bottom()));
     // Columns: the outer ends of the top corners, and each side's pixel.
     const int outerL = down(d.x(b.left()));

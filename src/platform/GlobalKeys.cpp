@@ -251,15 +251,24 @@ GlobalKeys& GlobalKeys::shared()
     return *instance;
 }
 
+namespace {
+
+// The held modifiers by the names given for Ctrl, Alt and Shift, in that order.
+QStringList modifierNames(GlobalKeys::Modifiers modifiers, const std::array<QStringView, 3>& names)
+{
+    QStringList out;
+    const Qt::KeyboardModifier keys[] = {Qt::ControlModifier, Qt::AltModifier, Qt::ShiftModifier};
+    for (size_t i = 0; i < names.size(); ++i)
+        if (modifiers & keys[i])
+            out << names[i].toString();
+    return out;
+}
+
+} // namespace
+
 QString GlobalKeys::keyName(quint32 keysym, Modifiers modifiers)
 {
-    QStringList parts;
-    if (modifiers & Qt::ControlModifier)
-        parts << QStringLiteral("Ctrl");
-    if (modifiers & Qt::AltModifier)
-        parts << QStringLiteral("Alt");
-    if (modifiers & Qt::ShiftModifier)
-        parts << QStringLiteral("Shift");
+    QStringList parts = modifierNames(modifiers, {u"Ctrl", u"Alt", u"Shift"});
     // Latin-1 keysyms are their characters
     if (keysym > 0x20 && keysym < 0x100)
         parts << QString(QChar(char16_t(keysym))).toUpper();
@@ -274,13 +283,7 @@ QString GlobalKeys::portalTrigger(quint32 keysym, Modifiers modifiers)
     const bool plain = (keysym >= '0' && keysym <= '9') || (keysym >= 'a' && keysym <= 'z');
     if (!plain)
         return {};
-    QStringList parts;
-    if (modifiers & Qt::ControlModifier)
-        parts << QStringLiteral("CTRL");
-    if (modifiers & Qt::AltModifier)
-        parts << QStringLiteral("ALT");
-    if (modifiers & Qt::ShiftModifier)
-        parts << QStringLiteral("SHIFT");
+    QStringList parts = modifierNames(modifiers, {u"CTRL", u"ALT", u"SHIFT"});
     parts << QString(QChar(char16_t(keysym)));
     return parts.join(u'+');
 }

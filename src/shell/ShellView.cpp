@@ -67,9 +67,8 @@ QPainterPath clip(const ShellGeometry& g, const QSizeF& notch, bool porcelain, c
     // the very edges and curves of the whole outline, so the same coverage.
     const QRectF b = LiquidNotch::box(g, kNotchFrame);
     const double waist = r.top() - 1;
-    const double floor = std::min(b.bottom() - LiquidNotch::effectiveBottomRadius(g, b),
-                                  b.bottom() + std::min(g.belly, 0.0));
-    if (!porcelain && waist >= b.top() + g.topRadius && waist <= floor)
+    if (!porcelain && waist >= b.top() + g.topRadius &&
+        waist <= LiquidNotch::straightTo(g, kNotchFrame))
         return LiquidNotch::below(g, kNotchFrame, waist);
     return path(g, notch, porcelain);
 }

@@ -193,18 +193,6 @@ TEST_P(ItemArea, BoundsHoldAllItDraws)
 INSTANTIATE_TEST_SUITE_P(Layers, ItemArea, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Whether any transition of the scene's layers still runs.
-bool animating(QGraphicsScene& scene)
-{
-    for (QGraphicsItem* item : scene.items())
-        if (QGraphicsObject* object = item->toGraphicsObject())
-            for (const QAbstractAnimation* a :
-                 object->findChildren<QAbstractAnimation*>(Qt::FindDirectChildrenOnly))
-                if (a->state() == QAbstractAnimation::Running)
-                    return true;
-    return false;
-}
-
 // The repaints the scene asks for over 240 turns of a 120 Hz frame timer
 // (2 s), each turn stepping the motion to its time, once every transition has
 // ended. A clock on show may turn to the next minute meanwhile: then the

@@ -14,6 +14,7 @@
 #include "shell/NotchRootView.h"
 #include "shell/gestures/GestureLook.h"
 
+#include <QAbstractAnimation>
 #include <QGraphicsScene>
 #include <QUrl>
 
@@ -21,6 +22,18 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+// Whether any transition of the scene's layers still runs.
+inline bool animating(QGraphicsScene& scene)
+{
+    for (QGraphicsItem* item : scene.items())
+        if (QGraphicsObject* object = item->toGraphicsObject())
+            for (const QAbstractAnimation* a :
+                 object->findChildren<QAbstractAnimation*>(Qt::FindDirectChildrenOnly))
+                if (a->state() == QAbstractAnimation::Running)
+                    return true;
+    return false;
+}
 
 // The whole notch's views over models of their own, in a scene of the
 // panel's frame; `shelfItems` make a shelf that looks for nothing. Without

@@ -3,6 +3,7 @@
 // keeps them (each paint pass clears its region, then the scene paints it)
 // and hold it, frame after frame of an open and a close, to what a whole
 // paint shows: a region left out would leave a trail or stale pixels.
+#include "NotchScene.h"
 #include "fakes/ControllerRig.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
@@ -156,18 +157,6 @@ TEST(PartialPaint, AMovingShapePaintsLessThanThePanel)
     EXPECT_LT(area / passes, 640 * 384 / 8) << "the band the outline moves through, not the panel";
 }
 
-// Whether any transition of the notch's layers still runs.
-bool animating(NotchRootView& root)
-{
-    for (QGraphicsItem* item : root.scene()->items())
-        if (QGraphicsObject* object = item->toGraphicsObject())
-            for (const QAbstractAnimation* a :
-                 object->findChildren<QAbstractAnimation*>(Qt::FindDirectChildrenOnly))
-                if (a->state() == QAbstractAnimation::Running)
-                    return true;
-    return false;
-}
-
 // What the panel paints in 2 s with nothing moving: no pass at all. A clock
 // on show may turn to the next minute in the meantime: then the count is
 // taken again, once.
@@ -176,7 +165,7 @@ void expectStillFor2s(PaintRig& k, const char* what)
     for (int i = 0; i < 600 && k.rig.c->motion().active(); ++i)
         k.frame();
     ASSERT_FALSE(k.rig.c->motion().active()) << what << ": the motion comes to rest";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !animating(k.rig.c->root()); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !animating(*k.rig.c->root().scene()); }, 5000))
         << what << ": the transitions end";
     for (int attempt = 0; attempt < 2; ++attempt) {
         k.settle();
