@@ -25,6 +25,9 @@ constexpr int kGateKey = 0x4854; // item data key of the hit gate
 
 void HitGate::set(QGraphicsItem* item, bool open)
 {
+    // most frames set the gate as it stands
+    if (const QVariant v = item->data(kGateKey); v.isValid() && v.toBool() == open)
+        return;
     item->setData(kGateKey, open);
 }
 
@@ -50,7 +53,9 @@ QRectF Painted::reach(const QGraphicsItem* item)
     QRectF r;
     if (!(item->flags() & QGraphicsItem::ItemHasNoContents))
         r = item->boundingRect();
-    for (const QGraphicsItem* child : item->childItems())
+    // a const list: iterating the returned copy as it is would detach it
+    const QList<QGraphicsItem*> children = item->childItems();
+    for (const QGraphicsItem* child : children)
         if (const QRectF c = reach(child); !c.isNull())
             r |= child->mapRectToParent(c);
     if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
@@ -67,7 +72,8 @@ void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
     if (!scene || rects.isEmpty())
         return;
     const QTransform toScene = item->sceneTransform();
-    for (QGraphicsView* view : scene->views()) {
+    const QList<QGraphicsView*> views = scene->views();
+    for (QGraphicsView* view : views) {
         // whole viewport pixels, with the view's room for smoothed edges
         const QTransform toView = toScene * view->viewportTransform();
         QList<QRect> pixels;

@@ -64,6 +64,22 @@ TEST(Painted, CoverHoldsThePixelsOfEveryRectangleAndNoOther)
     }
 }
 
+// A gate set again as it stands changes nothing; a gate set otherwise always
+// takes, a first close included; a closed gate closes what the item carries.
+TEST(HitGate, EachSetTakesAndAClosedParentClosesItsChildren)
+{
+    GroupItem parent;
+    auto* child = new GroupItem(&parent);
+    const bool steps[] = {false, false, true, true, false};
+    for (const bool open : steps) {
+        HitGate::set(&parent, open);
+        EXPECT_EQ(HitGate::open(&parent), open);
+        EXPECT_EQ(HitGate::open(child), open);
+    }
+    HitGate::set(child, true); // an open gate below a closed one lets nothing through
+    EXPECT_FALSE(HitGate::open(child));
+}
+
 TEST(FirstShow, WorkUnderAHiddenLayerWaitsUntilTheLayerShows)
 {
     QGraphicsScene scene;
