@@ -5,7 +5,10 @@
 #include "ui/MT.h"
 #include "ui/ViewKit.h"
 
-Effect revealEffect(const Reveal& reveal, const NotchMotion& motion)
+namespace {
+
+// What a reveal reads from the motion, the outline aside
+Reveal::Inputs inputs(const Reveal& reveal, const NotchMotion& motion)
 {
     Reveal::Inputs in;
     in.reduceMotion = MT::reduceMotion();
@@ -13,8 +16,6 @@ Effect revealEffect(const Reveal& reveal, const NotchMotion& motion)
     switch (reveal.axis) {
     case Reveal::Axis::c:
         in.value = motion.c().x;
-        if (reveal.guards && reveal.frame)
-            in.shell = shellRect(motion);
         break;
     case Reveal::Axis::a:
         in.value = motion.a().x;
@@ -23,6 +24,21 @@ Effect revealEffect(const Reveal& reveal, const NotchMotion& motion)
         in.value = motion.pk().x;
         break;
     }
+    return in;
+}
+
+bool guarded(const Reveal& reveal)
+{
+    return reveal.axis == Reveal::Axis::c && reveal.guards;
+}
+
+} // namespace
+
+Effect revealEffect(const Reveal& reveal, const NotchMotion& motion)
+{
+    Reveal::Inputs in = inputs(reveal, motion);
+    if (guarded(reveal) && reveal.frame && reveal.begun(in))
+        in.shell = shellRect(motion);
     return reveal.effect(in);
 }
 
@@ -54,6 +70,7 @@ void RevealItem::setRect(const QRectF& rect)
         return;
     prepareGeometryChange();
     m_rect = rect;
+    m_applied = false;
     refresh();
 }
 
@@ -61,18 +78,22 @@ void RevealItem::refresh()
 {
     if (!m_motion)
         return;
-    if (m_reveal.axis == Reveal::Axis::c && m_reveal.guards) {
+    Reveal::Inputs in = inputs(m_reveal, *m_motion);
+    // an element that has not begun to come in needs no guard: it is measured
+    // only when the outline may still hold it back
+    if (guarded(m_reveal) && m_reveal.begun(in)) {
         // measured without the reveal's own transform, in the panel's frame
         const QRectF local = m_rect.translated(pos());
         const QRectF inPanel = parentItem() ? parentItem()->mapRectToScene(local) : local;
         m_reveal.frame = Reveal::measured(inPanel);
+        in.shell = shellRect(*m_motion);
     }
-    const Effect e = revealEffect(m_reveal, *m_motion);
+    const Effect e = m_reveal.effect(in);
     // most frames leave a reveal as it was: nothing to work out or set then
-    if (e == m_effect && m_applied == m_rect)
+    if (e == m_effect && m_applied)
         return;
     m_effect = e;
-    m_applied = m_rect;
+    m_applied = true;
     e.applyTo(this, m_rect);
 }
 

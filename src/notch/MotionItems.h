@@ -5,8 +5,6 @@
 #include <QGraphicsObject>
 #include <QPointer>
 
-#include <optional>
-
 class NotchMotion;
 
 // The engine's side of the transitions: what a reveal reads from the motion,
@@ -38,7 +36,7 @@ private:
     Reveal m_reveal;
     QRectF m_rect;
     Effect m_effect;
-    std::optional<QRectF> m_applied; // the rectangle m_effect was applied for
+    bool m_applied = false; // m_effect was applied for m_rect
 };
 
 // A container faded by the tall detent; its hit gate follows the fade.

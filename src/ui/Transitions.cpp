@@ -101,13 +101,8 @@ Effect Reveal::effect(const Inputs& in) const
         }
         return e;
     }
-    int rank = 0;
-    double side = 0;
-    if (column) {
-        side = in.contentSide;
-        if (in.contentSide != 0)
-            rank = in.contentSide > 0 ? *column : 3 - *column;
-    }
+    const double side = column ? in.contentSide : 0;
+    const int rank = this->rank(in.contentSide);
     double p = progress(axis, in.value, 0.07 * rank + delay);
     if (guards && frame && in.shell)
         p = std::min(p, MT::shellClear(*in.shell, *frame));
@@ -130,6 +125,21 @@ Effect Reveal::effect(const Inputs& in) const
     }
     e.opacity = std::min(p / std::max(q, 0.0001), 1.0);
     return e;
+}
+
+bool Reveal::begun(const Inputs& in) const
+{
+    if (axis != Axis::c)
+        return true;
+    return progress(axis, in.value, 0.07 * rank(in.contentSide) + delay) > 0;
+}
+
+int Reveal::rank(double contentSide) const
+{
+    // a column's place in the stagger, counted from the side the content comes from
+    if (!column || contentSide == 0)
+        return 0;
+    return contentSide > 0 ? *column : 3 - *column;
 }
 
 QRectF Reveal::measured(const QRectF& f)

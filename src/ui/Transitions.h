@@ -58,6 +58,9 @@ struct Reveal
         bool reduceMotion = false;
     };
     Effect effect(const Inputs& in) const;
+    // Whether the element has begun to come in: until it has, the guard
+    // cannot change the effect, so neither the frame nor the shell is needed.
+    bool begun(const Inputs& in) const;
 
     // How far an element has come in, 0…1, when the driving axis is at
     // `value` and the element starts at `start` (its delay plus any stagger):
@@ -67,6 +70,9 @@ struct Reveal
 
     // A frame as the reveal stores it: each value to the nearest 2 pt.
     static QRectF measured(const QRectF& frame);
+
+private:
+    int rank(double contentSide) const;
 };
 
 // Fades content with the tall detent; it takes hits only while mostly shown.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A reveal half way in scales about a point of its rectangle: given a new
@@ -22,6 +24,36 @@ TEST(RevealItem, ANewRectangleMovesTheScaleWithIt)
     EXPECT_EQ(item.transform(), item.effect().transform(small));
     item.setRect(wide);
     EXPECT_EQ(item.transform(), item.effect().transform(wide));
+}
+
+// An element below the outline stays out as soon as the content clock
+// reaches it, wherever its column places it in the stagger; unguarded, the
+// same element would show.
+TEST(RevealItem, TheOutlineHoldsBackAnElementFromItsFirstFrame)
+{
+    struct Row
+    {
+        std::optional<int> column;
+        double side;
+        int rank; // the column's place in the stagger from that side
+    };
+    const Row rows[] = {{std::nullopt, 1, 0}, {1, 1, 1}, {2, -1, 1}, {0, -1, 3}};
+    const QRectF below(300, 200, 40, 20);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "column " << row.column.value_or(-1) << " side " << row.side);
+        NotchMotion motion;
+        motion.setContentSide(row.side);
+        Reveal reveal(0.1, Reveal::Axis::c);
+        reveal.column = row.column;
+        motion.jump(NotchMotion::Key::c, 0.1 + 0.07 * row.rank + 0.04);
+        Reveal open = reveal;
+        open.guards = false;
+        RevealItem free(&motion, open, below, nullptr);
+        ASSERT_GT(free.opacity(), 0);
+        RevealItem held(&motion, reveal, below, nullptr);
+        EXPECT_EQ(held.opacity(), 0);
+    }
 }
 
 } // namespace
