@@ -76,15 +76,20 @@ void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
     for (QGraphicsView* view : views) {
         // whole viewport pixels, with the view's room for smoothed edges
         const QTransform toView = toScene * view->viewportTransform();
-        QList<QRect> pixels;
+        QVarLengthArray<QRect, 32> pixels;
         pixels.reserve(rects.size());
         for (const QRectF& r : rects)
-            pixels << toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
-        view->viewport()->update(cover(pixels));
+            pixels.append(toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2));
+        view->viewport()->update(cover(std::span(pixels.constData(), size_t(pixels.size()))));
     }
 }
 
 QRegion Painted::cover(const QList<QRect>& rects)
+{
+    return cover(std::span(rects.constData(), size_t(rects.size())));
+}
+
+QRegion Painted::cover(std::span<const QRect> rects)
 {
     // the rows where a rectangle begins or ends cut the cover into bands;
     // a frame's few rectangles fit on the stack

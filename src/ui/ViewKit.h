@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class GlyphLine;
 class TokenAnimation;
@@ -39,6 +40,7 @@ void changed(const QGraphicsItem* item, const QList<QRectF>& rects);
 // The region all of `rects` cover, built in one sweep: adding overlapping
 // rectangles to a QRegion one by one costs the union each time.
 QRegion cover(const QList<QRect>& rects);
+QRegion cover(std::span<const QRect> rects);
 } // namespace Painted
 
 // An empty item that only carries position, opacity and the hit gate of its

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TEST(Painted, ReachIsWhatShowsOfAnItemAndWhatItCarries)
@@ -35,7 +37,7 @@ TEST(Painted, ReachIsWhatShowsOfAnItemAndWhatItCarries)
 
 TEST(Painted, CoverHoldsThePixelsOfEveryRectangleAndNoOther)
 {
-    const std::vector<QList<QRect>> cases = {
+    std::vector<QList<QRect>> cases = {
         {},
         {QRect(3, 4, 10, 6)},
         {QRect(0, 0, 5, 5), QRect()}, // an empty one adds nothing
@@ -47,6 +49,15 @@ TEST(Painted, CoverHoldsThePixelsOfEveryRectangleAndNoOther)
         {QRect(0, 0, 10, 10), QRect(20, 30, 10, 10), QRect(5, 5, 20, 3)},
         {QRect(0, 0, 40, 40), QRect(10, 10, 5, 5)}, // one inside another
     };
+    // and heaps of rectangles on a small grid, where edges meet and cross in every order
+    std::mt19937 random(93);
+    const auto at = [&random](int most) { return int(random() % unsigned(most + 1)); };
+    for (int k = 0; k < 200; ++k) {
+        QList<QRect> heap;
+        for (int n = 1 + at(11); n > 0; --n)
+            heap << QRect(at(30), at(30), at(20), at(20));
+        cases.push_back(heap);
+    }
     for (const QList<QRect>& rects : cases) {
         QRegion want;
         for (const QRect& r : rects)
