@@ -37,6 +37,13 @@ QString boolText(bool b)
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// A spring that starts at its target without speed stays there: its value
+// at any time is the target and its speed none.
+bool still(const Axis& a)
+{
+    return a.x == a.target && a.v == 0 && a.x0 == a.target && a.v0 == 0 && !a.mode.isDecay();
+}
+
 } // namespace
 
 // ---- the engine ----
@@ -389,13 +396,16 @@ void NotchMotion::step(double t)
         Axis& a = mut(key);
         if (a.held)
             continue;
-        const Axis::Sample s = a.eval(t);
-        if (s.x != a.x || s.v != a.v) {
-            a.x = s.x;
-            a.v = s.v;
-            renew();
-            wrote = true;
-            emit axisChanged(key);
+        // most axes rest while a few move: nothing to work out for them
+        if (!still(a)) {
+            const Axis::Sample s = a.eval(t);
+            if (s.x != a.x || s.v != a.v) {
+                a.x = s.x;
+                a.v = s.v;
+                renew();
+                wrote = true;
+                emit axisChanged(key);
+            }
         }
         settled = settled && a.settled();
     }
@@ -424,9 +434,7 @@ void NotchMotion::rest(double t)
 {
     for (Key key : axes) {
         const Axis& a = axis(key);
-        const bool atRest =
-            a.x == a.target && a.v == 0 && a.x0 == a.target && a.v0 == 0 && !a.mode.isDecay();
-        if (a.held || atRest)
+        if (a.held || still(a))
             continue;
         placeAt(key, a.target, t);
     }

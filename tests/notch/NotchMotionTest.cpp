@@ -329,6 +329,20 @@ TEST(NotchMotionStep, SameTimeTwiceNotifiesNobody)
     EXPECT_EQ(axis.count(), 0);
 }
 
+// Resting axes are passed over, but one sent off from its target with speed
+// is not resting: it leaves the target, and only it notifies.
+TEST(NotchMotionStep, AnAxisLeavingItsTargetWithSpeedMoves)
+{
+    NotchMotionRig r;
+    r.m.retarget(Key::pw, 0, MT::openW, 1.0);
+    QSignalSpy axis(&r.m, &NotchMotion::axisChanged);
+    *r.time += 0.05;
+    r.m.step(*r.time);
+    EXPECT_GT(r.m.pw().x, 0);
+    ASSERT_EQ(axis.count(), 1);
+    EXPECT_EQ(axis.at(0).at(0).value<NotchMotion::Key>(), Key::pw);
+}
+
 TEST(NotchMotionStep, HeldAxisDoesNotKeepTheEngineAwake)
 {
     NotchMotionRig r;
