@@ -137,7 +137,10 @@ TEST(ShellMask, TheFittedClipShowsWhatTheWholeOutlineShows)
                     ShellMask::clip(g, kNotch, porcelain, c.drawn.adjusted(-2, -2, 2, 2));
                 const QRectF box = fitted.boundingRect();
                 ++kinds[fitted == whole              ? "whole"
-                        : fitted.elementCount() != 5 ? (box.top() <= 0 ? "cut_at_top" : "cut")
+                        : fitted.elementCount() != 5 ? (box.top() <= 0 ? "cut_at_top"
+                                                        : box.top() < c.drawn.top() - 3 - 1e-9
+                                                            ? "cut_where_the_bottom_begins"
+                                                            : "cut")
                         : box.isEmpty()              ? "nothing"
                                                      : "rectangle"];
                 for (const double dpr : {1.0, 2.0}) {
@@ -150,7 +153,8 @@ TEST(ShellMask, TheFittedClipShowsWhatTheWholeOutlineShows)
                 }
             }
     // each cheap way was taken
-    for (const char* kind : {"cut", "cut_at_top", "nothing", "rectangle"})
+    for (const char* kind :
+         {"cut", "cut_at_top", "cut_where_the_bottom_begins", "nothing", "rectangle"})
         EXPECT_GT(kinds[kind], 0) << kind;
 }
 
