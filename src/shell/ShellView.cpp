@@ -65,10 +65,16 @@ QPainterPath clip(const ShellGeometry& g, const QSizeF& notch, bool porcelain, c
     }
     // Cut a point above `r`, across the straight sides: each row below keeps
     // the very edges and curves of the whole outline, so the same coverage.
+    // The sides run straight no lower than where the bottom begins, so a
+    // lower `r` is cut there. Where `r` stays a point clear of the top
+    // corners on both sides, the outline runs straight across its columns
+    // from the top edge down, so the cut may lie as high as that edge.
     const QRectF b = LiquidNotch::box(g, kNotchFrame);
-    const double waist = r.top() - 1;
-    if (!porcelain && waist >= b.top() + g.topRadius &&
-        waist <= LiquidNotch::straightTo(g, kNotchFrame))
+    const bool clearOfCorners =
+        r.left() - 1 >= b.left() + g.topRadius && r.right() + 1 <= b.right() - g.topRadius;
+    const double waist = std::min(clearOfCorners ? std::max(r.top() - 1, b.top()) : r.top() - 1,
+                                  LiquidNotch::straightTo(g, kNotchFrame));
+    if (!porcelain && (clearOfCorners || waist >= b.top() + g.topRadius))
         return LiquidNotch::below(g, kNotchFrame, waist);
     return path(g, notch, porcelain);
 }

@@ -109,6 +109,9 @@ TEST(ShellMask, TheFittedClipShowsWhatTheWholeOutlineShows)
         {"card_below_the_top", {88, 32, 464, 108}},
         // the words along the top edge, held once the outline is wide enough
         {"words_along_the_top", {88, -2, 464, 28}},
+        // the words and the card together, poking out of a small outline
+        // below and above its top edge
+        {"words_and_card", {88, -2, 480, 142}},
         {"small_glow_in_the_middle", {290.5, 8.25, 59, 13.5}},
         // just under the bottom edge of an opening outline, met only where
         // its belly bends down
@@ -134,7 +137,10 @@ TEST(ShellMask, TheFittedClipShowsWhatTheWholeOutlineShows)
                     ShellMask::clip(g, kNotch, porcelain, c.drawn.adjusted(-2, -2, 2, 2));
                 const QRectF box = fitted.boundingRect();
                 ++kinds[fitted == whole              ? "whole"
-                        : fitted.elementCount() != 5 ? "cut"
+                        : fitted.elementCount() != 5 ? (box.top() <= 0 ? "cut_at_top"
+                                                        : box.top() < c.drawn.top() - 3 - 1e-9
+                                                            ? "cut_where_the_bottom_begins"
+                                                            : "cut")
                         : box.isEmpty()              ? "nothing"
                                                      : "rectangle"];
                 for (const double dpr : {1.0, 2.0}) {
@@ -147,7 +153,8 @@ TEST(ShellMask, TheFittedClipShowsWhatTheWholeOutlineShows)
                 }
             }
     // each cheap way was taken
-    for (const char* kind : {"cut", "nothing", "rectangle"})
+    for (const char* kind :
+         {"cut", "cut_at_top", "cut_where_the_bottom_begins", "nothing", "rectangle"})
         EXPECT_GT(kinds[kind], 0) << kind;
 }
 
