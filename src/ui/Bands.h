@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QRect>
 #include <QRectF>
 
@@ -22,13 +23,20 @@ constexpr int kSpans = 90; // spans a band may hold
 
 // The rows of `rect` in bands of at most kSpans spans under `clip` (device
 // pixels; an empty clip clips nothing), top to bottom, for a paint that
-// makes `perRow` spans of each row itself (smoothed edges make more).
-std::vector<QRect> split(const QRect& rect, const QRegion& clip, int perRow = 1);
+// makes `perRow` spans of each row itself (smoothed edges make more), under
+// a further smoothed clip whose outline is `edges` (device pixels). A row
+// that alone holds more is a band of its own.
+std::vector<QRect> split(const QRect& rect, const QRegion& clip, int perRow = 1,
+                         const QPainterPath& edges = {});
+
+// The bands of the device pixels `area` (in the painter's coordinates)
+// reaches, for a paint under the painter's clips; none when the painter turns.
+std::vector<QRect> of(const QPainter* painter, const QRectF& area, int perRow);
 
 // Calls `draw` once per band of the device pixels `area` (in the painter's
 // coordinates) reaches, clipped to it; once, unclipped, when the area is
-// low enough or the painter turns. A clip of the painter's own is taken to
-// add a span at each end of a row.
+// low enough or the painter turns. A clip of the painter's own adds the
+// spans its smoothed edges make.
 void paint(QPainter* painter, const QRectF& area, int perRow, const std::function<void()>& draw);
 
 // The region the painter's device may be painted in, in device pixels.

@@ -307,8 +307,17 @@ void BlitCache::draw(QPainter* painter)
         painter->save();
         painter->setWorldTransform(QTransform());
         const QPointF place = at / grid.ratio;
-        Bands::paint(painter, QRectF(place, m_picture.deviceIndependentSize()), 1,
-                     [&] { painter->drawPixmap(place, m_picture); });
+        // the picture in pieces on its own pixels: no clip to set for each
+        const std::vector<QRect> bands =
+            Bands::of(painter, QRectF(place, m_picture.deviceIndependentSize()), 1);
+        if (bands.size() < 2) {
+            painter->drawPixmap(place, m_picture);
+        } else {
+            const QPoint origin = at.toPoint();
+            for (const QRect& band : bands)
+                painter->drawPixmap(QPointF(band.topLeft()) / grid.ratio, m_picture,
+                                    QRectF(band.translated(-origin)));
+        }
         painter->restore();
         return;
     }

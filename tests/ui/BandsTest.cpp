@@ -1,5 +1,8 @@
 #include "ui/Bands.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,71 @@ TEST(Bands, TileTheRectangleWithFewerSpansThanTheEngineSharesOut)
             y = b.bottom() + 1;
         }
         EXPECT_EQ(y, c.rect.isEmpty() ? c.rect.top() : c.rect.bottom() + 1);
+    }
+}
+
+// Spans the raster engine makes of `band` under `clip` and the smoothed
+// fill `coverage` holds: the runs of one coverage in each row.
+int smoothedSpans(const QRect& band, const QRegion& clip, const QImage& coverage)
+{
+    const QRegion within = clip.isEmpty() ? QRegion(band) : clip & band;
+    int n = 0;
+    for (const QRect& r : within) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* row = coverage.constScanLine(y);
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (row[x] && (x == r.left() || row[x] != row[x - 1]))
+                    ++n;
+        }
+    }
+    return n;
+}
+
+TEST(Bands, CutRowsAndColumnsWhereASmoothedClipMakesManySpans)
+{
+    const QRect card(0, 0, 480, 160);
+    // a notch's outline: shoulders that run flat into the top edge, lower
+    // corners that run flat into the bottom one
+    QPainterPath outline;
+    outline.moveTo(0, 0.4);
+    outline.cubicTo(60, 0.4, 70, 1.9, 80, 30);
+    outline.lineTo(82.3, 120);
+    outline.cubicTo(84, 150, 100, 150.6, 200, 150.6);
+    outline.lineTo(280, 150.6);
+    outline.cubicTo(380, 150.6, 396, 150, 397.7, 120);
+    outline.lineTo(400, 30);
+    outline.cubicTo(410, 1.9, 420, 0.4, 480, 0.4);
+    outline.closeSubpath();
+    QImage coverage(card.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(outline, Qt::black);
+    }
+    struct Case
+    {
+        const char* name;
+        QRegion clip;
+    };
+    const Case cases[] = {
+        {"alone", {}},
+        {"under_an_update", QRegion(0, 0, 240, 160) | QRegion(300, 100, 180, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QRect> bands = Bands::split(card, c.clip, 1, outline);
+        QRegion covered;
+        int area = 0;
+        for (const QRect& b : bands) {
+            EXPECT_LE(smoothedSpans(b, c.clip, coverage), Bands::kSpans)
+                << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
+            covered |= b;
+            area += b.width() * b.height();
+        }
+        // the bands tile the rectangle, none over another
+        EXPECT_EQ(covered, QRegion(card));
+        EXPECT_EQ(area, card.width() * card.height());
     }
 }
 
