@@ -52,17 +52,23 @@ struct Device
     }
 };
 
+// v on 1/64 pixel, halves away from zero
+double onGrid(double v)
+{
+    const double s = v * 64;
+    return double(qint64(s + (s < 0 ? -0.5 : 0.5))) / 64;
+}
+
 // The path as the raster engine's converter takes it: each curve halved until
 // its control points lie near enough its chord, in the painter's coordinates
 // (a quarter of a device pixel), then each point on the device, on 1/64 pixel.
-std::vector<QPointF> flattened(const QPainterPath& path, const QTransform& device)
+std::vector<QPointF> flattened(const QPainterPath& path, const Device& device)
 {
-    const double threshold = 0.25 / std::max(std::abs(device.m11()), std::abs(device.m22()));
+    const double threshold = 0.25 / std::max(device.d.m11(), device.d.m22());
     std::vector<QPointF> out;
     out.reserve(size_t(path.elementCount()) * 2);
     const auto put = [&out, &device](const QPointF& p) {
-        const QPointF q = device.map(p);
-        out.emplace_back(std::round(q.x() * 64) / 64, std::round(q.y() * 64) / 64);
+        out.emplace_back(onGrid(device.x(p.x())), onGrid(device.y(p.y())));
     };
     struct Cubic
     {
@@ -118,7 +124,7 @@ std::vector<QPointF> flattened(const QPainterPath& path, const QTransform& devic
 // it, from left to right: the closed path runs along that row, and the rest
 // of it is one y for each x. None if a curve folds back along x.
 std::optional<std::vector<QPointF>> edgeUnder(const QPainterPath& path, int top,
-                                              const QTransform& device)
+                                              const Device& device)
 {
     std::vector<QPointF> poly = flattened(path, device);
     if (poly.size() > 1 && poly.back() == poly.front())
@@ -206,10 +212,11 @@ public:
         // Most columns lie under one piece of the edge that stays within a
         // row; the others, where pieces meet or the edge ends, add up each
         // piece that passes.
-        std::vector<uchar> mixed(size_t(w), 0);
-        for (int c = m_px.left(); c <= m_px.right(); ++c)
-            if (c < m_edge.front().x() || c + 1 > m_edge.back().x())
-                mixed[size_t(c - m_px.left())] = 1;
+        // the columns the edge leaves partly or wholly, at either end
+        const int from = std::clamp(-floorOf(-m_edge.front().x()) - m_px.left(), 0, w);
+        const int to = std::clamp(floorOf(m_edge.back().x()) - m_px.left(), from, w);
+        std::vector<uchar> mixed(size_t(w), 1);
+        std::fill(mixed.begin() + from, mixed.begin() + to, 0);
         for (const QPointF& p : m_edge)
             if (const int c = floorOf(p.x()); c != p.x() && c >= m_px.left() && c <= m_px.right())
                 mixed[size_t(c - m_px.left())] = 1;
@@ -365,7 +372,7 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
     const auto picture = [&](const QRect& px, const QPainterPath& path, int top) {
         if (px.isEmpty())
             return true;
-        std::optional<std::vector<QPointF>> edge = edgeUnder(path, top, device);
+        std::optional<std::vector<QPointF>> edge = edgeUnder(path, top, d);
         if (edge)
             add({.kind = Piece::Kind::picture,
                  .pixels = px,
@@ -394,7 +401,7 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
          .rect = d.back(sideR),
          .coverage = std::min(255, covered(d.x(right), sideR0))});
     std::optional<std::vector<QPointF>> below =
-        edgeUnder(LiquidNotch::below(g, rect, d.backY(waist)), waist, device);
+        edgeUnder(LiquidNotch::below(g, rect, d.backY(waist)), waist, d);
     if (!below)
         return std::nullopt;
     const auto shared = std::make_shared<const std::vector<QPointF>>(std::move(*below));
@@ -433,7 +440,9 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
     const Device d{painter->deviceTransform()};
     // only the pieces the painter may paint in
     const QRegion allowed = Bands::allowed(painter);
+    const QRect reach = allowed.boundingRect();
     painter->save();
+    std::vector<const Piece*> pictures;
     for (const Piece& p : *cut) {
         if (!allowed.isEmpty() && !allowed.intersects(p.pixels))
             continue;
@@ -452,16 +461,18 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
                 painter->fillRect(d.back(band), c);
             break;
         }
-        case Piece::Kind::picture: {
-            // on the device's own pixels
-            const QTransform world = painter->worldTransform();
-            painter->setWorldTransform(QTransform());
-            painter->setWorldTransform(painter->deviceTransform().inverted());
-            painter->drawImage(p.pixels.topLeft(),
-                               Picture(*p.edge, p.pixels, brush.color().rgba()).take());
-            painter->setWorldTransform(world);
+        case Piece::Kind::picture:
+            pictures.push_back(&p);
             break;
         }
+    }
+    if (!pictures.empty()) {
+        // on the device's own pixels, and only those the painter may paint
+        painter->setWorldTransform(QTransform());
+        painter->setWorldTransform(painter->deviceTransform().inverted());
+        for (const Piece* p : pictures) {
+            const QRect px = allowed.isEmpty() ? p->pixels : p->pixels & reach;
+            painter->drawImage(px.topLeft(), Picture(*p->edge, px, brush.color().rgba()).take());
         }
     }
     painter->restore();
