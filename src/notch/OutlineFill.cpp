@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -209,6 +210,9 @@ public:
         m_base = m_image.bits();
         m_line = m_image.bytesPerLine();
         const int w = m_px.width();
+        // nothing below the edge, a row at a time: short fills are the fast ones
+        for (int r = 0; r < m_px.height(); ++r)
+            std::memset(m_base + r * m_line, 0, size_t(w) * 4);
         // Most columns lie under one piece of the edge that stays within a
         // row; the others, where pieces meet or the edge ends, add up each
         // piece that passes.
@@ -261,7 +265,7 @@ private:
     }
 
     // Column c: `whole` above row `full`, what `area` gives each row up to
-    // `part`, nothing below.
+    // `part`; below it stays clear.
     template <typename Area> void put(int c, int full, int part, QRgb whole, const Area& area)
     {
         uchar* at = m_base + (c - m_px.left()) * 4;
@@ -270,8 +274,6 @@ private:
             reinterpret_cast<QRgb*>(at + r * m_line)[0] = whole;
         for (; r < part; ++r)
             reinterpret_cast<QRgb*>(at + r * m_line)[0] = pixel(area(r));
-        for (; r < m_px.height(); ++r)
-            reinterpret_cast<QRgb*>(at + r * m_line)[0] = 0;
     }
 
     // Column c as the sum of every piece of the edge over it.
