@@ -276,17 +276,18 @@ private:
             reinterpret_cast<QRgb*>(at + r * m_line)[0] = pixel(area(r));
     }
 
-    // Column c as the sum of every piece of the edge over it.
+    // Column c as the sum of every piece of the edge over it, c never left
+    // of the column before.
     void column(int c)
     {
         m_bits.clear();
         double width = 0;
         double lo = std::numeric_limits<double>::infinity();
         double hi = -lo;
-        const auto past = std::upper_bound(m_edge.begin(), m_edge.end(), double(c),
-                                           [](double x, const QPointF& p) { return x < p.x(); });
-        for (size_t i = size_t(std::max<std::ptrdiff_t>(0, past - m_edge.begin() - 1));
-             i + 1 < m_edge.size() && m_edge[i].x() < c + 1; ++i) {
+        // columns come from left to right: the last point at or left of c
+        while (m_from + 1 < m_edge.size() && m_edge[m_from + 1].x() <= c)
+            ++m_from;
+        for (size_t i = m_from; i + 1 < m_edge.size() && m_edge[i].x() < c + 1; ++i) {
             const QPointF& a = m_edge[i];
             const QPointF& b = m_edge[i + 1];
             const double xa = std::max(a.x(), double(c));
@@ -319,6 +320,7 @@ private:
 
     const std::vector<QPointF>& m_edge;
     std::vector<Bit> m_bits;
+    size_t m_from = 0; // the edge's point the next column starts looking from
     const QRect m_px;
     const QRgb m_colour;
     const bool m_black = qRgb(0, 0, 0) == m_colour; // the notch's own, premultiplied at once
