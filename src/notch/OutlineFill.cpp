@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -52,17 +53,23 @@ struct Device
     }
 };
 
+// v on 1/64 pixel, halves away from zero
+double onGrid(double v)
+{
+    const double s = v * 64;
+    return double(qint64(s + (s < 0 ? -0.5 : 0.5))) / 64;
+}
+
 // The path as the raster engine's converter takes it: each curve halved until
 // its control points lie near enough its chord, in the painter's coordinates
 // (a quarter of a device pixel), then each point on the device, on 1/64 pixel.
-std::vector<QPointF> flattened(const QPainterPath& path, const QTransform& device)
+std::vector<QPointF> flattened(const QPainterPath& path, const Device& device)
 {
-    const double threshold = 0.25 / std::max(std::abs(device.m11()), std::abs(device.m22()));
+    const double threshold = 0.25 / std::max(device.d.m11(), device.d.m22());
     std::vector<QPointF> out;
     out.reserve(size_t(path.elementCount()) * 2);
     const auto put = [&out, &device](const QPointF& p) {
-        const QPointF q = device.map(p);
-        out.emplace_back(std::round(q.x() * 64) / 64, std::round(q.y() * 64) / 64);
+        out.emplace_back(onGrid(device.x(p.x())), onGrid(device.y(p.y())));
     };
     struct Cubic
     {
@@ -118,7 +125,7 @@ std::vector<QPointF> flattened(const QPainterPath& path, const QTransform& devic
 // it, from left to right: the closed path runs along that row, and the rest
 // of it is one y for each x. None if a curve folds back along x.
 std::optional<std::vector<QPointF>> edgeUnder(const QPainterPath& path, int top,
-                                              const QTransform& device)
+                                              const Device& device)
 {
     std::vector<QPointF> poly = flattened(path, device);
     if (poly.size() > 1 && poly.back() == poly.front())
@@ -203,13 +210,17 @@ public:
         m_base = m_image.bits();
         m_line = m_image.bytesPerLine();
         const int w = m_px.width();
+        // nothing below the edge, a row at a time: short fills are the fast ones
+        for (int r = 0; r < m_px.height(); ++r)
+            std::memset(m_base + r * m_line, 0, size_t(w) * 4);
         // Most columns lie under one piece of the edge that stays within a
         // row; the others, where pieces meet or the edge ends, add up each
         // piece that passes.
-        std::vector<uchar> mixed(size_t(w), 0);
-        for (int c = m_px.left(); c <= m_px.right(); ++c)
-            if (c < m_edge.front().x() || c + 1 > m_edge.back().x())
-                mixed[size_t(c - m_px.left())] = 1;
+        // the columns the edge leaves partly or wholly, at either end
+        const int from = std::clamp(-floorOf(-m_edge.front().x()) - m_px.left(), 0, w);
+        const int to = std::clamp(floorOf(m_edge.back().x()) - m_px.left(), from, w);
+        std::vector<uchar> mixed(size_t(w), 1);
+        std::fill(mixed.begin() + from, mixed.begin() + to, 0);
         for (const QPointF& p : m_edge)
             if (const int c = floorOf(p.x()); c != p.x() && c >= m_px.left() && c <= m_px.right())
                 mixed[size_t(c - m_px.left())] = 1;
@@ -254,7 +265,7 @@ private:
     }
 
     // Column c: `whole` above row `full`, what `area` gives each row up to
-    // `part`, nothing below.
+    // `part`; below it stays clear.
     template <typename Area> void put(int c, int full, int part, QRgb whole, const Area& area)
     {
         uchar* at = m_base + (c - m_px.left()) * 4;
@@ -263,21 +274,20 @@ private:
             reinterpret_cast<QRgb*>(at + r * m_line)[0] = whole;
         for (; r < part; ++r)
             reinterpret_cast<QRgb*>(at + r * m_line)[0] = pixel(area(r));
-        for (; r < m_px.height(); ++r)
-            reinterpret_cast<QRgb*>(at + r * m_line)[0] = 0;
     }
 
-    // Column c as the sum of every piece of the edge over it.
+    // Column c as the sum of every piece of the edge over it, c never left
+    // of the column before.
     void column(int c)
     {
         m_bits.clear();
         double width = 0;
         double lo = std::numeric_limits<double>::infinity();
         double hi = -lo;
-        const auto past = std::upper_bound(m_edge.begin(), m_edge.end(), double(c),
-                                           [](double x, const QPointF& p) { return x < p.x(); });
-        for (size_t i = size_t(std::max<std::ptrdiff_t>(0, past - m_edge.begin() - 1));
-             i + 1 < m_edge.size() && m_edge[i].x() < c + 1; ++i) {
+        // columns come from left to right: the last point at or left of c
+        while (m_from + 1 < m_edge.size() && m_edge[m_from + 1].x() <= c)
+            ++m_from;
+        for (size_t i = m_from; i + 1 < m_edge.size() && m_edge[i].x() < c + 1; ++i) {
             const QPointF& a = m_edge[i];
             const QPointF& b = m_edge[i + 1];
             const double xa = std::max(a.x(), double(c));
@@ -310,6 +320,7 @@ private:
 
     const std::vector<QPointF>& m_edge;
     std::vector<Bit> m_bits;
+    size_t m_from = 0; // the edge's point the next column starts looking from
     const QRect m_px;
     const QRgb m_colour;
     const bool m_black = qRgb(0, 0, 0) == m_colour; // the notch's own, premultiplied at once
@@ -365,7 +376,7 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
     const auto picture = [&](const QRect& px, const QPainterPath& path, int top) {
         if (px.isEmpty())
             return true;
-        std::optional<std::vector<QPointF>> edge = edgeUnder(path, top, device);
+        std::optional<std::vector<QPointF>> edge = edgeUnder(path, top, d);
         if (edge)
             add({.kind = Piece::Kind::picture,
                  .pixels = px,
@@ -394,7 +405,7 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
          .rect = d.back(sideR),
          .coverage = std::min(255, covered(d.x(right), sideR0))});
     std::optional<std::vector<QPointF>> below =
-        edgeUnder(LiquidNotch::below(g, rect, d.backY(waist)), waist, device);
+        edgeUnder(LiquidNotch::below(g, rect, d.backY(waist)), waist, d);
     if (!below)
         return std::nullopt;
     const auto shared = std::make_shared<const std::vector<QPointF>>(std::move(*below));
@@ -433,7 +444,9 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
     const Device d{painter->deviceTransform()};
     // only the pieces the painter may paint in
     const QRegion allowed = Bands::allowed(painter);
+    const QRect reach = allowed.boundingRect();
     painter->save();
+    std::vector<const Piece*> pictures;
     for (const Piece& p : *cut) {
         if (!allowed.isEmpty() && !allowed.intersects(p.pixels))
             continue;
@@ -452,16 +465,18 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
                 painter->fillRect(d.back(band), c);
             break;
         }
-        case Piece::Kind::picture: {
-            // on the device's own pixels
-            const QTransform world = painter->worldTransform();
-            painter->setWorldTransform(QTransform());
-            painter->setWorldTransform(painter->deviceTransform().inverted());
-            painter->drawImage(p.pixels.topLeft(),
-                               Picture(*p.edge, p.pixels, brush.color().rgba()).take());
-            painter->setWorldTransform(world);
+        case Piece::Kind::picture:
+            pictures.push_back(&p);
             break;
         }
+    }
+    if (!pictures.empty()) {
+        // on the device's own pixels, and only those the painter may paint
+        painter->setWorldTransform(QTransform());
+        painter->setWorldTransform(painter->deviceTransform().inverted());
+        for (const Piece* p : pictures) {
+            const QRect px = allowed.isEmpty() ? p->pixels : p->pixels & reach;
+            painter->drawImage(px.topLeft(), Picture(*p->edge, px, brush.color().rgba()).take());
         }
     }
     painter->restore();

@@ -5,7 +5,9 @@
 #include "ui/MT.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -42,13 +44,16 @@ std::vector<ShellGeometry> outlinesOf(const std::vector<MotionStep>& steps)
 }
 
 // The outline painted as the shell paints it: hung from the top edge with
-// its squash and stretch, at a device pixel ratio.
-QImage painted(const ShellGeometry& g, double dpr, const std::function<void(QPainter&)>& fill)
+// its squash and stretch, at a device pixel ratio, in the device pixels
+// `allowed` lets it paint (all of them when empty), as a partial repaint does.
+QImage painted(const ShellGeometry& g, double dpr, const QRegion& allowed,
+               const std::function<void(QPainter&)>& fill)
 {
     QImage image(int(kNotchFrame.width() * dpr), int(kNotchFrame.height() * dpr),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
+    image.paintEngine()->setSystemClip(allowed);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setTransform(hangingScale(g));
@@ -113,19 +118,29 @@ TEST(OutlineFill, FillsEachOutlineOfAnOpenAndACloseAsAWholePathFillDoes)
         ASSERT_GT(outlines.size(), 40u) << motion.name;
         for (size_t i = 0; i < outlines.size(); ++i) {
             const ShellGeometry& g = outlines[i];
+            // what the outline changed since the frame before, the repaint of an animation
+            QRegion changed;
+            if (i > 0)
+                for (const QRectF& r : LiquidNotch::changed(outlines[i - 1], g, kNotchFrame))
+                    changed += r.toAlignedRect();
             for (const double dpr : {1.0, 2.0}) {
                 SCOPED_TRACE(std::string(motion.name) + " frame " + std::to_string(3 * i) + " at " +
                              std::to_string(int(dpr)) + "x");
                 // the cheap way, not the whole path it falls back to
                 const QTransform device = hangingScale(g) * QTransform::fromScale(dpr, dpr);
                 ASSERT_TRUE(OutlineFill::pieces(g, kNotchFrame, device).has_value());
-                const QImage whole = painted(g, dpr, [&](QPainter& p) {
-                    p.fillPath(LiquidNotch{g}.path(kNotchFrame), Qt::black);
-                });
-                const QImage cheap = painted(
-                    g, dpr, [&](QPainter& p) { OutlineFill::fill(&p, g, kNotchFrame, Qt::black); });
-                const Difference d = difference(whole, cheap);
-                ASSERT_LE(d.most, 2) << "at pixel " << d.at.x() << "," << d.at.y();
+                for (const QRegion& allowed :
+                     {QRegion(), QTransform::fromScale(dpr, dpr).map(changed)}) {
+                    const QImage whole = painted(g, dpr, allowed, [&](QPainter& p) {
+                        p.fillPath(LiquidNotch{g}.path(kNotchFrame), Qt::black);
+                    });
+                    const QImage cheap = painted(g, dpr, allowed, [&](QPainter& p) {
+                        OutlineFill::fill(&p, g, kNotchFrame, Qt::black);
+                    });
+                    const Difference d = difference(whole, cheap);
+                    ASSERT_LE(d.most, 2) << "at pixel " << d.at.x() << "," << d.at.y()
+                                         << (allowed.isEmpty() ? "" : " of a partial repaint");
+                }
             }
         }
     }
