@@ -441,42 +441,52 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
         WideFill::fill(painter, LiquidNotch{g}.path(rect), brush, {cores.front(), cores.back()});
         return;
     }
-    const Device d{painter->deviceTransform()};
-    // only the pieces the painter may paint in
+    // The solid pieces and the sides are filled in the pieces of themselves
+    // inside each rectangle the painter may paint in, that rectangle the
+    // clip: the raster engine fills a rectangle inside a rectangle clip
+    // whole, where under a clip of many rectangles it clips each row of it.
+    // The pictures' blits save less than such a clip costs.
     const QRegion allowed = Bands::allowed(painter);
     const QRect reach = allowed.boundingRect();
+    // a clip of the painter's own stays, and clips each row still
+    const bool own = painter->hasClipping();
     painter->save();
-    std::vector<const Piece*> pictures;
-    for (const Piece& p : *cut) {
-        if (!allowed.isEmpty() && !allowed.intersects(p.pixels))
-            continue;
-        switch (p.kind) {
-        case Piece::Kind::solid:
-            // whole pixels: smoothing would only round its edges
-            painter->setRenderHint(QPainter::Antialiasing, false);
-            painter->fillRect(p.rect, brush);
-            break;
-        case Piece::Kind::side: {
-            painter->setRenderHint(QPainter::Antialiasing, false);
-            QColor c = brush.color();
-            c.setAlpha(p.coverage);
-            // translucent: blended a span a row
-            for (const QRect& band : Bands::split(p.pixels, allowed))
-                painter->fillRect(d.back(band), c);
-            break;
+    // whole pixels: smoothing would only round the solid pieces' edges
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    // on the device's own pixels
+    painter->setWorldTransform(QTransform());
+    painter->setWorldTransform(painter->deviceTransform().inverted());
+    for (const Piece& p : *cut)
+        if (p.kind == Piece::Kind::picture && (allowed.isEmpty() || allowed.intersects(p.pixels))) {
+            const QRect px = allowed.isEmpty() ? p.pixels : p.pixels & reach;
+            painter->drawImage(px.topLeft(), Picture(*p.edge, px, brush.color().rgba()).take());
         }
-        case Piece::Kind::picture:
-            pictures.push_back(&p);
-            break;
+    const auto fill = [&](const Piece& p, const QRect& in) {
+        if (p.kind == Piece::Kind::solid) {
+            painter->fillRect(in, brush);
+            return;
         }
-    }
-    if (!pictures.empty()) {
-        // on the device's own pixels, and only those the painter may paint
-        painter->setWorldTransform(QTransform());
-        painter->setWorldTransform(painter->deviceTransform().inverted());
-        for (const Piece* p : pictures) {
-            const QRect px = allowed.isEmpty() ? p->pixels : p->pixels & reach;
-            painter->drawImage(px.topLeft(), Picture(*p->edge, px, brush.color().rgba()).take());
+        QColor c = brush.color();
+        c.setAlpha(p.coverage);
+        // translucent: blended a span a row, in bands the engine keeps on this thread
+        for (int top = in.top(); top <= in.bottom(); top += Bands::kSpans)
+            painter->fillRect(in.left(), top, in.width(),
+                              std::min(Bands::kSpans, in.bottom() + 1 - top), c);
+    };
+    if (allowed.isEmpty())
+        for (const Piece& p : *cut)
+            if (p.kind != Piece::Kind::picture)
+                fill(p, p.pixels);
+    for (const QRect& area : allowed) {
+        bool clipped = own;
+        for (const Piece& p : *cut) {
+            const QRect in = p.pixels & area;
+            if (p.kind == Piece::Kind::picture || in.isEmpty())
+                continue;
+            if (!clipped)
+                painter->setClipRect(area, Qt::ReplaceClip);
+            clipped = true;
+            fill(p, in);
         }
     }
     painter->restore();

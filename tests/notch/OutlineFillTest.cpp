@@ -146,4 +146,36 @@ TEST(OutlineFill, FillsEachOutlineOfAnOpenAndACloseAsAWholePathFillDoes)
     }
 }
 
+// A clip the painter sets itself, as a parent clipping its children does,
+// holds under the pieces' own clips, in a whole and in a partial repaint.
+TEST(OutlineFill, KeepsToAClipOfThePaintersOwn)
+{
+    const std::vector<ShellGeometry> outlines = outlinesOf(
+        {[](NotchMotion& m) { m.open(0, 0, 0, std::nullopt, NotchMotion::Order::drip); }});
+    ASSERT_GT(outlines.size(), 20u);
+    // across the middle and one side, down through the bottom edge
+    const QRectF clip(150, 10, 260, 300);
+    for (size_t i = 1; i < outlines.size(); i += 4) {
+        const ShellGeometry& g = outlines[i];
+        QRegion changed;
+        for (const QRectF& r : LiquidNotch::changed(outlines[i - 1], g, kNotchFrame))
+            changed += r.toAlignedRect();
+        for (const QRegion& allowed : {QRegion(), changed}) {
+            SCOPED_TRACE("frame " + std::to_string(3 * i) + (allowed.isEmpty() ? "" : " partly"));
+            const auto clipped = [&](const std::function<void(QPainter&)>& fill) {
+                return painted(g, 1, allowed, [&](QPainter& p) {
+                    p.setClipRect(clip);
+                    fill(p);
+                });
+            };
+            const QImage whole = clipped(
+                [&](QPainter& p) { p.fillPath(LiquidNotch{g}.path(kNotchFrame), Qt::black); });
+            const QImage cheap =
+                clipped([&](QPainter& p) { OutlineFill::fill(&p, g, kNotchFrame, Qt::black); });
+            const Difference d = difference(whole, cheap);
+            ASSERT_LE(d.most, 2) << "at pixel " << d.at.x() << "," << d.at.y();
+        }
+    }
+}
+
 } // namespace
