@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 
 namespace OutlineFill {
 
@@ -197,7 +198,7 @@ class Picture
 {
 public:
     Picture(const std::vector<QPointF>& edge, const QRect& px, QRgb colour)
-        : m_edge(edge)
+        : m_edge(over(edge, px))
         , m_px(px)
         , m_colour(colour)
         , m_image(px.size(), QImage::Format_ARGB32_Premultiplied)
@@ -239,7 +240,12 @@ public:
                 const double y0 = a.y() + (c - a.x()) * slope - top;
                 const double y1 = y0 + slope;
                 const int r = floorOf(std::min(y0, y1));
-                if (std::max(y0, y1) > r + 1 || r < 0 || r >= m_px.height())
+                // a picture cut small holds columns the edge passes above or below
+                if (r >= m_px.height())
+                    put(c, m_px.height(), 0, m_colour, [](int) { return 1.0; });
+                else if (std::max(y0, y1) <= 0)
+                    continue;
+                else if (std::max(y0, y1) > r + 1 || r < 0)
                     mixed[size_t(c - m_px.left())] = 1;
                 else
                     put(c, r, r + 1, m_colour, [&](int row) { return (y0 + y1) / 2 - row; });
@@ -252,6 +258,19 @@ public:
     }
 
 private:
+    // The pieces of the edge that pass over the columns of `px`, the points
+    // that end them: an edge runs on far beside a picture cut small.
+    static std::span<const QPointF> over(const std::vector<QPointF>& edge, const QRect& px)
+    {
+        const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+        const auto first = std::upper_bound(edge.begin(), edge.end(), double(px.left()),
+                                            [](double x, const QPointF& p) { return x < p.x(); });
+        const auto last = std::lower_bound(first, edge.end(), double(px.right() + 1), byX);
+        const auto from = first == edge.begin() ? first : first - 1;
+        const auto to = last == edge.end() ? last : last + 1;
+        return {from, to};
+    }
+
     QRgb pixel(double area) const
     {
         const int c = std::min(255, int(area * 256 + 1e-6));
@@ -318,7 +337,7 @@ private:
         double ya, yb, width;
     };
 
-    const std::vector<QPointF>& m_edge;
+    const std::span<const QPointF> m_edge;
     std::vector<Bit> m_bits;
     size_t m_from = 0; // the edge's point the next column starts looking from
     const QRect m_px;
