@@ -47,11 +47,6 @@ struct Device
     double y(double v) const { return d.m22() * v + d.dy(); }
     double backX(int px) const { return (px - d.dx()) / d.m11(); }
     double backY(int py) const { return (py - d.dy()) / d.m22(); }
-    QRectF back(const QRect& r) const
-    {
-        return {QPointF(backX(r.left()), backY(r.top())),
-                QPointF(backX(r.right() + 1), backY(r.bottom() + 1))};
-    }
 };
 
 // v on 1/64 pixel, halves away from zero
@@ -387,7 +382,7 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
             out.push_back(std::move(p));
     };
     const QRect middle = span(sideL1, y0, sideR0, waist);
-    add({.kind = Piece::Kind::solid, .pixels = middle, .rect = d.back(middle)});
+    add({.kind = Piece::Kind::solid, .pixels = middle});
     // Each top corner, out to the pixels' edge inside it, and below the
     // waist the middle whole down to where its bottom edge begins, and the
     // rest, the bottom corners among it: pictures of what their edges leave
@@ -416,12 +411,10 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
     const QRect sideL = span(sideL0, foot, sideL1, waist);
     add({.kind = Piece::Kind::side,
          .pixels = sideL,
-         .rect = d.back(sideL),
          .coverage = std::min(255, 256 - covered(d.x(left), sideL0))});
     const QRect sideR = span(sideR0, foot, sideR1, waist);
     add({.kind = Piece::Kind::side,
          .pixels = sideR,
-         .rect = d.back(sideR),
          .coverage = std::min(255, covered(d.x(right), sideR0))});
     std::optional<std::vector<QPointF>> below =
         edgeUnder(LiquidNotch::below(g, rect, d.backY(waist)), waist, d);
@@ -437,7 +430,7 @@ std::optional<std::vector<Piece>> pieces(const ShellGeometry& g, const QRectF& r
         const Reach mid = reachOver(*shared, endL, endR);
         const int whole = std::clamp(down(mid.top), waist, bottom);
         const QRect solid = span(endL, waist, endR, whole);
-        add({.kind = Piece::Kind::solid, .pixels = solid, .rect = d.back(solid)});
+        add({.kind = Piece::Kind::solid, .pixels = solid});
         bottomPicture(span(endL, whole, endR, std::clamp(up(mid.bottom), whole, bottom)));
         bottomPicture(span(sideL0, waist, endL, bottom));
         bottomPicture(span(endR, waist, sideR1, bottom));

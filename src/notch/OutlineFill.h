@@ -27,7 +27,6 @@ struct Piece
     enum class Kind { solid, side, picture };
     Kind kind = Kind::solid;
     QRect pixels;     // the device pixels it may touch, which no other piece touches
-    QRectF rect;      // solid and side: the rectangle, in the painter's coordinates
     int coverage = 0; // side: how much of each pixel the outline covers, of 255
     // picture: the outline's edge under the row its pixels start at, on the
     // device's pixels as the raster engine places them, from left to right
