@@ -13,6 +13,7 @@
 #include "notch/NotchState.h"
 #include "settings/ModeModel.h"
 #include "shelf/Shelf.h"
+#include "ui/Bands.h"
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/TextLines.h"
@@ -104,7 +105,7 @@ void DeckWordItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
         fill.setAlphaF(float(0.12 * std::clamp(m_mark, 0.0, 1.0)));
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
-        painter->drawRoundedRect(plate, 11, 11);
+        Bands::roundedRect(painter, plate, 11, 11);
     }
     QColor ink = Color::onShell();
     ink.setAlphaF(float(0.65 + 0.35 * std::clamp(m_mark, 0.0, 1.0)));

@@ -141,20 +141,23 @@ QRegion allowed(const QPainter* painter)
     return painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
 }
 
-std::vector<QRect> of(const QPainter* painter, const QRectF& area, int perRow)
+std::vector<QRect> of(const QPainter* painter, const QRectF& area, int perRow,
+                      const QPainterPath& shape)
 {
     const QTransform device = painter->deviceTransform();
     if (device.type() > QTransform::TxScale)
         return {};
     const QRect pixels = device.mapRect(area).toAlignedRect();
-    const QPainterPath edges =
-        painter->hasClipping() ? device.map(painter->clipPath()) : QPainterPath();
+    QPainterPath edges = device.map(shape);
+    if (painter->hasClipping())
+        edges.addPath(device.map(painter->clipPath()));
     return split(pixels, allowed(painter), perRow, edges);
 }
 
-void paint(QPainter* painter, const QRectF& area, int perRow, const std::function<void()>& draw)
+void paint(QPainter* painter, const QRectF& area, int perRow, const std::function<void()>& draw,
+           const QPainterPath& shape)
 {
-    const std::vector<QRect> bands = of(painter, area, perRow);
+    const std::vector<QRect> bands = of(painter, area, perRow, shape);
     if (bands.size() < 2) {
         draw();
         return;
@@ -170,6 +173,22 @@ void paint(QPainter* painter, const QRectF& area, int perRow, const std::functio
         draw();
         painter->restore();
     }
+}
+
+void roundedRect(QPainter* painter, const QRectF& rect, double rx, double ry)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(rect, rx, ry);
+    paint(
+        painter, rect, 1, [&] { painter->drawRoundedRect(rect, rx, ry); }, shape);
+}
+
+void ellipse(QPainter* painter, const QRectF& rect)
+{
+    QPainterPath shape;
+    shape.addEllipse(rect);
+    paint(
+        painter, rect, 1, [&] { painter->drawEllipse(rect); }, shape);
 }
 
 } // namespace Bands

@@ -31,13 +31,23 @@ std::vector<QRect> split(const QRect& rect, const QRegion& clip, int perRow = 1,
 
 // The bands of the device pixels `area` (in the painter's coordinates)
 // reaches, for a paint under the painter's clips; none when the painter turns.
-std::vector<QRect> of(const QPainter* painter, const QRectF& area, int perRow);
+// A smoothed fill of `shape` (the painter's coordinates) adds the spans its
+// own edges make.
+std::vector<QRect> of(const QPainter* painter, const QRectF& area, int perRow,
+                      const QPainterPath& shape = {});
 
 // Calls `draw` once per band of the device pixels `area` (in the painter's
 // coordinates) reaches, clipped to it; once, unclipped, when the area is
 // low enough or the painter turns. A clip of the painter's own adds the
-// spans its smoothed edges make.
-void paint(QPainter* painter, const QRectF& area, int perRow, const std::function<void()>& draw);
+// spans its smoothed edges make, as `shape` does for a smoothed fill of it.
+void paint(QPainter* painter, const QRectF& area, int perRow, const std::function<void()>& draw,
+           const QPainterPath& shape = {});
+
+// QPainter::drawRoundedRect and drawEllipse in bands: a smoothed edge makes a
+// span of each pixel it passes through, so even a small pill under the
+// moving outline's clip makes more spans than the engine keeps to itself.
+void roundedRect(QPainter* painter, const QRectF& rect, double rx, double ry);
+void ellipse(QPainter* painter, const QRectF& rect);
 
 // The region the painter's device may be painted in, in device pixels.
 QRegion allowed(const QPainter* painter);

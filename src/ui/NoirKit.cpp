@@ -1,5 +1,6 @@
 #include "ui/NoirKit.h"
 
+#include "ui/Bands.h"
 #include "ui/Font.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
@@ -111,7 +112,7 @@ void NoirButton::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         fill.setAlphaF(0.12f);
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
-    painter->drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    Bands::roundedRect(painter, r, r.height() / 2, r.height() / 2);
     const QColor ink = coral ? Noir::onCoral() : Color::onShell();
     double x = 12;
     if (m_spec.symbol) {

@@ -125,4 +125,61 @@ TEST(Bands, CutRowsAndColumnsWhereASmoothedClipMakesManySpans)
     }
 }
 
+struct FillCase
+{
+    const char* name;
+    double scale = 1;
+    bool smoothClip = false; // under a rounded clip, as content under the moving outline
+    bool ellipse = false;
+};
+
+const FillCase kFills[] = {
+    {.name = "pill_at_scale_1"},
+    {.name = "pill_at_scale_2_under_a_smoothed_clip", .scale = 2, .smoothClip = true},
+    {.name = "disc_at_scale_1_5_under_a_smoothed_clip",
+     .scale = 1.5,
+     .smoothClip = true,
+     .ellipse = true},
+};
+
+// A tall shape whose smoothed edges make far more spans than one band holds.
+QImage paintFill(const FillCase& c, bool banded)
+{
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(c.scale, c.scale);
+    if (c.smoothClip) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(7.3, 3.6, 160, 170), 31, 31);
+        p.setClipPath(clip);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 31));
+    const QRectF shape(10.4, 5.2, 150.5, 120.7);
+    if (c.ellipse)
+        banded ? Bands::ellipse(&p, shape) : p.drawEllipse(shape);
+    else
+        banded ? Bands::roundedRect(&p, shape, 40, 40) : p.drawRoundedRect(shape, 40, 40);
+    return image;
+}
+
+TEST(Bands, SmoothedShapesInBandsPaintTheSamePixelsAsOneFill)
+{
+    for (const FillCase& c : kFills) {
+        SCOPED_TRACE(c.name);
+        const QImage one = paintFill(c, false);
+        const QImage banded = paintFill(c, true);
+        int differing = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                differing += one.pixel(x, y) != banded.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        QImage clear(one.size(), one.format());
+        clear.fill(Qt::transparent);
+        EXPECT_NE(one, clear); // something was painted
+    }
+}
+
 } // namespace

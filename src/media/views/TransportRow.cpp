@@ -4,6 +4,7 @@
 #include "media/views/HomeView.h"
 #include "notch/MotionItems.h"
 #include "notch/PointerField.h"
+#include "ui/Bands.h"
 #include "ui/MT.h"
 #include "ui/TokenAnimation.h"
 
@@ -112,7 +113,7 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(Qt::white);
-        painter->drawEllipse(boundingRect());
+        Bands::ellipse(painter, boundingRect());
     }
 };
 
