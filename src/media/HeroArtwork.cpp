@@ -180,7 +180,8 @@ void HeroArtwork::refresh()
     if (s == m_slot)
         return;
     m_slot = s;
-    for (QGraphicsItem* child : childItems())
+    const QList<QGraphicsItem*> children = childItems();
+    for (QGraphicsItem* child : children)
         if (auto* art = qobject_cast<Artwork*>(child->toGraphicsObject()))
             place(art);
 }

@@ -481,9 +481,8 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
         QColor c = brush.color();
         c.setAlpha(p.coverage);
         // translucent: blended a span a row, in bands the engine keeps on this thread
-        for (int top = in.top(); top <= in.bottom(); top += Bands::kSpans)
-            painter->fillRect(in.left(), top, in.width(),
-                              std::min(Bands::kSpans, in.bottom() + 1 - top), c);
+        for (const QRect& band : Bands::split(in, QRegion()))
+            painter->fillRect(band, c);
     };
     if (allowed.isEmpty())
         for (const Piece& p : *cut)

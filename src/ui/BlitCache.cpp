@@ -36,7 +36,8 @@ bool drawsAlike(const QGraphicsItem* item, bool root)
         (flags & QGraphicsItem::ItemDoesntPropagateOpacityToChildren) ||
         (flags & QGraphicsItem::ItemIgnoresTransformations) || item->isWidget())
         return false;
-    for (const QGraphicsItem* child : item->childItems())
+    const QList<QGraphicsItem*> children = item->childItems();
+    for (const QGraphicsItem* child : children)
         if (child->isVisible() && !drawsAlike(child, false))
             return false;
     return true;

@@ -80,13 +80,8 @@ void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)
         pixels.reserve(rects.size());
         for (const QRectF& r : rects)
             pixels.append(toView.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2));
-        view->viewport()->update(cover(std::span(pixels.constData(), size_t(pixels.size()))));
+        view->viewport()->update(cover(pixels));
     }
-}
-
-QRegion Painted::cover(const QList<QRect>& rects)
-{
-    return cover(std::span(rects.constData(), size_t(rects.size())));
 }
 
 QRegion Painted::cover(std::span<const QRect> rects)

@@ -39,7 +39,6 @@ QRectF reach(const QGraphicsItem* item);
 void changed(const QGraphicsItem* item, const QList<QRectF>& rects);
 // The region all of `rects` cover, built in one sweep: adding overlapping
 // rectangles to a QRegion one by one costs the union each time.
-QRegion cover(const QList<QRect>& rects);
 QRegion cover(std::span<const QRect> rects);
 } // namespace Painted
 

@@ -56,7 +56,9 @@ public:
         if (!NotchHostingView::painting())
             return outline();
         QRectF drawn;
-        for (const QGraphicsItem* child : childItems())
+        // a const list: iterating the returned copy as it is would detach it
+        const QList<QGraphicsItem*> children = childItems();
+        for (const QGraphicsItem* child : children)
             if (const QRectF r = Painted::reach(child); !r.isNull())
                 drawn |= child->mapRectToParent(r);
         // with room for smoothed edges
