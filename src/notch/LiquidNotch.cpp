@@ -1,7 +1,9 @@
 #include "notch/LiquidNotch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -9,7 +11,7 @@ constexpr double kBulgeHalf = 35; // the bump is 70 pt wide
 constexpr double kBulgeInner = 14;
 constexpr double kBulgeOuter = 21.7;
 
-void quad(QPainterPath& p, double x, double y, double cx, double cy)
+template <typename Path> void quad(Path& p, double x, double y, double cx, double cy)
 {
     p.quadTo(QPointF(cx, cy), QPointF(x, y));
 }
@@ -25,8 +27,9 @@ bool bulges(const ShellGeometry& g, double left, double right)
 // the outline runs: from right to left, in the belly's pieces.
 enum class Run { rightward, asOutline };
 
-void bottomEdge(QPainterPath& p, const ShellGeometry& g, const QRectF& rect, const QRectF& box,
-                double left, double right, double y, Run run = Run::rightward)
+template <typename Path>
+void bottomEdge(Path& p, const ShellGeometry& g, const QRectF& rect, const QRectF& box, double left,
+                double right, double y, Run run = Run::rightward)
 {
     if (bulges(g, left, right)) {
         const double d = g.bulgeDepth;
@@ -66,7 +69,7 @@ QPointF LiquidNotch::Belly::at(double u) const
     return v * v * from + 2 * u * v * control + u * u * to;
 }
 
-void LiquidNotch::Belly::append(QPainterPath& p, double u0, double u1) const
+template <typename Path> void LiquidNotch::Belly::append(Path& p, double u0, double u1) const
 {
     const auto piece = [this, &p](double a, double b) {
         // the control point of the span from a to b (the quad's blossom)
@@ -80,7 +83,8 @@ void LiquidNotch::Belly::append(QPainterPath& p, double u0, double u1) const
     // the meets, walked the way the curve runs
     const double first = (std::floor(from.x() / kPiece) + 1) * kPiece;
     const int count = first < to.x() ? int(std::ceil((to.x() - first) / kPiece)) : 0;
-    p.reserve(p.elementCount() + 3 * (count + 1));
+    if constexpr (std::is_same_v<Path, QPainterPath>)
+        p.reserve(p.elementCount() + 3 * (count + 1));
     double start = u0;
     for (int i = 0; i < count; ++i) {
         const double x = first + (u0 > u1 ? count - 1 - i : i) * kPiece;
@@ -132,47 +136,76 @@ QPainterPath LiquidNotch::path(const QRectF& rect) const
     return p;
 }
 
-QPainterPath LiquidNotch::shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side,
-                                   double inner, double foot)
+namespace {
+
+// shoulder() and below(), written to a path or a pen alike
+template <typename Path>
+void writeShoulder(Path& p, const ShellGeometry& g, const QRectF& rect, Qt::Edge side, double inner,
+                   double foot)
 {
-    const QRectF b = box(g, rect);
+    const QRectF b = LiquidNotch::box(g, rect);
     const double t = g.topRadius;
-    QPainterPath p;
     // each curve runs the way path() runs it
     if (side == Qt::LeftEdge) {
-        p.moveTo(inner, foot);
+        p.moveTo(QPointF(inner, foot));
         p.lineTo(b.left() + t, foot);
         p.lineTo(b.left() + t, b.top() + t);
         quad(p, b.left(), b.top(), b.left() + t, b.top());
         p.lineTo(inner, b.top());
     } else {
-        p.moveTo(inner, b.top());
+        p.moveTo(QPointF(inner, b.top()));
         p.lineTo(b.right(), b.top());
         quad(p, b.right() - t, b.top() + t, b.right() - t, b.top());
         p.lineTo(b.right() - t, foot);
         p.lineTo(inner, foot);
     }
     p.closeSubpath();
-    return p;
 }
 
-QPainterPath LiquidNotch::below(const ShellGeometry& g, const QRectF& rect, double waist)
+template <typename Path>
+void writeBelow(Path& p, const ShellGeometry& g, const QRectF& rect, double waist)
 {
-    const QRectF b = box(g, rect);
+    const QRectF b = LiquidNotch::box(g, rect);
     const double t = g.topRadius;
-    const double br = effectiveBottomRadius(g, b);
+    const double br = LiquidNotch::effectiveBottomRadius(g, b);
     const double left = b.left() + t;
     const double right = b.right() - t;
     // the way path() runs: from right to left
-    QPainterPath p;
-    p.moveTo(right, waist);
+    p.moveTo(QPointF(right, waist));
     p.lineTo(right, b.bottom() - br);
     quad(p, right - br, b.bottom(), right, b.bottom());
     bottomEdge(p, g, rect, b, left + br, right - br, b.bottom(), Run::asOutline);
     quad(p, left, b.bottom() - br, left, b.bottom());
     p.lineTo(left, waist);
     p.closeSubpath();
+}
+
+} // namespace
+
+QPainterPath LiquidNotch::shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side,
+                                   double inner, double foot)
+{
+    QPainterPath p;
+    writeShoulder(p, g, rect, side, inner, foot);
     return p;
+}
+
+void LiquidNotch::shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side, double inner,
+                           double foot, Pen& pen)
+{
+    writeShoulder(pen, g, rect, side, inner, foot);
+}
+
+QPainterPath LiquidNotch::below(const ShellGeometry& g, const QRectF& rect, double waist)
+{
+    QPainterPath p;
+    writeBelow(p, g, rect, waist);
+    return p;
+}
+
+void LiquidNotch::below(const ShellGeometry& g, const QRectF& rect, double waist, Pen& pen)
+{
+    writeBelow(pen, g, rect, waist);
 }
 
 QRectF LiquidNotch::reach(const ShellGeometry& g, const QRectF& rect)
@@ -208,22 +241,35 @@ constexpr int kCornerSteps = 4; // the rounded corners' staircase in cores()
 
 } // namespace
 
-QList<QRectF> LiquidNotch::cores(const ShellGeometry& g, const QRectF& rect)
+namespace {
+
+// cores(), on the stack
+using Cores = std::array<QRectF, kCornerSteps + 1>;
+
+Cores coresOf(const ShellGeometry& g, const QRectF& rect)
 {
-    const QRectF b = box(g, rect);
-    const double br = effectiveBottomRadius(g, b);
+    const QRectF b = LiquidNotch::box(g, rect);
+    const double br = LiquidNotch::effectiveBottomRadius(g, b);
     // a belly bent upward lifts the middle of the bottom edge
     const double floor = b.bottom() + std::min(g.belly, 0.0);
-    QList<QRectF> out;
+    Cores out;
     for (int k = 0; k <= kCornerSteps; ++k) {
         // down to a step of the corners, as wide as the corners let it be there
         const double y = b.bottom() - br + br * k / kCornerSteps;
         const double in = insetAt(g, b, y) + 1;
         const QRectF r(QPointF(b.left() + in, b.top()),
                        QPointF(b.right() - in, std::min(y, floor) - 1));
-        out << (r.isValid() ? r : QRectF());
+        out[size_t(k)] = r.isValid() ? r : QRectF();
     }
     return out;
+}
+
+} // namespace
+
+QList<QRectF> LiquidNotch::cores(const ShellGeometry& g, const QRectF& rect)
+{
+    const Cores c = coresOf(g, rect);
+    return QList<QRectF>(c.begin(), c.end());
 }
 
 bool LiquidNotch::holds(const ShellGeometry& g, const QRectF& rect, const QRectF& r)
@@ -246,12 +292,13 @@ QList<QRectF> LiquidNotch::changed(const ShellGeometry& from, const ShellGeometr
     const QRectF reach = (LiquidNotch::reach(from, rect) | LiquidNotch::reach(to, rect))
                              .adjusted(-1, 0, 1, 1)
                              .toAlignedRect();
-    const QList<QRectF> a = cores(from, rect);
-    const QList<QRectF> b = cores(to, rect);
+    const Cores a = coresOf(from, rect);
+    const Cores b = coresOf(to, rect);
     // The shared cores narrow as they reach further down: a staircase from
     // the top edge. Each step leaves the reach beside it on both sides; below
     // the last one the whole width changes.
     QList<QRectF> out;
+    out.reserve(2 * qsizetype(a.size()) + 1);
     const auto add = [&out](double l, double t, double r, double b) {
         if (r > l && b > t)
             out << QRectF(QPointF(l, t), QPointF(r, b));
@@ -259,7 +306,7 @@ QList<QRectF> LiquidNotch::changed(const ShellGeometry& from, const ShellGeometr
     double top = reach.top();
     double left = reach.left();
     double right = reach.right();
-    for (qsizetype k = 0; k < a.size(); ++k) {
+    for (size_t k = 0; k < a.size(); ++k) {
         const QRectF both = a[k] & b[k];
         const double bottom = std::floor(both.bottom());
         if (both.isEmpty() || bottom <= top)

@@ -37,8 +37,24 @@ struct LiquidNotch
 
         QPointF at(double u) const;
         // The curve from u0 to u1, either way, in the pieces the outline
-        // writes, the path standing at its start.
-        void append(QPainterPath& p, double u0, double u1) const;
+        // writes, the path (or pen) standing at its start.
+        template <typename Path> void append(Path& p, double u0, double u1) const;
+    };
+
+    // What the pieces of the outline can be written to besides a path: the
+    // calls a QPainterPath would take, for a reader of their points that
+    // has no path to build.
+    struct Pen
+    {
+        virtual void moveTo(const QPointF& p) = 0;
+        virtual void lineTo(const QPointF& p) = 0;
+        virtual void quadTo(const QPointF& c, const QPointF& e) = 0;
+        virtual void cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& e) = 0;
+        virtual void closeSubpath() = 0;
+        void lineTo(double x, double y) { lineTo(QPointF(x, y)); }
+
+    protected:
+        ~Pen() = default;
     };
 
     // The sides and the bottom pushed outward by `outset`, open along the top.
@@ -69,10 +85,15 @@ struct LiquidNotch
     // `inner` at or inside the side.
     static QPainterPath shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side,
                                  double inner, double foot);
+    // The same, written to `pen`.
+    static void shoulder(const ShellGeometry& g, const QRectF& rect, Qt::Edge side, double inner,
+                         double foot, Pen& pen);
     // The outline below `waist`, closed along it: the feet of the sides, the
     // bottom corners and the bottom edge, with the very curves of path(), run
     // the same way. `waist` at or above the bottom corners and the bottom edge.
     static QPainterPath below(const ShellGeometry& g, const QRectF& rect, double waist);
+    // The same, written to `pen`.
+    static void below(const ShellGeometry& g, const QRectF& rect, double waist, Pen& pen);
 
     // A rectangle holding all of the outline and its control points.
     static QRectF reach(const ShellGeometry& g, const QRectF& rect);

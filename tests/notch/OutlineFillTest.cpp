@@ -44,8 +44,9 @@ std::vector<ShellGeometry> outlinesOf(const std::vector<MotionStep>& steps)
 }
 
 // The outline painted as the shell paints it: hung from the top edge with
-// its squash and stretch, at a device pixel ratio, in the device pixels
-// `allowed` lets it paint (all of them when empty), as a partial repaint does.
+// its squash and stretch, with the panel's render hints, at a device pixel
+// ratio, in the device pixels `allowed` lets it paint (all of them when
+// empty), as a partial repaint does.
 QImage painted(const ShellGeometry& g, double dpr, const QRegion& allowed,
                const std::function<void(QPainter&)>& fill)
 {
@@ -55,10 +56,25 @@ QImage painted(const ShellGeometry& g, double dpr, const QRegion& allowed,
     image.fill(Qt::transparent);
     image.paintEngine()->setSystemClip(allowed);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     p.setTransform(hangingScale(g));
     fill(p);
     return image;
+}
+
+// The repaints a frame makes, in device pixels: the whole panel, the band
+// the outline moved through, that band with a card fading in over the
+// outline, and a patchwork of small and tall rectangles across its edges.
+std::vector<QRegion> repaints(const QRegion& changed, double dpr)
+{
+    QRegion patchwork = changed;
+    for (int k = 0; k < 6; ++k) {
+        patchwork += QRect(160 + 60 * k, 20 + 4 * k, 6, 6);
+        patchwork += QRect(190 + 60 * k, 0, 5, 200);
+    }
+    const QTransform scale = QTransform::fromScale(dpr, dpr);
+    return {QRegion(), scale.map(changed), scale.map(changed + QRect(86, 30, 468, 112)),
+            scale.map(patchwork)};
 }
 
 // The largest difference of any channel of any pixel, and where.
@@ -67,6 +83,24 @@ struct Difference
     int most = 0;
     QPoint at;
 };
+
+Difference difference(const QImage& a, const QImage& b);
+
+// Paints `g` both ways in each of `allowed` and finds them no more than 2
+// apart in any channel.
+void expectLikeAWholePathFill(const ShellGeometry& g, double dpr,
+                              const std::vector<QRegion>& allowed, const QColor& colour)
+{
+    for (const QRegion& in : allowed) {
+        const QImage whole = painted(
+            g, dpr, in, [&](QPainter& p) { p.fillPath(LiquidNotch{g}.path(kNotchFrame), colour); });
+        const QImage cheap = painted(
+            g, dpr, in, [&](QPainter& p) { OutlineFill::fill(&p, g, kNotchFrame, colour); });
+        const Difference d = difference(whole, cheap);
+        ASSERT_LE(d.most, 2) << "at pixel " << d.at.x() << "," << d.at.y() << " in "
+                             << in.rectCount() << " rectangles of repaint";
+    }
+}
 
 Difference difference(const QImage& a, const QImage& b)
 {
@@ -123,27 +157,55 @@ TEST(OutlineFill, FillsEachOutlineOfAnOpenAndACloseAsAWholePathFillDoes)
             if (i > 0)
                 for (const QRectF& r : LiquidNotch::changed(outlines[i - 1], g, kNotchFrame))
                     changed += r.toAlignedRect();
+            // the notch's own, and another opaque colour every other frame:
+            // what is kept from the frame before holds the colour before
+            const QColor colour = i % 2 ? QColor(239, 236, 229) : QColor(Qt::black);
             for (const double dpr : {1.0, 2.0}) {
                 SCOPED_TRACE(std::string(motion.name) + " frame " + std::to_string(3 * i) + " at " +
                              std::to_string(int(dpr)) + "x");
                 // the cheap way, not the whole path it falls back to
                 const QTransform device = hangingScale(g) * QTransform::fromScale(dpr, dpr);
                 ASSERT_TRUE(OutlineFill::pieces(g, kNotchFrame, device).has_value());
-                for (const QRegion& allowed :
-                     {QRegion(), QTransform::fromScale(dpr, dpr).map(changed)}) {
-                    const QImage whole = painted(g, dpr, allowed, [&](QPainter& p) {
-                        p.fillPath(LiquidNotch{g}.path(kNotchFrame), Qt::black);
-                    });
-                    const QImage cheap = painted(g, dpr, allowed, [&](QPainter& p) {
-                        OutlineFill::fill(&p, g, kNotchFrame, Qt::black);
-                    });
-                    const Difference d = difference(whole, cheap);
-                    ASSERT_LE(d.most, 2) << "at pixel " << d.at.x() << "," << d.at.y()
-                                         << (allowed.isEmpty() ? "" : " of a partial repaint");
-                }
+                expectLikeAWholePathFill(g, dpr, repaints(changed, dpr), colour);
             }
         }
     }
+}
+
+// Outlines no motion of these passes through, each at a spot of the cut.
+TEST(OutlineFill, FillsOutlinesAtTheEdgesOfItsCutAsAWholePathFillDoes)
+{
+    const auto outline = [](double width, double height, double top, double bottom, double belly) {
+        return ShellGeometry{.width = width,
+                             .height = height,
+                             .topRadius = top,
+                             .bottomRadius = bottom,
+                             .belly = belly};
+    };
+    struct Case
+    {
+        const char* name;
+        ShellGeometry g;
+    };
+    const Case cases[] = {
+        // the sides fall on whole pixels: no column of theirs is partly covered
+        {"sides_on_whole_pixels", outline(200, 32, 6, 10, 0)},
+        {"sides_on_whole_pixels_belly_bent", outline(200, 60, 6, 14, 5)},
+        // the middle narrower than the columns painted with each side
+        {"narrow_middle", outline(19, 40, 6, 2, 0)},
+        {"narrow_middle_belly_bent_up", outline(20.3, 44.6, 6, 3, -2)},
+    };
+    for (const Case& c : cases)
+        for (const double dpr : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(dpr)) + "x");
+            const QTransform device = hangingScale(c.g) * QTransform::fromScale(dpr, dpr);
+            ASSERT_TRUE(OutlineFill::pieces(c.g, kNotchFrame, device).has_value());
+            const QRect reach = LiquidNotch::reach(c.g, kNotchFrame).toAlignedRect();
+            // the reach's right half, and a strip down the left side
+            const QRegion part = QRegion(reach.adjusted(reach.width() / 2, 0, 2, 2)) +
+                                 QRect(reach.left() - 2, 0, 6, reach.bottom() + 2);
+            expectLikeAWholePathFill(c.g, dpr, repaints(part, dpr), Qt::black);
+        }
 }
 
 // A clip the painter sets itself, as a parent clipping its children does,
