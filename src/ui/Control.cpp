@@ -143,9 +143,11 @@ void Control::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
     painter->translate(c);
     painter->rotate(m_wiggle);
     painter->translate(-c);
+    // the opacity the button is drawn at: its own, its layers' and its reveal's
+    const double base = painter->opacity();
     const auto symbolAt = [&](const QString& icon, double scale, double opacity) {
         const double s = m_size * scale;
-        painter->setOpacity(opacity);
+        painter->setOpacity(base * opacity);
         Symbols::paint(painter, icon, QRectF(c.x() - s / 2, c.y() - s / 2, s, s), m_ink);
     };
     if (m_morphIn < 1 && !m_previous.isEmpty()) {
