@@ -241,6 +241,9 @@ struct Paint
     QPoint at;                     // image: where its pixels start there
 };
 
+// A frame's paints, on the stack: a few dozen at most.
+using Paints = QVarLengthArray<Paint, 32>;
+
 // The pixels `px` of what lies above the edge, in one opaque colour, each as
 // much covered as the converter covers it: the area over the column under
 // the edge (of 256, at most 255), as exact as its 1/64 pixel points. Only
@@ -282,7 +285,7 @@ public:
     // Adds to `out` the rectangle above the rows the edge crosses, and the
     // picture of those rows written to `sheet` from column `at` on, which
     // it moves past it.
-    void take(QImage& sheet, int& at, std::vector<Paint>& out)
+    void take(QImage& sheet, int& at, Paints& out)
     {
         if (m_px.isEmpty())
             return;
@@ -598,7 +601,7 @@ std::optional<Cut> pieces(const ShellGeometry& g, const QRectF& rect, const QTra
 namespace {
 
 // Where a frame's pictures are worked out, kept from frame to frame: a
-// frame allocates only when it needs more room than those before.
+// frame makes a new image only when it needs more room than those before.
 struct Room
 {
     QImage sheet; // the pictures' pixels, side by side
@@ -702,8 +705,7 @@ void fill(QPainter* painter, const ShellGeometry& g, const QRectF& rect, const Q
             outer[p.outer == Qt::RightEdge] = covered(p);
     const QImage& sides = kept.sidesOf(tall, colour, outer[0], outer[1]);
     int at = 0;
-    std::vector<Paint> paints;
-    paints.reserve(32);
+    Paints paints;
     for (qsizetype i = 0; i < drawn.size(); ++i) {
         const Piece& p = cut->pieces[size_t(i)];
         if (p.kind == Piece::Kind::solid) {

@@ -21,7 +21,7 @@ class QPainter;
 // worked out from the same points it would take, over the rows the edge
 // crosses. The pieces meet on whole device pixels, so they tile without a
 // seam. The pictures' pixels are kept from frame to frame, so a frame
-// allocates nothing once it has painted one like it.
+// makes no image once it has painted one like it.
 namespace OutlineFill {
 
 struct Piece
