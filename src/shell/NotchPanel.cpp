@@ -92,6 +92,10 @@ NotchHostingView::NotchHostingView(QGraphicsScene* scene, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setAutoFillBackground(false);
+    // the scene paints every pixel it is asked for, over the clear pixels
+    // the backing store gives it: the widgets under it paint nothing, and
+    // need not be asked to for each frame
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     // only what changed is painted: the backing store clears each region to
