@@ -76,7 +76,9 @@ void RevealItem::setRect(const QRectF& rect)
 
 void RevealItem::refresh()
 {
-    if (!m_motion)
+    // out of sight it follows nothing: most reveals are in cards not shown,
+    // and it catches up as it is shown
+    if (!m_motion || !isVisible())
         return;
     Reveal::Inputs in = inputs(m_reveal, *m_motion);
     // an element that has not begun to come in needs no guard: it is measured
@@ -97,6 +99,13 @@ void RevealItem::refresh()
     e.applyTo(this, m_rect);
 }
 
+QVariant RevealItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && value.toBool())
+        refresh();
+    return QGraphicsObject::itemChange(change, value);
+}
+
 // ---- TallFadeItem ----
 
 TallFadeItem::TallFadeItem(NotchMotion* motion, const TallFade& fade, QGraphicsItem* parent)
@@ -112,9 +121,17 @@ TallFadeItem::TallFadeItem(NotchMotion* motion, const TallFade& fade, QGraphicsI
 
 void TallFadeItem::refresh()
 {
-    if (!m_motion)
+    // as a reveal: out of sight it follows nothing until it is shown
+    if (!m_motion || !isVisible())
         return;
     const double tall = m_motion->tall().x;
     setOpacity(m_fade.opacity(tall));
     HitGate::set(this, m_fade.takesHits(tall));
+}
+
+QVariant TallFadeItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && value.toBool())
+        refresh();
+    return QGraphicsObject::itemChange(change, value);
 }

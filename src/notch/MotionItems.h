@@ -31,6 +31,9 @@ public:
     const Effect& effect() const { return m_effect; }
     void refresh();
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
 private:
     QPointer<NotchMotion> m_motion;
     Reveal m_reveal;
@@ -50,6 +53,9 @@ public:
     QPainterPath shape() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
     void refresh();
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     QPointer<NotchMotion> m_motion;

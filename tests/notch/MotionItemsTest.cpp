@@ -2,6 +2,8 @@
 
 #include "notch/NotchMotion.h"
 
+#include <QGraphicsRectItem>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -54,6 +56,30 @@ TEST(RevealItem, TheOutlineHoldsBackAnElementFromItsFirstFrame)
         RevealItem held(&motion, reveal, below, nullptr);
         EXPECT_EQ(held.opacity(), 0);
     }
+}
+
+// Out of sight, the items that follow the motion are left as they were; shown
+// again, with the card that carries them, they show where the motion is then.
+TEST(MotionItems, OutOfSightTheyCatchUpAsTheyAreShown)
+{
+    NotchMotion motion;
+    motion.jump(NotchMotion::Key::a, 0);
+    motion.jump(NotchMotion::Key::tall, 0);
+    QGraphicsRectItem card;
+    Reveal reveal(0, Reveal::Axis::a);
+    RevealItem item(&motion, reveal, QRectF(0, 0, 100, 20), &card);
+    TallFadeItem fade(&motion, {.from = 0, .to = 1}, &card);
+    ASSERT_EQ(item.opacity(), 0);
+    ASSERT_EQ(fade.opacity(), 0);
+    card.hide();
+    motion.jump(NotchMotion::Key::a, 1);
+    motion.jump(NotchMotion::Key::tall, 1);
+    EXPECT_EQ(item.opacity(), 0);
+    EXPECT_EQ(fade.opacity(), 0);
+    card.show();
+    EXPECT_EQ(item.opacity(), 1);
+    EXPECT_EQ(item.transform(), reveal.effect({.value = 1}).transform(QRectF(0, 0, 100, 20)));
+    EXPECT_EQ(fade.opacity(), 1);
 }
 
 } // namespace
