@@ -49,18 +49,38 @@ QRectF shellRect(const NotchMotion& motion)
     return {320 - g.width / 2 + g.offsetX, 0, g.width, g.height};
 }
 
+// ---- MotionFollower ----
+
+MotionFollower::MotionFollower(NotchMotion* motion, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_motion(motion)
+{
+    setFlag(ItemHasNoContents);
+    if (motion)
+        connect(motion, &NotchMotion::changed, this, &MotionFollower::refresh);
+}
+
+void MotionFollower::refresh()
+{
+    if (m_motion && isVisible())
+        follow(*m_motion);
+}
+
+QVariant MotionFollower::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && value.toBool())
+        refresh();
+    return QGraphicsObject::itemChange(change, value);
+}
+
 // ---- RevealItem ----
 
 RevealItem::RevealItem(NotchMotion* motion, const Reveal& reveal, const QRectF& rect,
                        QGraphicsItem* parent)
-    : QGraphicsObject(parent)
-    , m_motion(motion)
+    : MotionFollower(motion, parent)
     , m_reveal(reveal)
     , m_rect(rect)
 {
-    setFlag(ItemHasNoContents);
-    if (motion)
-        connect(motion, &NotchMotion::changed, this, &RevealItem::refresh);
     refresh();
 }
 
@@ -74,13 +94,9 @@ void RevealItem::setRect(const QRectF& rect)
     refresh();
 }
 
-void RevealItem::refresh()
+void RevealItem::follow(const NotchMotion& motion)
 {
-    // out of sight it follows nothing: most reveals are in cards not shown,
-    // and it catches up as it is shown
-    if (!m_motion || !isVisible())
-        return;
-    Reveal::Inputs in = inputs(m_reveal, *m_motion);
+    Reveal::Inputs in = inputs(m_reveal, motion);
     // an element that has not begun to come in needs no guard: it is measured
     // only when the outline may still hold it back
     if (guarded(m_reveal) && m_reveal.begun(in)) {
@@ -88,7 +104,7 @@ void RevealItem::refresh()
         const QRectF local = m_rect.translated(pos());
         const QRectF inPanel = parentItem() ? parentItem()->mapRectToScene(local) : local;
         m_reveal.frame = Reveal::measured(inPanel);
-        in.shell = shellRect(*m_motion);
+        in.shell = shellRect(motion);
     }
     const Effect e = m_reveal.effect(in);
     // most frames leave a reveal as it was: nothing to work out or set then
@@ -99,39 +115,18 @@ void RevealItem::refresh()
     e.applyTo(this, m_rect);
 }
 
-QVariant RevealItem::itemChange(GraphicsItemChange change, const QVariant& value)
-{
-    if (change == ItemVisibleHasChanged && value.toBool())
-        refresh();
-    return QGraphicsObject::itemChange(change, value);
-}
-
 // ---- TallFadeItem ----
 
 TallFadeItem::TallFadeItem(NotchMotion* motion, const TallFade& fade, QGraphicsItem* parent)
-    : QGraphicsObject(parent)
-    , m_motion(motion)
+    : MotionFollower(motion, parent)
     , m_fade(fade)
 {
-    setFlag(ItemHasNoContents);
-    if (motion)
-        connect(motion, &NotchMotion::changed, this, &TallFadeItem::refresh);
     refresh();
 }
 
-void TallFadeItem::refresh()
+void TallFadeItem::follow(const NotchMotion& motion)
 {
-    // as a reveal: out of sight it follows nothing until it is shown
-    if (!m_motion || !isVisible())
-        return;
-    const double tall = m_motion->tall().x;
+    const double tall = motion.tall().x;
     setOpacity(m_fade.opacity(tall));
     HitGate::set(this, m_fade.takesHits(tall));
-}
-
-QVariant TallFadeItem::itemChange(GraphicsItemChange change, const QVariant& value)
-{
-    if (change == ItemVisibleHasChanged && value.toBool())
-        refresh();
-    return QGraphicsObject::itemChange(change, value);
 }

@@ -15,8 +15,30 @@ Effect revealEffect(const Reveal& reveal, const NotchMotion& motion);
 // The outline's rectangle in the panel for the engine's current frame.
 QRectF shellRect(const NotchMotion& motion);
 
+// A container that follows the motion frame by frame while it is seen: out
+// of sight (most are in cards not shown) it follows nothing, and it catches
+// up as it is shown.
+class MotionFollower : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    QPainterPath shape() const override { return {}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+    // Follows the motion's frame now, if seen.
+    void refresh();
+
+protected:
+    MotionFollower(NotchMotion* motion, QGraphicsItem* parent);
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    // Takes the motion's frame, the item seen.
+    virtual void follow(const NotchMotion& motion) = 0;
+
+private:
+    QPointer<NotchMotion> m_motion;
+};
+
 // A container that brings its children in with a staged reveal.
-class RevealItem : public QGraphicsObject
+class RevealItem : public MotionFollower
 {
     Q_OBJECT
 public:
@@ -24,18 +46,14 @@ public:
                QGraphicsItem* parent);
 
     QRectF boundingRect() const override { return m_rect; }
-    QPainterPath shape() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
     void setRect(const QRectF& rect);
     const Reveal& reveal() const { return m_reveal; }
     const Effect& effect() const { return m_effect; }
-    void refresh();
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void follow(const NotchMotion& motion) override;
 
 private:
-    QPointer<NotchMotion> m_motion;
     Reveal m_reveal;
     QRectF m_rect;
     Effect m_effect;
@@ -43,21 +61,17 @@ private:
 };
 
 // A container faded by the tall detent; its hit gate follows the fade.
-class TallFadeItem : public QGraphicsObject
+class TallFadeItem : public MotionFollower
 {
     Q_OBJECT
 public:
     TallFadeItem(NotchMotion* motion, const TallFade& fade, QGraphicsItem* parent);
 
     QRectF boundingRect() const override { return {}; }
-    QPainterPath shape() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-    void refresh();
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    void follow(const NotchMotion& motion) override;
 
 private:
-    QPointer<NotchMotion> m_motion;
     TallFade m_fade;
 };
