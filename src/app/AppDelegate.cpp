@@ -69,7 +69,6 @@
 #include "Tovo/sales/views/BuyerBlock.h"
 #include "app/LiveFeeds.h"
 #include "cards/Dov2Hooks.h"
-#include "cards/ToolsCard.h"
 #include "cards/Welcome.h"
 #include "cards/views/AllCard.h"
 #include "cards/views/ClipPane.h"
@@ -83,6 +82,7 @@
 #include "pills/StageCenter.h"
 #include "pills/StageCore.h"
 #include "pills/StageRim.h"
+#include "pills/ToolActions.h"
 #include "pills/TovoPills.h"
 #include "platform/ClientWindows.h"
 #include "platform/FileManager.h"
@@ -192,7 +192,7 @@ void startLane()
     a.terminal = [](const std::optional<QString>& term) { return ClaudeHooks::bundle(term); };
     a.activateApp = &activateTerminal;
     a.openAI = [] { AILaneWindow::show(); };
-    ToolsCard::setAction(QStringLiteral("Claude"), [] { AILaneWindow::show(); });
+    ToolActions::set(QStringLiteral("Claude"), [] { AILaneWindow::show(); });
 
     AgentVeil::setSource([] {
         AgentVeil::Dates working;
@@ -272,7 +272,7 @@ void startJournal(const QPointer<NotchController>& controller)
         return new TovoPillRow(content, std::move(onTap), TovoPillRow::Inputs{});
     };
     TovoPills::shared().actions.openFil = [] { FilWindow::show(); };
-    ToolsCard::setAction(QStringLiteral("Last 24 h"), [] { FilWindow::show(); });
+    ToolActions::set(QStringLiteral("Last 24 h"), [] { FilWindow::show(); });
 }
 
 // The ask bar: the screen it sits under, the reply drafts that it and the
@@ -293,10 +293,10 @@ void startAskBar()
     };
     VeilHotkey::register_(3, 40, open(AskModel::Mode::ask));
     VeilHotkey::register_(4, 45, open(AskModel::Mode::capture));
-    ToolsCard::setAction(QStringLiteral("Ask TOVO"),
-                         [] { AskBar::shared().toggle(AskModel::Mode::ask); });
-    ToolsCard::setAction(QStringLiteral("Capture"),
-                         [] { AskBar::shared().toggle(AskModel::Mode::capture); });
+    ToolActions::set(QStringLiteral("Ask TOVO"),
+                     [] { AskBar::shared().toggle(AskModel::Mode::ask); });
+    ToolActions::set(QStringLiteral("Capture"),
+                     [] { AskBar::shared().toggle(AskModel::Mode::capture); });
 }
 
 // The lens: its hot key (nothing in the simple mode), its pill for 6 s with
@@ -333,10 +333,10 @@ void startSales(TovoLive& live)
     live.watchers.missions = [](const QString& token) {
         return AILane::shared().pollMissions(token);
     };
-    ToolsCard::setAction(QStringLiteral("Units"), [] { StockWindow::show(); });
-    ToolsCard::setAction(QStringLiteral("Construction"), [] { SitesWindow::show(); });
-    ToolsCard::setAction(QStringLiteral("Connection"), [] { HealthWindow::show(); });
-    ToolsCard::setAction(QStringLiteral("Read a slip"), [] { SlipWindow::choose(); });
+    ToolActions::set(QStringLiteral("Units"), [] { StockWindow::show(); });
+    ToolActions::set(QStringLiteral("Construction"), [] { SitesWindow::show(); });
+    ToolActions::set(QStringLiteral("Connection"), [] { HealthWindow::show(); });
+    ToolActions::set(QStringLiteral("Read a slip"), [] { SlipWindow::choose(); });
 }
 
 // The pills of finished construction phases, for 14 s.
@@ -460,7 +460,7 @@ void wireCards(const QPointer<NotchController>& controller)
     static Door door;
     door.c = controller;
     Dov2Hooks::setDoor(&door, controller.data());
-    ToolsCard::setAction(QStringLiteral("Mirror"), [] {
+    ToolActions::set(QStringLiteral("Mirror"), [] {
         CameraMirror& mirror = CameraMirror::shared();
         if (mirror.running())
             mirror.stop(std::nullopt);
@@ -474,7 +474,7 @@ void wireCards(const QPointer<NotchController>& controller)
     };
     tiles.mirrorRunning = [] { return CameraMirror::shared().running(); };
     tiles.discover = [] { SettingsWindow::shared().show(SettingsPage::discover); };
-    ToolsCard::setAction(QStringLiteral("Settings"), [] { SettingsWindow::shared().show(); });
+    ToolActions::set(QStringLiteral("Settings"), [] { SettingsWindow::shared().show(); });
     tiles.own = [](const QString& item) {
         if (item == QLatin1String("Veil"))
             VeilCenter::shared().hotkey();
@@ -514,8 +514,8 @@ void wireMeetings()
         QObject::connect(&MeetingWatch::shared(), &BuyerSource::matchesChanged, context,
                          std::move(changed));
     };
-    ToolsCard::setAction(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
-    ToolsCard::setAction(QStringLiteral("Photo → event"), [] { PhotoEventsWindow::choose(); });
+    ToolActions::set(QStringLiteral("Calendar"), [] { DeskWindow::show(); });
+    ToolActions::set(QStringLiteral("Photo → event"), [] { PhotoEventsWindow::choose(); });
 }
 
 // The meeting watch, with or without the Tovo switch: its pills for 20 s
@@ -540,7 +540,7 @@ void wireConnectivity()
     WifiQRWindow::Services& wifi = WifiQRWindow::services();
     wifi.screen = [] { return Displays::notchScreen(); };
     wifi.openSettings = [] { SettingsWindow::shared().show(SettingsPage::wifi); };
-    ToolsCard::setAction(QStringLiteral("Wi-Fi QR"), [] { WifiQRWindow::show(false); });
+    ToolActions::set(QStringLiteral("Wi-Fi QR"), [] { WifiQRWindow::show(false); });
 }
 
 // The window stash on the notch's own pointer watch and screen, with its
@@ -559,7 +559,7 @@ void startStash(PointerWatch* pointer)
     ModeHooks::install(
         ModeRules::Extra::windowStash, [] { WindowStash::shared().start(); },
         [] { WindowStash::shared().stop(); });
-    ToolsCard::setAction(QStringLiteral("Windows"), [] { WindowStash::shared().toolTapped(); });
+    ToolActions::set(QStringLiteral("Windows"), [] { WindowStash::shared().toolTapped(); });
     stash.start();
 }
 
@@ -570,7 +570,7 @@ void wireScreenTools(const QPointer<NotchController>& controller)
 {
     ModeHooks::install(
         ModeRules::Extra::doneWatch, [] {}, [] { WatchDone::shared().stop(); });
-    ToolsCard::setAction(QStringLiteral("Done?"), [] { WatchDone::shared().toolTapped(); });
+    ToolActions::set(QStringLiteral("Done?"), [] { WatchDone::shared().toolTapped(); });
     NumbersWindow::services().screen = [] { return Displays::notchScreen(); };
     NumberGrab::Links& links = NumberGrab::links();
     links.panel = [controller]() -> QWidget* {
@@ -581,14 +581,14 @@ void wireScreenTools(const QPointer<NotchController>& controller)
             return std::nullopt;
         return controller->liveShapeRect();
     };
-    ToolsCard::setAction(QStringLiteral("Numbers"), [] { NumberGrab::shared().toolTapped(); });
+    ToolActions::set(QStringLiteral("Numbers"), [] { NumberGrab::shared().toolTapped(); });
 }
 
 // The desk timers, then the tool that opens their window with the notes.
 void startWidgets()
 {
     DeskTimers::shared().start();
-    ToolsCard::setAction(QStringLiteral("Notes"), [] { WidgetsWindow::show(); });
+    ToolActions::set(QStringLiteral("Notes"), [] { WidgetsWindow::show(); });
 }
 
 // The Friday clock among the mode's extras, its film on the notch screen.
@@ -616,8 +616,8 @@ void wireListening()
     panel.screenSeen = [] { return VeilRules::screenSeen(VeilCenter::shared().reasons()); };
     QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
                      [] { PrompterPanel::shareChanged(); });
-    ToolsCard::setAction(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
-    ToolsCard::setAction(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
+    ToolActions::set(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
+    ToolActions::set(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
     ModeHooks::install(ModeRules::Extra::holdWatch, {}, [] {
         if (HoldWatch::shared().watching())
             HoldWatch::shared().stop();
@@ -653,7 +653,7 @@ void startClipboard()
     ModeHooks::install(
         ModeRules::Extra::clipboard, [] { ClipboardModel::shared().modeStarted(); },
         [] { ClipboardModel::shared().modeStopped(); });
-    ToolsCard::setAction(QStringLiteral("Clipboard"), [] { ClipWindow::show(); });
+    ToolActions::set(QStringLiteral("Clipboard"), [] { ClipWindow::show(); });
     ClipPane::openWindow() = [] { ClipWindow::show(); };
     clip.start();
 }
@@ -663,7 +663,7 @@ void startNearby()
 {
     Nearby::shared().sideDropStart = [] { SideDrop::shared().start(); };
     Nearby::shared().sideDropStop = [] { SideDrop::shared().stop(); };
-    ToolsCard::setAction(QStringLiteral("Nearby"), [] { NearbyWindow::show(); });
+    ToolActions::set(QStringLiteral("Nearby"), [] { NearbyWindow::show(); });
     ModeHooks::install(
         ModeRules::Extra::nearby, [] { Nearby::shared().start(); },
         [] { Nearby::shared().stop(); });

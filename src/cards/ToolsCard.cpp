@@ -1,26 +1,12 @@
 #include "cards/ToolsCard.h"
 
+#include "pills/ToolActions.h"
 #include "ui/NoirKit.h"
-
-#include <QHash>
 
 #include <algorithm>
 
 namespace ToolsCard {
 namespace {
-
-QHash<QString, std::function<void()>>& hooks()
-{
-    static QHash<QString, std::function<void()>> table;
-    return table;
-}
-
-void run(const QString& id)
-{
-    const auto it = hooks().constFind(id);
-    if (it != hooks().constEnd() && *it)
-        (*it)();
-}
 
 Tool make(const char* id, const char* icon, const QColor& color, bool tovo)
 {
@@ -29,7 +15,7 @@ Tool make(const char* id, const char* icon, const QColor& color, bool tovo)
             .icon = QString::fromUtf8(icon),
             .color = color,
             .tovo = tovo,
-            .action = [name] { run(name); }};
+            .action = [name] { ToolActions::run(name); }};
 }
 
 std::vector<Tool> build()
@@ -85,14 +71,6 @@ const Tool* tool(const QString& id)
     const auto it =
         std::find_if(list.begin(), list.end(), [&](const Tool& t) { return t.id == id; });
     return it == list.end() ? nullptr : &*it;
-}
-
-void setAction(const QString& id, std::function<void()> action)
-{
-    if (action)
-        hooks().insert(id, std::move(action));
-    else
-        hooks().remove(id);
 }
 
 } // namespace ToolsCard

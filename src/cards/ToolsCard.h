@@ -7,9 +7,9 @@
 #include <vector>
 
 // The one list of the notch's tools. The features each tool opens sit above
-// this folder, so a tool's action runs a hook the application delegate fills
-// by the tool's name; a tool whose hook is empty keeps its place and does
-// nothing.
+// this folder, so a tool's action runs what the feature registered under the
+// tool's name (pills/ToolActions); a tool without one keeps its place and
+// does nothing.
 namespace ToolsCard {
 
 struct Tool
@@ -28,8 +28,5 @@ const std::vector<Tool>& all();
 std::vector<Tool> shown(bool tovoOn, bool claudeCode);
 // The tool named `id`; none for a name that is no tool.
 const Tool* tool(const QString& id);
-
-// What the tool named `id` does on a tap; an empty function clears it.
-void setAction(const QString& id, std::function<void()> action);
 
 } // namespace ToolsCard

@@ -3,6 +3,7 @@
 #include "TestPrint.h"
 #include "cards/ToolsCard.h"
 #include "cards/views/AllCard.h"
+#include "pills/ToolActions.h"
 
 #include <gtest/gtest.h>
 
@@ -165,11 +166,11 @@ TEST(ToolsCard, ShownKeepsTheListsOrder)
 TEST(ToolsCard, AnActionRunsItsHookAndAnEmptyHookDoesNothing)
 {
     int ran = 0;
-    ToolsCard::setAction("Notes", [&] { ++ran; });
+    ToolActions::set("Notes", [&] { ++ran; });
     ToolsCard::tool("Notes")->action();
     ToolsCard::tool("Calendar")->action(); // no hook: nothing
     EXPECT_EQ(ran, 1);
-    ToolsCard::setAction("Notes", {});
+    ToolActions::set("Notes", {});
     ToolsCard::tool("Notes")->action();
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(ToolsCard::tool("Nope"), nullptr);
@@ -186,13 +187,13 @@ protected:
                             .own = [this](const QString& item) { steps << "own " + item; },
                             .mirrorRunning = [this] { return mirrorOn; }};
         for (const char* id : {"Mirror", "Prompter", "Calendar"})
-            ToolsCard::setAction(id, [this, id] { steps << QString::fromLatin1(id); });
+            ToolActions::set(id, [this, id] { steps << QString::fromLatin1(id); });
     }
     void TearDown() override
     {
         AllCard::hooks() = {};
         for (const char* id : {"Mirror", "Prompter", "Calendar"})
-            ToolsCard::setAction(id, {});
+            ToolActions::set(id, {});
     }
     QStringList steps;
     bool mirrorOn = false;
