@@ -45,7 +45,7 @@ test: build
 		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: build
-	@$(BUILD)/ombry
+	@scripts/bus-run $(BUILD)/ombry
 
 clean:
 	@rm -rf $(BUILD)
