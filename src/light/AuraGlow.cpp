@@ -60,8 +60,8 @@ double AuraGlow::Shot::value(double t) const
 
 AuraGlow::AuraGlow(Appearance* appearance, QGraphicsItem* parent)
     : QGraphicsObject(parent)
-    , m_appearance(appearance)
     , baker(&AuraArt::bake)
+    , m_appearance(appearance)
 {
     setAcceptedMouseButtons(Qt::NoButton);
     m_frame.setTimerType(Qt::PreciseTimer);

@@ -120,8 +120,9 @@ TEST(CalendarFiles, AZoneLibicalCouldNotFinishIsRefusedAndItsEventsStay)
         const int lines = int(got.log.count(
             QStringLiteral("refused the time zone \"%1\": ").arg(QString::fromUtf8(r.id))));
         EXPECT_EQ(lines, r.refused ? 1 : 0) << got.log.toStdString();
-        if (r.refused)
+        if (r.refused) {
             EXPECT_TRUE(got.log.contains(QString::fromLatin1(r.refused))) << got.log.toStdString();
+        }
     }
 }
 

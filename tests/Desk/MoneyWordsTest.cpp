@@ -6,11 +6,6 @@
 
 namespace {
 
-void PrintTo(const std::optional<QString>& s, std::ostream* os)
-{
-    *os << (s ? '"' + s->toStdString() + '"' : std::string("none"));
-}
-
 TEST(MoneyWords, WritesAmountsInThreeLanguages)
 {
     struct Case

@@ -87,8 +87,9 @@ TEST(PhotoEventsModel, AddsTheTickedDraftsLeavingOutThoseAlreadyThere)
         << rig.model.phaseText().toStdString();
     EXPECT_EQ(rig.model.phaseText(), "2 events added to Work · 1 was already there");
     for (const QString& name : rig.files(kWork)) {
-        if (name != u"old.ics")
+        if (name != u"old.ics") {
             EXPECT_EQ(name.size(), 36 + 4) << "a fresh UUID and .ics";
+        }
     }
 
     const QList<CalendarStore::Event> events = rig.stored(kWork);

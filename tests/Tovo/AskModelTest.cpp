@@ -143,8 +143,9 @@ TEST(AskModelSend, MapsTheAnswer)
         EXPECT_EQ(rig.model.cut(), c.cut);
         EXPECT_EQ(rig.model.contextIgnored(), c.ignored);
         ASSERT_EQ(rig.model.proposal() != nullptr, c.proposal);
-        if (c.proposal)
+        if (c.proposal) {
             EXPECT_EQ(rig.model.proposal()->fromScreen(), c.fromScreen);
+        }
         EXPECT_TRUE(rig.model.question().isEmpty());
         EXPECT_EQ(rig.body().value("question", ""), "What is due?");
         EXPECT_EQ(rig.body().contains("contexte"), c.withContext);

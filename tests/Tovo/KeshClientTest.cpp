@@ -81,6 +81,11 @@ struct ClassifyCase
     TovoAnswer want;
 };
 
+void PrintTo(const ClassifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // An object whose one member is nested 100,000 arrays deep.
 const std::string kDeepAnswer =
     R"({"ok":true,"deep":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
@@ -164,6 +169,11 @@ struct LoginCase
     TovoResult<TovoSession> want;
     QStringList built = {"POST /auth/login"};
 };
+
+void PrintTo(const LoginCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const QString kFull =
     "The server opened a full session instead of a notch session — refused and closed";

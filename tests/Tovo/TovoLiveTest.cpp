@@ -225,8 +225,9 @@ TEST(TovoLiveCycle, HandleTable)
         EXPECT_EQ(r.live->pulse(), c.kept ? before : std::nullopt);
         EXPECT_EQ(r.live->etag().has_value(), c.kept);
         EXPECT_EQ(r.rig.hub->session().has_value(), c.kept);
-        if (!c.kept)
+        if (!c.kept) {
             EXPECT_EQ(r.rig.hub->status(), TovoStatus::revoked());
+        }
         // a failed pulse lets no watcher poll
         EXPECT_EQ(r.log(), QStringList{kPulse});
     }
@@ -458,8 +459,9 @@ TEST(TovoLiveReplies, HandledTable)
         }
         const bool dropped = c.held && c.status == 401 && std::strstr(c.body, "stepup") == nullptr;
         EXPECT_EQ(r.rig.hub->session().has_value(), c.held && !dropped);
-        if (dropped)
+        if (dropped) {
             EXPECT_TRUE(r.live->replies().isEmpty() && r.live->arrivals().isEmpty());
+        }
     }
 }
 

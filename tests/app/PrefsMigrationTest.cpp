@@ -21,6 +21,11 @@ struct PrefsMigrationCase
     QVariantMap want;
 };
 
+void PrintTo(const PrefsMigrationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const QVariantMap kMarkerOnly{{"migratedFromBrisel", true}};
 
 const PrefsMigrationCase kPrefsMigrationCases[] = {

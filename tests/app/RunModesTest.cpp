@@ -15,6 +15,11 @@ struct Case
     ModeChoice want;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 ModeChoice chooseWith(const std::map<std::string, QString>& env)
 {
     return RunModes::choose([&](const char* n) -> std::optional<QString> {

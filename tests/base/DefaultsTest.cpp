@@ -44,8 +44,6 @@ Defaults::FileRead refusedRead(const QString&)
     return {Defaults::FileRead::Kind::refused, {}, QStringLiteral("Input/output error")};
 }
 
-} // namespace
-
 TEST_F(DefaultsFile, TypedReadsDecideByStoredType)
 {
     writeAll(path(), R"({"flag": true, "text": "true", "count": 3, "ratio": 0.5,
@@ -210,3 +208,5 @@ TEST(DefaultsStandard, InMemoryDomainCopiesAndNeverWritesBack)
     Defaults::standard().remove("hover.tau");
     Defaults::resetStandard();
 }
+
+} // namespace

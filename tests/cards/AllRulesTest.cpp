@@ -51,6 +51,11 @@ struct GroupsCase
     QStringList tovo;
 };
 
+void PrintTo(const GroupsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // clang-format off
 const GroupsCase kGroups[] = {
     {.name = "quiet_day_no_tovo_no_claude", .in = {},

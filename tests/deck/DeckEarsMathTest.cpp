@@ -87,14 +87,16 @@ TEST(DeckEarsMath, Boxes)
         for (size_t i = 0; i < words.size(); ++i) {
             EXPECT_EQ(b[i].word, words[i]);
             EXPECT_EQ(b[i].maxX - b[i].minX, wordWidth(words[i]));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(b[i].minX, b[i - 1].maxX + 2);
+            }
         }
         // where they fit, the words never reach into the camera's 10 pt margin
         // (beside a 444 pt housing the ears have no room, as the band gives it)
         const double ear = room(c.notchW) + g;
-        if (need(words) <= ear)
+        if (need(words) <= ear) {
             EXPECT_LE(b[words.size() - 1].maxX, 400 - c.notchW / 2 - 10 + 0.001);
+        }
         if (need(right()) <= ear)
             EXPECT_GE(shelf.minX, 400 + c.notchW / 2 + 10 - 0.001);
         else

@@ -56,7 +56,8 @@ private:
 std::optional<double> settled(IdleTime& idle)
 {
     std::optional<double> s;
-    QTest::qWaitFor([&] { return (s = idle.seconds()).has_value(); }, 10000);
+    if (!QTest::qWaitFor([&] { return (s = idle.seconds()).has_value(); }, 10000))
+        return std::nullopt;
     return s;
 }
 

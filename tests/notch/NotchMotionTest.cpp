@@ -76,6 +76,11 @@ struct SpringCase
     double x0, v0, target;
 };
 
+void PrintTo(const SpringCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const SpringCase kSprings[] = {
     {"under_damped_open", MT::openW, 0, 0, 1},
     {"under_damped_low_ratio_with_velocity", MT::slosh, 3, -40, -2},

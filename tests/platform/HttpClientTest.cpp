@@ -18,8 +18,7 @@ std::optional<HttpReply> fetch(HttpClient& client, const HttpClient::Request& re
 {
     std::optional<HttpReply> reply;
     client.send(request, [&reply](const HttpReply& r) { reply = r; });
-    QTest::qWaitFor([&reply] { return reply.has_value(); }, 30000);
-    return reply;
+    return QTest::qWaitFor([&reply] { return reply.has_value(); }, 30000) ? reply : std::nullopt;
 }
 
 class HttpClientTest : public testing::Test

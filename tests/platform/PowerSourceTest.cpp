@@ -12,16 +12,17 @@
 #include <limits>
 #include <map>
 
-namespace {
-
-using Reading = PowerSource::Reading;
-using Device = PowerSource::Device;
-
-void PrintTo(const Reading& r, std::ostream* os)
+// Outside the anonymous namespace, as the reading is, so that gtest finds it by argument lookup.
+static void PrintTo(const PowerSource::Reading& r, std::ostream* os)
 {
     *os << "{level " << (r.level ? std::to_string(*r.level) : "none") << ", charging " << r.charging
         << ", onAC " << r.onAC << "}";
 }
+
+namespace {
+
+using Reading = PowerSource::Reading;
+using Device = PowerSource::Device;
 
 const Device kBattery{.type = 2, .powerSupply = true};
 

@@ -155,8 +155,9 @@ TEST_F(AboutPageRender, AnAvailableUpdateShowsOnThePageAndInTheSidebar)
         << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Download")));
     keep(*p, "about-update-available");
-    if (QWidget* w = SettingsWindow::shared().window())
+    if (QWidget* w = SettingsWindow::shared().window()) {
         EXPECT_TRUE(keepRender(paintAt2(*w, Qt::white), QStringLiteral("about-sidebar-update")));
+    }
     // the shared window as other tests expect it: closed, without a badge
     SettingsWindow::shared().aboutBadge = {};
     if (QWidget* w = SettingsWindow::shared().window())

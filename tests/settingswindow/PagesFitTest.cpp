@@ -3,6 +3,7 @@
 // window scrolls, and nothing is drawn cut, the sidebar's rows among them.
 // Pictures: renders/settingswindow/fit-<page>-<size>.png.
 #include "ProbeRig.h"
+#include "SettingsPagePrint.h"
 #include "base/Defaults.h"
 #include "settingswindow/NeedsRow.h"
 #include "settingswindow/PageView.h"
@@ -27,6 +28,12 @@ struct WindowSize
     const char* name;
     QSize size;
 };
+
+void PrintTo(const WindowSize& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
 const WindowSize kSizes[] = {{"default", {940, 660}}, {"least", {820, 560}}};
 
 using Case = std::tuple<SettingsPage, WindowSize>;

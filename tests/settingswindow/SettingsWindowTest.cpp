@@ -3,6 +3,7 @@
 #include "settingswindow/SettingsWindow.h"
 
 #include "ProbeRig.h"
+#include "SettingsPagePrint.h"
 #include "base/Defaults.h"
 #include "fakes/FakeAlertHost.h"
 #include "fakes/FakeWorkQueue.h"
@@ -24,11 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void PrintTo(SettingsPage page, std::ostream* os)
-{
-    *os << toRaw(page).toStdString();
-}
 
 std::vector<SettingsPage> pagesOf(const std::vector<SettingsPages::Section>& sections)
 {

@@ -230,8 +230,9 @@ TEST(QuickLookBus, TheDesktopPreviewerFirst)
             EXPECT_TRUE(until([&] { return look.showing() == file; }));
         else
             EXPECT_EQ(look.window(), nullptr);
-        if (fake)
+        if (fake) {
             EXPECT_EQ(fake->shown, QStringList{file.toString(QUrl::FullyEncoded)});
+        }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("quicklook-client"));
 }

@@ -111,8 +111,6 @@ TEST(AlertHost, APillOfferedWhileOpenWaits)
     EXPECT_FALSE(h.c->alertOut()) << "a pill offered while open waits";
 }
 
-} // namespace
-
 // ---- the stage's swipe ----
 
 // A controller whose closed horizontal swipe cycles a stage of the test's own.
@@ -193,3 +191,5 @@ TEST(AlertHost, AClosedSwipeOnAnEmptyStageIsNotTheStages)
     EXPECT_NE(h.host.c->arbiter().owner, GestureOwner::stage);
     EXPECT_FALSE(TovoPills::shared().showing());
 }
+
+} // namespace

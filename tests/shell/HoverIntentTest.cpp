@@ -111,6 +111,11 @@ struct DelayCase
     double speed; // pt/s of the crossing that stops on the notch
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class OpenDelay : public testing::TestWithParam<DelayCase>
 {
 };
@@ -210,6 +215,11 @@ struct ClickCase
     bool wantClick;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Click : public testing::TestWithParam<ClickCase>
 {
 };
@@ -254,6 +264,11 @@ struct FileCase
     double below; // pt under the notch's bottom edge
     bool opens;
 };
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FileDrag : public testing::TestWithParam<FileCase>
 {

@@ -55,6 +55,11 @@ struct DetentCase
     Detent want;
 };
 
+void PrintTo(const DetentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RailRelease : public testing::TestWithParam<DetentCase>
 {
 };

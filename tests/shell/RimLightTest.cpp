@@ -34,6 +34,11 @@ struct LightCase
     QPointF panelP;
 };
 
+void PrintTo(const LightCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // clang-format off
 const LightCase kLightCases[] = {
     {.name = "file_near_resting_notch_lights_under_the_file",

@@ -199,8 +199,9 @@ TEST_P(ShelfFit, KeepsWithinThePanelAndClearOfItself)
     }
     EXPECT_EQ(badge.isEmpty(), c.files == 0);
     SCOPED_TRACE(testing::Message() << "badge " << show(badge));
-    if (!badge.isEmpty())
+    if (!badge.isEmpty()) {
         EXPECT_TRUE(within(badge, panel));
+    }
     auto* bar = n.find<ShelfPaneBar>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(shows(bar));
@@ -260,8 +261,9 @@ TEST_P(ShelfFit, KeepsWithinThePanelAndClearOfItself)
         left = std::min(left, r.left());
         right = std::max(right, r.right());
     }
-    if (c.files >= 5) // a whole row: its margins, measured to the panel, are equal
+    if (c.files >= 5) { // a whole row: its margins, measured to the panel, are equal
         EXPECT_NEAR(left - panel.left(), panel.right() - right, 0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShelfFit, ShelfFit, testing::ValuesIn(fitCases()), [](const auto& info) {

@@ -51,7 +51,7 @@ LoopbackIdentity LoopbackIdentity::make()
     const Key key(EVP_EC_gen("P-256"));
     const Cert cert(X509_new());
     if (!key || !cert)
-        return {};
+        return LoopbackIdentity();
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
@@ -65,7 +65,7 @@ LoopbackIdentity LoopbackIdentity::make()
     extend(cert.get(), NID_subject_alt_name, "IP:127.0.0.1");
     extend(cert.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0)
-        return {};
+        return LoopbackIdentity();
     const QByteArray keyPem = pem([&](BIO* b) {
         return PEM_write_bio_PrivateKey(b, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
     });

@@ -45,8 +45,9 @@ TEST(Bands, TileTheRectangleWithFewerSpansThanTheEngineSharesOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<QRect> bands = Bands::split(c.rect, c.clip);
-        if (c.bands)
+        if (c.bands) {
             EXPECT_EQ(bands.size(), c.bands);
+        }
         // top to bottom, edge to edge, the rectangle's own columns
         int y = c.rect.top();
         for (const QRect& b : bands) {

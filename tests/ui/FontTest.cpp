@@ -24,6 +24,11 @@ struct Case
     bool wantOutfit = false;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // clang-format off
 const Case kCases[] = {
     {"noir_floors_at_10_and_light_is_regular", {}, false, 8, Weight::light, 10, QFont::Normal},

@@ -15,6 +15,11 @@ struct PorcelainCase
     Porcelain::Looks want;
 };
 
+void PrintTo(const PorcelainCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const PorcelainCase kPorcelainCases[] = {
     {"nothing_is_noir", std::nullopt, {}, {}},
     {"env_porcelain_any_case_ignores_classic",

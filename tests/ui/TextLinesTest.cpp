@@ -63,8 +63,9 @@ TEST(TextLines, DrawTheSamePixelsAsTheRectanglesTextAndKeepThem)
                         const auto draw = [&](bool kept) {
                             return paintedText(how, [&](QPainter& p) {
                                 p.setFont(font);
-                                if (kept)
+                                if (kept) {
                                     EXPECT_TRUE(TextLines::keeps(&p, text, f));
+                                }
                                 for (int twice = 0; twice < 2;
                                      ++twice) // the second from what is kept
                                     if (kept)

@@ -100,16 +100,18 @@ TEST(GlobalKeys, CtrlAltVPressesAndReleasesOnceWhateverTheLocks)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.lock)
+        if (c.lock) {
             ASSERT_TRUE(type(QString::fromLatin1(c.lock)));
+        }
         ASSERT_TRUE(type(QStringLiteral("ctrl+alt+v")));
         ++n;
         ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() == n; }, kPatienceMs));
         EXPECT_EQ(pressed.count(), n);
         EXPECT_EQ(pressed.last().at(0).toUInt(), 1u);
         EXPECT_EQ(released.last().at(0).toUInt(), 1u);
-        if (c.lock)
+        if (c.lock) {
             ASSERT_TRUE(type(QString::fromLatin1(c.lock)));
+        }
     }
     // a plain v and another combination are not the key
     ASSERT_TRUE(type(QStringLiteral("v")));

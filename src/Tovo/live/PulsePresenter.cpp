@@ -64,7 +64,9 @@ std::optional<QString> worstLine(const PulseDTO::Overdue& overdue, bool stale, b
 QList<PulseLine> rows(const PulseDTO& p, bool stale, bool veiled)
 {
     const std::optional<PulseDTO::Overdue>& overdue = p.overdue;
-    const std::optional<qint64> overdueCount = overdue ? overdue->count : std::nullopt;
+    std::optional<qint64> overdueCount;
+    if (overdue)
+        overdueCount = overdue->count;
     const PulseLine cash{.label = QStringLiteral("Cash today"),
                          .value = moneyText(p.cash, stale, veiled),
                          .anchor = QStringLiteral("#dashboard")};
