@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Essentials.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "base/WorkQueue.h"
 #include "history/WeekLog.h"
@@ -121,12 +122,10 @@ NowPlaying::NowPlaying(std::unique_ptr<MediaPlayers> players, QObject* parent)
             m_seeks.complete(Clock::now());
             return;
         }
-        m_players->setPosition(*m_track, target, [self = QPointer<NowPlaying>(this)](bool) {
-            if (!self)
-                return;
-            self->m_seeks.complete(Clock::now());
-            self->wakeSeeks();
-        });
+        m_players->setPosition(*m_track, target, guarded(this, [this](bool) {
+            m_seeks.complete(Clock::now());
+            wakeSeeks();
+        }));
     };
     if (MT::demo()) {
         // on the next turn, so that whoever made the model sees the track arrive
@@ -169,12 +168,10 @@ void NowPlaying::refresh(const std::optional<QString>& excluding)
         if (m_waitingRest)
             return;
         m_waitingRest = true;
-        motion->onSettle.push_back([self = QPointer<NowPlaying>(this)] {
-            if (!self)
-                return;
-            self->m_waitingRest = false;
-            self->queryNow();
-        });
+        motion->onSettle.push_back(guarded(this, [this] {
+            m_waitingRest = false;
+            queryNow();
+        }));
         return;
     }
     queryNow();
@@ -194,14 +191,13 @@ void NowPlaying::queryNow()
         return;
     }
     m_querying = true;
-    m_players->query(ask, [self = QPointer<NowPlaying>(this)](const QList<PlayerTrack>& tracks) {
-        if (!self)
-            return;
-        self->m_querying = false;
-        self->answered(tracks);
-        if (std::exchange(self->m_again, false))
-            self->refresh(self->m_excluding);
+    const auto heard = guarded(this, [this](const QList<PlayerTrack>& tracks) {
+        m_querying = false;
+        answered(tracks);
+        if (std::exchange(m_again, false))
+            refresh(m_excluding);
     });
+    m_players->query(ask, heard);
 }
 
 void NowPlaying::answered(const QList<PlayerTrack>& tracks)

@@ -108,20 +108,16 @@ void NowPlaying::fetchCover(const PlayerTrack& track)
 void NowPlaying::fetchImage(const QUrl& url, const QString& key)
 {
     HttpClient& client = http ? *http : HttpClient::shared();
-    client.get({.url = url, .maxBytes = kMaxCover},
-               [self = QPointer<NowPlaying>(this), key](const HttpReply& r) {
-                   if (!self || !r.ok())
-                       return;
-                   QtConcurrent::run([body = r.body] {
-                       QBuffer buffer;
-                       buffer.setData(body);
-                       buffer.open(QIODevice::ReadOnly);
-                       return decode(&buffer);
-                   }).then(self.get(), [self, key](const QImage& image) {
-                       if (self)
-                           self->setCover(image, key);
-                   });
-               });
+    client.get({.url = url, .maxBytes = kMaxCover}, this, [this, key](const HttpReply& r) {
+        if (!r.ok())
+            return;
+        QtConcurrent::run([body = r.body] {
+            QBuffer buffer;
+            buffer.setData(body);
+            buffer.open(QIODevice::ReadOnly);
+            return decode(&buffer);
+        }).then(this, [this, key](const QImage& image) { setCover(image, key); });
+    });
 }
 
 void NowPlaying::lookUp(const PlayerTrack& track, const QString& key)
@@ -137,13 +133,13 @@ void NowPlaying::lookUp(const PlayerTrack& track, const QString& key)
                                               CoverLookup::country()),
                 .timeout = kLookupTimeout,
                 .maxBytes = 1024 * 1024},
-               [self = QPointer<NowPlaying>(this), key, title, artist](const HttpReply& r) {
-                   if (!self || !r.ok() || key != self->m_trackKey)
+               this, [this, key, title, artist](const HttpReply& r) {
+                   if (!r.ok() || key != m_trackKey)
                        return;
                    const std::optional<QUrl> cover =
                        CoverLookup::choose(CoverLookup::decode(r.body), title, artist);
                    if (cover && cover->scheme() == QLatin1String("https"))
-                       self->fetchImage(*cover, key);
+                       fetchImage(*cover, key);
                });
 }
 

@@ -71,11 +71,7 @@ void TovoPills::present(const PillContent& content, double seconds, int rank)
     if (host)
         host->alertBand(content);
     cancelHide();
-    const QPointer<TovoPills> self(this);
-    m_hide = m_queue->after(seconds, [self] {
-        if (self)
-            self->dismiss();
-    });
+    m_hide = m_queue->after(seconds, this, [this] { dismiss(); });
 }
 
 void TovoPills::wait(const PillContent& content, int rank, double seconds, const QDateTime& at)
@@ -110,11 +106,7 @@ void TovoPills::dismiss()
     // even with nothing showing: a pill may have waited for this moment
     // the queue runs an item only while it is held
     m_reoffers.removeIf([](const WorkItem& item) { return !item.pending(); });
-    const QPointer<TovoPills> self(this);
-    m_reoffers.append(m_queue->after(kReofferDelay, [self] {
-        if (self)
-            self->hostReady();
-    }));
+    m_reoffers.append(m_queue->after(kReofferDelay, this, [this] { hostReady(); }));
 }
 
 void TovoPills::withdraw(const QString& id)

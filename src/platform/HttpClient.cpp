@@ -133,7 +133,18 @@ QNetworkAccessManager& HttpClient::net()
     return *m_net;
 }
 
-void HttpClient::send(const Request& request, std::function<void(const HttpReply&)> done)
+void HttpClient::send(const Request& request, const QObject* context,
+                      std::function<void(const HttpReply&)> done)
+{
+    Q_ASSERT(context); // without one no answer would ever come
+    transfer(request, [guard = QPointer<const QObject>(context),
+                       done = std::move(done)](const HttpReply& reply) {
+        if (guard && done)
+            done(reply);
+    });
+}
+
+void HttpClient::transfer(const Request& request, std::function<void(const HttpReply&)> done)
 {
     QNetworkRequest q(request.url);
     // the idle guard; the deadline below bounds the whole exchange

@@ -26,7 +26,7 @@ struct HttpReply
 // The one HTTP client of the program: no cookies, no cache, a deadline on
 // every request, a cap on what is read, and redirects followed only to https
 // (and, for a request that carries credentials, only to its own origin).
-// Answers come on the main queue. Tests replace `send` to script the network.
+// Answers come on the main queue. Tests replace `transfer` to script the network.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -55,12 +55,19 @@ public:
                         QObject* parent = nullptr);
     ~HttpClient() override;
 
-    // Sends the request with its method, once: no retry.
-    virtual void send(const Request& request, std::function<void(const HttpReply&)> done);
-    void get(const Request& request, std::function<void(const HttpReply&)> done)
+    // Sends the request with its method, once: no retry. The answer is
+    // dropped once `context` is gone, as a timer's with a context object.
+    void send(const Request& request, const QObject* context,
+              std::function<void(const HttpReply&)> done);
+    void get(const Request& request, const QObject* context,
+             std::function<void(const HttpReply&)> done)
     {
-        send(request, std::move(done));
+        send(request, context, std::move(done));
     }
+
+protected:
+    // The exchange itself: `done` gets the answer whoever asked.
+    virtual void transfer(const Request& request, std::function<void(const HttpReply&)> done);
 
 private:
     QNetworkAccessManager& net();

@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "base/Essentials.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "privacy/CaptureSensors.h"
 #include "privacy/VeilHotkey.h"
@@ -57,25 +58,18 @@ void VeilCenter::start()
     if (m_started)
         return;
     m_started = true;
-    QPointer<VeilCenter> self(this);
-    m_sensors = new VeilSensors(
-        [self](const VeilReasons& reasons) {
-            if (self)
-                self->sensorsReported(reasons);
-        },
-        {.micBundleIDs =
-             [] {
-                 QStringList ids;
-                 for (const MicUser& user : CaptureSensors::shared().micUsers())
-                     ids.append(user.bundleID);
-                 return ids;
-             }},
-        this);
+    m_sensors =
+        new VeilSensors(guarded(this, &VeilCenter::sensorsReported),
+                        {.micBundleIDs =
+                             [] {
+                                 QStringList ids;
+                                 for (const MicUser& user : CaptureSensors::shared().micUsers())
+                                     ids.append(user.bundleID);
+                                 return ids;
+                             }},
+                        this);
     m_sensors->start();
-    VeilHotkey::register_(kHotkeyId, kKeyV, [self] {
-        if (self)
-            self->hotkey();
-    });
+    VeilHotkey::register_(kHotkeyId, kKeyV, guarded(this, &VeilCenter::hotkey));
 }
 
 VeilReasons VeilCenter::active() const

@@ -1,10 +1,9 @@
 #include "shelf/DropFX.h"
 
 #include "base/Format.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "shelf/Shelf.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -158,15 +157,11 @@ void DropFX::load(const Source& source, std::function<void(std::optional<QUrl>)>
         done(source.url);
         return;
     }
-    QPointer<DropFX> self(this);
-    auto guarded = [self, done = std::move(done)](std::optional<QUrl> url) {
-        if (self)
-            done(std::move(url));
-    };
+    auto answer = guarded(this, std::move(done));
     if (loader)
-        loader(source, std::move(guarded));
+        loader(source, std::move(answer));
     else
-        guarded(std::nullopt);
+        answer(std::nullopt);
 }
 
 void DropFX::resolve(const QUuid& id, const Source& source)

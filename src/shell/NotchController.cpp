@@ -10,6 +10,7 @@
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Format.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "base/Math.h"
 #include "cards/AlertRules.h"
@@ -188,11 +189,7 @@ void NotchController::start()
     if (!m_shellHidden)
         m_panel->orderFront();
     m_motion->start(m_panel->host());
-    QPointer<NotchController> self(this);
-    m_motion->onRest = [self] {
-        if (self)
-            self->updateHit(self->pointerLocation());
-    };
+    m_motion->onRest = guarded(this, [this] { updateHit(pointerLocation()); });
     NotchHostingView* host = m_panel->host();
     host->router = this;
     host->dispatch = [host](QEvent& e) { host->deliver(e); };
@@ -201,36 +198,18 @@ void NotchController::start()
     TovoPills::shared().host = this;
     TovoPills::shared().hostReady();
     wireHub();
-    m_bridge->onRailBegan = [self] {
-        if (self)
-            self->beginRail();
-    };
-    m_bridge->onRailMoved = [self](double dy) {
-        if (!self || !self->m_rail || !self->m_rail->active)
+    m_bridge->onRailBegan = guarded(this, &NotchController::beginRail);
+    m_bridge->onRailMoved = guarded(this, [this](double dy) {
+        if (!m_rail || !m_rail->active)
             return;
-        self->m_rail->hRaw += dy;
-        self->m_rail->apply();
-    };
-    m_bridge->onRailEnded = [self](double v) {
-        if (self)
-            self->endRail(v, std::nullopt);
-    };
-    m_bridge->onTab = [self](NotchState::Tab tab) {
-        if (self)
-            self->selectTab(tab, true);
-    };
-    m_bridge->onUnfurl = [self] {
-        if (self)
-            self->unfurl();
-    };
-    m_bridge->onCards = [self] {
-        if (self)
-            self->showDeck();
-    };
-    m_bridge->onStepAside = [self] {
-        if (self)
-            self->stepAside();
-    };
+        m_rail->hRaw += dy;
+        m_rail->apply();
+    });
+    m_bridge->onRailEnded = guarded(this, [this](double v) { endRail(v, std::nullopt); });
+    m_bridge->onTab = guarded(this, [this](NotchState::Tab tab) { selectTab(tab, true); });
+    m_bridge->onUnfurl = guarded(this, &NotchController::unfurl);
+    m_bridge->onCards = guarded(this, &NotchController::showDeck);
+    m_bridge->onStepAside = guarded(this, &NotchController::stepAside);
     m_nowPlaying->motion = m_motion;
     m_nowPlaying->ambience = m_ambience;
     if (!m_nowPlaying->trackKey().isEmpty())
@@ -249,15 +228,8 @@ void NotchController::start()
             &NotchController::updateVisibleShape);
     updateVisibleShape();
 
-    QPointer<NotchController> weak(this);
-    m_battery->onCharge = [weak] {
-        if (weak)
-            weak->chargeMoment();
-    };
-    m_battery->onLow = [weak](int) {
-        if (weak)
-            weak->lowBattery();
-    };
+    m_battery->onCharge = guarded(this, &NotchController::chargeMoment);
+    m_battery->onLow = guarded(this, [this](int) { lowBattery(); });
     connect(m_nowPlaying, &NowPlaying::isPlayingChanged, this,
             [this] { setPlaying(m_nowPlaying->isPlaying()); });
     connect(m_nowPlaying, &NowPlaying::trackKeyChanged, this, [this] {
@@ -309,16 +281,15 @@ void NotchController::startBench(int cycles)
 {
     if (!benchFactory())
         return;
-    QPointer<NotchController> self(this);
-    const auto setOpen = [self](bool open) {
-        if (!self)
-            return;
+    const auto setOpen = guarded(this, [this](bool open) {
         if (open)
-            self->setExpanded(true, {.throwX = 0.3, .order = NotchMotion::Order::stretch}, {});
+            setExpanded(true, {.throwX = 0.3, .order = NotchMotion::Order::stretch}, {});
         else
-            self->setExpanded(false, {}, {.throwX = 0.3});
+            setExpanded(false, {}, {.throwX = 0.3});
+    });
+    const auto isMoving = [self = QPointer<NotchController>(this)] {
+        return self && self->m_motion->active();
     };
-    const auto isMoving = [self] { return self && self->m_motion->active(); };
     m_bench = benchFactory()(m_panel->host(), setOpen, isMoving, cycles);
 }
 
@@ -391,36 +362,22 @@ void NotchController::wireHub()
     h.liquidHeight = [self] {
         return self && self->m_state->expanded() ? 76.0 : VialLiquid::liquidHeight;
     };
-    h.showVial = [self](bool show) {
-        if (self)
-            self->showVial(show);
-    };
+    h.showVial = guarded(this, &NotchController::showVial);
     h.expanded = [self] { return self && self->m_state->expanded(); };
-    h.selectTab = [self](NotchState::Tab tab) {
-        if (self)
-            self->selectTab(tab, true);
-    };
+    h.selectTab = guarded(this, [this](NotchState::Tab tab) { selectTab(tab, true); });
     h.currentTab = [self] { return self ? self->m_state->tab() : NotchState::Tab::home; };
     h.position = [self] {
         return self ? self->m_nowPlaying->position(Clock::now()) : std::optional<double>();
     };
     h.duration = [self] { return self ? self->m_nowPlaying->duration() : std::optional<double>(); };
-    const auto skip = [self](NowPlaying::Intent intent, const QString& command) {
-        if (!self)
-            return;
-        self->m_nowPlaying->setIntent(intent);
-        self->m_nowPlaying->send(command, 0.25);
-    };
+    const auto skip = guarded(this, [this](NowPlaying::Intent intent, const QString& command) {
+        m_nowPlaying->setIntent(intent);
+        m_nowPlaying->send(command, 0.25);
+    });
     h.next = [skip] { skip(NowPlaying::Intent::next, QStringLiteral("next track")); };
     h.previous = [skip] { skip(NowPlaying::Intent::previous, QStringLiteral("previous track")); };
-    h.scrub = [self](double t) {
-        if (self)
-            self->m_nowPlaying->scrub(t);
-    };
-    h.seek = [self](double t) {
-        if (self)
-            self->m_nowPlaying->seek(t);
-    };
+    h.scrub = guarded(this, [this](double t) { m_nowPlaying->scrub(t); });
+    h.seek = guarded(this, [this](double t) { m_nowPlaying->seek(t); });
 }
 
 SystemVolume& NotchController::systemVolume()
@@ -428,25 +385,17 @@ SystemVolume& NotchController::systemVolume()
     if (m_systemVolume)
         return *m_systemVolume;
     m_systemVolume = new SystemVolume(this);
-    QPointer<NotchController> self(this);
     // the output's own changes show in the vial; the look names the output
     m_look->setVolRoute(m_systemVolume->route());
     m_look->setVolMuted(m_systemVolume->muted());
-    m_systemVolume->onMute = [self](bool muted) {
-        if (self)
-            self->m_look->setVolMuted(muted);
-    };
-    m_systemVolume->onChange = [self](double level) {
-        if (self)
-            self->hub().volumeChanged(level, Clock::now(), false);
-    };
-    m_systemVolume->onRoute = [self](const VolumeRoute& route) {
-        if (!self)
-            return;
-        self->m_look->setVolRoute(route);
-        if (self->routeHook)
-            self->routeHook();
-    };
+    m_systemVolume->onMute = guarded(this, [this](bool muted) { m_look->setVolMuted(muted); });
+    m_systemVolume->onChange =
+        guarded(this, [this](double level) { hub().volumeChanged(level, Clock::now(), false); });
+    m_systemVolume->onRoute = guarded(this, [this](const VolumeRoute& route) {
+        m_look->setVolRoute(route);
+        if (routeHook)
+            routeHook();
+    });
     return *m_systemVolume;
 }
 

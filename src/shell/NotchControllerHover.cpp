@@ -7,6 +7,7 @@
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Format.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "base/Math.h"
 #include "cards/AlertRules.h"
@@ -282,23 +283,19 @@ void NotchController::sleepContent()
 
 void NotchController::coolDown()
 {
-    QPointer<NotchController> self(this);
-    afterRest([self] {
-        if (self)
-            self->sleepContent();
-    });
+    afterRest(guarded(this, &NotchController::sleepContent));
     m_coolWork.cancel();
     // a fixed delay: slow motion does not stretch it
-    m_coolWork = m_queue->after(20, [self] {
-        if (!self || self->m_state->expanded() || !self->m_state->warm())
+    m_coolWork = m_queue->after(20, this, [this] {
+        if (m_state->expanded() || !m_state->warm())
             return;
-        const std::optional<HoverGeometry> g = self->geometry();
+        const std::optional<HoverGeometry> g = geometry();
         const double r = HoverIntent::warmReach;
-        if (g && g->notch.adjusted(-r, -r, r, r).contains(self->pointerLocation())) {
-            self->coolDown();
+        if (g && g->notch.adjusted(-r, -r, r, r).contains(pointerLocation())) {
+            coolDown();
             return;
         }
-        self->m_state->setWarm(false);
+        m_state->setWarm(false);
         Log::line("[warm]", QStringLiteral("content unmounted"));
     });
 }
@@ -425,15 +422,13 @@ bool NotchController::pinned() const
 
 void NotchController::gulpWhenSettled()
 {
-    QPointer<NotchController> self(this);
-    const auto gulp = [self] {
-        if (!self || self->m_state->expanded() || (self->m_rail && self->m_rail->active))
+    const auto gulp = guarded(this, [this] {
+        if (m_state->expanded() || (m_rail && m_rail->active))
             return;
-        self->m_motion->kick(NotchMotion::Key::wobble, -3.7 * kTau / MT::wobble.response,
-                             MT::wobble);
+        m_motion->kick(NotchMotion::Key::wobble, -3.7 * kTau / MT::wobble.response, MT::wobble);
         MT::haptic(Haptics::Pattern::generic);
         Log::line("[rail]", QStringLiteral("gulp"));
-    };
+    });
     whenHeightLands(*m_motion, gulp);
 }
 

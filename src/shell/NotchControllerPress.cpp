@@ -6,6 +6,7 @@
 #include "base/Defaults.h"
 #include "base/Env.h"
 #include "base/Format.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "base/Math.h"
 #include "cards/AlertRules.h"
@@ -149,45 +150,42 @@ void NotchController::armHold()
 {
     cancelHold();
     const double t0 = Clock::now();
-    QPointer<NotchController> self(this);
-    const auto stands = [self] {
-        return self && !self->m_sawPressure && self->m_mouseOnShape &&
-               !self->m_visibility->menuTracking() &&
-               (!self->m_state->expanded() || self->m_pressAdopt);
+    const auto stands = [this] {
+        return !m_sawPressure && m_mouseOnShape && !m_visibility->menuTracking() &&
+               (!m_state->expanded() || m_pressAdopt);
     };
     const auto after = [&](double seconds, std::function<void()> body) {
-        m_holdWork.push_back(m_queue->after(seconds * slowmo(), [stands, body] {
+        m_holdWork.push_back(m_queue->after(seconds * slowmo(), this, [stands, body] {
             if (stands())
                 body();
         }));
     };
     const auto spring = &MT::live;
-    after(TalkPress::holdRing, [self, t0, spring] {
-        self->m_state->setHoldRingStart(t0);
-        if (!self->m_state->expanded())
-            self->m_motion->retarget(NotchMotion::Key::swell, 0.25,
-                                     spring(MT::Force::holdSwellSpring));
+    after(TalkPress::holdRing, [this, t0, spring] {
+        m_state->setHoldRingStart(t0);
+        if (!m_state->expanded())
+            m_motion->retarget(NotchMotion::Key::swell, 0.25, spring(MT::Force::holdSwellSpring));
     });
-    after(TalkPress::holdPeek, [self, spring] {
-        if (self->m_state->expanded())
-            self->withdrawHoverOpen();
-        if (self->m_alertOut)
+    after(TalkPress::holdPeek, [this, spring] {
+        if (m_state->expanded())
+            withdrawHoverOpen();
+        if (m_alertOut)
             TovoPills::shared().stepBack();
-        self->m_holdPeeking = true;
-        self->m_peekWork.cancel();
-        self->sizePeek();
-        self->m_motion->retarget(NotchMotion::Key::pk, 0.75, spring(MT::peekIn));
-        self->m_motion->retarget(NotchMotion::Key::swell, 0.375, spring(MT::swell));
-        self->updateActivity();
-        self->updateHit(self->pointerLocation());
+        m_holdPeeking = true;
+        m_peekWork.cancel();
+        sizePeek();
+        m_motion->retarget(NotchMotion::Key::pk, 0.75, spring(MT::peekIn));
+        m_motion->retarget(NotchMotion::Key::swell, 0.375, spring(MT::swell));
+        updateActivity();
+        updateHit(pointerLocation());
         Log::line("[hold]", QStringLiteral("peek"));
-        self->gestureChanged();
+        gestureChanged();
     });
-    after(TalkPress::holdPin, [self] {
-        if (self->m_talkWork.pending())
+    after(TalkPress::holdPin, [this] {
+        if (m_talkWork.pending())
             return; // the talk decides when its delay is over
-        self->m_holdPeeking = false;
-        self->pinOpen(QStringLiteral("hold"));
+        m_holdPeeking = false;
+        pinOpen(QStringLiteral("hold"));
     });
 }
 
@@ -317,11 +315,7 @@ void NotchController::endRail(double velocity, std::optional<Rail::Detent> force
             gulpWhenSettled();
     }
     gestureChanged();
-    QPointer<NotchController> self(this);
-    afterRest([self] {
-        if (self)
-            self->reofferHost();
-    });
+    afterRest(guarded(this, &NotchController::reofferHost));
 }
 
 void NotchController::unfurl()

@@ -723,19 +723,18 @@ void NotchController::armTouchFailsafe()
     m_touchWork.cancel();
     if (!m_arbiter.touching)
         return;
-    QPointer<NotchController> self(this);
     // not slowed: it stands for an end the platform lost
-    m_touchWork = m_queue->after(1.5, [self] {
-        if (!self || !self->m_arbiter.touching)
+    m_touchWork = m_queue->after(1.5, this, [this] {
+        if (!m_arbiter.touching)
             return;
-        self->m_arbiter.touching = false;
-        self->m_motion->retarget(NotchMotion::Key::touch, 0, MT::live(MT::touchSpring));
-        self->releaseCaughtRail();
-        if (!self->m_caught.empty())
-            self->hub().settleCaught(self->m_caught);
-        self->m_caught.clear();
+        m_arbiter.touching = false;
+        m_motion->retarget(NotchMotion::Key::touch, 0, MT::live(MT::touchSpring));
+        releaseCaughtRail();
+        if (!m_caught.empty())
+            hub().settleCaught(m_caught);
+        m_caught.clear();
         Log::line("[gesture]", QStringLiteral("touch failsafe"));
-        self->gestureChanged();
+        gestureChanged();
     });
 }
 
@@ -773,14 +772,11 @@ void NotchController::gestureChanged()
 void NotchController::scheduleResume()
 {
     m_suspendWork.cancel();
-    QPointer<NotchController> self(this);
     // just after the hover's gesture window closes, not slowed
-    m_suspendWork = m_queue->after(0.25 + 0.01, [self] {
-        if (!self)
-            return;
-        const std::optional<HoverGeometry> g = self->geometry();
+    m_suspendWork = m_queue->after(0.25 + 0.01, this, [this] {
+        const std::optional<HoverGeometry> g = geometry();
         if (!g)
             return;
-        self->apply(self->m_intent.feed(std::nullopt, self->now(), *g), *g);
+        apply(m_intent.feed(std::nullopt, now(), *g), *g);
     });
 }

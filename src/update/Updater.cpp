@@ -15,7 +15,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 
 #include <sys/statvfs.h>
@@ -117,12 +116,10 @@ void Updater::check()
     if (!feed)
         return;
     setPhase(Phase::of(Phase::Kind::checking));
-    const QPointer<Updater> self(this);
     m_http->get(
         {.url = *feed, .timeout = UpdateRules::timeout, .maxBytes = UpdateRules::maxVersionFile},
-        [self](const HttpReply& reply) {
-            if (self)
-                self->answered(reply.status, reply.overCap, reply.answered(), reply.body);
+        this, [this](const HttpReply& reply) {
+            answered(reply.status, reply.overCap, reply.answered(), reply.body);
         });
 }
 

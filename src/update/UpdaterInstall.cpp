@@ -193,13 +193,14 @@ void run(const Job& job, QObject* context,
                     .root = root,
                     .current = job.current,
                     .requirement = requirement};
+    // answered while the client lives: a caller gone by then still has its staging removed
     http->get(
         {.url = job.zip,
          .timeout = kTimeout,
          .deadline = job.archiveDeadline,
          .maxBytes = kMaxArchive,
          .bodyFd = staging->fd},
-        [=](const HttpReply& archive) {
+        http, [=](const HttpReply& archive) {
             if (!guard)
                 return removeTree(staging->folder);
             if (archive.overCap || (archive.answered() && archive.status != 200))
@@ -207,7 +208,7 @@ void run(const Job& job, QObject* context,
             if (!archive.answered())
                 return fail(notFinished());
             http->get(
-                {.url = signatureUrl, .timeout = kTimeout, .maxBytes = 64},
+                {.url = signatureUrl, .timeout = kTimeout, .maxBytes = 64}, http,
                 [=](const HttpReply& sig) {
                     if (!guard)
                         return removeTree(staging->folder);

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The network as the test scripts it: every request is kept; `answer` gives
-// its reply at once, or none to hold it until the test calls `release`.
+// its reply at once, or none to hold it until the test calls `release`. As
+// with the real client, a reply whose caller's context is gone is dropped.
 class FakeHttpClient final : public HttpClient
 {
 public:
@@ -20,15 +21,6 @@ public:
 
     std::function<std::optional<HttpReply>(const Request&)> answer;
     std::deque<Sent> sent;
-
-    void send(const Request& request, std::function<void(const HttpReply&)> done) override
-    {
-        sent.push_back({request, std::move(done)});
-        const std::optional<HttpReply> reply =
-            answer ? answer(request) : std::optional(transportError());
-        if (reply)
-            release(sent.size() - 1, *reply);
-    }
 
     // Answers a held request.
     void release(size_t index, const HttpReply& reply)
@@ -66,5 +58,15 @@ public:
             if (n.compare(name, Qt::CaseInsensitive) == 0)
                 return v;
         return {};
+    }
+
+private:
+    void transfer(const Request& request, std::function<void(const HttpReply&)> done) override
+    {
+        sent.push_back({request, std::move(done)});
+        const std::optional<HttpReply> reply =
+            answer ? answer(request) : std::optional(transportError());
+        if (reply)
+            release(sent.size() - 1, *reply);
     }
 };

@@ -4,11 +4,14 @@
 #include "TestPrint.h"
 #include "support/TlsServer.h"
 
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -17,9 +20,27 @@ namespace {
 std::optional<HttpReply> fetch(HttpClient& client, const HttpClient::Request& request)
 {
     std::optional<HttpReply> reply;
-    client.send(request, [&reply](const HttpReply& r) { reply = r; });
+    const QObject context;
+    client.send(request, &context, [&reply](const HttpReply& r) { reply = r; });
     return QTest::qWaitFor([&reply] { return reply.has_value(); }, 30000) ? reply : std::nullopt;
 }
+
+// Counts the answers that come back from the network, wanted or not.
+class WatchedClient final : public HttpClient
+{
+public:
+    using HttpClient::HttpClient;
+    int came = 0;
+
+private:
+    void transfer(const Request& request, std::function<void(const HttpReply&)> done) override
+    {
+        HttpClient::transfer(request, [this, done = std::move(done)](const HttpReply& reply) {
+            ++came;
+            done(reply);
+        });
+    }
+};
 
 class HttpClientTest : public testing::Test
 {
@@ -42,6 +63,24 @@ TEST_F(HttpClientTest, ReadsAnAnswerFromAServerItTrusts)
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->ok());
     EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(HttpClientTest, AnAnswerIsDroppedOnceItsContextIsGone)
+{
+    server.answer("/hello", {.body = "hi"});
+    WatchedClient watched(server.identity().clientTrust());
+    auto gone = std::make_unique<QObject>();
+    const QObject kept;
+    QStringList answered;
+    const auto ask = [&](const QObject* context, const QString& who) {
+        watched.send({.url = server.url(QStringLiteral("/hello"))}, context,
+                     [&answered, who](const HttpReply&) { answered << who; });
+    };
+    ask(gone.get(), QStringLiteral("gone"));
+    ask(&kept, QStringLiteral("kept"));
+    gone.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&watched] { return watched.came == 2; }, 30000));
+    EXPECT_EQ(answered, QStringList{QStringLiteral("kept")});
 }
 
 TEST_F(HttpClientTest, TheSystemsAuthoritiesDoNotKnowTheTestServer)

@@ -3,11 +3,11 @@
 #include "Desk/audio/AudioDevices.h"
 #include "base/Clock.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 HeadNod& HeadNod::shared()
 {
@@ -69,10 +69,7 @@ void HeadNod::arm()
     if (m_armed)
         return;
     m_armed = true;
-    m_manager->start([self = QPointer<HeadNod>(this)](const HeadMotionUpdate& update) {
-        if (self)
-            self->sample(update);
-    });
+    m_manager->start(guarded(this, &HeadNod::sample));
 }
 
 void HeadNod::sample(const HeadMotionUpdate& update)

@@ -4,13 +4,13 @@
 #include "Desk/audio/HouseEarsRules.h"
 #include "Desk/audio/MicFeed.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
 #include "platform/SoundClassifier.h"
 #include "settings/ModeRules.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace {
 
@@ -161,14 +161,12 @@ void HouseEars::turnOn()
     const AccessHooks mic = microphone();
     switch (mic.status()) {
     case AccessStatus::notDetermined:
-        mic.ask([self = QPointer<HouseEars>(this)](bool granted) {
-            if (!self)
-                return;
+        mic.ask(guarded(this, [this](bool granted) {
             if (granted)
-                self->start();
+                start();
             else
-                self->refused();
-        });
+                refused();
+        }));
         return;
     case AccessStatus::authorized:
         start();

@@ -3,6 +3,7 @@
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/MeetingDrainRules.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "pills/PillContent.h"
 #include "pills/StageCore.h"
@@ -69,10 +70,7 @@ void MeetingDrain::start()
     if (m_started)
         return;
     m_started = true;
-    m_calendar->alsoOnChange.push_back([self = QPointer<MeetingDrain>(this)] {
-        if (self)
-            self->arm();
-    });
+    m_calendar->alsoOnChange.push_back(guarded(this, &MeetingDrain::arm));
     arm();
 }
 

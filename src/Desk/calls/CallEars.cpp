@@ -6,6 +6,7 @@
 #include "Desk/prompter/Prompter.h"
 #include "Desk/prompter/PrompterRules.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "base/TextFold.h"
 
 #include <QTimer>
@@ -217,16 +218,9 @@ void CallEars::startThem()
                   8);
         return;
     }
-    const QPointer<CallEars> self(this);
     const Transcriber* which = t.get();
-    t->onGiveUp = [self, which] {
-        if (self)
-            self->gaveUp(*self->m_themSlot, which);
-    };
-    t->start([self](const QString& text, bool final) {
-        if (self)
-            self->heardThem(text, final);
-    });
+    t->onGiveUp = guarded(this, [this, which] { gaveUp(*m_themSlot, which); });
+    t->start(guarded(this, &CallEars::heardThem));
     m_themSlot->put(t);
     addSystem();
     startTick();
@@ -347,18 +341,13 @@ void CallEars::startNotes()
 {
     if (!m_call || m_notesOn)
         return;
-    const QPointer<CallEars> self(this);
-    const auto speech = [self](bool mic) {
-        if (!self)
-            return;
-        if (self->m_services.speech.status() == AccessStatus::notDetermined)
-            self->m_services.speech.ask([self, mic](bool granted) {
-                if (self)
-                    self->notesGo(mic, granted);
-            });
+    const auto speech = guarded(this, [this](bool mic) {
+        if (m_services.speech.status() == AccessStatus::notDetermined)
+            m_services.speech.ask(
+                guarded(this, [this, mic](bool granted) { notesGo(mic, granted); }));
         else
-            self->notesGo(mic, self->m_services.speech.status() == AccessStatus::authorized);
-    };
+            notesGo(mic, m_services.speech.status() == AccessStatus::authorized);
+    });
     if (m_services.microphone.status() == AccessStatus::notDetermined)
         m_services.microphone.ask([speech](bool granted) { speech(granted); });
     else
@@ -392,16 +381,12 @@ void CallEars::notesGo(bool mic, bool speech)
                                                        ? m_services.transcriber(language)
                                                        : Transcriber::make(language);
             if (t) {
-                const QPointer<CallEars> self(this);
                 const Transcriber* which = t.get();
-                t->onGiveUp = [self, which] {
-                    if (self)
-                        self->gaveUp(*self->m_meSlot, which);
-                };
-                t->start([self](const QString& text, bool final) {
-                    if (self && final && self->m_notesOn)
-                        self->m_notes << CallLine{QStringLiteral("Me"), text};
-                });
+                t->onGiveUp = guarded(this, [this, which] { gaveUp(*m_meSlot, which); });
+                t->start(guarded(this, [this](const QString& text, bool final) {
+                    if (final && m_notesOn)
+                        m_notes << CallLine{QStringLiteral("Me"), text};
+                }));
                 m_meSlot->put(t);
             }
         }
@@ -448,32 +433,30 @@ void CallEars::end(const Call& call)
     if (!std::exchange(m_notesOn, false))
         return;
     const QList<CallLine> lines = std::exchange(m_notes, {});
-    const auto done = [self = QPointer<CallEars>(this), title](const QStringList& todos) {
-        if (!self)
-            return;
-        self->m_todos = todos;
-        self->m_todosTitle = title;
-        emit self->todosChanged();
+    const auto done = guarded(this, [this, title](const QStringList& todos) {
+        m_todos = todos;
+        m_todosTitle = title;
+        emit todosChanged();
         const qsizetype k = todos.size();
         if (k == 0)
-            self->offer({.id = QStringLiteral("call.todos"),
-                         .title = QStringLiteral("No to-do heard"),
-                         .line = title,
-                         .symbol = QStringLiteral("checklist"),
-                         .rank = 1,
-                         .keepText = true},
-                        8);
+            offer({.id = QStringLiteral("call.todos"),
+                   .title = QStringLiteral("No to-do heard"),
+                   .line = title,
+                   .symbol = QStringLiteral("checklist"),
+                   .rank = 1,
+                   .keepText = true},
+                  8);
         else
-            self->offer({.id = QStringLiteral("call.todos"),
-                         .title = k == 1 ? QStringLiteral("1 to-do from the call")
-                                         : QStringLiteral("%1 to-dos from the call").arg(k),
-                         .line = title + QStringLiteral(" · tap to see"),
-                         .symbol = QStringLiteral("checklist"),
-                         .action = NotePill::Action::of(NotePill::Action::Kind::callTodos),
-                         .rank = 2,
-                         .keepText = true},
-                        20);
-    };
+            offer({.id = QStringLiteral("call.todos"),
+                   .title = k == 1 ? QStringLiteral("1 to-do from the call")
+                                   : QStringLiteral("%1 to-dos from the call").arg(k),
+                   .line = title + QStringLiteral(" · tap to see"),
+                   .symbol = QStringLiteral("checklist"),
+                   .action = NotePill::Action::of(NotePill::Action::Kind::callTodos),
+                   .rank = 2,
+                   .keepText = true},
+                  20);
+    });
     if (m_services.makeTodos)
         m_services.makeTodos(lines, done);
 }

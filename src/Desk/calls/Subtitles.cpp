@@ -9,7 +9,6 @@
 #include "platform/Translator.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 Subtitles& Subtitles::shared()
 {
@@ -76,20 +75,18 @@ void Subtitles::begin(const QString& from)
     m_session = false;
     if (m_from == m_to)
         return;
-    const QPointer<Subtitles> self(this);
-    m_services.translator->installed(m_from, m_to, this, [self, call](bool installed) {
-        if (!self || call != self->m_call)
+    m_services.translator->installed(m_from, m_to, this, [this, call](bool installed) {
+        if (call != m_call)
             return;
         if (installed) {
-            self->m_session = true;
+            m_session = true;
             return;
         }
-        if (self->m_services.offer)
-            self->m_services.offer(
+        if (m_services.offer)
+            m_services.offer(
                 {.id = QStringLiteral("subtitles"),
                  .title = QStringLiteral("%1 → %2 isn't downloaded")
-                              .arg(CallRules::languageName(self->m_from),
-                                   CallRules::languageName(self->m_to)),
+                              .arg(CallRules::languageName(m_from), CallRules::languageName(m_to)),
                  .line = QStringLiteral("No translator is installed on this computer"),
                  .symbol = QStringLiteral("captions.bubble"),
                  .tint = NotePill::Tint::amber,
@@ -128,17 +125,14 @@ void Subtitles::pump(bool force)
     const QString text = *std::exchange(m_pending, std::nullopt);
     m_busy = true;
     m_lastAt = now();
-    const QPointer<Subtitles> self(this);
     m_services.translator->translate(text, m_from, m_to, this,
-                                     [self](const std::optional<QString>& translated) {
-                                         if (!self)
-                                             return;
+                                     [this](const std::optional<QString>& translated) {
                                          // an error keeps the line as it was
                                          if (translated)
-                                             self->setLine(*translated);
-                                         self->m_busy = false;
-                                         if (self->m_pending)
-                                             self->pump(false);
+                                             setLine(*translated);
+                                         m_busy = false;
+                                         if (m_pending)
+                                             pump(false);
                                      });
 }
 

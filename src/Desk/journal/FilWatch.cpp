@@ -2,12 +2,12 @@
 
 #include "Desk/journal/FilRules.h"
 #include "Desk/journal/FilStore.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "pills/TovoPills.h"
 #include "platform/SessionEvents.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace {
 
@@ -54,13 +54,10 @@ void FilWatch::start()
         return;
     m_started = true;
     m_store.load();
-    QPointer<FilWatch> self(this);
-    TovoPills::shared().onShow = [self](const PillContent& content) {
-        if (!self)
-            return;
-        if (const std::optional<FilRow> row = FilRules::row(content, self->m_now()))
-            self->m_store.add(*row);
-    };
+    TovoPills::shared().onShow = guarded(this, [this](const PillContent& content) {
+        if (const std::optional<FilRow> row = FilRules::row(content, m_now()))
+            m_store.add(*row);
+    });
     connect(&m_events, &SessionEvents::aboutToSleep, this, [this] { left(); });
     connect(&m_events, &SessionEvents::woke, this,
             [this] { m_wakeWork = m_queue.after(kWakeDelay, this, [this] { back(true); }); });

@@ -5,6 +5,7 @@
 
 #include "Desk/lane/LaneRules.h"
 #include "Desk/lane/MissionRules.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "platform/FrontApp.h"
@@ -190,10 +191,10 @@ QFuture<void> AILane::pollMissions(const QString& token)
         promise->finish();
         return future;
     }
-    QPointer<AILane> self(this);
-    hooks.fetchMissions(token, [self, promise](const LaneHooks::Missions& answer) {
-        if (self)
-            self->missionsRead(answer);
+    // the future ends even when the lane is gone by the answer
+    hooks.fetchMissions(token, [read = guarded(this, &AILane::missionsRead),
+                                promise](const LaneHooks::Missions& answer) {
+        read(answer);
         promise->finish();
     });
     return future;

@@ -4,6 +4,7 @@
 #include "Desk/nearby/NearbyCard.h"
 #include "Desk/nearby/Walkie.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "pills/TovoPills.h"
 #include "platform/ScreenInfo.h"
 #include "ui/FloatingCard.h"
@@ -59,17 +60,12 @@ void show()
     if (!panel())
         panel() = make();
     QWidget* w = panel();
-    const QPointer<QWidget> self(w);
     const Services& s = services();
     FloatingCard::setCard(
         w, new NearbyCard({.nearby = s.nearby ? s.nearby : &Nearby::shared(),
                            .walkie = s.walkie ? s.walkie : &Walkie::shared(),
                            .settings = s.settings ? s.settings : &Defaults::standard(),
-                           .close =
-                               [self] {
-                                   if (self)
-                                       self->hide();
-                               },
+                           .close = guarded(w, &QWidget::hide),
                            .openSettings =
                                [] {
                                    if (services().openSettings)

@@ -4,6 +4,7 @@
 #include "Desk/nearby/SideDropLayout.h"
 #include "Desk/nearby/SideDropView.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "platform/DragWatch.h"
 #include "platform/PointerWatch.h"
 #include "platform/WindowActivation.h"
@@ -160,18 +161,14 @@ void SideDrop::show(const QList<Nearby::DropTarget>& targets, const QPointF& poi
     m_hide.cancel();
     qDeleteAll(m_panel->findChildren<SideDropView*>(Qt::FindDirectChildrenOnly));
     m_panel->setGeometry(layout->panel.toRect());
-    const QPointer<SideDrop> self(this);
+    const auto dropped = guarded(this, [this](const QStringList& files, const QString& to) {
+        if (m_services.send)
+            m_services.send(files, to);
+        hideSoon();
+    });
     for (const SideDropLayout::Row& row : layout->rows) {
-        auto* view = new SideDropView(
-            row.peerID, row.label, row.frame.toRect(),
-            [self](const QStringList& files, const QString& to) {
-                if (!self)
-                    return;
-                if (self->m_services.send)
-                    self->m_services.send(files, to);
-                self->hideSoon();
-            },
-            m_panel.get());
+        auto* view =
+            new SideDropView(row.peerID, row.label, row.frame.toRect(), dropped, m_panel.get());
         view->show();
     }
     m_panel->show();

@@ -3,7 +3,6 @@
 #include "base/JsonParse.h"
 #include "platform/HttpClient.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -112,9 +111,6 @@ void NotionClient::call(const QByteArray& method, const std::optional<QString>& 
         request.headers.append(
             std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
     }
-    m_http.send(request, [guard = QPointer<QObject>(context),
-                          done = std::move(done)](const HttpReply& reply) {
-        if (guard)
-            done(answer(reply));
-    });
+    m_http.send(request, context,
+                [done = std::move(done)](const HttpReply& reply) { done(answer(reply)); });
 }

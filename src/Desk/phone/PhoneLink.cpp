@@ -241,13 +241,15 @@ void PhoneLink::send(const QString& title, const QString& body, const QString& t
                     {"Urgency", "high"}},
     };
     const QString host = endpoint.host().isEmpty() ? QStringLiteral("?") : endpoint.host();
+    // answered while the client lives: the caller hears of a send whose link is gone
     QPointer<PhoneLink> self(this);
-    http().send(request, [self, tag, host, done = std::move(done)](const HttpReply& reply) {
-        if (self)
-            self->delivered(tag, host, reply, done);
-        else if (done)
-            done(false);
-    });
+    http().send(request, &http(),
+                [self, tag, host, done = std::move(done)](const HttpReply& reply) {
+                    if (self)
+                        self->delivered(tag, host, reply, done);
+                    else if (done)
+                        done(false);
+                });
 }
 
 void PhoneLink::delivered(const QString& tag, const QString& host, const HttpReply& reply,

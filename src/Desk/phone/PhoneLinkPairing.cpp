@@ -10,7 +10,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -186,10 +185,7 @@ void PhoneLink::call(const QByteArray& method, const QString& query, const QByte
             std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
         request.body = body;
     }
-    QPointer<PhoneLink> self(this);
-    http().send(request, [self, done = std::move(done)](const HttpReply& reply) {
-        if (!self)
-            return;
+    http().send(request, this, [done = std::move(done)](const HttpReply& reply) {
         Answer answer{reply.status, std::nullopt};
         const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
         if (doc.isObject())

@@ -3,6 +3,7 @@
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/wifi/QrTile.h"
 #include "Desk/wifi/WifiQRRules.h"
+#include "base/Guarded.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -195,13 +196,10 @@ void PhonePage::sendTest()
         return;
     m_sending = true;
     rebuild();
-    QPointer<PhonePage> self(this);
     m_link->send(QStringLiteral("Ombry · a test"),
                  QStringLiteral("This is how your computer reaches you."),
-                 PhoneEvents::name(PhoneEvent::test), [self](bool) {
-                     if (!self)
-                         return;
-                     self->m_sending = false;
-                     self->rebuild();
-                 });
+                 PhoneEvents::name(PhoneEvent::test), guarded(this, [this](bool) {
+                     m_sending = false;
+                     rebuild();
+                 }));
 }

@@ -7,6 +7,7 @@
 #include "Desk/prompter/PrompterPanel.h"
 #include "base/Defaults.h"
 #include "base/Graphemes.h"
+#include "base/Guarded.h"
 #include "platform/LanguageGuess.h"
 
 #include <QCoreApplication>
@@ -99,17 +100,14 @@ void Prompter::start()
         return;
     }
     m_services.showPanel();
-    const QPointer<Prompter> self(this);
     switch (m_services.microphone.status()) {
     case AccessStatus::notDetermined:
-        m_services.microphone.ask([self](bool granted) {
-            if (!self)
-                return;
+        m_services.microphone.ask(guarded(this, [this](bool granted) {
             if (granted)
-                self->askSpeech();
+                askSpeech();
             else
-                self->setProblem(kMicrophone);
-        });
+                setProblem(kMicrophone);
+        }));
         return;
     case AccessStatus::authorized:
         askSpeech();
@@ -123,17 +121,14 @@ void Prompter::start()
 
 void Prompter::askSpeech()
 {
-    const QPointer<Prompter> self(this);
     switch (m_services.speech.status()) {
     case AccessStatus::notDetermined:
-        m_services.speech.ask([self](bool granted) {
-            if (!self)
-                return;
+        m_services.speech.ask(guarded(this, [this](bool granted) {
             if (granted)
-                self->listen();
+                listen();
             else
-                self->setProblem(kSpeech);
-        });
+                setProblem(kSpeech);
+        }));
         return;
     case AccessStatus::authorized:
         listen();
@@ -168,16 +163,9 @@ void Prompter::listen()
         return;
     }
     m_consumed = 0;
-    const QPointer<Prompter> self(this);
     const Transcriber* which = t.get();
-    t->onGiveUp = [self, which] {
-        if (self)
-            self->gaveUp(which);
-    };
-    t->start([self](const QString& text, bool final) {
-        if (self)
-            self->heard(text, final);
-    });
+    t->onGiveUp = guarded(this, [this, which] { gaveUp(which); });
+    t->start(guarded(this, &Prompter::heard));
     MicFeed& feed = m_services.feed ? *m_services.feed : MicFeed::shared();
     if (!feed.add(kSinkKey, false, [t](const AudioBuffer& buffer) { t->append(buffer); })) {
         t->stop();

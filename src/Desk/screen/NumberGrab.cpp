@@ -4,6 +4,7 @@
 #include "Desk/screen/PhoneRules.h"
 #include "Desk/screen/WatchDone.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
 #include "platform/DesktopEntry.h"
@@ -133,24 +134,19 @@ void NumberGrab::toolTapped()
     }
     m_busy = true;
     emit busyChanged();
-    const QPointer<NumberGrab> self(this);
-    m_services.capture(*screen, [self, screen = *screen](std::optional<QImage> picture) {
-        if (!self)
-            return;
-        if (!picture || picture->isNull()) {
-            self->finish(std::nullopt);
-            return;
-        }
-        // blacked out now, while the windows stand where they were captured
-        const QImage shown = blackOut(std::move(*picture), screen, self->m_services.own());
-        const QString country = self->m_services.country();
-        QtConcurrent::run([shown, country] {
-            return read(shown, country);
-        }).then(self.data(), [self](const std::optional<QStringList>& numbers) {
-            if (self)
-                self->finish(numbers);
-        });
-    });
+    m_services.capture(
+        *screen, guarded(this, [this, screen = *screen](std::optional<QImage> picture) {
+            if (!picture || picture->isNull()) {
+                finish(std::nullopt);
+                return;
+            }
+            // blacked out now, while the windows stand where they were captured
+            const QImage shown = blackOut(std::move(*picture), screen, m_services.own());
+            const QString country = m_services.country();
+            QtConcurrent::run([shown, country] {
+                return read(shown, country);
+            }).then(this, [this](const std::optional<QStringList>& numbers) { finish(numbers); });
+        }));
 }
 
 void NumberGrab::finish(const std::optional<QStringList>& numbers)

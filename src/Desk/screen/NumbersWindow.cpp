@@ -2,6 +2,7 @@
 
 #include "Desk/screen/NumberGrab.h"
 #include "Desk/screen/NumbersCard.h"
+#include "base/Guarded.h"
 #include "history/ClipboardModel.h"
 #include "ui/FloatingCard.h"
 
@@ -44,15 +45,10 @@ void show(const QStringList& numbers)
     if (!panel())
         panel() = make();
     QWidget* w = panel();
-    const QPointer<QWidget> self(w);
     FloatingCard::setCard(
         w,
         new NumbersCard(rows,
-                        {.close =
-                             [self] {
-                                 if (self)
-                                     self->hide();
-                             },
+                        {.close = guarded(w, &QWidget::hide),
                          .whatsapp = [](const QString& number) { NumberGrab::whatsapp(number); },
                          .copy = [](const QString& text) { ClipboardModel::shared().copy(text); }},
                         w));

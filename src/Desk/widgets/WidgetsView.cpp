@@ -6,6 +6,7 @@
 #include "Desk/widgets/DeskNotes.h"
 #include "Desk/widgets/DeskShortcuts.h"
 #include "Desk/widgets/DeskTodos.h"
+#include "base/Guarded.h"
 #include "base/TextFold.h"
 #include "ui/Font.h"
 #include "ui/NoirKit.h"
@@ -445,13 +446,13 @@ void WidgetsView::shortcutRows()
     for (const QString& name : *all) {
         auto* on = new SSwitch(s.favorites().contains(name));
         // whatever the new value; a fifth favourite springs back off
-        const QPointer<SSwitch> self(on);
-        connect(on, &SSwitch::clicked, this, [shortcuts, name, self] {
+        const auto recheck = guarded(
+            on, [on, shortcuts, name] { on->setChecked(shortcuts->favorites().contains(name)); });
+        connect(on, &SSwitch::clicked, this, [shortcuts, name, recheck] {
             if (!shortcuts)
                 return;
             shortcuts->toggleFavorite(name);
-            if (self)
-                self->setChecked(shortcuts->favorites().contains(name));
+            recheck();
         });
         auto* r = new SRow(name, std::nullopt, on);
         r->setAccessibleName(name);

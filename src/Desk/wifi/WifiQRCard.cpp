@@ -2,6 +2,7 @@
 
 #include "Desk/wifi/QrTile.h"
 #include "Desk/wifi/WifiQRRules.h"
+#include "base/Guarded.h"
 #include "ui/FloatingCard.h"
 #include "ui/Font.h"
 #include "ui/Symbols.h"
@@ -116,12 +117,10 @@ void WifiQRCard::readPassword()
     m_reading = true;
     m_failed = false;
     follow();
-    const QPointer<WifiQRCard> self(this);
-    m_actions.read(m_card.ssid, [self](bool got) {
-        if (!self)
-            return;
-        self->m_reading = false;
-        self->m_failed = !got;
-        self->follow();
+    const auto read = guarded(this, [this](bool got) {
+        m_reading = false;
+        m_failed = !got;
+        follow();
     });
+    m_actions.read(m_card.ssid, read);
 }

@@ -5,6 +5,7 @@
 #include "Desk/wifi/WifiQRCard.h"
 #include "Desk/wifi/WifiQRRules.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
 #include "ui/FloatingCard.h"
@@ -50,14 +51,9 @@ void present(const WifiCard& card)
     if (!panel())
         panel() = make();
     QWidget* w = panel();
-    const QPointer<QWidget> self(w);
     FloatingCard::setCard(
         w, new WifiQRCard(card,
-                          {.close =
-                               [self] {
-                                   if (self)
-                                       self->hide();
-                               },
+                          {.close = guarded(w, &QWidget::hide),
                            .read =
                                [](const QString& ssid, std::function<void(bool)> then) {
                                    wifi().readPassword(ssid, [then = std::move(then)](

@@ -3,6 +3,7 @@
 #include "Tovo/live/TovoLive.h"
 
 #include "Tovo/connection/TovoHub.h"
+#include "base/Guarded.h"
 #include "base/Log.h"
 #include "platform/SessionEvents.h"
 #include "settings/ModeRules.h"
@@ -46,11 +47,7 @@ void TovoLive::start(SessionEvents& events)
         connect(&events, &SessionEvents::aboutToSleep, this, &TovoLive::sleep);
         connect(&events, &SessionEvents::woke, this, &TovoLive::wake);
         events.start();
-        QPointer<TovoLive> self(this);
-        m_hub.onSignedIn = [self] {
-            if (self)
-                self->kick();
-        };
+        m_hub.onSignedIn = guarded(this, &TovoLive::kick);
     }
     if (m_hub.session())
         kick();

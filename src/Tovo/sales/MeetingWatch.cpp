@@ -9,6 +9,7 @@
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/sales/BuyerMatcher.h"
 #include "base/Defaults.h"
+#include "base/Guarded.h"
 #include "privacy/VeilCenter.h"
 #include "settings/ModeRules.h"
 
@@ -74,11 +75,7 @@ Defaults& MeetingWatch::settings() const
 
 void MeetingWatch::start()
 {
-    QPointer<MeetingWatch> self(this);
-    m_cal.onChange = [self] {
-        if (self)
-            self->evaluate();
-    };
+    m_cal.onChange = guarded(this, &MeetingWatch::evaluate);
     evaluate();
 }
 
