@@ -102,6 +102,7 @@
 #include "privacy/Ririrad.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/VeilHotkey.h"
+#include "privacy/VeilShyPanel.h"
 #include "selftest/FrameBench.h"
 #include "settings/ModeHooks.h"
 #include "settings/ModeRules.h"
@@ -218,8 +219,8 @@ void wireCallEars()
         else
             CallEars::shared().callChanged(std::nullopt);
     };
-    // the subtitles sit under the notch's screen and hide while others see it
-    SubtitlePanel::links().notchScreen = [] { return Displays::notchScreen(); };
+    // the subtitles sit under the notch's screen
+    SubtitlePanel::shared().links().notchScreen = [] { return Displays::notchScreen(); };
 }
 
 // The power-cut watcher: its pills and the stage's power item.
@@ -602,20 +603,15 @@ void startWrapped()
 }
 
 // The audio kit's headphones are the volume display's; the prompter falls
-// back on the desktop's language, sits under the notch's screen, hides while
-// others see the screen, and opens from its tool; the hold watch starts from
-// its tool and stops with the mode.
+// back on the desktop's language, sits under the notch's screen and opens
+// from its tool; the hold watch starts from its tool and stops with the mode.
 void wireListening()
 {
     AudioDevices::headphonesOf() = [](const AudioSink& sink) {
         return SystemVolume::routeOf(sink).headphones;
     };
     Prompter::language() = [] { return AskRules::language(QLocale::system().uiLanguages()); };
-    PrompterPanel::Links& panel = PrompterPanel::links();
-    panel.notchScreen = [] { return Displays::notchScreen(); };
-    panel.screenSeen = [] { return VeilRules::screenSeen(VeilCenter::shared().reasons()); };
-    QObject::connect(&VeilCenter::shared(), &VeilCenter::reasonsChanged, qApp,
-                     [] { PrompterPanel::shareChanged(); });
+    PrompterPanel::shared().links().notchScreen = [] { return Displays::notchScreen(); };
     ToolActions::set(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
     ToolActions::set(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
     ModeHooks::install(ModeRules::Extra::holdWatch, {}, [] {

@@ -20,17 +20,27 @@ namespace FileOps {
 namespace {
 
 std::mutex g_callLock;
-RenameCall g_call; // guarded by g_callLock
+RenameCall g_noReplace; // guarded by g_callLock; empty: the system call
+RenameCall g_exchange;  // guarded by g_callLock; empty: the system call
 
-int systemRename(const char* from, const char* to)
+// renameat2 with `flags`, or the call a test keeps in `seam` in its place: 0, or the errno.
+int rename2(const RenameCall& seam, const QByteArray& from, const QByteArray& to, unsigned flags)
 {
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    RenameCall call;
+    {
+        const std::lock_guard guard(g_callLock);
+        call = seam;
+    }
+    const int done = call
+                         ? call(from.constData(), to.constData())
+                         : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags);
+    return done == 0 ? 0 : errno;
 }
 
-RenameCall renameCall()
+void setSeam(RenameCall& seam, RenameCall call)
 {
     const std::lock_guard guard(g_callLock);
-    return g_call ? g_call : RenameCall(systemRename);
+    seam = std::move(call);
 }
 
 // A regular file moves by a new link (which fails with EEXIST when taken) and
@@ -66,12 +76,15 @@ int moveNoReplace(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (renameCall()(source.constData(), target.constData()) == 0)
-        return 0;
-    const int error = errno;
+    const int error = rename2(g_noReplace, source, target, RENAME_NOREPLACE);
     if (error != EINVAL)
         return error;
     return linkMove(source, target);
+}
+
+int exchange(const QString& a, const QString& b)
+{
+    return rename2(g_exchange, QFile::encodeName(a), QFile::encodeName(b), RENAME_EXCHANGE);
 }
 
 Placed placeNoReplace(const QString& from, const std::function<QString(int)>& candidate)
@@ -109,8 +122,12 @@ QString makeTempDir(const QString& prefix, const QString& parent)
 
 void setRenameCall(RenameCall call)
 {
-    const std::lock_guard guard(g_callLock);
-    g_call = std::move(call);
+    setSeam(g_noReplace, std::move(call));
+}
+
+void setExchangeCall(RenameCall call)
+{
+    setSeam(g_exchange, std::move(call));
 }
 
 } // namespace FileOps

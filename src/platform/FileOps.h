@@ -4,14 +4,19 @@
 
 #include <functional>
 
-// File moves that never replace what is already there, and folder zips that
-// keep symbolic links as links. Errors are errno values; 0 is success.
+// File moves that never replace what is already there, the swap of two paths,
+// and folder zips that keep symbolic links as links. Errors are errno values;
+// 0 is success.
 namespace FileOps {
 
 // Moves `from` to `to` only when nothing is at `to` (EEXIST otherwise). Where
 // the file system refuses renameat2's no-replace flag, a regular file moves by
 // link and unlink, which never replaces either; anything else fails.
 int moveNoReplace(const QString& from, const QString& to);
+
+// Swaps `a` and `b`, files or folders, in one step (renameat2 with
+// RENAME_EXCHANGE): 0, or the errno that stopped it.
+int exchange(const QString& a, const QString& b);
 
 // Where a move ended: the final path, or the errno that stopped it.
 struct Placed
@@ -45,8 +50,11 @@ int unpackZip(int archiveFd, const QString& into, const QString& top);
 // (TMPDIR) when none is given, mode 0700; empty when it cannot be made.
 QString makeTempDir(const QString& prefix, const QString& parent = {});
 
-// Test seam: the no-replace rename call (renameat2 with RENAME_NOREPLACE).
+// Test seams: the rename calls, each answering 0, or -1 with errno set.
 using RenameCall = std::function<int(const char* from, const char* to)>;
-void setRenameCall(RenameCall call); // empty: the system call
+// The no-replace move (renameat2 with RENAME_NOREPLACE); empty: the system call.
+void setRenameCall(RenameCall call);
+// The exchange (renameat2 with RENAME_EXCHANGE); empty: the system call.
+void setExchangeCall(RenameCall call);
 
 } // namespace FileOps

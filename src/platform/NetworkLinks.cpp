@@ -1,23 +1,19 @@
 #include "platform/NetworkLinks.h"
 
-#include "platform/BusNameOwner.h"
+#include "platform/BusDevices.h"
+#include "platform/NetlinkWatch.h"
+#include "platform/SerialRead.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QSocketNotifier>
-#include <QtConcurrent>
 
-#include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -48,51 +44,32 @@ QString readText(const QString& path)
 
 class SysfsLinks final : public NetworkLinks
 {
-    Q_OBJECT
 public:
     SysfsLinks(const QString& folder, bool watch)
         : m_folder(folder)
         , m_state(fromSysfs(folder))
     {
         if (watch)
-            watchLinks();
-    }
-    ~SysfsLinks() override
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
+            new NetlinkWatch(
+                {.type = SOCK_RAW, .protocol = NETLINK_ROUTE, .groups = RTMGRP_LINK},
+                [this](int fd) { linksChanged(fd); }, this);
     }
 
     State state() const override { return m_state; }
 
 private:
-    void watchLinks()
+    void linksChanged(int fd)
     {
-        m_socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-        if (m_socket < 0)
-            return;
-        sockaddr_nl addr{};
-        addr.nl_family = AF_NETLINK;
-        addr.nl_groups = RTMGRP_LINK;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(m_socket);
-            m_socket = -1;
-            return;
+        char buffer[8192];
+        while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
         }
-        auto* notifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] {
-            char buffer[8192];
-            while (::recv(m_socket, buffer, sizeof buffer, 0) > 0) {
-            }
-            // the message says which link; the folder says what kind it is
-            m_state = fromSysfs(m_folder);
-            emit changed();
-        });
+        // the message says which link; the folder says what kind it is
+        m_state = fromSysfs(m_folder);
+        emit changed();
     }
 
     QString m_folder;
     State m_state;
-    int m_socket = -1;
 };
 
 // --- NetworkManager ------------------------------------------------------
@@ -131,27 +108,30 @@ std::optional<NMDevices> readNetworkManager(QDBusConnection bus)
 
 class NetworkManagerLinks final : public NetworkLinks
 {
-    Q_OBJECT
 public:
     explicit NetworkManagerLinks(const QDBusConnection& bus)
-        : m_bus(bus)
+        : m_service(bus, s(kNM), s(kNMPath), this)
+        , m_read(
+              this, [bus] { return readNetworkManager(bus); },
+              [this](const std::optional<NMDevices>& devices) {
+                  if (!devices)
+                      return;
+                  m_devices = *devices;
+                  publish();
+              })
     {
-        m_owner = new BusNameOwner(m_bus, s(kNM), this);
-        // Any path: the handler checks the sender and the path.
-        m_bus.connect(QString(), QString(), s(kProperties), QStringLiteral("PropertiesChanged"),
-                      this, SLOT(onProperties(QDBusMessage)));
-        for (const char* member : {"DeviceAdded", "DeviceRemoved"})
-            m_bus.connect(QString(), s(kNMPath), s(kNM), QLatin1String(member), this,
-                          SLOT(onDevices(QDBusMessage)));
-        refresh();
+        connect(&m_service, &BusDevices::propertiesChanged, this,
+                &NetworkManagerLinks::onProperties);
+        connect(&m_service, &BusDevices::devicesChanged, this, [this] { m_read.request(); });
+        m_read.request();
     }
 
     State state() const override { return m_state; }
 
-private slots:
+private:
     void onProperties(const QDBusMessage& m)
     {
-        if (!m_owner->owns(m.service()) || m.arguments().size() < 2)
+        if (m.arguments().size() < 2)
             return;
         const auto it = m_devices.find(m.path());
         if (it == m_devices.end() || m.arguments().at(0).toString() != s(kNMDevice))
@@ -162,39 +142,6 @@ private slots:
             return;
         it->second.state = state->toUInt();
         publish();
-    }
-
-    void onDevices(const QDBusMessage& m)
-    {
-        if (m_owner->owns(m.service()))
-            refresh();
-    }
-
-private:
-    void refresh()
-    {
-        // One read at a time; a change during it asks for one more.
-        if (m_busy) {
-            m_again = true;
-            return;
-        }
-        m_busy = true;
-        auto* watcher = new QFutureWatcher<std::optional<NMDevices>>(this);
-        connect(watcher, &QFutureWatcher<std::optional<NMDevices>>::finished, this,
-                [this, watcher] {
-                    const std::optional<NMDevices> devices = watcher->result();
-                    watcher->deleteLater();
-                    m_busy = false;
-                    if (devices) {
-                        m_devices = *devices;
-                        publish();
-                    }
-                    if (m_again) {
-                        m_again = false;
-                        refresh();
-                    }
-                });
-        watcher->setFuture(QtConcurrent::run(readNetworkManager, m_bus));
     }
 
     void publish()
@@ -211,12 +158,10 @@ private:
         emit changed();
     }
 
-    QDBusConnection m_bus;
-    BusNameOwner* m_owner = nullptr; // owner of org.freedesktop.NetworkManager; child
-    NMDevices m_devices;             // of the last read, states kept current by the signals
+    BusDevices m_service;
+    SerialRead<std::optional<NMDevices>> m_read;
+    NMDevices m_devices; // of the last read, states kept current by the signals
     State m_state;
-    bool m_busy = false;  // a read is running
-    bool m_again = false; // a change arrived during it
 };
 
 } // namespace
@@ -244,13 +189,9 @@ NetworkLinks::State NetworkLinks::fromSysfs(const QString& folder)
 
 std::unique_ptr<NetworkLinks> NetworkLinks::createSystem()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (bus.isConnected()) {
-        QDBusConnectionInterface* names = bus.interface();
-        if (names->isServiceRegistered(s(kNM)).value() ||
-            names->activatableServiceNames().value().contains(s(kNM)))
-            return createNetworkManager(bus);
-    }
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (BusDevices::reachable(bus, s(kNM)))
+        return createNetworkManager(bus);
     return createSysfs(QStringLiteral("/sys/class/net"), true);
 }
 
@@ -263,5 +204,3 @@ std::unique_ptr<NetworkLinks> NetworkLinks::createSysfs(const QString& folder, b
 {
     return std::make_unique<SysfsLinks>(folder, watch);
 }
-
-#include "NetworkLinks.moc"

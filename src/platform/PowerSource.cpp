@@ -1,24 +1,21 @@
 #include "platform/PowerSource.h"
 
 #include "base/Log.h"
-#include "platform/BusNameOwner.h"
+#include "platform/BusDevices.h"
+#include "platform/NetlinkWatch.h"
+#include "platform/SerialRead.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QFutureWatcher>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <linux/netlink.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -179,82 +176,48 @@ Snapshot readUPower(QDBusConnection bus)
 
 class UPowerSource final : public PowerSource
 {
-    Q_OBJECT
 public:
     explicit UPowerSource(const QDBusConnection& bus)
-        : m_bus(bus)
+        : m_service(bus, s(kUPower), s(kUPowerPath), this)
+        , m_read(
+              this, [bus] { return readUPower(bus); },
+              [this](const Snapshot& snap) { landed(snap); })
     {
-        m_owner = new BusNameOwner(m_bus, s(kUPower), this);
-        // Any path: each handler checks the sender and the path.
-        m_bus.connect(QString(), QString(), s(kProperties), QStringLiteral("PropertiesChanged"),
-                      this, SLOT(onProperties(QDBusMessage)));
-        m_bus.connect(QString(), s(kUPowerPath), s(kUPower), QStringLiteral("DeviceAdded"), this,
-                      SLOT(onDevices(QDBusMessage)));
-        m_bus.connect(QString(), s(kUPowerPath), s(kUPower), QStringLiteral("DeviceRemoved"), this,
-                      SLOT(onDevices(QDBusMessage)));
+        connect(&m_service, &BusDevices::propertiesChanged, this, [this](const QDBusMessage& m) {
+            if (m.path() == s(kUPowerPath) || m_counted.contains(m.path()))
+                refresh();
+        });
+        connect(&m_service, &BusDevices::devicesChanged, this, &UPowerSource::refresh);
         refresh();
     }
 
     Reading reading() const override { return m_reading; }
     std::vector<Accessory> accessories() const override { return m_accessories; }
 
-    void refresh() override
-    {
-        // One read at a time; a change during it asks for one more.
-        if (m_busy) {
-            m_again = true;
-            return;
-        }
-        m_busy = true;
-        auto* watcher = new QFutureWatcher<Snapshot>(this);
-        connect(watcher, &QFutureWatcher<Snapshot>::finished, this, [this, watcher] {
-            const Snapshot snap = watcher->result();
-            watcher->deleteLater();
-            m_busy = false;
-            if (snap.ok) {
-                m_reading = screened(snap.reading, snap.ignored, m_reading);
-                m_accessories = snap.accessories;
-                m_counted = snap.counted;
-                emit readingChanged();
-            }
-            if (m_again) {
-                m_again = false;
-                refresh();
-            }
-        });
-        watcher->setFuture(QtConcurrent::run(readUPower, m_bus));
-    }
-
-private slots:
-    void onProperties(const QDBusMessage& m)
-    {
-        if (!m_owner->owns(m.service()))
-            return;
-        if (m.path() == s(kUPowerPath) || m_counted.contains(m.path()))
-            refresh();
-    }
-
-    void onDevices(const QDBusMessage& m)
-    {
-        if (m_owner->owns(m.service()))
-            refresh();
-    }
+    void refresh() override { m_read.request(); }
 
 private:
-    QDBusConnection m_bus;
-    BusNameOwner* m_owner = nullptr; // owner of org.freedesktop.UPower; child
+    void landed(const Snapshot& snap)
+    {
+        if (!snap.ok)
+            return;
+        m_reading = screened(snap.reading, snap.ignored, m_reading);
+        m_accessories = snap.accessories;
+        m_counted = snap.counted;
+        emit readingChanged();
+    }
+
+    BusDevices m_service;
+    SerialRead<Snapshot> m_read;
     Reading m_reading;
     std::vector<Accessory> m_accessories;
     QStringList m_counted; // paths of the counted batteries of the last read
-    bool m_busy = false;   // a read is running
-    bool m_again = false;  // a change arrived during it
 };
 
 // --- sysfs ----------------------------------------------------------------
 
 class SysfsSource final : public PowerSource
 {
-    Q_OBJECT
 public:
     SysfsSource(const QString& folder, bool watch)
         : m_folder(folder)
@@ -264,14 +227,11 @@ public:
             return;
         m_poll.setInterval(kPollMs);
         connect(&m_poll, &QTimer::timeout, this, &SysfsSource::refresh);
-        watchUevents();
+        // the kernel's own uevents (group 1): present without a udev daemon
+        new NetlinkWatch(
+            {.type = SOCK_DGRAM, .protocol = NETLINK_KOBJECT_UEVENT, .groups = 1},
+            [this](int fd) { uevents(fd); }, this);
         QTimer::singleShot(0, this, [this] { publish(); });
-    }
-
-    ~SysfsSource() override
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
     }
 
     Reading reading() const override { return m_reading; }
@@ -299,44 +259,27 @@ private:
         emit readingChanged();
     }
 
-    // The kernel's own uevents (group 1): present without a udev daemon.
-    void watchUevents()
+    void uevents(int fd)
     {
-        m_socket =
-            ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_KOBJECT_UEVENT);
-        if (m_socket < 0)
-            return;
-        sockaddr_nl addr{};
-        addr.nl_family = AF_NETLINK;
-        addr.nl_groups = 1;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(m_socket);
-            m_socket = -1;
-            return;
+        char buffer[8192];
+        bool ours = false;
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer - 1, 0);
+            if (n <= 0)
+                break;
+            buffer[n] = 0;
+            // NUL-separated KEY=VALUE fields after the "action@path" header
+            for (const QByteArray& field : QByteArray(buffer, int(n)).split('\0'))
+                if (field == "SUBSYSTEM=power_supply")
+                    ours = true;
         }
-        auto* notifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] {
-            char buffer[8192];
-            bool ours = false;
-            for (;;) {
-                const ssize_t n = ::recv(m_socket, buffer, sizeof buffer - 1, 0);
-                if (n <= 0)
-                    break;
-                buffer[n] = 0;
-                // NUL-separated KEY=VALUE fields after the "action@path" header
-                for (const QByteArray& field : QByteArray(buffer, int(n)).split('\0'))
-                    if (field == "SUBSYSTEM=power_supply")
-                        ours = true;
-            }
-            if (ours)
-                refresh();
-        });
+        if (ours)
+            refresh();
     }
 
     QString m_folder;
     Reading m_reading;
     QTimer m_poll;
-    int m_socket = -1;
 };
 
 } // namespace
@@ -445,13 +388,9 @@ PowerSource& PowerSource::shared()
 
 std::unique_ptr<PowerSource> PowerSource::createSystem()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (bus.isConnected()) {
-        QDBusConnectionInterface* names = bus.interface();
-        const QStringList activatable = names->activatableServiceNames().value();
-        if (names->isServiceRegistered(s(kUPower)).value() || activatable.contains(s(kUPower)))
-            return createUPower(bus);
-    }
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (BusDevices::reachable(bus, s(kUPower)))
+        return createUPower(bus);
     return createSysfs(QStringLiteral("/sys/class/power_supply"), true);
 }
 
@@ -464,5 +403,3 @@ std::unique_ptr<PowerSource> PowerSource::createSysfs(const QString& folder, boo
 {
     return std::make_unique<SysfsSource>(folder, watch);
 }
-
-#include "PowerSource.moc"

@@ -3,6 +3,7 @@
 #include "base/BundleInfo.h"
 #include "base/SelfTestSummary.h"
 #include "platform/InstallRoot.h"
+#include "settingswindow/PageCards.h"
 #include "settingswindow/SettingsWindow.h"
 #include "ui/NoirKit.h"
 #include "ui/SettingsKit.h"
@@ -65,13 +66,7 @@ AboutPage::AboutPage(const PageFace& face, Services services, QWidget* parent)
     , m_install(services.install ? *services.install : InstallCopy::shared())
     , m_services(std::move(services))
 {
-    auto* content = new QWidget;
-    m_cards = new QVBoxLayout(content);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(22);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
+    m_cards = PageCards::column(this, face);
     connect(&m_updater, &Updater::changed, this, &AboutPage::render);
     connect(&m_install, &InstallCopy::changed, this, &AboutPage::render);
     render();

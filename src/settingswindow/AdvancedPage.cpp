@@ -1,6 +1,7 @@
 #include "settingswindow/AdvancedPage.h"
 
 #include "base/Defaults.h"
+#include "settingswindow/PageCards.h"
 #include "ui/MT.h"
 #include "ui/SettingsKit.h"
 
@@ -20,10 +21,7 @@ AdvancedPage::AdvancedPage(const PageFace& face, QWidget* parent)
     : QWidget(parent)
 {
     using namespace MT::Hover;
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* resting = new SCard(
         QStringLiteral("Resting on the notch"),
@@ -53,10 +51,6 @@ AdvancedPage::AdvancedPage(const PageFace& face, QWidget* parent)
     connect(resetButton, &QPushButton::clicked, this, &AdvancedPage::reset);
     back->add(new SRow(QStringLiteral("Back to the defaults"), std::nullopt, resetButton));
     cards->addWidget(back);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 }
 
 QStringList AdvancedPage::keys()

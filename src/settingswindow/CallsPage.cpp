@@ -5,6 +5,7 @@
 #include "Desk/calls/CallRules.h"
 #include "base/Defaults.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "ui/SettingsKit.h"
 
 #include <QLineEdit>
@@ -33,10 +34,7 @@ CallsPage::CallsPage(const PageFace& face, Services services, QWidget* parent)
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* talk = new SCard(QStringLiteral("While you talk"));
     m_meter = ready(kMeter);
@@ -102,10 +100,6 @@ CallsPage::CallsPage(const PageFace& face, Services services, QWidget* parent)
     hold->add(new SRow(QStringLiteral("Tell me when a person picks up"),
                        QStringLiteral("Also in the notch: All → On a call → On hold."), m_hold));
     cards->addWidget(hold);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     connect(&holdWatch(), &HoldWatch::watchingChanged, this, &CallsPage::redraw);
     PageBinds::follow(this, {kMeter, kName, kNames, kFrom, kTo, kTodos}, [this] { redraw(); });

@@ -3,6 +3,7 @@
 #include "base/Defaults.h"
 #include "history/ClipboardModel.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "ui/SettingsKit.h"
 
 #include <QEvent>
@@ -32,10 +33,7 @@ CopyPage::CopyPage(const PageFace& face, Services services, QWidget* parent)
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* card = new SCard(QStringLiteral("When you copy"));
     m_translate = picker(
@@ -68,10 +66,6 @@ CopyPage::CopyPage(const PageFace& face, Services services, QWidget* parent)
         new SRow(QStringLiteral("Your rate"), QStringLiteral("Pounds for one dollar."), m_rate);
     card->add(m_rateRow);
     cards->addWidget(card);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     PageBinds::follow(this, {kTranslate, kMoney, kRate}, [this] { redraw(); });
     PageBinds::followMode(this, [this] { redraw(); });

@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "history/ClipboardModel.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "ui/SettingsKit.h"
 
 #include <QPushButton>
@@ -18,10 +19,7 @@ DayPage::DayPage(const PageFace& face, Services services, QWidget* parent)
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* meetings = new SCard(QStringLiteral("Meetings"));
     m_drain = PageBinds::keySwitch(kDrain, true);
@@ -60,10 +58,6 @@ DayPage::DayPage(const PageFace& face, Services services, QWidget* parent)
     });
     week->add(new SRow(QStringLiteral("Play this week now"), std::nullopt, m_play));
     cards->addWidget(week);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     PageBinds::follow(this, {kDrain, kWrapped}, [this] { redraw(); });
     PageBinds::followMode(this, [this] { redraw(); });

@@ -9,6 +9,7 @@
 #include "privacy/VeilCenter.h"
 #include "settings/ModeModel.h"
 #include "settingswindow/EssentialsRules.h"
+#include "settingswindow/PageCards.h"
 #include "settingswindow/PermissionProbe.h"
 #include "ui/SettingsKit.h"
 
@@ -94,17 +95,10 @@ EssentialsPage::EssentialsPage(const PageFace& face, EssentialsServices services
     if (!m_s.callBar)
         m_s.callBar = [](const QList<MicUser>& users) { CallBar::shared().update(users); };
 
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
     cards->addWidget(modeCard());
     cards->addWidget(heroCard());
     cards->addWidget(pathCard());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     connect(&ModeModel::shared(), &ModeModel::modeChanged, this, &EssentialsPage::redrawMode);
     connect(&Essentials::Flags::shared(), &Essentials::Flags::flagChanged, this,

@@ -5,6 +5,7 @@
 #include "platform/DesktopEntry.h"
 #include "privacy/VeilHotkey.h"
 #include "settingswindow/KeyRows.h"
+#include "settingswindow/PageCards.h"
 #include "settingswindow/SettingsNav.h"
 #include "shell/AgentVeil.h"
 #include "ui/SettingsKit.h"
@@ -50,10 +51,7 @@ GeneralPage::GeneralPage(const PageFace& face, std::optional<bool> tovoOn, QWidg
     , m_temperamentValue(MT::temperament())
     , m_openDelay(MT::Hover::openDelay())
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* startup = new SCard(QStringLiteral("Startup"));
     m_loginSwitch = new SSwitch(m_login);
@@ -114,10 +112,6 @@ GeneralPage::GeneralPage(const PageFace& face, std::optional<bool> tovoOn, QWidg
     advanced->add(new SRow(QStringLiteral("How the notch reads your pointer"),
                            QStringLiteral("Only if the notch opens too early or too late."), open));
     cards->addWidget(advanced);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 }
 
 void GeneralPage::setLogin(bool on)

@@ -4,6 +4,7 @@
 #include "Desk/audio/HouseEars.h"
 #include "base/Defaults.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "ui/SettingsKit.h"
 
 #include <QVBoxLayout>
@@ -17,10 +18,7 @@ HeadphonesPage::HeadphonesPage(const PageFace& face, Services services, QWidget*
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* house = new SCard(QStringLiteral("The house"));
     m_ears = PageBinds::keySwitch(kEars, false, [this](bool on) {
@@ -45,10 +43,6 @@ HeadphonesPage::HeadphonesPage(const PageFace& face, Services services, QWidget*
     });
     head->add(new SRow(QStringLiteral("Nod yes, shake no"), std::nullopt, m_head));
     cards->addWidget(head);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     PageBinds::follow(this, {kEars, kHead}, [this] { redraw(); });
     redraw();

@@ -4,6 +4,7 @@
 #include "Desk/nearby/NearbyWindow.h"
 #include "base/Defaults.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "ui/SettingsKit.h"
 #include "ui/Symbols.h"
 
@@ -120,10 +121,7 @@ NearbyPage::NearbyPage(const PageFace& face, Services services, QWidget* parent)
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* here = new SCard(QStringLiteral("This computer"));
     m_on = PageBinds::keySwitch(kOn, false, [this](bool on) {
@@ -185,10 +183,6 @@ NearbyPage::NearbyPage(const PageFace& face, Services services, QWidget* parent)
         [this](const QString& id) { m_s.forget ? m_s.forget(id) : nearby().forget(id); });
     m_list->add(m_rows);
     cards->addWidget(m_list);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     PageBinds::follow(this, {kOn, kClose, kSide}, [this] { redraw(); });
     PageBinds::followMode(this, [this] { redraw(); });

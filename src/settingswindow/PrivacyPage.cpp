@@ -1,5 +1,6 @@
 #include "settingswindow/PrivacyPage.h"
 
+#include "settingswindow/PageCards.h"
 #include "settingswindow/PermissionProbe.h"
 #include "ui/SettingsKit.h"
 
@@ -78,13 +79,7 @@ PrivacyPage::PrivacyPage(const PageFace& face, PermissionProbe* probe, QWidget* 
     , m_probe(probe ? probe : &PermissionProbe::shared())
     , m_rows(m_probe->rows())
 {
-    m_cards = new QWidget;
-    m_layout = new QVBoxLayout(m_cards);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(22);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, m_cards, this));
+    m_layout = PageCards::column(this, face);
     connect(m_probe, &PermissionProbe::changed, this, [this] {
         m_rows = m_probe->rows();
         redraw();

@@ -43,7 +43,6 @@ private:
 
     PermissionProbe* m_probe;
     QList<PermissionRow> m_rows;
-    QWidget* m_cards = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QStringList m_captions;
     std::optional<Split> m_shown; // what the cards show now

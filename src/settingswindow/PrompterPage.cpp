@@ -4,6 +4,7 @@
 #include "Desk/prompter/PrompterEditor.h"
 #include "base/Defaults.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "ui/SettingsKit.h"
 
 #include <QLabel>
@@ -15,10 +16,7 @@ PrompterPage::PrompterPage(const PageFace& face, Services services, QWidget* par
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* card = new SCard(QStringLiteral("Your script"));
     m_edit = new QPushButton(QStringLiteral("Edit"));
@@ -40,10 +38,6 @@ PrompterPage::PrompterPage(const PageFace& face, Services services, QWidget* par
     });
     card->add(new SRow(QStringLiteral("Show it under the camera now"), std::nullopt, m_show));
     cards->addWidget(card);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     PageBinds::follow(this, {Prompter::kKey}, [this] { redraw(); });
     redraw();

@@ -3,6 +3,7 @@
 #include "Desk/screen/PhoneRules.h"
 #include "base/Defaults.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "shelf/WindowStash.h"
 #include "ui/SettingsKit.h"
 
@@ -31,10 +32,7 @@ ScreenPage::ScreenPage(const PageFace& face, Services services, QWidget* parent)
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* done = new SCard(QStringLiteral("Done?"),
                            QStringLiteral("From the notch: All → Screen → Done? It watches the "
@@ -64,10 +62,6 @@ ScreenPage::ScreenPage(const PageFace& face, Services services, QWidget* parent)
     m_windows->add(new SRow(QStringLiteral("Drop a window on the notch to put it aside"),
                             std::nullopt, m_stash));
     cards->addWidget(m_windows);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     PageBinds::follow(this, {kQuiet, kStash}, [this] { redraw(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,

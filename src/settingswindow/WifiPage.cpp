@@ -5,6 +5,7 @@
 #include "Desk/wifi/WifiQRWindow.h"
 #include "base/Defaults.h"
 #include "settingswindow/PageBinds.h"
+#include "settingswindow/PageCards.h"
 #include "ui/SettingsKit.h"
 
 #include <QLabel>
@@ -27,10 +28,7 @@ WifiPage::WifiPage(const PageFace& face, Services services, QWidget* parent)
     : QWidget(parent)
     , m_s(std::move(services))
 {
-    auto* content = new QWidget;
-    auto* cards = new QVBoxLayout(content);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(22);
+    QVBoxLayout* cards = PageCards::column(this, face);
 
     auto* now = new SCard(QStringLiteral("Now"));
     m_current = SettingsInk::label(QStringLiteral("—"), 13, nullptr, true);
@@ -79,10 +77,6 @@ WifiPage::WifiPage(const PageFace& face, Services services, QWidget* parent)
     m_problem->hide();
     other->add(m_problem);
     cards->addWidget(other);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageShell(face, content, this));
 
     PageBinds::follow(this, {kSsid, kSecurity}, [this] { redraw(); });
     redraw();

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/SafeFile.h"
 #include "platform/DesktopEntry.h"
+#include "platform/FileOps.h"
 #include "platform/InstallRoot.h"
 #include "platform/ModuleLoader.h"
 #include "update/SigningFacts.h"
@@ -18,11 +19,6 @@
 #include <QFileInfo>
 #include <QtConcurrent>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <stdio.h>
-
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -257,12 +253,10 @@ std::optional<QString> InstallCopy::copy(const Source& source, const Ops& ops)
     // a target that appears from now on is never overwritten: NOREPLACE refuses it
     if (ops.beforeSwap)
         ops.beforeSwap();
-    const QByteArray from = QFile::encodeName(staging);
-    const QByteArray to = QFile::encodeName(target);
-    const int swapped = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
-                                  replace ? RENAME_EXCHANGE : RENAME_NOREPLACE);
-    if (swapped != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    const int refused =
+        replace ? FileOps::exchange(staging, target) : FileOps::moveNoReplace(staging, target);
+    if (refused != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(refused));
         removeTree(staging);
         return QStringLiteral("The copy in Applications could not be replaced (") + why +
                QStringLiteral(").");

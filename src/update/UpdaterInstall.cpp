@@ -16,28 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 namespace UpdateInstall {
 namespace {
-
-std::mutex g_callLock;
-ExchangeCall g_call; // guarded by g_callLock
-
-int systemExchange(const char* from, const char* to)
-{
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
-}
-
-ExchangeCall exchangeCall()
-{
-    const std::lock_guard guard(g_callLock);
-    return g_call ? g_call : ExchangeCall(systemExchange);
-}
 
 void removeTree(const QString& path)
 {
@@ -106,9 +90,8 @@ std::optional<QString> swapIn(const Swap& s)
     const auto build = UpdateRules::buildNumber(bundle->version);
     if (!build || !UpdateRules::newer(*build, s.current))
         return notNewer();
-    if (exchangeCall()(QFile::encodeName(staged).constData(),
-                       QFile::encodeName(s.root).constData()) != 0)
-        return notReplaced(errno);
+    if (const int error = FileOps::exchange(staged, s.root); error != 0)
+        return notReplaced(error);
     return std::nullopt;
 }
 
@@ -244,12 +227,6 @@ void removeStale(const QString& parent)
             st.st_uid == ::getuid())
             removeTree(path);
     }
-}
-
-void setExchangeCall(ExchangeCall call)
-{
-    const std::lock_guard guard(g_callLock);
-    g_call = std::move(call);
 }
 
 } // namespace UpdateInstall

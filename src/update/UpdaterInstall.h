@@ -54,9 +54,4 @@ void run(const Job& job, QObject* context,
 // Removes the staging folders of this user that a killed install left in `parent`.
 void removeStale(const QString& parent);
 
-// Test seam: the exchange of two paths (renameat2 with RENAME_EXCHANGE);
-// answers 0, or -1 with errno set.
-using ExchangeCall = std::function<int(const char* from, const char* to)>;
-void setExchangeCall(ExchangeCall call); // empty: the system call
-
 } // namespace UpdateInstall

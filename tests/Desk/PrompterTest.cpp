@@ -15,6 +15,7 @@
 #include "fakes/FakeAudioSystem.h"
 #include "fakes/FakeSpeechService.h"
 #include "privacy/VeilCenter.h"
+#include "privacy/VeilShyPanel.h"
 #include "support/Render.h"
 #include "support/Until.h"
 #include "ui/Font.h"
@@ -437,9 +438,9 @@ TEST(PrompterPanel, HidesWhileOthersSeeTheScreenAndNotForACallOrTheCamera)
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     VeilCenter veil(*settings);
-    PrompterPanel::links().screenSeen = [&veil] { return VeilRules::screenSeen(veil.reasons()); };
-    PrompterPanel::show();
-    QWidget* panel = PrompterPanel::panel();
+    PrompterPanel::shared().links().veil = &veil;
+    PrompterPanel::shared().show();
+    QWidget* panel = PrompterPanel::shared().panel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
     struct Case
@@ -458,33 +459,34 @@ TEST(PrompterPanel, HidesWhileOthersSeeTheScreenAndNotForACallOrTheCamera)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         veil.external("test", {c.reason});
-        PrompterPanel::shareChanged();
+        PrompterPanel::shared().shareChanged();
         EXPECT_EQ(panel->isVisible(), !c.hides);
         veil.external("test", {});
-        PrompterPanel::shareChanged();
+        PrompterPanel::shared().shareChanged();
         EXPECT_TRUE(panel->isVisible()) << "back once nobody sees the screen";
     }
     // shown while recording: held back until the recording ends
-    PrompterPanel::orderOut();
+    PrompterPanel::shared().orderOut();
     veil.external("test", {VeilReason::recorder("obs")});
-    PrompterPanel::show();
+    PrompterPanel::shared().show();
     EXPECT_FALSE(panel->isVisible());
     veil.external("test", {});
-    PrompterPanel::shareChanged();
+    PrompterPanel::shared().shareChanged();
     EXPECT_TRUE(panel->isVisible());
     // closed by its ×: a share ending does not bring it back
-    PrompterPanel::orderOut();
-    PrompterPanel::shareChanged();
+    PrompterPanel::shared().orderOut();
+    PrompterPanel::shared().shareChanged();
     EXPECT_FALSE(panel->isVisible());
-    PrompterPanel::links() = {};
+    PrompterPanel::shared().links() = {};
 }
 
 TEST(PrompterPanel, SitsCentredSixPointsUnderTheTopBar)
 {
-    EXPECT_EQ(PrompterPanel::origin(QRect(0, 0, 1512, 982), QRect(0, 24, 1512, 958)),
+    EXPECT_EQ(PrompterPanel::shared().origin(QRect(0, 0, 1512, 982), QRect(0, 24, 1512, 958)),
               QPoint(476, 30));
-    EXPECT_EQ(PrompterPanel::origin(QRect(1920, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)),
-              QPoint(2600, 6));
+    EXPECT_EQ(
+        PrompterPanel::shared().origin(QRect(1920, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)),
+        QPoint(2600, 6));
 }
 
 } // namespace

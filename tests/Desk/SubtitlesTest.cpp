@@ -6,6 +6,7 @@
 #include "fakes/FakeTranslator.h"
 #include "fakes/FakeWorkQueue.h"
 #include "privacy/VeilCenter.h"
+#include "privacy/VeilShyPanel.h"
 #include "support/Render.h"
 
 #include <QCoreApplication>
@@ -201,9 +202,9 @@ TEST(SubtitlePanel, HidesWhileOthersSeeTheScreenOnly)
 {
     std::unique_ptr<Defaults> settings = Defaults::inMemory();
     VeilCenter veil(*settings);
-    SubtitlePanel::links().veil = &veil;
-    SubtitlePanel::show();
-    QWidget* panel = SubtitlePanel::panel();
+    SubtitlePanel::shared().links().veil = &veil;
+    SubtitlePanel::shared().show();
+    QWidget* panel = SubtitlePanel::shared().panel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
@@ -234,25 +235,25 @@ TEST(SubtitlePanel, HidesWhileOthersSeeTheScreenOnly)
     }
     // shown while seen: held back, then brought back
     veil.external(QStringLiteral("test"), {VeilReason::recorder(QStringLiteral("OBS"))});
-    SubtitlePanel::orderOut();
-    SubtitlePanel::show();
+    SubtitlePanel::shared().orderOut();
+    SubtitlePanel::shared().show();
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(SubtitlePanel::heldBack());
+    EXPECT_TRUE(SubtitlePanel::shared().heldBack());
     veil.external(QStringLiteral("test"), {});
     EXPECT_TRUE(panel->isVisible());
     // hidden by the silence: the veil's end does not bring it back
-    SubtitlePanel::orderOut();
+    SubtitlePanel::shared().orderOut();
     veil.external(QStringLiteral("test"), {VeilReason::mirroring()});
     veil.external(QStringLiteral("test"), {});
     EXPECT_FALSE(panel->isVisible());
-    SubtitlePanel::links().veil = nullptr;
+    SubtitlePanel::shared().links().veil = nullptr;
 }
 
 TEST(SubtitlePanel, SitsCentredEightPointsUnderTheTopBar)
 {
-    EXPECT_EQ(SubtitlePanel::origin(QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048)),
+    EXPECT_EQ(SubtitlePanel::shared().origin(QRect(0, 0, 1920, 1080), QRect(0, 32, 1920, 1048)),
               QPoint(650, 40));
-    EXPECT_EQ(SubtitlePanel::origin(QRect(1920, 0, 1280, 800), QRect(1920, 0, 1280, 800)),
+    EXPECT_EQ(SubtitlePanel::shared().origin(QRect(1920, 0, 1280, 800), QRect(1920, 0, 1280, 800)),
               QPoint(2250, 8));
 }
 

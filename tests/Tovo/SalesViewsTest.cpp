@@ -187,19 +187,19 @@ TEST(LeadCardView, ButtonsSetTheNote)
 TEST(LeadWindowShow, OneWindowReplacedLeadAndClearedNote)
 {
     LeadWindow::show(fullLead());
-    QWidget* first = LeadWindow::window();
+    QWidget* first = LeadWindow::shared().window();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Website enquiry"));
     EXPECT_EQ(first->width(), 380);
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
-    LeadWindow::model().setNote(QStringLiteral("No phone on this enquiry"));
+    LeadWindow::shared().model().setNote(QStringLiteral("No phone on this enquiry"));
     first->close();
     LeadWindow::show(LeadDTO{.id = 9, .name = QStringLiteral("Sam Ode")});
-    EXPECT_EQ(LeadWindow::window(), first);
+    EXPECT_EQ(LeadWindow::shared().window(), first);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(LeadWindow::model().lead()->id, 9);
-    EXPECT_FALSE(LeadWindow::model().note());
+    EXPECT_EQ(LeadWindow::shared().model().lead()->id, 9);
+    EXPECT_FALSE(LeadWindow::shared().model().note());
     first->close();
 }
 

@@ -77,6 +77,19 @@ TEST_F(FileOpsTest, WithoutTheFlagOnlyARegularFileMoves)
     EXPECT_FALSE(QFileInfo::exists(at("moved")));
 }
 
+TEST_F(FileOpsTest, ExchangeSwapsTwoPathsOrLeavesBoth)
+{
+    write(at("file"), "file");
+    ASSERT_TRUE(QDir().mkdir(at("folder")));
+    EXPECT_EQ(FileOps::exchange(at("file"), at("folder")), 0);
+    EXPECT_TRUE(QFileInfo(at("file")).isDir());
+    EXPECT_EQ(read(at("folder")), "file");
+
+    EXPECT_EQ(FileOps::exchange(at("folder"), at("missing")), ENOENT);
+    EXPECT_EQ(read(at("folder")), "file");
+    EXPECT_TRUE(QFileInfo(at("file")).isDir());
+}
+
 TEST_F(FileOpsTest, PlaceTakesTheNextFreeName)
 {
     write(at("a.zip"), "1");

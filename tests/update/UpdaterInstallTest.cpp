@@ -2,6 +2,7 @@
 
 #include "base/Defaults.h"
 #include "pills/TovoPills.h"
+#include "platform/FileOps.h"
 #include "platform/HttpClient.h"
 #include "platform/InstallRoot.h"
 #include "support/TlsServer.h"
@@ -157,7 +158,7 @@ protected:
         pills.onShow = [this](const PillContent& c) { lines << std::get<NotePill>(c).line; };
         renew();
     }
-    ~UpdaterInstall() override { UpdateInstall::setExchangeCall({}); }
+    ~UpdaterInstall() override { FileOps::setExchangeCall({}); }
 
     // A fresh updater, as after a launch.
     void renew()
@@ -469,7 +470,7 @@ TEST_F(UpdaterInstall, AnythingButASoundSignedNewerArchiveChangesNothing)
 
 TEST_F(UpdaterInstall, AnExchangeTheFileSystemRefusesLeavesTheOldRoot)
 {
-    UpdateInstall::setExchangeCall([](const char*, const char*) {
+    FileOps::setExchangeCall([](const char*, const char*) {
         errno = EINVAL;
         return -1;
     });

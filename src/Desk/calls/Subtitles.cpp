@@ -7,6 +7,7 @@
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
 #include "platform/Translator.h"
+#include "privacy/VeilShyPanel.h"
 
 #include <QCoreApplication>
 
@@ -46,7 +47,7 @@ void Subtitles::show() const
     if (m_services.show)
         m_services.show();
     else
-        SubtitlePanel::show();
+        SubtitlePanel::shared().show();
 }
 
 void Subtitles::hide() const
@@ -54,7 +55,7 @@ void Subtitles::hide() const
     if (m_services.hide)
         m_services.hide();
     else
-        SubtitlePanel::orderOut();
+        SubtitlePanel::shared().orderOut();
 }
 
 void Subtitles::setLine(const QString& line)

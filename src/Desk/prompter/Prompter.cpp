@@ -9,6 +9,7 @@
 #include "base/Graphemes.h"
 #include "base/Guarded.h"
 #include "platform/LanguageGuess.h"
+#include "privacy/VeilShyPanel.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -59,7 +60,7 @@ Prompter::Prompter(Services services, QObject* parent)
     m_services.microphone = m_services.microphone.filledFrom(&MicAccess::status, &MicAccess::ask);
     m_services.speech = m_services.speech.filledFrom(&SpeechAccess::status, &SpeechAccess::ask);
     if (!m_services.showPanel)
-        m_services.showPanel = [] { PrompterPanel::show(); };
+        m_services.showPanel = [] { PrompterPanel::shared().show(); };
     if (!m_services.showEditor)
         m_services.showEditor = [] { PrompterEditor::show(); };
 }

@@ -38,7 +38,7 @@ public:
         std::function<std::optional<QString>(const QString& text)> guess;
         // The user's language when the text gives none; empty: language().
         std::function<QString()> preferred;
-        std::function<void()> showPanel;  // empty: PrompterPanel::show
+        std::function<void()> showPanel;  // empty: PrompterPanel::shared().show()
         std::function<void()> showEditor; // empty: PrompterEditor::show
     };
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The reply window's state: the message shown, the error line and whether a
-// server call of the sheet runs. One instance, ReplyWindow::model().
+// server call of the sheet runs. One instance, ReplyWindow::shared().model().
 class ReplyModel : public QObject
 {
     Q_OBJECT

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "pills/ReplyDTO.h"
+#include "ui/KeptWindow.h"
 
 #include <functional>
 
-class QWidget;
 class ReplyModel;
 
 // The one "Buyer reply" window: made on the first show, centred once, kept
@@ -12,8 +12,8 @@ class ReplyModel;
 // reply replaces the first in the same window.
 namespace ReplyWindow {
 
-ReplyModel& model();
-QWidget* window(); // none until the first show
+// The window and its model, each made on first use.
+KeptWindow::Of<ReplyModel>& shared();
 
 void show(const ReplyDTO& reply);
 

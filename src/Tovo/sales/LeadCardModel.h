@@ -8,7 +8,7 @@
 #include <optional>
 
 // The enquiry card's state: the enquiry shown and the outcome sentence of the
-// last action. One instance, LeadWindow::model().
+// last action. One instance, LeadWindow::shared().model().
 class LeadCardModel : public QObject
 {
     Q_OBJECT
