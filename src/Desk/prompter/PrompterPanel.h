@@ -15,7 +15,7 @@ class QWidget;
 // back afterwards.
 namespace PrompterPanel {
 
-// What the panel reaches outside its folder, each filled by the application delegate.
+// What the panel reaches outside its folder, each filled by the Desk's setup.
 struct Links
 {
     std::function<QScreen*()> notchScreen; // empty or none: the panel keeps its place
