@@ -5,10 +5,9 @@
 #include <memory>
 
 class NotchController;
-class PointerWatch;
 
-// The composition root of the notch application: starts every service in
-// its order, creates the one notch controller and connects them.
+// The composition root of the notch application: creates the one notch
+// controller and runs the features' starts around its first frame.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -22,11 +21,5 @@ public:
     NotchController* controller() const { return m_controller.get(); }
 
 private:
-    void startKeysAndCards();
-    void startDay();
-    void startWatchers(PointerWatch* pointer);
-    void watchScreens();
-    void watchWake();
-
     std::unique_ptr<NotchController> m_controller;
 };

@@ -40,7 +40,7 @@ public:
     explicit ClipboardModel(Services services, QObject* parent = nullptr);
     ~ClipboardModel() override;
 
-    // Whether the copy lens is on; set by the application delegate.
+    // Whether the copy lens is on; set by the Desk's setup.
     std::function<bool()> lensOn;
     // Every kept text, after the history took it; the copy lens's way in.
     std::function<void(const QString&)> onText;

@@ -10,8 +10,8 @@
 #include <optional>
 
 // What a tapped pill reaches: one hook per window or service. The features
-// live above the pills, so the application delegate fills the table; a hook
-// left empty does nothing, which is how a target not built yet behaves.
+// live above the pills, so each one's setup fills its part of the table; a
+// hook left empty does nothing, which is how a target not built yet behaves.
 struct PillActions
 {
     // The calendar event a meeting pill names, as the tap needs it.

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// What the stage reads from the features above it, filled by the application
-// delegate. An empty hook means the input does not exist yet.
+// What the stage reads from the features above it, filled by the application's
+// feature links. An empty hook means the input does not exist yet.
 struct StageHooks
 {
     // Calls `changed` at every change of one input for as long as `context` lives.

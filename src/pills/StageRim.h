@@ -13,7 +13,7 @@ namespace StageRim {
 QColor color(NotePill::Tint tint, StageClass cls);
 
 // The amber ink of the Tovo views, which lives above this folder; the
-// application delegate points it there. Unset, it is the plain look's amber.
+// application's feature links point it there. Unset, it is the plain look's amber.
 std::function<QColor()>& ripeInk();
 
 } // namespace StageRim

@@ -87,7 +87,7 @@ public:
     static std::optional<BudLevels> batteryOf(const QList<BluezDevices::Device>& devices,
                                               const Output& output);
     // The next timed calendar meeting for the shared watch; the calendar
-    // lives above this folder, so the application delegate fills it.
+    // lives above this folder, so the privacy setup is handed it.
     static std::function<std::optional<ForecastMeeting>()>& upcoming();
 
 private:

@@ -57,7 +57,7 @@ public:
     // outcome arrives later as a pill.
     void hangUp();
 
-    // The Desk's call help; the application delegate fills it.
+    // The Desk's call help; the Desk's setup fills it.
     std::function<void(const std::optional<Call>&)> onCallChanged;
 
 signals:

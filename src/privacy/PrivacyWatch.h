@@ -54,7 +54,7 @@ public:
     QList<StageItem> items() const;
 
     // Told after every change whether an app uses the microphone (a call);
-    // the application delegate hands it to the journal.
+    // the Desk's setup hands it to the journal.
     std::function<void(bool active)> onCallState;
 
 private:

@@ -49,7 +49,7 @@ public:
     std::optional<QDateTime> lastCheck() const { return m_lastCheck; }
     void setLastCheck(const std::optional<QDateTime>& at);
 
-    // The check-by-hand hook, set by the application delegate.
+    // The check-by-hand hook, set by the shell's setup.
     std::function<void()> runNow;
 
     static constexpr int capacity = 10;

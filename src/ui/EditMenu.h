@@ -39,8 +39,8 @@ class MenuTarget
 public:
     static MenuTarget& shared();
 
-    // Shows the settings window through the hook that the application
-    // delegate installs; nothing while none is installed.
+    // Shows the settings window through the hook that the application's
+    // feature list installs; nothing while none is installed.
     void openSettings();
     std::function<void()> onOpenSettings;
 };

@@ -1,4 +1,4 @@
-// The AI lane's missions read as the application delegate's hook makes it,
+// The AI lane's missions read as the platform's setup hands them to the lane,
 // over a transport that records what went out.
 #include "Tovo/live/LaneMissions.h"
 

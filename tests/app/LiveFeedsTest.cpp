@@ -1,4 +1,4 @@
-// The delegate's wiring of the live feeds into a started controller: a desk
+// The feature list's wiring of the live feeds into a started controller: a desk
 // timer kept from before the launch, a call the call bar reads off the
 // microphone's users and a muted stage bring the closed notch's wings.
 #include "app/LiveFeeds.h"

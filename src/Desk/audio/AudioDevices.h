@@ -13,7 +13,7 @@ struct AudioSink;
 namespace AudioDevices {
 
 // Whether an output is headphones, as the volume display names it; the
-// application delegate fills it from the volume's route. Empty: never.
+// Desk's setup fills it from the volume's route. Empty: never.
 std::function<bool(const AudioSink&)>& headphonesOf();
 
 // The server's default output is headphones now (the program's server, or `audio`).

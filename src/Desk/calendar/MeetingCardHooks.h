@@ -10,8 +10,8 @@ class QObject;
 class QWidget;
 
 // What the Calendar window and the meeting card learn of the platform's
-// buyers. The platform lives above the Desk, so the application delegate
-// fills these; an empty hook means no buyer.
+// buyers. The platform lives above the Desk, so the platform's setup fills
+// these; an empty hook means no buyer.
 struct MeetingCardHooks
 {
     // The card's buyer widget for a calendar event, masked when `veiled`.

@@ -80,7 +80,7 @@ public:
     // The user's full name from the password database: the gecos field up
     // to its first comma; empty when there is none.
     static QString fullUserName();
-    // Whether the app holds the microphone muted; the application delegate fills it.
+    // Whether the app holds the microphone muted; the Desk's setup fills it.
     static std::function<bool()>& mutedNow();
     explicit CallEars(Services services, QObject* parent = nullptr);
     ~CallEars() override;

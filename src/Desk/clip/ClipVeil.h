@@ -5,8 +5,8 @@
 #include <functional>
 
 // The privacy veil as the clipboard's window and lens read it. The veil's
-// folder builds on the Desk's, so the application delegate fills the shared
-// one from the veil, and a test from a veil of its own.
+// folder builds on the Desk's, so the Desk's setup fills the shared one
+// from the veil, and a test from a veil of its own.
 struct ClipVeil
 {
     // Whether any reason is in force; false while unset.

@@ -11,8 +11,8 @@ class QGraphicsObject;
 #include <functional>
 #include <optional>
 
-// What the journal reaches of the account, filled by the application
-// delegate; an empty hook finds no reply and opens nothing.
+// What the journal reaches of the account, filled by the Desk's setup; an
+// empty hook finds no reply and opens nothing.
 struct FilHooks
 {
     std::function<std::optional<ReplyDTO>(const QString& id)> reply; // in the live feed now

@@ -26,7 +26,7 @@ double seconds(const QDateTime& from, const QDateTime& to)
 
 FilWatch& FilWatch::shared()
 {
-    // the application delegate gives the lock reading and the charge
+    // the Desk's setup gives the lock reading and the charge
     static FilWatch* watch = new FilWatch(
         SessionEvents::shared(), [] { return false; }, WorkQueue::main(),
         [] { return QDateTime::currentDateTimeUtc(); }, FilStore::shared(),

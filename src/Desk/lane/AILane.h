@@ -60,12 +60,12 @@ public:
     const std::optional<QString>& missionNote() const { return m_missionNote; }
     void setMissionNote(const std::optional<QString>& note);
 
-    // Offers a pill to the notch's pill queue; set by the application delegate.
+    // Offers a pill to the notch's pill queue; set by the Desk's setup.
     std::function<void(const LanePill&)> onPill;
     // Brings forward the topmost window of the terminal with that
-    // identifier; set by the application delegate.
+    // identifier; set by the Desk's setup.
     std::function<void(const QString& identifier)> showTerminal;
-    // The platform, as the application delegate fills it.
+    // The platform, as its setup gives it.
     LaneHooks hooks;
 
     // "claude" in the application's cache folder.

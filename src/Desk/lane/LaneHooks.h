@@ -11,8 +11,8 @@
 #include <variant>
 
 // What the AI lane and its window reach of the platform. The platform lives
-// above the Desk, so the application delegate fills these; an empty hook
-// means none: no read, no features, no token, off, no address.
+// above the Desk, so the platform's setup gives these to the Desk's; an
+// empty hook means none: no read, no features, no token, off, no address.
 struct LaneHooks
 {
     // The missions answer, or the failure's sentence for the user.

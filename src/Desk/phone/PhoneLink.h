@@ -88,7 +88,7 @@ public:
     // Stored under "phone.always" at once.
     void setAlways(bool always);
 
-    // Whether the screen is locked; the application delegate reads the lock watch.
+    // Whether the screen is locked; the Desk's setup reads the shell's lock.
     std::function<bool()> locked;
 
     // Rings the phone when the user is away; else the band alone tells them.

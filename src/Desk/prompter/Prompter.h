@@ -56,8 +56,8 @@ public:
 
     // "This computer can't follow French on its own — use ‹ › to move".
     static QString cantFollow(const QString& language);
-    // The user's own language ("fr", "en" or "ar"); the application delegate
-    // fills it from the desktop's languages. Empty: "en".
+    // The user's own language ("fr", "en" or "ar"); the Desk's setup fills
+    // it from the desktop's languages. Empty: "en".
     static std::function<QString()>& language();
 
     static Prompter& shared();

@@ -21,7 +21,7 @@ struct Services
     WifiKeychain* keychain = nullptr; // none: the shared one
     Defaults* settings = nullptr;     // none: the standard domain
     std::function<QScreen*()> screen; // empty: the primary screen
-    // Opens the settings window on its Guest Wi-Fi page; set by the delegate.
+    // Opens the settings window on its Guest Wi-Fi page; set by the Desk's setup.
     std::function<void()> openSettings;
 };
 Services& services();

@@ -58,7 +58,7 @@ public:
 
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
     double period = 300;                                 // s between two cycles
-    std::function<bool()> locked = [] { return false; }; // the screen lock, set by the delegate
+    std::function<bool()> locked = [] { return false; }; // the screen lock, set at the start
     std::function<void(const ReplyDTO&)> onArrival;      // each message that becomes a pill
     LiveWatchers watchers;
 

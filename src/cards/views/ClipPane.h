@@ -34,7 +34,7 @@ public:
     std::vector<QRectF> tiles() const;
     QRectF openTile() const;
 
-    // Opens the clipboard window; set by the application delegate.
+    // Opens the clipboard window; set by the Desk's setup.
     static std::function<void()>& openWindow();
 
     static constexpr double tileWidth = 140;

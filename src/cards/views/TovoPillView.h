@@ -54,7 +54,7 @@ public:
         std::function<QString(const SitePill&, bool veiled)> siteLine;
         std::function<std::optional<QString>(bool veiled)> lensLine;
     };
-    static Texts& texts(); // filled by the application delegate
+    static Texts& texts(); // filled by the cards' and the platform's setups
 
     struct Inputs
     {
