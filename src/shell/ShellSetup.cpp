@@ -1,5 +1,6 @@
 #include "shell/ShellSetup.h"
 
+#include "base/Guarded.h"
 #include "cards/Dov2Hooks.h"
 #include "platform/SessionEvents.h"
 #include "privacy/Battery.h"
@@ -56,16 +57,9 @@ void watchWake(NotchController& controller)
 
 void beforeFirstFrame(NotchController& controller)
 {
-    QPointer<NotchController> c(&controller);
     Dov2Hooks::setController(&controller, &controller);
-    ModeHooks::setControllerHook([c] {
-        if (c)
-            c->modeChanged();
-    });
-    Displays::onPrefsChanged() = [c] {
-        if (c)
-            c->displaysChanged();
-    };
+    ModeHooks::setControllerHook(guarded(&controller, &NotchController::modeChanged));
+    Displays::onPrefsChanged() = guarded(&controller, &NotchController::displaysChanged);
     watchScreens(controller);
 }
 
@@ -106,43 +100,33 @@ void welcomeDoor(NotchController& controller)
 
 void startLock(NotchController& controller)
 {
-    QPointer<NotchController> c(&controller);
     AgentVeil::observe();
-    LockPresence::shared().onUnlock = [c] {
-        if (c)
-            c->doctor(QStringLiteral("Unlock"));
-    };
+    LockPresence::shared().onUnlock =
+        guarded(&controller, [c = &controller] { c->doctor(QStringLiteral("Unlock")); });
     LockPresence::shared().start();
 }
 
 void startDoctor(NotchController& controller)
 {
-    QPointer<NotchController> c(&controller);
-    ShellDoctor::shared().runNow = [c] {
-        if (c)
-            c->doctor(QStringLiteral("Checked by hand"));
-    };
+    ShellDoctor::shared().runNow =
+        guarded(&controller, [c = &controller] { c->doctor(QStringLiteral("Checked by hand")); });
     watchWake(controller);
 }
 
 std::function<void(VolumeKey key, bool fine)> volumeKey(NotchController& controller)
 {
-    return [c = QPointer(&controller)](VolumeKey key, bool fine) {
+    return guarded(&controller, [c = &controller](VolumeKey key, bool fine) {
         using K = NotchController::VolumeKey;
-        if (c)
-            c->volumeKey(key == VolumeKey::up     ? K::up
-                         : key == VolumeKey::down ? K::down
-                                                  : K::mute,
-                         fine);
-    };
+        c->volumeKey(key == VolumeKey::up     ? K::up
+                     : key == VolumeKey::down ? K::down
+                                              : K::mute,
+                     fine);
+    });
 }
 
 std::function<void()> stepAside(NotchController& controller)
 {
-    return [c = QPointer(&controller)] {
-        if (c)
-            c->stepAside();
-    };
+    return guarded(&controller, &NotchController::stepAside);
 }
 
 std::function<bool()> notchOpen(NotchController& controller)
