@@ -12,7 +12,8 @@ class StrictTimer : public QObject
 {
     Q_OBJECT
 public:
-    // A timerfd on CLOCK_REALTIME; unavailable when the kernel refuses one.
+    // On a timerfd on CLOCK_REALTIME that all of them share; unavailable when
+    // the kernel refuses one.
     static std::unique_ptr<StrictTimer> createSystem(QObject* parent = nullptr);
 
     // Fires once at `due` (at once when it has passed); replaces any earlier arming.

@@ -67,4 +67,25 @@ TEST(StrictTimer, ReArmedOrCancelledItDoesNotFireAtTheOldTime)
     EXPECT_EQ(movedFired.size(), 1);
 }
 
+TEST(StrictTimer, AListenerMayDeleteATimerDueWithItsOwn)
+{
+    auto first = StrictTimer::createSystem();
+    auto second = StrictTimer::createSystem();
+    const std::unique_ptr<StrictTimer> later = StrictTimer::createSystem();
+    QSignalSpy laterFired(later.get(), &StrictTimer::fired);
+    int fired = 0;
+    QObject::connect(first.get(), &StrictTimer::fired, first.get(), [&] {
+        ++fired;
+        second.reset();
+    });
+    QObject::connect(second.get(), &StrictTimer::fired, second.get(), [&] { ++fired; });
+    const QDateTime due = in(0.2);
+    first->arm(due);
+    second->arm(due);
+    later->arm(in(0.5));
+    ASSERT_TRUE(laterFired.wait(kBound));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(second, nullptr);
+}
+
 } // namespace
