@@ -1,7 +1,7 @@
 #include "Desk/calendar/CalendarModel.h"
 #include "base/Defaults.h"
-#include "platform/CalendarStore.h"
-#include "platform/StrictTimer.h"
+#include "platform/files/CalendarStore.h"
+#include "platform/kernel/StrictTimer.h"
 
 #include <QCoreApplication>
 #include <QDir>

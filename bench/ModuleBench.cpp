@@ -3,7 +3,6 @@
 // Each load runs in a fresh child of a process that has Qt mapped, as the
 // running notch has. Prints the median and the longest of the runs.
 #include "base/BundleInfo.h"
-#include "platform/ModuleLoader.h"
 #include "platform/modules/AacEncoderApi.h"
 #include "platform/modules/CoverReaderApi.h"
 #include "platform/modules/CryptoApi.h"
@@ -11,6 +10,7 @@
 #include "platform/modules/KeychainApi.h"
 #include "platform/modules/LanguageGuessApi.h"
 #include "platform/modules/MediaApi.h"
+#include "platform/modules/ModuleLoader.h"
 #include "platform/modules/PdfApi.h"
 #include "platform/modules/PdfToolsApi.h"
 #include "platform/modules/QrCodeApi.h"

@@ -8,8 +8,8 @@
 #include "base/TextFold.h"
 #include "pills/StageCenter.h"
 #include "pills/TovoPills.h"
-#include "platform/SessionEvents.h"
-#include "platform/StrictTimer.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/kernel/StrictTimer.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "app/Features.h"
 #include "notch/NotchScreen.h"
-#include "platform/PointerWatch.h"
+#include "platform/x11/PointerWatch.h"
 #include "selftest/FrameBench.h"
 #include "settingswindow/SettingsWindow.h"
 #include "shell/Displays.h"

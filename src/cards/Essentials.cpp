@@ -1,8 +1,8 @@
 #include "cards/Essentials.h"
 
 #include "base/Defaults.h"
-#include "platform/A11yBus.h"
-#include "platform/CalendarStore.h"
+#include "platform/dbus/A11yBus.h"
+#include "platform/files/CalendarStore.h"
 
 namespace Essentials {
 namespace {

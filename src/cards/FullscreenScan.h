@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowList.h"
+#include "platform/x11/WindowList.h"
 
 #include <QRectF>
 

@@ -24,7 +24,7 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/ShellGeometry.h"
-#include "platform/MediaPlayers.h"
+#include "platform/dbus/MediaPlayers.h"
 #include "privacy/HangUpRules.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilLip.h"

@@ -10,7 +10,7 @@
 #include "Desk/notion/NotionModel.h"
 #include "deck/CardKit.h"
 #include "deck/TodayRules.h"
-#include "platform/StrictTimer.h"
+#include "platform/kernel/StrictTimer.h"
 #include "privacy/views/VeilChip.h"
 #include "ui/Font.h"
 #include "ui/NoirKit.h"

@@ -1,6 +1,6 @@
 #include "history/ClipRules.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/x11/Pasteboard.h"
 
 #include <algorithm>
 

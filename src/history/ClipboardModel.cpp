@@ -4,7 +4,7 @@
 #include "base/Log.h"
 #include "history/ClipRules.h"
 #include "platform/IdleTime.h"
-#include "platform/Pasteboard.h"
+#include "platform/x11/Pasteboard.h"
 #include "settings/ModeRules.h"
 
 #include <QCoreApplication>

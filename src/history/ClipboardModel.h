@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/ClipItem.h"
-#include "platform/Pasteboard.h"
+#include "platform/x11/Pasteboard.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopAppearance.h"
+#include "platform/dbus/DesktopAppearance.h"
 
 #include <QColor>
 #include <QObject>

@@ -8,7 +8,7 @@
 #include "history/WeekLog.h"
 #include "light/Ambience.h"
 #include "notch/NotchMotion.h"
-#include "platform/MediaPlayers.h"
+#include "platform/dbus/MediaPlayers.h"
 #include "ui/MT.h"
 
 #include <QColor>

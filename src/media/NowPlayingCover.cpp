@@ -4,10 +4,10 @@
 #include "media/CoverLookup.h"
 #include "media/NowPlaying.h"
 #include "pills/TovoPills.h"
-#include "platform/DesktopEntry.h"
-#include "platform/EmbeddedCover.h"
 #include "platform/HttpClient.h"
-#include "platform/MediaPlayers.h"
+#include "platform/dbus/MediaPlayers.h"
+#include "platform/files/DesktopEntry.h"
+#include "platform/modules/EmbeddedCover.h"
 
 #include <QBuffer>
 #include <QFileInfo>

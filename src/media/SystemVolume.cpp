@@ -1,7 +1,7 @@
 #include "media/SystemVolume.h"
 
-#include "platform/AudioSystem.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundServer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "base/Log.h"
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
-#include "platform/SessionEvents.h"
-#include "platform/StrictTimer.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/kernel/StrictTimer.h"
 #include "ui/MT.h"
 
 #include <QCoreApplication>

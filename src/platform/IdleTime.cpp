@@ -2,10 +2,10 @@
 #include "platform/IdleTime.h"
 
 #include "base/Log.h"
-#include "platform/X11.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandIdle.h"
 #include "platform/wayland/WaylandSession.h"
+#include "platform/x11/X11.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -2,7 +2,7 @@
 
 #include "base/Env.h"
 #include "base/Log.h"
-#include "platform/PowerSource.h"
+#include "platform/dbus/PowerSource.h"
 
 #include <QTimer>
 

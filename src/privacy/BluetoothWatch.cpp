@@ -5,9 +5,9 @@
 #include "pills/PillContent.h"
 #include "pills/StageCenter.h"
 #include "pills/TovoPills.h"
-#include "platform/PowerSource.h"
-#include "platform/SessionEvents.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/dbus/PowerSource.h"
+#include "platform/dbus/SessionEvents.h"
 #include "privacy/CaptureSensors.h"
 
 #include <QCoreApplication>

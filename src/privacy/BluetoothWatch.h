@@ -3,8 +3,8 @@
 #include "base/WorkQueue.h"
 #include "pills/NotePill.h"
 #include "pills/StageItem.h"
-#include "platform/AudioSystem.h"
-#include "platform/BluezDevices.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/dbus/BluezDevices.h"
 #include "privacy/BatteryForecast.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "privacy/CallBar.h"
 
-#include "platform/WindowList.h"
+#include "platform/x11/WindowList.h"
 #include "privacy/PrivacyRules.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/WorkQueue.h"
-#include "platform/AppIdentity.h"
+#include "platform/kernel/AppIdentity.h"
 #include "privacy/MicUser.h"
 
 #include <QList>

@@ -3,8 +3,8 @@
 #include "base/Clock.h"
 #include "base/Paths.h"
 #include "base/SafeFile.h"
-#include "platform/A11yBus.h"
-#include "platform/AtSpiTree.h"
+#include "platform/dbus/A11yBus.h"
+#include "platform/dbus/AtSpiTree.h"
 
 #include <QDateTime>
 #include <QDir>

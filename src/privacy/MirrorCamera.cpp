@@ -1,7 +1,7 @@
 #include "privacy/MirrorCamera.h"
 
-#include "platform/ModuleLoaderLater.h"
 #include "platform/modules/MediaApi.h"
+#include "platform/modules/ModuleLoaderLater.h"
 
 #include <QFile>
 

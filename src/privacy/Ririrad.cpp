@@ -1,8 +1,8 @@
 #include "privacy/Ririrad.h"
 
 #include "history/WeekLog.h"
-#include "platform/NetworkLinks.h"
-#include "platform/PowerSource.h"
+#include "platform/dbus/NetworkLinks.h"
+#include "platform/dbus/PowerSource.h"
 #include "privacy/RiriradRules.h"
 
 #include <QCoreApplication>

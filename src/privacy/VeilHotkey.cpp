@@ -1,7 +1,7 @@
 #include "privacy/VeilHotkey.h"
 
 #include "base/Log.h"
-#include "platform/GlobalKeys.h"
+#include "platform/x11/GlobalKeys.h"
 
 #include <QHash>
 #include <QMetaObject>

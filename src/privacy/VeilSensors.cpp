@@ -2,12 +2,12 @@
 
 #include "base/Defaults.h"
 #include "base/WorkQueue.h"
-#include "platform/AppIdentity.h"
-#include "platform/Cameras.h"
-#include "platform/DisplayServer.h"
-#include "platform/RootWatch.h"
-#include "platform/SoundServer.h"
-#include "platform/WindowList.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/kernel/AppIdentity.h"
+#include "platform/kernel/Cameras.h"
+#include "platform/x11/DisplayServer.h"
+#include "platform/x11/RootWatch.h"
+#include "platform/x11/WindowList.h"
 #include "privacy/VeilSenseRules.h"
 
 #include <QCoreApplication>

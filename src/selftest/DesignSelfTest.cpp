@@ -4,7 +4,7 @@
 #include "Desk/lane/ClaudeHooks.h"
 #include "base/Defaults.h"
 #include "cards/ToolsCard.h"
-#include "platform/InstallRoot.h"
+#include "platform/files/InstallRoot.h"
 #include "settingswindow/DiscoverRules.h"
 #include "settingswindow/PermissionRow.h"
 #include "settingswindow/SettingsPage.h"

@@ -10,7 +10,7 @@
 #include "media/NowPlaying.h"
 #include "media/VolumeKeyRules.h"
 #include "media/VolumeRoute.h"
-#include "platform/SystemMotion.h"
+#include "platform/dbus/SystemMotion.h"
 #include "privacy/RiriradRules.h"
 #include "shelf/ShelfKinds.h"
 #include "shelf/ShelfNames.h"

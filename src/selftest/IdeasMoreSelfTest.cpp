@@ -8,7 +8,7 @@
 #include "Desk/screen/PhoneRules.h"
 #include "Desk/wifi/WifiAuto.h"
 #include "cards/ToolsChecks.h"
-#include "platform/SoundClassifier.h"
+#include "platform/audio/SoundClassifier.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include "base/SelfTest.h"
 #include "media/NowPlaying.h"
-#include "platform/MediaPlayers.h"
+#include "platform/dbus/MediaPlayers.h"
 
 namespace SelfTest {
 

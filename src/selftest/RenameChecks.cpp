@@ -5,7 +5,7 @@
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/SelfTest.h"
-#include "platform/InstallRoot.h"
+#include "platform/files/InstallRoot.h"
 #include "update/SigningFacts.h"
 #include "update/UpdateRules.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/BundleInfo.h"
 #include "base/SelfTestSummary.h"
-#include "platform/InstallRoot.h"
+#include "platform/files/InstallRoot.h"
 #include "settingswindow/PageCards.h"
 #include "settingswindow/SettingsWindow.h"
 #include "ui/NoirKit.h"

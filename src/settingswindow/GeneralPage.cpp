@@ -2,7 +2,7 @@
 
 #include "Tovo/connection/TovoStatus.h"
 #include "base/Defaults.h"
-#include "platform/DesktopEntry.h"
+#include "platform/files/DesktopEntry.h"
 #include "privacy/VeilHotkey.h"
 #include "settingswindow/KeyRows.h"
 #include "settingswindow/PageCards.h"

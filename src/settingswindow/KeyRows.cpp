@@ -1,6 +1,6 @@
 #include "settingswindow/KeyRows.h"
 
-#include "platform/GlobalKeys.h"
+#include "platform/x11/GlobalKeys.h"
 #include "privacy/VeilHotkey.h"
 #include "ui/SettingsKit.h"
 

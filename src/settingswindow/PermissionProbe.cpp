@@ -1,12 +1,12 @@
 #include "settingswindow/PermissionProbe.h"
 
 #include "cards/Essentials.h"
-#include "platform/A11yBus.h"
-#include "platform/AudioSystem.h"
-#include "platform/BluezDevices.h"
-#include "platform/Cameras.h"
-#include "platform/SoundServer.h"
-#include "platform/SpeechRecognizer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/dbus/A11yBus.h"
+#include "platform/dbus/BluezDevices.h"
+#include "platform/kernel/Cameras.h"
+#include "platform/modules/SpeechRecognizer.h"
 
 #include <QCoreApplication>
 #include <QFile>

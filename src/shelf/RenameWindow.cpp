@@ -1,6 +1,6 @@
 #include "shelf/RenameWindow.h"
 
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 #include "shelf/RenameSheet.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfNames.h"

@@ -2,7 +2,7 @@
 
 #include "base/Defaults.h"
 #include "history/WeekLog.h"
-#include "platform/FolderWatch.h"
+#include "platform/files/FolderWatch.h"
 #include "ui/Porcelain.h"
 #include "ui/Symbols.h"
 

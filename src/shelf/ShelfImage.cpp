@@ -1,7 +1,7 @@
 #include "shelf/ShelfImage.h"
 
-#include "platform/ModuleLoader.h"
 #include "platform/modules/HeifApi.h"
+#include "platform/modules/ModuleLoader.h"
 
 #include <QImageReader>
 

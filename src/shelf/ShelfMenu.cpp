@@ -2,8 +2,8 @@
 
 #include "Desk/calendar/PhotoEventsWindow.h"
 #include "Tovo/sales/SlipWindow.h"
-#include "platform/FileManager.h"
-#include "platform/TextRecognition.h"
+#include "platform/dbus/FileManager.h"
+#include "platform/modules/TextRecognition.h"
 #include "shelf/RenameWindow.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfKinds.h"

@@ -1,6 +1,6 @@
 #include "shelf/ShelfPreview.h"
 
-#include "platform/TextRecognition.h"
+#include "platform/modules/TextRecognition.h"
 #include "shelf/ShelfImage.h"
 #include "shelf/ShelfKinds.h"
 

@@ -1,6 +1,6 @@
 #include "shelf/ShelfQuickLook.h"
 
-#include "platform/FilePreviewer.h"
+#include "platform/dbus/FilePreviewer.h"
 #include "shelf/ShelfPreview.h"
 #include "shelf/views/ShelfPreviewView.h"
 #include "ui/KeptWindow.h"

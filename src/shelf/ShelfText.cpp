@@ -1,6 +1,6 @@
 #include "shelf/ShelfText.h"
 
-#include "platform/TextRecognition.h"
+#include "platform/modules/TextRecognition.h"
 #include "shelf/ShelfImage.h"
 #include "shelf/ShelfKinds.h"
 

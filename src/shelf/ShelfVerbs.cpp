@@ -3,7 +3,7 @@
 #include "Desk/nearby/Nearby.h"
 #include "history/ClipboardModel.h"
 #include "pills/TovoPills.h"
-#include "platform/TextRecognition.h"
+#include "platform/modules/TextRecognition.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfText.h"
 #include "shelf/ShelfWork.h"

@@ -1,7 +1,7 @@
 #include "shelf/ShelfWork.h"
 
-#include "platform/FileOps.h"
-#include "platform/ModuleLoader.h"
+#include "platform/files/FileOps.h"
+#include "platform/modules/ModuleLoader.h"
 #include "platform/modules/PdfToolsApi.h"
 #include "shelf/ShelfImage.h"
 #include "shelf/ShelfOut.h"

@@ -5,8 +5,8 @@
 #include "history/WeekLog.h"
 #include "pills/NotePill.h"
 #include "pills/TovoPills.h"
-#include "platform/PointerWatch.h"
-#include "platform/WindowSystem.h"
+#include "platform/x11/PointerWatch.h"
+#include "platform/x11/WindowSystem.h"
 #include "settings/ModeRules.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "base/Defaults.h"
 #include "base/Format.h"
-#include "platform/DisplayServer.h"
+#include "platform/x11/DisplayServer.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScreenInfo.h"
+#include "platform/x11/ScreenInfo.h"
 
 #include <QPointF>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "shell/LockPresence.h"
 
 #include "base/Log.h"
-#include "platform/LockWatch.h"
+#include "platform/dbus/LockWatch.h"
 #include "privacy/VeilCenter.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "notch/ShortMoment.h"
 #include "notch/TalkPress.h"
 #include "pills/TovoPills.h"
-#include "platform/DragWatch.h"
+#include "platform/x11/DragWatch.h"
 #include "shell/HoverCommit.h"
 #include "shell/HoverIntent.h"
 #include "shell/NotchPanel.h"

@@ -5,7 +5,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "deck/views/SettingsEarWord.h"
-#include "platform/PanelWindow.h"
+#include "platform/x11/PanelWindow.h"
 
 #include <QDragEnterEvent>
 #include <QGraphicsScene>

@@ -3,8 +3,8 @@
 #include "base/Env.h"
 #include "base/Log.h"
 #include "cards/FullscreenScan.h"
-#include "platform/SessionEvents.h"
-#include "platform/WindowList.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/x11/WindowList.h"
 #include "shell/LockPresence.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "base/Guarded.h"
 #include "cards/Dov2Hooks.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 #include "privacy/Battery.h"
 #include "settings/ModeHooks.h"
 #include "shell/AgentVeil.h"

@@ -5,7 +5,7 @@
 #include "base/Env.h"
 #include "base/Log.h"
 #include "base/Math.h"
-#include "platform/SystemMotion.h"
+#include "platform/dbus/SystemMotion.h"
 #include "ui/Porcelain.h"
 
 #include <QCoreApplication>

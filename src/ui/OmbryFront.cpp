@@ -1,6 +1,6 @@
 #include "ui/OmbryFront.h"
 
-#include "platform/WindowActivation.h"
+#include "platform/x11/WindowActivation.h"
 #include "ui/EditMenu.h"
 
 #include <QCoreApplication>

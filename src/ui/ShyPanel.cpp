@@ -1,6 +1,6 @@
 #include "ui/ShyPanel.h"
 
-#include "platform/WindowActivation.h"
+#include "platform/x11/WindowActivation.h"
 
 #include <QScreen>
 

@@ -2,9 +2,9 @@
 
 #include "base/BundleInfo.h"
 #include "base/Json.h"
-#include "platform/Crypto.h"
-#include "platform/InstallRoot.h"
-#include "platform/ModuleLoader.h"
+#include "platform/files/InstallRoot.h"
+#include "platform/modules/Crypto.h"
+#include "platform/modules/ModuleLoader.h"
 #include "update/UpdateRules.h"
 
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 #include "base/BundleInfo.h"
 #include "base/Identity.h"
 #include "base/Json.h"
-#include "platform/Crypto.h"
+#include "platform/modules/Crypto.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

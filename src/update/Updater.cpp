@@ -7,8 +7,8 @@
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
 #include "platform/HttpClient.h"
-#include "platform/InstallRoot.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/files/InstallRoot.h"
 #include "update/UpdaterInstall.h"
 
 #include <QCoreApplication>

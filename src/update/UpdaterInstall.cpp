@@ -1,8 +1,8 @@
 #include "update/UpdaterInstall.h"
 
-#include "platform/FileOps.h"
 #include "platform/HttpClient.h"
-#include "platform/InstallRoot.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/InstallRoot.h"
 #include "update/UpdateRules.h"
 
 #include <QDir>

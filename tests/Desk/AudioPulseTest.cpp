@@ -9,7 +9,7 @@
 #include "TestPrint.h"
 #include "base/Defaults.h"
 #include "base/Log.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/SoundServer.h"
 #include "privacy/CallBar.h"
 #include "privacy/CaptureSensors.h"
 #include "support/LogLines.h"

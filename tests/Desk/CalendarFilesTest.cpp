@@ -1,8 +1,8 @@
 #include "CalendarFixture.h"
 #include "TestPrint.h"
 #include "base/Log.h"
-#include "platform/CalendarStore.h"
-#include "platform/ICalFile.h"
+#include "platform/files/CalendarStore.h"
+#include "platform/files/ICalFile.h"
 
 #include <QRegularExpression>
 

@@ -7,7 +7,7 @@
 #include "fakes/FakeStrictTimer.h"
 #include "fakes/FakeTimeEvents.h"
 #include "fakes/FakeWorkQueue.h"
-#include "platform/StrictTimer.h"
+#include "platform/kernel/StrictTimer.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 #include "fakes/FakeStrictTimer.h"
 #include "fakes/FakeWorkQueue.h"
 #include "pills/TovoPills.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 
 #include <QTimeZone>
 

@@ -3,8 +3,8 @@
 #include "Desk/journal/FilStore.h"
 #include "Desk/journal/FilVault.h"
 #include "fakes/FakeWorkQueue.h"
-#include "platform/Crypto.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Crypto.h"
+#include "platform/modules/Keychain.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -3,8 +3,8 @@
 // the key or the file does not open.
 #include "Desk/journal/FilRow.h"
 #include "Desk/journal/FilVault.h"
-#include "platform/Crypto.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Crypto.h"
+#include "platform/modules/Keychain.h"
 
 #include <QCoreApplication>
 #include <QFile>

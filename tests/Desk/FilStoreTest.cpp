@@ -4,7 +4,7 @@
 #include "base/Json.h"
 #include "fakes/FakeKeychain.h"
 #include "fakes/FakeWorkQueue.h"
-#include "platform/Crypto.h"
+#include "platform/modules/Crypto.h"
 
 #include <QDir>
 #include <QFile>

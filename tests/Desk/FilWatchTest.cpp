@@ -5,7 +5,7 @@
 #include "fakes/FakeWorkQueue.h"
 #include "fakes/PrivateBus.h"
 #include "pills/TovoPills.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "base/Defaults.h"
 #include "fakes/FakeWorkQueue.h"
 #include "fakes/ScriptedSoundClassifier.h"
-#include "platform/SoundClassifier.h"
+#include "platform/audio/SoundClassifier.h"
 #include "support/Until.h"
 
 #include <QCoreApplication>

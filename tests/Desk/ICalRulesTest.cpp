@@ -3,7 +3,7 @@
 // and stops, and expand the rules that repeat within a day: a check that says
 // "no" too soon loses occurrences that libical finds.
 #include "TestPrint.h"
-#include "platform/ICalFile.h"
+#include "platform/files/ICalFile.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>

@@ -1,6 +1,6 @@
 #include "Desk/nearby/NearbyFiles.h"
 
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 
 #include <QDir>
 #include <QFile>

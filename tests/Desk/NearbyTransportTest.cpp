@@ -1,7 +1,7 @@
 #include "Desk/nearby/NearbyListener.h"
 #include "Desk/nearby/NearbyOnce.h"
 #include "Desk/nearby/NearbySender.h"
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 #include "support/Until.h"
 
 #include <QCoreApplication>

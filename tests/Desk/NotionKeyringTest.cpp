@@ -2,7 +2,7 @@
 #include "Desk/NotionFake.h"
 #include "Desk/notion/NotionModel.h"
 #include "base/Defaults.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Keychain.h"
 #include "support/Until.h"
 
 #include <gtest/gtest.h>

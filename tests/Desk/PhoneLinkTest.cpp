@@ -12,7 +12,7 @@
 #include "fakes/FakeIdleTime.h"
 #include "fakes/FakeKeychain.h"
 #include "fakes/FakeWorkQueue.h"
-#include "platform/Crypto.h"
+#include "platform/modules/Crypto.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

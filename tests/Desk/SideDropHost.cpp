@@ -12,8 +12,8 @@
 #include "Desk/nearby/SideDropView.h"
 #include "base/Defaults.h"
 #include "fakes/FakeNearbyDiscovery.h"
-#include "platform/DragWatch.h"
-#include "platform/PointerWatch.h"
+#include "platform/x11/DragWatch.h"
+#include "platform/x11/PointerWatch.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

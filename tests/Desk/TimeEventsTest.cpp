@@ -1,4 +1,4 @@
-#include "platform/TimeEvents.h"
+#include "platform/kernel/TimeEvents.h"
 
 #include "fakes/FakeStrictTimer.h"
 #include "fakes/PrivateBus.h"

@@ -5,8 +5,8 @@
 
 #include "TestPrint.h"
 #include "fakes/FakeSpeechService.h"
-#include "platform/AudioInput.h"
-#include "platform/SpeechRecognizer.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/modules/SpeechRecognizer.h"
 #include "support/Until.h"
 
 #include <QCoreApplication>

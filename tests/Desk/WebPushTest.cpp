@@ -5,7 +5,7 @@
 
 #include "Desk/phone/PhonePushRules.h"
 #include "PushReceiver.h"
-#include "platform/Crypto.h"
+#include "platform/modules/Crypto.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 // The guest Wi-Fi against a NetworkManager of the test's own on a private
 // bus: the security of each kind of network, the secrets request and what the
 // card then shows.
-#include "platform/WifiNetwork.h"
+#include "platform/dbus/WifiNetwork.h"
 
 #include "Desk/wifi/WifiAuto.h"
 #include "Desk/wifi/WifiKeychain.h"

@@ -9,7 +9,7 @@
 #include "fakes/FakeTimeEvents.h"
 #include "fakes/FakeWorkQueue.h"
 #include "pills/TovoPills.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 
 #include <QDBusConnection>
 

@@ -11,7 +11,7 @@
 #include "fakes/FakeWorkQueue.h"
 #include "history/WeekLog.h"
 #include "pills/TovoPills.h"
-#include "platform/FileManager.h"
+#include "platform/dbus/FileManager.h"
 #include "support/Render.h"
 #include "ui/MT.h"
 

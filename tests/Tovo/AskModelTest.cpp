@@ -4,8 +4,8 @@
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/Dictation.h"
 #include "base/Log.h"
-#include "platform/AudioInput.h"
-#include "platform/SpeechRecognizer.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/modules/SpeechRecognizer.h"
 #include "support/LogLines.h"
 #include "ui/InputPanel.h"
 

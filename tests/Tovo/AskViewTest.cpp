@@ -4,8 +4,8 @@
 #include "Tovo/ask/AskBar.h"
 #include "Tovo/ask/AskModel.h"
 #include "Tovo/ask/Dictation.h"
-#include "platform/AudioInput.h"
-#include "platform/SpeechRecognizer.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/modules/SpeechRecognizer.h"
 
 #include <QDir>
 #include <QLabel>

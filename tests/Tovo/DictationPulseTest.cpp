@@ -1,6 +1,6 @@
 #include "Tovo/ask/Dictation.h"
-#include "platform/AudioInput.h"
-#include "platform/SpeechRecognizer.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/modules/SpeechRecognizer.h"
 
 #include <gtest/gtest.h>
 

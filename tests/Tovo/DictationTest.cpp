@@ -1,9 +1,9 @@
 #include "Tovo/ask/Dictation.h"
 
 #include "../fakes/FakeWorkQueue.h"
-#include "platform/AudioInput.h"
-#include "platform/DictationAudio.h"
-#include "platform/SpeechRecognizer.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/audio/DictationAudio.h"
+#include "platform/modules/SpeechRecognizer.h"
 #include "support/ModuleProbe.h"
 
 #include <QDir>

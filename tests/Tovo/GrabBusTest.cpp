@@ -1,7 +1,7 @@
 #include "Tovo/assist/Grab.h"
 #include "Tovo/assist/Inserter.h"
-#include "platform/ClientWindows.h"
-#include "platform/FocusText.h"
+#include "platform/dbus/FocusText.h"
+#include "platform/x11/ClientWindows.h"
 #include "support/ChildApp.h"
 
 #include <QTest>

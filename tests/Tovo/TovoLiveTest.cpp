@@ -5,7 +5,7 @@
 #include "HubRig.h"
 #include "TestPrint.h"
 #include "TovoPrint.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 #include "settings/ModeRules.h"
 
 #include <QCoreApplication>

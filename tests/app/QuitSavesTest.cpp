@@ -6,8 +6,8 @@
 #include "Desk/journal/FilStore.h"
 #include "Desk/journal/FilVault.h"
 #include "fakes/FakeMprisPlayer.h"
-#include "platform/Crypto.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Crypto.h"
+#include "platform/modules/Keychain.h"
 
 #include <QFile>
 #include <QProcess>

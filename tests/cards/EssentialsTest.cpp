@@ -2,7 +2,7 @@
 
 #include "TestPrint.h"
 #include "base/Defaults.h"
-#include "platform/CalendarStore.h"
+#include "platform/files/CalendarStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/A11yTree.h"
+#include "platform/dbus/A11yTree.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DragWatch.h"
+#include "platform/x11/DragWatch.h"
 
 // A drag selection the test hands over: a source takes it, its types come later.
 class FakeDragWatch final : public DragWatch

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GlobalKeys.h"
+#include "platform/x11/GlobalKeys.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LockWatch.h"
+#include "platform/dbus/LockWatch.h"
 
 // A desktop whose lock and session the test drives.
 class FakeLockWatch final : public LockWatch

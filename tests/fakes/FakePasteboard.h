@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Pasteboard.h"
+#include "platform/x11/Pasteboard.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PointerWatch.h"
+#include "platform/x11/PointerWatch.h"
 
 // A pointer the test moves and presses.
 class FakePointerWatch final : public PointerWatch

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PowerSource.h"
+#include "platform/dbus/PowerSource.h"
 
 // A power source whose reading the test sets; push() delivers it.
 class FakePowerSource final : public PowerSource

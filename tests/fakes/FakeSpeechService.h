@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpeechService.h"
+#include "platform/audio/SpeechService.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/StrictTimer.h"
+#include "platform/kernel/StrictTimer.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemMotion.h"
+#include "platform/dbus/SystemMotion.h"
 
 // A desktop whose motion settings the test sets.
 class FakeSystemMotion final : public SystemMotion

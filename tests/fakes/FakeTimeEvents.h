@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TimeEvents.h"
+#include "platform/kernel/TimeEvents.h"
 
 // Day, clock and zone changes when the test says so.
 class FakeTimeEvents final : public TimeEvents

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowList.h"
+#include "platform/x11/WindowList.h"
 
 // A desktop whose windows and menus the test lays out.
 class FakeWindowList final : public WindowList

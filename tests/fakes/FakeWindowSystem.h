@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowSystem.h"
+#include "platform/x11/WindowSystem.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SoundClassifier.h"
+#include "platform/audio/SoundClassifier.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -4,9 +4,9 @@
 // failure.
 #include "Tovo/sales/SlipRules.h"
 #include "base/BundleInfo.h"
-#include "platform/ModuleLoader.h"
-#include "platform/SlipReader.h"
-#include "platform/TextRecognition.h"
+#include "platform/modules/ModuleLoader.h"
+#include "platform/modules/SlipReader.h"
+#include "platform/modules/TextRecognition.h"
 #include "shelf/ShelfWork.h"
 #include "support/ModuleProbe.h"
 #include "support/Papers.h"

@@ -10,8 +10,8 @@
 #include "media/SystemVolume.h"
 #include "media/TileTilt.h"
 #include "media/VolumeKeyRules.h"
-#include "platform/AudioSystem.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundServer.h"
 
 #include <gtest/gtest.h>
 

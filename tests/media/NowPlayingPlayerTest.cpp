@@ -7,7 +7,7 @@
 #include "history/WeekLog.h"
 #include "media/NowPlaying.h"
 #include "platform/HttpClient.h"
-#include "platform/MediaPlayers.h"
+#include "platform/dbus/MediaPlayers.h"
 #include "support/TaggedAudio.h"
 #include "support/TlsServer.h"
 

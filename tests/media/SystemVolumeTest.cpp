@@ -3,7 +3,7 @@
 #include "media/SystemVolume.h"
 
 #include "TestPrint.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/SoundServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

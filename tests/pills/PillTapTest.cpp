@@ -3,7 +3,7 @@
 #include "PillRig.h"
 #include "base/Paths.h"
 #include "fakes/FakeFileManager.h"
-#include "platform/FileManager.h"
+#include "platform/dbus/FileManager.h"
 
 #include <QDir>
 #include <QFile>

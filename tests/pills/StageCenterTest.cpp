@@ -3,7 +3,7 @@
 #include "PillRig.h"
 #include "TestPrint.h"
 #include "fakes/FakeStrictTimer.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 
 #include <QDBusConnection>
 

@@ -6,8 +6,8 @@
 #include "fakes/FakeBlueZ.h"
 #include "fakes/FakeUPower.h"
 #include "fakes/FakeWorkQueue.h"
-#include "platform/PowerSource.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/PowerSource.h"
+#include "platform/dbus/SessionEvents.h"
 
 #include <QSignalSpy>
 #include <QTest>

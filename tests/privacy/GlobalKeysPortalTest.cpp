@@ -4,7 +4,7 @@
 #include "base/Defaults.h"
 #include "fakes/FakeGlobalKeys.h"
 #include "fakes/PrivateBus.h"
-#include "platform/GlobalKeys.h"
+#include "platform/x11/GlobalKeys.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/VeilHotkey.h"
 

@@ -1,7 +1,7 @@
 #include "base/Paths.h"
-#include "platform/A11yBus.h"
-#include "platform/AtSpiTree.h"
-#include "platform/ClientWindows.h"
+#include "platform/dbus/A11yBus.h"
+#include "platform/dbus/AtSpiTree.h"
+#include "platform/x11/ClientWindows.h"
 #include "privacy/HangUpAX.h"
 #include "support/ChildApp.h"
 

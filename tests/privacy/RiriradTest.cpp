@@ -4,7 +4,7 @@
 #include "fakes/FakePowerSource.h"
 #include "fakes/FakeUPower.h"
 #include "fakes/FakeWorkQueue.h"
-#include "platform/NetworkLinks.h"
+#include "platform/dbus/NetworkLinks.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Against the private sound server of scripts/pulse-run: its inputs
 // ombry_mic_a and ombry_mic_b, pactl and parecord, and the script itself to
 // stop, start and signal the server.
-#include "platform/SoundServer.h"
+#include "platform/audio/SoundServer.h"
 
 #include "TestPrint.h"
 #include "base/Defaults.h"

@@ -9,7 +9,7 @@
 #include "Tovo/selftest/TovoFeatureSelfTest.h"
 #include "Tovo/selftest/TovoSelfTest.h"
 #include "base/Json.h"
-#include "platform/TextRecognition.h"
+#include "platform/modules/TextRecognition.h"
 #include "privacy/VeilCenter.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The accessibility row against the accessibility bus of scripts/a11y-run,
 // switched on and off.
-#include "platform/AudioSystem.h"
-#include "platform/Cameras.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/kernel/Cameras.h"
 #include "settingswindow/NeedsRow.h"
 #include "settingswindow/PermissionProbe.h"
 #include "support/Until.h"

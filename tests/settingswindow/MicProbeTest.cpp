@@ -1,8 +1,8 @@
 // The microphone row against the private sound server of scripts/pulse-run,
 // which starts with an output and no input.
-#include "platform/AudioSystem.h"
-#include "platform/Cameras.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/kernel/Cameras.h"
 #include "settingswindow/NeedsRow.h"
 #include "settingswindow/PermissionProbe.h"
 #include "support/Until.h"

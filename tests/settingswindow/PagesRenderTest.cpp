@@ -10,7 +10,7 @@
 #include "fakes/FakeKeychain.h"
 #include "fakes/FakePasteboard.h"
 #include "history/ClipboardModel.h"
-#include "platform/WifiNetwork.h"
+#include "platform/dbus/WifiNetwork.h"
 #include "settings/ModeModel.h"
 #include "settingswindow/CallsPage.h"
 #include "settingswindow/CopyPage.h"

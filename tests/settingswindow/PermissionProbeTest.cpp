@@ -6,7 +6,7 @@
 #include "ProbeRig.h"
 #include "fakes/FakeAudioSystem.h"
 #include "fakes/FakeBlueZ.h"
-#include "platform/Cameras.h"
+#include "platform/kernel/Cameras.h"
 #include "settingswindow/NeedsRow.h"
 #include "settingswindow/PageView.h"
 #include "settingswindow/SettingsView.h"

@@ -7,7 +7,7 @@
 #include "base/Defaults.h"
 #include "fakes/FakeKeychain.h"
 #include "fakes/NetworkManagerThread.h"
-#include "platform/WifiNetwork.h"
+#include "platform/dbus/WifiNetwork.h"
 #include "settingswindow/PageView.h"
 #include "ui/SettingsKit.h"
 

@@ -2,7 +2,7 @@
 // applies them, a taken destination, the window closing, the 10 s undo offer
 // on a queue and a wall clock the test moves.
 #include "fakes/FakeWorkQueue.h"
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 #include "shelf/RenameModel.h"
 #include "shelf/RenameSheet.h"
 #include "shelf/RenameWindow.h"

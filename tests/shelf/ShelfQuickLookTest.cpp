@@ -4,8 +4,8 @@
 #include "shelf/ShelfQuickLook.h"
 
 #include "fakes/FakeFilePreviewer.h"
-#include "platform/FilePreviewer.h"
-#include "platform/TextRecognition.h"
+#include "platform/dbus/FilePreviewer.h"
+#include "platform/modules/TextRecognition.h"
 #include "shelf/views/ShelfPreviewView.h"
 #include "support/Render.h"
 #include "support/Until.h"

@@ -3,7 +3,7 @@
 #include "ProcessSpy.h"
 #include "ShelfPillCatch.h"
 #include "pills/TovoPills.h"
-#include "platform/TextRecognition.h"
+#include "platform/modules/TextRecognition.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfKinds.h"
 #include "shelf/ShelfOut.h"

@@ -6,8 +6,8 @@
 #include "base/Defaults.h"
 #include "history/WeekLog.h"
 #include "pills/TovoPills.h"
-#include "platform/PointerWatch.h"
-#include "platform/WindowSystem.h"
+#include "platform/x11/PointerWatch.h"
+#include "platform/x11/WindowSystem.h"
 #include "shelf/WindowStash.h"
 
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 #include "media/NowPlaying.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 #include "shell/ActivityRules.h"
 #include "shell/Displays.h"
 #include "shell/HoverCommit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModuleLoader.h"
+#include "platform/modules/ModuleLoader.h"
 
 #include <QFile>
 #include <QSet>

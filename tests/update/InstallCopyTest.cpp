@@ -1,8 +1,8 @@
 #include "update/InstallCopy.h"
 
 #include "base/BundleInfo.h"
-#include "platform/DesktopEntry.h"
-#include "platform/InstallRoot.h"
+#include "platform/files/DesktopEntry.h"
+#include "platform/files/InstallRoot.h"
 #include "settingswindow/AppIcon.h"
 #include "support/Until.h"
 #include "update/InstallRules.h"

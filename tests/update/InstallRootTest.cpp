@@ -1,4 +1,4 @@
-#include "platform/InstallRoot.h"
+#include "platform/files/InstallRoot.h"
 
 #include "pills/TovoPills.h"
 #include "update/Updater.h"

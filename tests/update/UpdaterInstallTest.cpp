@@ -2,9 +2,9 @@
 
 #include "base/Defaults.h"
 #include "pills/TovoPills.h"
-#include "platform/FileOps.h"
 #include "platform/HttpClient.h"
-#include "platform/InstallRoot.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/InstallRoot.h"
 #include "support/TlsServer.h"
 #include "support/Until.h"
 #include "update/Updater.h"

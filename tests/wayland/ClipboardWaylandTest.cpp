@@ -9,7 +9,7 @@
 #include "../support/Until.h"
 #include "base/Defaults.h"
 #include "history/ClipboardModel.h"
-#include "platform/Pasteboard.h"
+#include "platform/x11/Pasteboard.h"
 #include "settings/ModeRules.h"
 
 #include <QProcess>

@@ -4,8 +4,8 @@
 #include "../support/Until.h"
 #include "base/Defaults.h"
 #include "history/ClipboardModel.h"
-#include "platform/AppIdentity.h"
-#include "platform/Pasteboard.h"
+#include "platform/kernel/AppIdentity.h"
+#include "platform/x11/Pasteboard.h"
 #include "settings/ModeRules.h"
 
 #include <QDir>

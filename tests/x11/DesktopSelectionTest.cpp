@@ -1,4 +1,4 @@
-#include "platform/DesktopSelection.h"
+#include "platform/x11/DesktopSelection.h"
 
 #include "../support/ChildApp.h"
 #include "../support/Until.h"

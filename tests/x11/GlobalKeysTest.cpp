@@ -1,4 +1,4 @@
-#include "platform/GlobalKeys.h"
+#include "platform/x11/GlobalKeys.h"
 
 #include <QFile>
 #include <QProcess>

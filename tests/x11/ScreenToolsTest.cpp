@@ -5,8 +5,8 @@
 #include "../support/ChildApp.h"
 #include "Desk/screen/NumberGrab.h"
 #include "Desk/screen/WatchDone.h"
-#include "platform/ScreenCapture.h"
-#include "platform/WindowList.h"
+#include "platform/x11/ScreenCapture.h"
+#include "platform/x11/WindowList.h"
 
 #include <QGuiApplication>
 #include <QLabel>

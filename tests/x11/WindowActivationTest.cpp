@@ -1,4 +1,4 @@
-#include "platform/WindowActivation.h"
+#include "platform/x11/WindowActivation.h"
 
 #include "ui/OmbryFront.h"
 

@@ -1,7 +1,7 @@
-#include "platform/WindowList.h"
+#include "platform/x11/WindowList.h"
 
 #include "cards/FullscreenScan.h"
-#include "platform/X11.h"
+#include "platform/x11/X11.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #include "Desk/audio/AudioDevices.h"
 
-#include "platform/AudioSystem.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundServer.h"
 
 namespace AudioDevices {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AudioBuffer.h"
-#include "platform/AudioSystem.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/AudioSystem.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "base/Guarded.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
-#include "platform/SoundClassifier.h"
+#include "platform/audio/SoundClassifier.h"
 #include "settings/ModeRules.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "Desk/audio/AudioDevices.h"
 #include "Desk/audio/MicRules.h"
 #include "base/Log.h"
-#include "platform/AudioSystem.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundServer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Desk/audio/SoundWatch.h"
 
 #include "Desk/audio/AudioBits.h"
-#include "platform/SoundClassifier.h"
+#include "platform/audio/SoundClassifier.h"
 
 #include <QObject>
 #include <QThread>

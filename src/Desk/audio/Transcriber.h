@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AudioBuffer.h"
-#include "platform/SpeechService.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/SpeechService.h"
 
 #include <QString>
 

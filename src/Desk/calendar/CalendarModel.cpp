@@ -7,9 +7,9 @@
 #include "base/DetachedPool.h"
 #include "base/Env.h"
 #include "base/Log.h"
-#include "platform/SessionEvents.h"
-#include "platform/StrictTimer.h"
-#include "platform/TimeEvents.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/kernel/StrictTimer.h"
+#include "platform/kernel/TimeEvents.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #include "Desk/DeskEvent.h"
 #include "Desk/calendar/DeskCalendar.h"
 #include "base/WorkQueue.h"
-#include "platform/CalendarStore.h"
+#include "platform/files/CalendarStore.h"
 
 #include <QDateTime>
 #include <QList>

@@ -5,9 +5,9 @@
 #include "Desk/calendar/CalendarModel.h"
 #include "base/Format.h"
 #include "base/Log.h"
-#include "platform/SessionEvents.h"
-#include "platform/StrictTimer.h"
-#include "platform/TimeEvents.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/kernel/StrictTimer.h"
+#include "platform/kernel/TimeEvents.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "pills/PillContent.h"
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
-#include "platform/StrictTimer.h"
+#include "platform/kernel/StrictTimer.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "Desk/calendar/DateRecognizer.h"
 #include "Desk/calendar/EventRules.h"
-#include "platform/CalendarStore.h"
+#include "platform/files/CalendarStore.h"
 
 #include <QList>
 #include <QObject>

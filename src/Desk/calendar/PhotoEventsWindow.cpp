@@ -1,8 +1,8 @@
 #include "Desk/calendar/PhotoEventsWindow.h"
 
 #include "Desk/calendar/views/PhotoEventsView.h"
-#include "platform/SlipReader.h"
-#include "platform/TextRecognition.h"
+#include "platform/modules/SlipReader.h"
+#include "platform/modules/TextRecognition.h"
 #include "ui/KeptWindow.h"
 #include "ui/OmbryFront.h"
 

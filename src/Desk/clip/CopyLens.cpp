@@ -5,8 +5,8 @@
 #include "base/Defaults.h"
 #include "history/WeekLog.h"
 #include "pills/TovoPills.h"
-#include "platform/LanguageGuess.h"
 #include "platform/Translator.h"
+#include "platform/modules/LanguageGuess.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "Desk/journal/FilRules.h"
 #include "base/Format.h"
-#include "platform/Crypto.h"
+#include "platform/modules/Crypto.h"
 
 #include <QUuid>
 

@@ -5,9 +5,9 @@
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "base/SafeFile.h"
-#include "platform/Crypto.h"
-#include "platform/FileOps.h"
-#include "platform/Keychain.h"
+#include "platform/files/FileOps.h"
+#include "platform/modules/Crypto.h"
+#include "platform/modules/Keychain.h"
 
 #include <QCoreApplication>
 #include <QDir>

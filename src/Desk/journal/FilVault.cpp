@@ -1,7 +1,7 @@
 #include "Desk/journal/FilVault.h"
 
-#include "platform/Crypto.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Crypto.h"
+#include "platform/modules/Keychain.h"
 
 namespace FilVault {
 

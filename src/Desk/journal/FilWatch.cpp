@@ -5,7 +5,7 @@
 #include "base/Guarded.h"
 #include "base/Log.h"
 #include "pills/TovoPills.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 
 #include <QCoreApplication>
 

@@ -8,8 +8,8 @@
 #include "base/Guarded.h"
 #include "base/Log.h"
 #include "base/Paths.h"
-#include "platform/FrontApp.h"
-#include "platform/WindowList.h"
+#include "platform/x11/FrontApp.h"
+#include "platform/x11/WindowList.h"
 #include "settings/ModeRules.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ModuleLoaderLater.h"
 #include "platform/modules/MediaApi.h"
+#include "platform/modules/ModuleLoaderLater.h"
 
 #include <QObject>
 #include <QString>

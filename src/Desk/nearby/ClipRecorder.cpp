@@ -1,6 +1,6 @@
 #include "Desk/nearby/ClipRecorder.h"
 
-#include "platform/AacFile.h"
+#include "platform/modules/AacFile.h"
 
 #include <QFile>
 

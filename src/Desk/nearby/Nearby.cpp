@@ -10,8 +10,8 @@
 #include "base/WorkQueue.h"
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
-#include "platform/BluezDevices.h"
-#include "platform/ComputerName.h"
+#include "platform/dbus/BluezDevices.h"
+#include "platform/dbus/ComputerName.h"
 #include "settings/ModeRules.h"
 
 #include <QCoreApplication>

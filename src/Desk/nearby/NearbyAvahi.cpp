@@ -3,7 +3,7 @@
 #include "Desk/nearby/NearbyDiscovery.h"
 #include "Desk/nearby/NearbyRules.h"
 #include "base/Log.h"
-#include "platform/BusNameOwner.h"
+#include "platform/dbus/BusNameOwner.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

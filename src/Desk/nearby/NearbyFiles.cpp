@@ -1,7 +1,7 @@
 #include "Desk/nearby/NearbyFiles.h"
 
 #include "base/Paths.h"
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 
 #include <QDir>
 #include <QFile>

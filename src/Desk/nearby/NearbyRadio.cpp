@@ -5,7 +5,7 @@
 #include "Desk/nearby/NearbyRadio.h"
 
 #include "base/Log.h"
-#include "platform/BusNameOwner.h"
+#include "platform/dbus/BusNameOwner.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

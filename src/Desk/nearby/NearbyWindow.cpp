@@ -6,7 +6,7 @@
 #include "base/Defaults.h"
 #include "base/Guarded.h"
 #include "pills/TovoPills.h"
-#include "platform/ScreenInfo.h"
+#include "platform/x11/ScreenInfo.h"
 #include "ui/FloatingCard.h"
 
 #include <QPointer>

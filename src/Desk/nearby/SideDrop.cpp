@@ -5,9 +5,9 @@
 #include "Desk/nearby/SideDropView.h"
 #include "base/Defaults.h"
 #include "base/Guarded.h"
-#include "platform/DragWatch.h"
-#include "platform/PointerWatch.h"
-#include "platform/WindowActivation.h"
+#include "platform/x11/DragWatch.h"
+#include "platform/x11/PointerWatch.h"
+#include "platform/x11/WindowActivation.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

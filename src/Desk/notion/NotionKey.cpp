@@ -1,7 +1,7 @@
 #include "Desk/notion/NotionKey.h"
 
 #include "base/Identity.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Keychain.h"
 
 #include <QStringDecoder>
 

@@ -9,9 +9,9 @@
 #include "base/Defaults.h"
 #include "base/Log.h"
 #include "platform/HttpClient.h"
-#include "platform/Keychain.h"
-#include "platform/SessionEvents.h"
-#include "platform/TimeEvents.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/kernel/TimeEvents.h"
+#include "platform/modules/Keychain.h"
 #include "settings/ModeRules.h"
 #include "ui/Porcelain.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Keychain.h"
+#include "platform/modules/Keychain.h"
 
 #include <QByteArray>
 #include <QString>

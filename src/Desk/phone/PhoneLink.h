@@ -2,8 +2,8 @@
 
 #include "Desk/phone/PhoneEvent.h"
 #include "base/WorkQueue.h"
-#include "platform/Crypto.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Crypto.h"
+#include "platform/modules/Keychain.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "Desk/phone/PhonePushRules.h"
 #include "Desk/phone/WebPush.h"
 #include "base/VendorSite.h"
-#include "platform/Crypto.h"
+#include "platform/modules/Crypto.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

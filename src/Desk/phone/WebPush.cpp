@@ -1,7 +1,7 @@
 #include "Desk/phone/WebPush.h"
 
 #include "Desk/phone/PushJson.h"
-#include "platform/Crypto.h"
+#include "platform/modules/Crypto.h"
 
 #include <QtEndian>
 

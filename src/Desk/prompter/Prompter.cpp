@@ -8,7 +8,7 @@
 #include "base/Defaults.h"
 #include "base/Graphemes.h"
 #include "base/Guarded.h"
-#include "platform/LanguageGuess.h"
+#include "platform/modules/LanguageGuess.h"
 #include "privacy/VeilShyPanel.h"
 
 #include <QCoreApplication>

@@ -7,9 +7,9 @@
 #include "base/Guarded.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
-#include "platform/DesktopEntry.h"
-#include "platform/ScreenCapture.h"
-#include "platform/TextRecognition.h"
+#include "platform/files/DesktopEntry.h"
+#include "platform/modules/TextRecognition.h"
+#include "platform/x11/ScreenCapture.h"
 
 #include <QApplication>
 #include <QDesktopServices>

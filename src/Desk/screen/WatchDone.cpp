@@ -5,7 +5,7 @@
 #include "base/WorkQueue.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
-#include "platform/ScreenCapture.h"
+#include "platform/x11/ScreenCapture.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "Desk/screen/DoneRules.h"
 #include "pills/NotePill.h"
-#include "platform/WindowList.h"
+#include "platform/x11/WindowList.h"
 
 #include <QByteArray>
 #include <QDateTime>

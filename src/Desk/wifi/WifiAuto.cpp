@@ -2,7 +2,7 @@
 
 #include "Desk/wifi/WifiKeychain.h"
 #include "base/Log.h"
-#include "platform/WifiNetwork.h"
+#include "platform/dbus/WifiNetwork.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "base/Identity.h"
 #include "base/Log.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Keychain.h"
 
 const QString WifiKeychain::service = QString::fromLatin1(Identity::bundleId) + ".wifi";
 const QString WifiKeychain::label = QStringLiteral("Ombry · Wi-Fi");

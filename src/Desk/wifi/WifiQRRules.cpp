@@ -1,7 +1,7 @@
 #include "Desk/wifi/WifiQRRules.h"
 
 #include "base/Graphemes.h"
-#include "platform/ModuleLoader.h"
+#include "platform/modules/ModuleLoader.h"
 #include "platform/modules/QrCodeApi.h"
 
 #include <QPainter>

@@ -6,9 +6,9 @@
 #include "base/Log.h"
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
-#include "platform/SessionEvents.h"
-#include "platform/StrictTimer.h"
-#include "platform/TimeEvents.h"
+#include "platform/dbus/SessionEvents.h"
+#include "platform/kernel/StrictTimer.h"
+#include "platform/kernel/TimeEvents.h"
 
 #include <QCoreApplication>
 #include <QPointer>

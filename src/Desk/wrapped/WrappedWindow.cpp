@@ -2,7 +2,7 @@
 
 #include "Desk/wrapped/WrappedFilm.h"
 #include "history/WeekLog.h"
-#include "platform/WindowActivation.h"
+#include "platform/x11/WindowActivation.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "Tovo/ask/Dictation.h"
 
 #include "base/Log.h"
-#include "platform/AudioInput.h"
-#include "platform/DictationAudio.h"
-#include "platform/SpeechRecognizer.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/audio/DictationAudio.h"
+#include "platform/modules/SpeechRecognizer.h"
 #include "privacy/MicMute.h"
 
 #include <QCoreApplication>

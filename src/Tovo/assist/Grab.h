@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FocusText.h"
+#include "platform/dbus/FocusText.h"
 
 #include <QString>
 

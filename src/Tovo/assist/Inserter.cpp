@@ -1,6 +1,6 @@
 #include "Tovo/assist/Inserter.h"
 
-#include "platform/FocusText.h"
+#include "platform/dbus/FocusText.h"
 #include "privacy/VeilCenter.h"
 
 namespace Inserter {

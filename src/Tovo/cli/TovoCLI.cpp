@@ -6,8 +6,8 @@
 #include "Tovo/connection/TovoSpin.h"
 #include "base/Env.h"
 #include "base/Log.h"
-#include "platform/AudioSystem.h"
-#include "platform/SoundServer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundServer.h"
 #include "privacy/VeilRules.h"
 #include "privacy/VeilSensors.h"
 

@@ -1,6 +1,6 @@
 #include "Tovo/connection/KeychainVault.h"
 
-#include "platform/Keychain.h"
+#include "platform/modules/Keychain.h"
 
 const QString KeychainVault::label = QStringLiteral("Tamrish · TOVO session");
 

@@ -6,7 +6,7 @@
 #include "Tovo/connection/SessionStore.h"
 #include "Tovo/connection/TovoTransport.h"
 #include "base/Defaults.h"
-#include "platform/Keychain.h"
+#include "platform/modules/Keychain.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "Tovo/drafts/ReplyDraftsModel.h"
 #include "Tovo/drafts/views/ReplyDraftsView.h"
-#include "platform/WindowActivation.h"
+#include "platform/x11/WindowActivation.h"
 #include "ui/OmbryFront.h"
 
 #include <QCoreApplication>

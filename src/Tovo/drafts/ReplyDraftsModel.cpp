@@ -5,7 +5,7 @@
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/drafts/ReplyLanguage.h"
 #include "base/Log.h"
-#include "platform/LanguageGuess.h"
+#include "platform/modules/LanguageGuess.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "Tovo/lens/LensSource.h"
-#include "platform/DesktopSelection.h"
+#include "platform/x11/DesktopSelection.h"
 
 SystemLensSource::SystemLensSource()
     : SystemLensSource(DesktopSelection::system())

@@ -5,7 +5,7 @@
 #include "Tovo/connection/TovoHub.h"
 #include "base/Guarded.h"
 #include "base/Log.h"
-#include "platform/SessionEvents.h"
+#include "platform/dbus/SessionEvents.h"
 #include "settings/ModeRules.h"
 
 #include <QCoreApplication>

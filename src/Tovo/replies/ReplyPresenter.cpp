@@ -1,7 +1,7 @@
 #include "Tovo/replies/ReplyPresenter.h"
 
 #include "base/Defaults.h"
-#include "platform/DesktopEntry.h"
+#include "platform/files/DesktopEntry.h"
 #include "privacy/Sensitive.h"
 
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include "Tovo/connection/TovoHub.h"
 #include "Tovo/live/TovoLive.h"
 #include "base/ServerMoney.h"
-#include "platform/SlipReader.h"
+#include "platform/modules/SlipReader.h"
 #include "privacy/VeilCenter.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "Tovo/sales/SlipModel.h"
 #include "Tovo/sales/views/SlipView.h"
-#include "platform/SlipReader.h"
-#include "platform/TextRecognition.h"
+#include "platform/modules/SlipReader.h"
+#include "platform/modules/TextRecognition.h"
 #include "ui/KeptWindow.h"
 #include "ui/OmbryFront.h"
 

@@ -1,7 +1,7 @@
 #include "Tovo/talk/Speaker.h"
 
 #include "base/Log.h"
-#include "platform/ModuleLoaderLater.h"
+#include "platform/modules/ModuleLoaderLater.h"
 #include "platform/modules/VoiceApi.h"
 
 #include <QObject>

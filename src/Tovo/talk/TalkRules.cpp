@@ -1,7 +1,7 @@
 #include "Tovo/talk/TalkRules.h"
 
 #include "Tovo/ask/AskRules.h"
-#include "platform/LanguageGuess.h"
+#include "platform/modules/LanguageGuess.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-// The AAC encoder and MPEG-4 muxer behind platform/AacFile.
+// The AAC encoder and MPEG-4 muxer behind platform/modules/AacFile.
 struct AacEncoderApi
 {
     static constexpr int version = 1;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// The tag reader behind platform/EmbeddedCover: no state, any thread.
+// The tag reader behind platform/modules/EmbeddedCover: no state, any thread.
 struct CoverReaderApi
 {
     static constexpr int version = 1;

@@ -8,7 +8,7 @@
 
 struct evp_pkey_st;
 
-// The primitives of platform/Crypto on libcrypto, a module: libcrypto is
+// The primitives of platform/modules/Crypto on libcrypto, a module: libcrypto is
 // mapped on the first call that needs it, never at start. Keys are shared
 // EVP keys whose deleter lives in the module.
 struct CryptoApi

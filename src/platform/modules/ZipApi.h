@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Zip archives (libzip), behind platform/FileOps. Errors are errno values, 0
+// Zip archives (libzip), behind platform/files/FileOps. Errors are errno values, 0
 // is success, as FileOps answers them.
 struct ZipApi
 {

@@ -2,9 +2,9 @@
 
 #include "base/Fd.h"
 #include "base/Log.h"
-#include "platform/Pasteboard.h"
 #include "platform/wayland/OfferRead.h"
 #include "platform/wayland/WaylandConnection.h"
+#include "platform/x11/Pasteboard.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <QHash>

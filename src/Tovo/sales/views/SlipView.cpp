@@ -1,8 +1,8 @@
 #include "Tovo/sales/views/SlipView.h"
 
 #include "Tovo/sales/SlipModel.h"
-#include "platform/SlipReader.h"
-#include "platform/TextRecognition.h"
+#include "platform/modules/SlipReader.h"
+#include "platform/modules/TextRecognition.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/views/VeilGate.h"
 #include "ui/DefaultButton.h"
