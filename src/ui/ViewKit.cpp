@@ -13,7 +13,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -44,64 +43,27 @@ bool HitGate::open(const QGraphicsItem* item)
 
 // ---- Painted ----
 
-namespace {
-
-// A rectangle to hold what is painted, and the map to it from the
-// coordinates of the item at hand.
-struct Within
-{
-    QTransform to;
-    QRectF rect;
-    bool meets(const QRectF& r) const { return to.mapRect(r).intersects(rect); }
-};
-
-QRectF reachOf(const QGraphicsItem* item, const Within* within)
+QRectF Painted::reach(const QGraphicsItem* item)
 {
     // the scene skips a hidden item, and a clear one with what it carries
     if (!item->isVisible() ||
         (item->opacity() <= 0 &&
          !(item->flags() & QGraphicsItem::ItemDoesntPropagateOpacityToChildren)))
         return {};
-    const QGraphicsEffect* effect = item->graphicsEffect();
-    const bool effected = effect && effect->isEnabled();
-    // an effect draws round all its item gives it: the whole of it counts
-    if (effected && within) {
-        const QRectF all = reachOf(item, nullptr);
-        return !all.isNull() && within->meets(all) ? all : QRectF();
-    }
     QRectF r;
-    if (!(item->flags() & QGraphicsItem::ItemHasNoContents)) {
+    if (!(item->flags() & QGraphicsItem::ItemHasNoContents))
         r = item->boundingRect();
-        if (within && !within->meets(r))
-            r = {};
-    }
     // a const list: iterating the returned copy as it is would detach it
     const QList<QGraphicsItem*> children = item->childItems();
-    for (const QGraphicsItem* child : children) {
-        std::optional<Within> inChild;
-        if (within)
-            inChild = Within{child->itemTransform(item) * within->to, within->rect};
-        if (const QRectF c = reachOf(child, inChild ? &*inChild : nullptr); !c.isNull())
+    for (const QGraphicsItem* child : children)
+        if (const QRectF c = reach(child); !c.isNull())
             r |= child->mapRectToParent(c);
-    }
     if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
         r &= item->boundingRect();
-    if (effected && !r.isNull())
-        r = effect->boundingRectFor(r);
+    if (const QGraphicsEffect* effect = item->graphicsEffect(); effect && effect->isEnabled())
+        if (!r.isNull())
+            r = effect->boundingRectFor(r);
     return r;
-}
-
-} // namespace
-
-QRectF Painted::reach(const QGraphicsItem* item)
-{
-    return reachOf(item, nullptr);
-}
-
-QRectF Painted::reach(const QGraphicsItem* item, const QRectF& within)
-{
-    const Within w{item->itemTransform(item->parentItem()), within};
-    return reachOf(item, &w);
 }
 
 void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)

@@ -31,9 +31,6 @@ namespace Painted {
 // The rectangle an item and its descendants paint, in the item's own
 // coordinates, graphics effects included; null when nothing of it shows.
 QRectF reach(const QGraphicsItem* item);
-// What of it may show inside `within`, a rectangle of its parent's
-// coordinates: a descendant that paints wholly outside it is left out.
-QRectF reach(const QGraphicsItem* item, const QRectF& within);
 // Tells the views of the item's scene that `rects` (item coordinates) must
 // be painted again. Unlike QGraphicsItem::update, which keeps only the
 // rectangle round all it is given in one frame, each rectangle stays apart;

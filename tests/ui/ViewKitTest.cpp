@@ -35,39 +35,6 @@ TEST(Painted, ReachIsWhatShowsOfAnItemAndWhatItCarries)
     EXPECT_TRUE(Painted::reach(group).isNull());
 }
 
-TEST(Painted, ReachWithinARectangleLeavesOutWhatPaintsWhollyBeyondIt)
-{
-    QGraphicsScene scene;
-    auto* clip = new GroupItem;
-    scene.addItem(clip);
-    auto* group = new GroupItem(clip);
-    group->setPos(10, 0);
-    auto* inside = new QGraphicsRectItem(0, 0, 40, 20, group);
-    auto* across = new QGraphicsRectItem(0, 0, 40, 20, group);
-    across->setPos(50, 0);
-    auto* beyond = new QGraphicsRectItem(0, 0, 40, 20, group);
-    beyond->setPos(0, 200);
-    // scaled down about its parent's origin: what it paints is what counts
-    auto* shrunk = new QGraphicsRectItem(0, 0, 400, 400, group);
-    shrunk->setPos(0, 100);
-    shrunk->setScale(0.05);
-    const QRectF within(0, 0, 80, 60); // the clip's coordinates
-    const QRectF pen = inside->boundingRect();
-    EXPECT_EQ(Painted::reach(group, within), pen | pen.translated(50, 0));
-    EXPECT_EQ(Painted::reach(group), Painted::reach(group, QRectF(-1000, -1000, 3000, 3000)));
-
-    // a blur reaching in from beyond counts whole
-    auto* blur = new QGraphicsBlurEffect;
-    blur->setBlurRadius(120);
-    beyond->setGraphicsEffect(blur);
-    EXPECT_TRUE(Painted::reach(group, within).contains(beyond->mapRectToParent(pen)));
-    blur->setBlurRadius(2);
-    EXPECT_EQ(Painted::reach(group, within), pen | pen.translated(50, 0));
-    shrunk->setPos(0, 40);
-    EXPECT_EQ(Painted::reach(group, within),
-              pen | pen.translated(50, 0) | shrunk->mapRectToParent(shrunk->boundingRect()));
-}
-
 TEST(Painted, CoverHoldsThePixelsOfEveryRectangleAndNoOther)
 {
     std::vector<QList<QRect>> cases = {

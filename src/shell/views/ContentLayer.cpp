@@ -55,15 +55,11 @@ public:
         // the outline itself.
         if (!NotchHostingView::painting())
             return outline();
-        // What paints wholly beyond the outline's reach, as a card still at
-        // full size in a shrinking shell, is outside every clip below too:
-        // left out, it no longer asks for the curved one.
-        const QRectF outlineReach = LiquidNotch::reach(m_g, kNotchFrame).adjusted(-1, -1, 1, 1);
         QRectF drawn;
         // a const list: iterating the returned copy as it is would detach it
         const QList<QGraphicsItem*> children = childItems();
         for (const QGraphicsItem* child : children)
-            if (const QRectF r = Painted::reach(child, outlineReach); !r.isNull())
+            if (const QRectF r = Painted::reach(child); !r.isNull())
                 drawn |= child->mapRectToParent(r);
         // with room for smoothed edges
         return ShellMask::clip(m_g, m_notch, Porcelain::on(),
