@@ -1,5 +1,5 @@
 // The journal's key in a real Secret Service: a gnome-keyring of the test's
-// own in a private session (scripts/keyring-run through keyring-test.sh).
+// own in a private session (scripts/keyring-run through tests/e2e/keyring-test).
 #include "Desk/journal/FilStore.h"
 #include "Desk/journal/FilVault.h"
 #include "fakes/FakeWorkQueue.h"

@@ -1,4 +1,4 @@
-// The side drop on a real X server, for tests/Desk/side-drop-test: one paired
+// The side drop on a real X server, for tests/e2e/side-drop-test: one paired
 // computer, "Studio", online (a browse result handed in by hand), the system's
 // pointer and drag watches, and what it does printed on standard output.
 //

@@ -1,5 +1,5 @@
 // The phone link's items in a real Secret Service: a gnome-keyring of the
-// test's own in a private session (scripts/keyring-run through keyring-test.sh).
+// test's own in a private session (scripts/keyring-run through tests/e2e/keyring-test).
 #include "Desk/phone/PhoneKeychain.h"
 #include "Desk/phone/PhoneLink.h"
 #include "Desk/phone/WebPush.h"
