@@ -1,13 +1,13 @@
 // The Calendar window's sheet, the meeting card and the Notion section
 // offscreen: PNG files beside the test binary (renders/desk/) and what each
 // state shows and does.
-#include "Desk/NotionFake.h"
 #include "Desk/calendar/CalendarModel.h"
 #include "Desk/calendar/MeetingCardHooks.h"
 #include "Desk/calendar/MeetingCardModel.h"
 #include "Desk/calendar/views/DeskRow.h"
 #include "Desk/calendar/views/DeskSheet.h"
 #include "Desk/calendar/views/MeetingCard.h"
+#include "Desk/notion/NotionFake.h"
 #include "Desk/notion/NotionModel.h"
 #include "Desk/notion/views/NotionSection.h"
 #include "TestPrint.h"

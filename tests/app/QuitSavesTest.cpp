@@ -1,6 +1,6 @@
 // The notch quit by a signal right after it journals a row, against a real
 // Secret Service: a gnome-keyring of the test's own in a private session
-// (scripts/keyring-run through keyring-test.sh), whose bus also carries a
+// (scripts/keyring-run through tests/e2e/keyring-test), whose bus also carries a
 // media player of the test's own.
 #include "Desk/journal/FilRow.h"
 #include "Desk/journal/FilStore.h"

@@ -1,4 +1,4 @@
-// A drag source of the tests' own, on the X server of scripts/drag-test.
+// A drag source of the tests' own, on the X server of tests/e2e/drag-test.
 //
 //   drag-source drag KIND [URL...]   a window centred at (640, 700); a press in
 //                                    it starts one drag; the program runs until ended

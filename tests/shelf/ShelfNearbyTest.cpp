@@ -1,7 +1,7 @@
 // The tile menu's send entry over loopback: shelf files reach a paired
 // computer's nearby stack, after a chooser when several are paired, or a
 // pill says that nothing can go.
-#include "Desk/NearbyRig.h"
+#include "Desk/nearby/NearbyRig.h"
 #include "ShelfPillCatch.h"
 #include "shelf/ShelfVerbs.h"
 #include "support/Until.h"
