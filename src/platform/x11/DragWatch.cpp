@@ -307,11 +307,39 @@ private:
 
 } // namespace
 
-std::unique_ptr<DragWatch> DragWatch::createSystem()
+namespace {
+
+std::unique_ptr<DragWatch> made()
 {
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         if (auto x = XFixesDragWatch::open())
             return x;
     }
     return std::make_unique<NullDragWatch>();
+}
+
+// What one watch of the whole process sees: a connection of each watch's own
+// would be one more descriptor the GUI loop polls on every wake.
+class SharedDragWatch final : public DragWatch
+{
+public:
+    explicit SharedDragWatch(DragWatch& source)
+        : m_source(source)
+    {
+        connect(&source, &DragWatch::changed, this, &DragWatch::changed);
+    }
+    int changeCount() const override { return m_source.changeCount(); }
+    std::optional<QStringList> types() const override { return m_source.types(); }
+    QString backend() const override { return m_source.backend(); }
+
+private:
+    DragWatch& m_source;
+};
+
+} // namespace
+
+std::unique_ptr<DragWatch> DragWatch::createSystem()
+{
+    static DragWatch* const source = made().release(); // lives as long as the process
+    return std::make_unique<SharedDragWatch>(*source);
 }

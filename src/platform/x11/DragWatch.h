@@ -14,8 +14,8 @@ class DragWatch : public QObject
 {
     Q_OBJECT
 public:
-    // XFixes selection notices on a connection of its own when the X server
-    // has them; otherwise a watch that never changes.
+    // XFixes selection notices on a connection the process's drag watches
+    // share, when the X server has them; otherwise a watch that never changes.
     static std::unique_ptr<DragWatch> createSystem();
 
     virtual int changeCount() const = 0;

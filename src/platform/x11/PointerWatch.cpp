@@ -275,7 +275,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<PointerWatch> PointerWatch::createSystem()
+namespace {
+
+std::unique_ptr<PointerWatch> made()
 {
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         if (auto x = XInputPointerWatch::open())
@@ -284,4 +286,30 @@ std::unique_ptr<PointerWatch> PointerWatch::createSystem()
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return std::make_unique<NullPointerWatch>();
     return std::make_unique<PollPointerWatch>();
+}
+
+// What one watch of the whole process sees: a connection of each watch's own
+// would be one more descriptor the GUI loop polls on every wake.
+class SharedPointerWatch final : public PointerWatch
+{
+public:
+    explicit SharedPointerWatch(PointerWatch& source)
+        : m_source(source)
+    {
+        connect(&source, &PointerWatch::changed, this, &PointerWatch::changed);
+    }
+    QPointF position() const override { return m_source.position(); }
+    int pressedButtons() const override { return m_source.pressedButtons(); }
+    QString backend() const override { return m_source.backend(); }
+
+private:
+    PointerWatch& m_source;
+};
+
+} // namespace
+
+std::unique_ptr<PointerWatch> PointerWatch::createSystem()
+{
+    static PointerWatch* const source = made().release(); // lives as long as the process
+    return std::make_unique<SharedPointerWatch>(*source);
 }

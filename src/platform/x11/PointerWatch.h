@@ -15,7 +15,8 @@ public:
     enum class Change { moved, leftDown, leftUp };
 
     // XInput2 raw events on the root window when the X server has them;
-    // otherwise a poll of the cursor position, which sees no buttons.
+    // otherwise a poll of the cursor position, which sees no buttons. The
+    // process's watches all follow one.
     static std::unique_ptr<PointerWatch> createSystem();
 
     // The pointer in global logical pixels.
