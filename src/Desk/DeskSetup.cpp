@@ -40,9 +40,7 @@
 #include "Desk/wrapped/WrappedClock.h"
 #include "Desk/wrapped/WrappedWindow.h"
 #include "history/ClipboardModel.h"
-#include "notch/NotchScreen.h"
 #include "pills/PillActions.h"
-#include "pills/StageCore.h"
 #include "pills/ToolActions.h"
 #include "pills/TovoPills.h"
 #include "platform/audio/SoundClassifier.h"
@@ -80,7 +78,6 @@ void wireConnectivity(const ConnectivityLinks& links)
 {
     PhoneLink::shared().locked = links.locked;
     WifiQRWindow::Services& wifi = WifiQRWindow::services();
-    wifi.screen = [] { return NotchScreen::current(); };
     wifi.openSettings = links.openWifiSettings;
     ToolActions::set(QStringLiteral("Wi-Fi QR"), [] { WifiQRWindow::show(false); });
 }
@@ -93,7 +90,6 @@ void wireListening(const ListeningLinks& links)
 {
     AudioDevices::headphonesOf() = links.headphones;
     Prompter::language() = links.language;
-    PrompterPanel::shared().links().notchScreen = [] { return NotchScreen::current(); };
     ToolActions::set(QStringLiteral("Prompter"), [] { Prompter::shared().toolTapped(); });
     ToolActions::set(QStringLiteral("On hold"), [] { HoldWatch::shared().toolTapped(); });
     ModeHooks::install(ModeRules::Extra::holdWatch, {}, [] {
@@ -110,7 +106,6 @@ void wireScreenTools(NumberGrab::Links shell)
     ModeHooks::install(
         ModeRules::Extra::doneWatch, [] {}, [] { WatchDone::shared().stop(); });
     ToolActions::set(QStringLiteral("Done?"), [] { WatchDone::shared().toolTapped(); });
-    NumbersWindow::services().screen = [] { return NotchScreen::current(); };
     NumberGrab::links() = std::move(shell);
     ToolActions::set(QStringLiteral("Numbers"), [] { NumberGrab::shared().toolTapped(); });
 }
@@ -174,7 +169,7 @@ void startLane(const LaneLinks& links)
     lane.onPill = [](const LanePill& pill) {
         const bool needsYou = pill.symbol == QLatin1String("hand.raised.fill");
         const PillContent content(pill);
-        TovoPills::shared().offer(content, needsYou ? 20 : 10, StageCore::rank(content));
+        TovoPills::shared().offer(content, needsYou ? 20 : 10);
     };
     if (links.tovoOn())
         lane.hooks = links.missions();
@@ -194,8 +189,7 @@ void startLane(const LaneLinks& links)
                 working.push_back(s.since);
         return working;
     });
-    QObject::connect(&lane, &AILane::sessionsChanged, qApp,
-                     [changed = links.sessionsChanged] { changed(); });
+    QObject::connect(&lane, &AILane::sessionsChanged, qApp, links.sessionsChanged);
     ModeHooks::install(
         ModeRules::Extra::claudeLane, [] { AILane::shared().start(); },
         [] { AILane::shared().stop(); });
@@ -213,7 +207,6 @@ void wireCallEars()
             CallEars::shared().callChanged(std::nullopt);
     };
     // the subtitles sit under the notch's screen and hide while others see it
-    SubtitlePanel::shared().links().notchScreen = [] { return NotchScreen::current(); };
 }
 
 void startDrain()
@@ -277,7 +270,6 @@ void startClipboard(std::function<void()>& clipPane)
 // The Friday clock among the mode's extras, its film on the notch screen.
 void startWrapped()
 {
-    WrappedWindow::notchScreen() = [] { return NotchScreen::current(); };
     ModeHooks::install(
         ModeRules::Extra::wrapped, [] { WrappedClock::shared().start(); },
         [] { WrappedClock::shared().stop(); });

@@ -23,10 +23,8 @@
 #include "Tovo/sales/SlipWindow.h"
 #include "Tovo/sales/StockWindow.h"
 #include "Tovo/sales/views/BuyerBlock.h"
-#include "notch/NotchScreen.h"
 #include "pills/LensWindow.h"
 #include "pills/PillActions.h"
-#include "pills/StageCore.h"
 #include "pills/ToolActions.h"
 #include "pills/TovoPills.h"
 #include "privacy/VeilHotkey.h"
@@ -44,7 +42,7 @@ void startSales(TovoLive& live)
 {
     LeadWatch::shared().onLead = [](const LeadDTO& lead) {
         const PillContent content(lead);
-        TovoPills::shared().offer(content, 20, StageCore::rank(content));
+        TovoPills::shared().offer(content, 20);
     };
     live.watchers.leads = [](const QString& token) { return LeadWatch::shared().poll(token); };
     live.watchers.events = [](const QString& token) { return EventWatch::shared().poll(token); };
@@ -62,7 +60,6 @@ void startSales(TovoLive& live)
 // that open it.
 void startAskBar()
 {
-    AskLinks::notchScreen() = [] { return NotchScreen::current(); };
     AskLinks::draftReply() = [](const QString& source, const std::optional<Grab::Target>& target) {
         ReplyDrafts::show(source, target);
     };
@@ -88,7 +85,7 @@ void startLens(std::function<std::optional<QString>(bool veiled)>& lensLine)
     TovoLens& lens = TovoLens::shared();
     lens.onPeek = [] {
         const PillContent content(LensPill{});
-        TovoPills::shared().offer(content, 6, StageCore::rank(content));
+        TovoPills::shared().offer(content, 6);
     };
     VeilHotkey::register_(2, 37, [] {
         if (OmbryModes::current() == OmbryMode::full)
@@ -112,7 +109,7 @@ void start(const Links& links)
     TovoLive& live = TovoLive::shared();
     live.onArrival = [](const ReplyDTO& message) {
         const PillContent content(message);
-        TovoPills::shared().offer(content, 10, StageCore::rank(content));
+        TovoPills::shared().offer(content, 10);
     };
     const auto modeChanged = [] { TovoLive::shared().modeChanged(); };
     const auto stopTools = [modeChanged] {
@@ -161,7 +158,7 @@ void startMeetingWatch()
     watch.onPill = [](const MeetingPill& pill) {
         const PillContent content(pill);
         const double seconds = pill.phase == DeskClock::Phase::starting ? 20 : 12;
-        TovoPills::shared().offer(content, seconds, StageCore::rank(content));
+        TovoPills::shared().offer(content, seconds);
     };
     watch.start();
 }
@@ -171,7 +168,7 @@ void startSiteEvents()
 {
     EventWatch::shared().onPill = [](const SitePill& pill) {
         const PillContent content(pill);
-        TovoPills::shared().offer(content, 14, StageCore::rank(content));
+        TovoPills::shared().offer(content, 14);
     };
 }
 

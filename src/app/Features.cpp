@@ -26,6 +26,15 @@
 #include "ui/EditMenu.h"
 #include "update/UpdateSetup.h"
 
+namespace {
+
+void openSettings()
+{
+    SettingsWindow::shared().show();
+}
+
+} // namespace
+
 namespace Features {
 
 // The controller's hooks into the features, then the shell's own links.
@@ -42,13 +51,13 @@ void beforeFirstFrame(NotchController& controller)
 void afterFirstFrame(NotchController& controller)
 {
     EditMenu::install();
-    MenuTarget::shared().onOpenSettings = [] { SettingsWindow::shared().show(); };
+    MenuTarget::shared().onOpenSettings = openSettings;
     MediaSetup::startVolumeKeys(ShellSetup::volumeKey(controller));
     // the welcome comes here; the veil right after it
     ShellSetup::welcomeDoor(controller);
     CardsSetup::start({.stepAside = ShellSetup::stepAside(controller),
                        .discover = [] { SettingsWindow::shared().show(SettingsPage::discover); },
-                       .settings = [] { SettingsWindow::shared().show(); }});
+                       .settings = openSettings});
     PrivacySetup::startVeil();
 
     FeatureLinks::fillPillActions(controller);
@@ -116,7 +125,7 @@ void watchers(NotchController& controller, PointerWatch* pointer)
     LiveFeeds::shared().wire(controller);
 
     ShellSetup::startLock(controller);
-    SettingsEarWord::onOpen() = [] { SettingsWindow::shared().show(); };
+    SettingsEarWord::onOpen() = openSettings;
     SettingsWindow::installShortcut();
     ShellSetup::startDoctor(controller);
     UpdateSetup::start();

@@ -24,7 +24,7 @@ void set(const QString& id, std::function<void()> action)
 void run(const QString& id)
 {
     const auto it = table().constFind(id);
-    if (it != table().constEnd() && *it)
+    if (it != table().constEnd())
         (*it)();
 }
 

@@ -1,12 +1,13 @@
 #include "platform/HttpClient.h"
 
+#include "base/Guarded.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QTimer>
 
 #include <unistd.h>
@@ -137,11 +138,10 @@ void HttpClient::send(const Request& request, const QObject* context,
                       std::function<void(const HttpReply&)> done)
 {
     Q_ASSERT(context); // without one no answer would ever come
-    transfer(request, [guard = QPointer<const QObject>(context),
-                       done = std::move(done)](const HttpReply& reply) {
-        if (guard && done)
-            done(reply);
-    });
+    transfer(request, guarded(context, [done = std::move(done)](const HttpReply& reply) {
+                 if (done)
+                     done(reply);
+             }));
 }
 
 void HttpClient::transfer(const Request& request, std::function<void(const HttpReply&)> done)

@@ -18,6 +18,8 @@ public:
         , m_read(std::move(read))
         , m_landed(std::move(landed))
     {}
+    // its reads' answers reach this very object
+    Q_DISABLE_COPY_MOVE(SerialRead)
 
     void request()
     {

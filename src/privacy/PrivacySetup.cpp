@@ -2,7 +2,6 @@
 
 #include "pills/PillActions.h"
 #include "pills/StageCenter.h"
-#include "pills/StageCore.h"
 #include "pills/TovoPills.h"
 #include "privacy/BluetoothWatch.h"
 #include "privacy/MicMute.h"
@@ -22,7 +21,7 @@ void startRirirad()
     Ririrad& watcher = Ririrad::shared();
     watcher.onPill = [](const PowerPill& pill) {
         const PillContent content(pill);
-        TovoPills::shared().offer(content, 12, StageCore::rank(content));
+        TovoPills::shared().offer(content, 12);
     };
     watcher.onStage = [] { StageCenter::shared().refresh(); };
     watcher.start();

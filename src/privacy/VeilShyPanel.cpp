@@ -1,5 +1,6 @@
 #include "privacy/VeilShyPanel.h"
 
+#include "notch/NotchScreen.h"
 #include "privacy/VeilCenter.h"
 #include "privacy/VeilRules.h"
 
@@ -13,7 +14,7 @@
 VeilShyPanel::VeilShyPanel(Look look)
     : m_look(std::move(look))
     , m_shy({.make = [this] { return make(); },
-             .screen = [this] { return m_links.notchScreen ? m_links.notchScreen() : nullptr; },
+             .screen = [] { return NotchScreen::current(); },
              .origin = [this](const QRect& frame,
                               const QRect& available) { return origin(frame, available); },
              .seen = [this] { return VeilRules::screenSeen(veil().reasons()); }})

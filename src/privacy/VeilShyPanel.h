@@ -11,7 +11,6 @@
 
 #include <functional>
 
-class QScreen;
 class QWidget;
 class VeilCenter;
 
@@ -31,11 +30,10 @@ public:
         bool clickThrough = false; // clicks fall through to the window below
         std::function<QWidget*(QWidget* panel)> content;
     };
-    // What the panel reaches outside its folder, filled by the application delegate.
+    // What the panel reaches outside its folder; the tests give it a veil of their own.
     struct Links
     {
-        std::function<QScreen*()> notchScreen; // empty or none: the panel keeps its place
-        VeilCenter* veil = nullptr;            // none: the shared veil
+        VeilCenter* veil = nullptr; // none: the shared veil
     };
 
     explicit VeilShyPanel(Look look);

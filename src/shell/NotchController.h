@@ -2,6 +2,7 @@
 
 #include "base/WorkQueue.h"
 #include "cards/Dov2Hooks.h"
+#include "media/VolumeKeyRules.h"
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "notch/ShortMoment.h"
@@ -265,9 +266,9 @@ public:
     const Battery& battery() const { return *m_battery; }
     // Called after every change of the sound output route: the tips look for headphones.
     std::function<void()> routeHook;
+    using VolumeKey = ::VolumeKey;
     // One sound key the key tap took from the system; fine steps by 1/64.
     // The key tap connects its onKey here.
-    enum class VolumeKey { up, down, mute };
     void volumeKey(VolumeKey key, bool fine);
     // The level the last up or down key aimed at, and its media time.
     std::optional<std::pair<double, double>> keyTarget() const { return m_keyTarget; }

@@ -49,7 +49,6 @@
 #include "shell/RailDriver.h"
 #include "shell/ShellView.h"
 #include "shell/gestures/GestureHub.h"
-#include "shell/gestures/GestureLook.h"
 #include "shell/gestures/TrackpadSample.h"
 #include "ui/MT.h"
 #include "ui/Porcelain.h"

@@ -115,13 +115,7 @@ void startDoctor(NotchController& controller)
 
 std::function<void(VolumeKey key, bool fine)> volumeKey(NotchController& controller)
 {
-    return guarded(&controller, [c = &controller](VolumeKey key, bool fine) {
-        using K = NotchController::VolumeKey;
-        c->volumeKey(key == VolumeKey::up     ? K::up
-                     : key == VolumeKey::down ? K::down
-                                              : K::mute,
-                     fine);
-    });
+    return guarded(&controller, &NotchController::volumeKey);
 }
 
 std::function<void()> stepAside(NotchController& controller)

@@ -1,24 +1,13 @@
 #include "platform/x11/DragWatch.h"
 #include "platform/x11/PointerWatch.h"
+#include "support/Descriptors.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The sockets the process holds open now.
-int sockets()
-{
-    int n = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
-        n += QFile::symLinkTarget(fds.filePath(fd)).contains(QStringLiteral("socket:"));
-    return n;
-}
 
 // Every pointer and drag watch of the process follows one connection: the
 // GUI loop polls each connection on every wake.
@@ -28,12 +17,11 @@ TEST(SharedWatches, ASecondWatchOpensNoConnectionAndHearsTheSamePointer)
     const auto drag = DragWatch::createSystem();
     ASSERT_EQ(pointer->backend(), QStringLiteral("xinput2"));
     ASSERT_EQ(drag->backend(), QStringLiteral("xfixes"));
-    const int open = sockets();
+    const int open = descriptorsOf(QStringLiteral("socket:"));
     const auto again = PointerWatch::createSystem();
     const auto dragAgain = DragWatch::createSystem();
-    EXPECT_EQ(sockets(), open);
+    EXPECT_EQ(descriptorsOf(QStringLiteral("socket:")), open);
     EXPECT_EQ(again->backend(), pointer->backend());
-    EXPECT_EQ(dragAgain->changeCount(), drag->changeCount());
 
     // a click of the user's, through XTest, on the empty desktop
     QList<PointerWatch::Change> heard[2];

@@ -5,6 +5,7 @@
 #include "Desk/screen/WatchDone.h"
 #include "base/Defaults.h"
 #include "base/Guarded.h"
+#include "notch/NotchScreen.h"
 #include "pills/PillContent.h"
 #include "pills/TovoPills.h"
 #include "platform/files/DesktopEntry.h"
@@ -90,9 +91,7 @@ NumberGrab& NumberGrab::shared()
         one = new NumberGrab(
             {.screenAccess = [] { return ScreenCapture::shared().available(); },
              .screen = []() -> std::optional<QRect> {
-                 const QScreen* s = NumbersWindow::services().screen
-                                        ? NumbersWindow::services().screen()
-                                        : nullptr;
+                 const QScreen* s = NotchScreen::current();
                  if (!s)
                      s = QGuiApplication::primaryScreen();
                  if (!s)

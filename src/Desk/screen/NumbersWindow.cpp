@@ -4,6 +4,7 @@
 #include "Desk/screen/NumbersCard.h"
 #include "base/Guarded.h"
 #include "history/ClipboardModel.h"
+#include "notch/NotchScreen.h"
 #include "ui/FloatingCard.h"
 
 #include <QGuiApplication>
@@ -28,12 +29,6 @@ QWidget* make()
 
 namespace NumbersWindow {
 
-Services& services()
-{
-    static Services s;
-    return s;
-}
-
 QWidget* window()
 {
     return panel().data();
@@ -54,7 +49,7 @@ void show(const QStringList& numbers)
                         w));
     const QSize size(NumbersCard::width, NumbersCard::height(int(rows.size())));
     w->setFixedSize(size);
-    QScreen* screen = services().screen ? services().screen() : nullptr;
+    QScreen* screen = NotchScreen::current();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {

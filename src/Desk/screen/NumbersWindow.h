@@ -2,9 +2,6 @@
 
 #include <QStringList>
 
-#include <functional>
-
-class QScreen;
 class QWidget;
 
 // The floating panel that shows the numbers card under the notch: made on
@@ -12,12 +9,6 @@ class QWidget;
 namespace NumbersWindow {
 
 inline constexpr int maxRows = 12;
-
-struct Services
-{
-    std::function<QScreen*()> screen; // the notch's screen; the main one when empty
-};
-Services& services();
 
 QWidget* window(); // none until the first show
 // Shows at most the first twelve numbers, hanging 60 pt below the screen's top.

@@ -6,6 +6,7 @@
 #include "Desk/wifi/WifiQRRules.h"
 #include "base/Defaults.h"
 #include "base/Guarded.h"
+#include "notch/NotchScreen.h"
 #include "pills/StageCore.h"
 #include "pills/TovoPills.h"
 #include "ui/FloatingCard.h"
@@ -64,7 +65,7 @@ void present(const WifiCard& card)
                                    });
                                }},
                           w));
-    QScreen* screen = services().screen ? services().screen() : nullptr;
+    QScreen* screen = NotchScreen::current();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {

@@ -6,7 +6,6 @@
 #include <optional>
 
 class Defaults;
-class QScreen;
 class QWidget;
 class WifiAuto;
 class WifiKeychain;
@@ -20,7 +19,6 @@ struct Services
     WifiAuto* wifi = nullptr;         // none: the shared one
     WifiKeychain* keychain = nullptr; // none: the shared one
     Defaults* settings = nullptr;     // none: the standard domain
-    std::function<QScreen*()> screen; // empty: the primary screen
     // Opens the settings window on its Guest Wi-Fi page; set by the Desk's setup.
     std::function<void()> openSettings;
 };

@@ -2,6 +2,7 @@
 
 #include "Desk/wrapped/WrappedFilm.h"
 #include "history/WeekLog.h"
+#include "notch/NotchScreen.h"
 #include "platform/x11/WindowActivation.h"
 
 #include <QGuiApplication>
@@ -38,20 +39,13 @@ QWidget* make()
 
 QScreen* screen()
 {
-    const std::function<QScreen*()>& pick = WrappedWindow::notchScreen();
-    QScreen* s = pick ? pick() : nullptr;
+    QScreen* s = NotchScreen::current();
     return s ? s : QGuiApplication::primaryScreen();
 }
 
 } // namespace
 
 namespace WrappedWindow {
-
-std::function<QScreen*()>& notchScreen()
-{
-    static std::function<QScreen*()> hook;
-    return hook;
-}
 
 QWidget* window()
 {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-
-class QScreen;
 class QWidget;
 class WrappedFilm;
 
@@ -16,8 +13,6 @@ inline constexpr int kTop = 60; // pt under the top of the notch screen
 
 // Shows this week's figures from the first slide, in a new film each time.
 void show();
-// The screen the window is placed on; empty or none: the primary screen.
-std::function<QScreen*()>& notchScreen();
 // The window and the film it shows; none before the first show.
 QWidget* window();
 WrappedFilm* film();

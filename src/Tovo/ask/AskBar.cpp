@@ -7,6 +7,7 @@
 #include "Tovo/connection/TovoStatus.h"
 #include "Tovo/talk/Talk.h"
 #include "base/Log.h"
+#include "notch/NotchScreen.h"
 #include "settings/ModeRules.h"
 #include "ui/InputPanel.h"
 
@@ -44,8 +45,7 @@ QScreen* AskBar::screen() const
 {
     if (m_services.screen)
         return m_services.screen();
-    const auto& slot = AskLinks::notchScreen();
-    return slot ? slot() : nullptr;
+    return NotchScreen::current();
 }
 
 void AskBar::readSelection()

@@ -23,7 +23,7 @@ public:
     {
         AskModel::Services model;
         std::function<Grab::Selection()> selection; // empty: the front application's
-        std::function<QScreen*()> screen;           // empty: AskLinks::notchScreen
+        std::function<QScreen*()> screen;           // empty: the notch's screen
         Dictation* dictation = nullptr;             // none: the shared one
     };
 

@@ -2,12 +2,6 @@
 
 namespace AskLinks {
 
-std::function<QScreen*()>& notchScreen()
-{
-    static std::function<QScreen*()> value;
-    return value;
-}
-
 DraftReply& draftReply()
 {
     static DraftReply value;

@@ -2,9 +2,9 @@
 
 #include "Tovo/replies/ReplyModel.h"
 #include "Tovo/replies/ReplySheet.h"
+#include "base/Guarded.h"
 #include "ui/OmbryFront.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace ReplyWindow {
@@ -16,12 +16,10 @@ KeptWindow::Of<ReplyModel>& shared()
         {.title = QStringLiteral("Buyer reply"), .size = QSize(380, 300)},
         [](ReplyModel& m, QWidget* w) {
             ReplySheet::Services services;
-            services.close = [w = QPointer<QWidget>(w)] {
-                if (w) {
-                    w->close();
-                    OmbryFront::settle();
-                }
-            };
+            services.close = guarded(w, [w] {
+                w->close();
+                OmbryFront::settle();
+            });
             return new ReplySheet(m, services, w);
         });
     return window;

@@ -142,10 +142,12 @@ void WallClock::readable()
         for (const Armed& a : m_armed)
             told.emplace_back(a.timer);
     } else {
-        for (const Armed& a : m_armed)
-            if (a.ms <= now)
-                told.emplace_back(a.timer);
-        std::erase_if(m_armed, [now](const Armed& a) { return a.ms <= now; });
+        std::erase_if(m_armed, [&](const Armed& a) {
+            if (a.ms > now)
+                return false;
+            told.emplace_back(a.timer);
+            return true;
+        });
     }
     rearm();
     for (const QPointer<TimerFdStrictTimer>& timer : told) {

@@ -459,10 +459,8 @@ TEST(PrompterPanel, HidesWhileOthersSeeTheScreenAndNotForACallOrTheCamera)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         veil.external("test", {c.reason});
-        PrompterPanel::shared().shareChanged();
         EXPECT_EQ(panel->isVisible(), !c.hides);
         veil.external("test", {});
-        PrompterPanel::shared().shareChanged();
         EXPECT_TRUE(panel->isVisible()) << "back once nobody sees the screen";
     }
     // shown while recording: held back until the recording ends
@@ -471,7 +469,6 @@ TEST(PrompterPanel, HidesWhileOthersSeeTheScreenAndNotForACallOrTheCamera)
     PrompterPanel::shared().show();
     EXPECT_FALSE(panel->isVisible());
     veil.external("test", {});
-    PrompterPanel::shared().shareChanged();
     EXPECT_TRUE(panel->isVisible());
     // closed by its ×: a share ending does not bring it back
     PrompterPanel::shared().orderOut();

@@ -1,5 +1,7 @@
 #include "platform/kernel/StrictTimer.h"
 
+#include "support/Descriptors.h"
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +88,20 @@ TEST(StrictTimer, AListenerMayDeleteATimerDueWithItsOwn)
     ASSERT_TRUE(laterFired.wait(kBound));
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(second, nullptr);
+}
+
+TEST(StrictTimer, AllOfThemShareOneTimerfd)
+{
+    const std::unique_ptr<StrictTimer> first = StrictTimer::createSystem();
+    first->arm(in(30));
+    const QString timerfd = QStringLiteral("anon_inode:[timerfd]");
+    const int open = descriptorsOf(timerfd);
+    EXPECT_GE(open, 1);
+    const std::unique_ptr<StrictTimer> second = StrictTimer::createSystem();
+    const std::unique_ptr<StrictTimer> third = StrictTimer::createSystem();
+    second->arm(in(20));
+    third->arm(in(40));
+    EXPECT_EQ(descriptorsOf(timerfd), open);
 }
 
 } // namespace
