@@ -67,7 +67,8 @@ void startDrain();
 // The next timed meeting of the calendar, for the Bluetooth forecast.
 std::optional<ForecastMeeting> nextMeeting();
 
-// Its part of the pill actions' table, filled with the others at once.
+// Its part of the pill actions' table, filled with the others at once; the journal's
+// and the lane's actions are set as those start.
 void fillPillActions(PillActions& a);
 
 // The watchers. `clipPane`: the shelf pane's way to the clipboard window.
