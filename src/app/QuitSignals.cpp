@@ -1,9 +1,9 @@
 #include "app/QuitSignals.h"
 
 #include "base/Log.h"
+#include "platform/kernel/QuietNotifier.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -34,8 +34,8 @@ QuitSignals::QuitSignals(QObject* parent)
         Log::line("[app]", QStringLiteral("no quit on signals: no pipe"));
         return;
     }
-    m_notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [] {
+    m_notifier = new QuietNotifier(gPipe[0], this);
+    connect(m_notifier, &QuietNotifier::activated, this, [] {
         char bytes[16];
         while (::read(gPipe[0], bytes, sizeof bytes) > 0) {
         }

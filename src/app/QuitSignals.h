@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+class QuietNotifier;
 
 // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, the terminal gone) end the
 // program as "Quit Ombry" does. The handler only writes a byte to a pipe;
@@ -16,5 +16,5 @@ public:
     ~QuitSignals() override;
 
 private:
-    QSocketNotifier* m_notifier = nullptr;
+    QuietNotifier* m_notifier = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "base/Guarded.h"
 #include "base/Log.h"
 #include "base/Paths.h"
+#include "platform/files/FolderWatch.h"
 #include "platform/x11/FrontApp.h"
 #include "platform/x11/WindowList.h"
 #include "settings/ModeRules.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QPromise>
 #include <QTimer>
 
@@ -134,12 +134,12 @@ void AILane::start()
         logLine("[lane]", QStringLiteral("the drop folder is not this user's; the lane stays off"));
         return;
     }
-    auto watcher = std::make_unique<QFileSystemWatcher>();
-    if (!watcher->addPath(path)) {
+    auto watcher = std::make_unique<FolderWatch>();
+    if (!watcher->add(path)) {
         logLine("[lane]", QStringLiteral("the drop folder cannot be watched; the lane stays off"));
         return;
     }
-    connect(watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { scan(); });
+    connect(watcher.get(), &FolderWatch::changed, this, [this] { scan(); });
     m_watcher = std::move(watcher);
 
     if (!m_windows)

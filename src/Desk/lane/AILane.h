@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class QFileSystemWatcher;
+class FolderWatch;
 class QTimer;
 class WindowList;
 
@@ -118,7 +118,7 @@ private:
     std::optional<QString> m_missionNote;
     std::optional<QSet<QString>> m_seenMissions;
     QSet<QByteArray> m_undeletable; // applied once; never again this run
-    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::unique_ptr<FolderWatch> m_watcher;
     std::shared_ptr<WindowList> m_windows;
     QMetaObject::Connection m_frontConnection;
     QTimer* m_windowLoop = nullptr;

@@ -2,13 +2,13 @@
 
 #include "platform/dbus/A11yBus.h"
 #include "platform/dbus/AtSpiBus.h"
+#include "platform/kernel/QuietNotifier.h"
 #include "platform/x11/X11.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QSocketNotifier>
 
 #include <deque>
 
@@ -110,9 +110,9 @@ public:
         xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(m_c);
         if (QCoreApplication::instance()) {
-            m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read,
-                                             QCoreApplication::instance());
-            QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier,
+            m_notifier =
+                new QuietNotifier(xcb_get_file_descriptor(m_c), QCoreApplication::instance());
+            QObject::connect(m_notifier, &QuietNotifier::activated, m_notifier,
                              [this] { drain(); });
         }
         note(activePid());
@@ -177,7 +177,7 @@ private:
     xcb_window_t m_root = 0;
     xcb_atom_t m_active = XCB_ATOM_NONE;
     xcb_atom_t m_pid = XCB_ATOM_NONE;
-    QPointer<QSocketNotifier> m_notifier; // owned by the application object
+    QPointer<QuietNotifier> m_notifier; // owned by the application object
     std::optional<qint32> m_last;
 };
 

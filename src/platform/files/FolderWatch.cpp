@@ -1,9 +1,9 @@
 #include "platform/files/FolderWatch.h"
 
 #include "base/Log.h"
+#include "platform/kernel/QuietNotifier.h"
 
 #include <QFile>
-#include <QSocketNotifier>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -28,12 +28,13 @@ FolderWatch::FolderWatch(QObject* parent)
                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
+    m_notifier = new QuietNotifier(m_fd, this);
+    connect(m_notifier, &QuietNotifier::activated, this, &FolderWatch::readEvents);
 }
 
 FolderWatch::~FolderWatch()
 {
+    delete m_notifier; // before its descriptor closes
     if (m_fd >= 0)
         ::close(m_fd);
 }

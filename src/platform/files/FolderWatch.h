@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class QSocketNotifier;
+class QuietNotifier;
 
 // Folders watched for what changes in them: a file written and closed, made,
 // moved in or out, removed or given other rights. One watch a folder, never
@@ -34,7 +34,7 @@ private:
     void forget(int wd);
 
     int m_fd = -1;
-    QSocketNotifier* m_notifier = nullptr;
+    QuietNotifier* m_notifier = nullptr;
     QHash<int, QString> m_byWatch; // folder paths by watch descriptor
     QHash<QString, int> m_byPath;
 };

@@ -1,12 +1,13 @@
 #include "platform/kernel/Cameras.h"
 
+#include "platform/kernel/QuietNotifier.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
-#include <QSocketNotifier>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -99,6 +100,7 @@ Cameras::Cameras(Options options, QObject* parent)
 
 Cameras::~Cameras()
 {
+    delete m_notifier; // before its descriptor closes
     if (m_fd >= 0)
         close(m_fd);
 }
@@ -112,8 +114,8 @@ void Cameras::start()
         // watched before the listing, so that no node slips in between
         m_devWd = inotify_add_watch(m_fd, QFile::encodeName(m_options.devDir).constData(),
                                     kDevEvents | IN_ONLYDIR);
-        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &Cameras::readEvents);
+        m_notifier = new QuietNotifier(m_fd, this);
+        connect(m_notifier, &QuietNotifier::activated, this, &Cameras::readEvents);
     }
     const QStringList names = QDir(m_options.devDir).entryList(QDir::System | QDir::Files);
     for (const QString& name : names)

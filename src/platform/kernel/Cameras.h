@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-class QSocketNotifier;
+class QuietNotifier;
 
 // Where the cameras are looked for; tests give folders of their own.
 struct CameraOptions
@@ -71,9 +71,9 @@ private:
     std::optional<bool> fromUdev(const QString& path) const;
 
     Options m_options;
-    int m_fd = -1;                         // inotify
-    int m_devWd = -1;                      // the device folder's watch
-    QSocketNotifier* m_notifier = nullptr; // a child
+    int m_fd = -1;                       // inotify
+    int m_devWd = -1;                    // the device folder's watch
+    QuietNotifier* m_notifier = nullptr; // a child
     // node path -> whether it captures video; a node whose answer is not
     // known yet (udev has not given access yet) is absent and asked again
     std::map<QString, bool> m_capture;

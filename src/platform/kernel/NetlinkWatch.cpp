@@ -1,6 +1,6 @@
 #include "platform/kernel/NetlinkWatch.h"
 
-#include <QSocketNotifier>
+#include "platform/kernel/QuietNotifier.h"
 
 #include <linux/netlink.h>
 #include <sys/socket.h>
@@ -22,8 +22,8 @@ NetlinkWatch::NetlinkWatch(const Socket& socket, std::function<void(int fd)> rea
         m_fd = -1;
         return;
     }
-    auto* notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this,
+    auto* notifier = new QuietNotifier(m_fd, this);
+    connect(notifier, &QuietNotifier::activated, this,
             [this, ready = std::move(ready)] { ready(m_fd); });
 }
 

@@ -1,9 +1,9 @@
 #include "platform/kernel/StrictTimer.h"
 
 #include "base/Log.h"
+#include "platform/kernel/QuietNotifier.h"
 
 #include <QPointer>
-#include <QSocketNotifier>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -60,8 +60,8 @@ private:
                                      QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
-        auto* notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &WallClock::readable);
+        auto* notifier = new QuietNotifier(m_fd, this);
+        connect(notifier, &QuietNotifier::activated, this, &WallClock::readable);
     }
 
     bool drop(TimerFdStrictTimer* timer)

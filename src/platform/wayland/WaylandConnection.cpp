@@ -1,12 +1,12 @@
 #include "platform/wayland/WaylandConnection.h"
 
 #include "base/Log.h"
+#include "platform/kernel/QuietNotifier.h"
 #include "platform/wayland/WaylandSession.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QStringList>
 
 #include <wayland-client.h>
@@ -63,9 +63,8 @@ WaylandConnection::WaylandConnection(wl_display* display)
                                                   &WaylandConnection::onGlobalRemove};
     m_registry = wl_display_get_registry(m_display);
     wl_registry_add_listener(m_registry, &listener, this);
-    m_notifier =
-        std::make_unique<QSocketNotifier>(wl_display_get_fd(m_display), QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
+    m_notifier = std::make_unique<QuietNotifier>(wl_display_get_fd(m_display));
+    connect(m_notifier.get(), &QuietNotifier::activated, this, [this] { readEvents(); });
     // requests made during a pass of the loop leave before it sleeps, and
     // events another read queued are handled
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())

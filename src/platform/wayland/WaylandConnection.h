@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-class QSocketNotifier;
+class QuietNotifier;
 struct wl_display;
 struct wl_interface;
 struct wl_registry;
@@ -63,6 +63,6 @@ private:
     wl_registry* m_registry = nullptr;
     wl_seat* m_seat = nullptr;
     std::vector<Global> m_globals; // as announced, removed ones dropped
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QuietNotifier> m_notifier;
     bool m_broken = false; // the connection failed; nothing more is read
 };

@@ -1,5 +1,6 @@
 #include "platform/x11/DisplayServer.h"
 
+#include "platform/kernel/QuietNotifier.h"
 #include "platform/x11/X11.h"
 
 #include <QDBusConnection>
@@ -7,7 +8,6 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -51,10 +51,14 @@ public:
         , m_firstEvent(firstEvent)
         , m_changed(std::move(changed))
     {
-        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &OutputWatch::drain);
+        m_notifier = new QuietNotifier(xcb_get_file_descriptor(c), this);
+        connect(m_notifier, &QuietNotifier::activated, this, &OutputWatch::drain);
     }
-    ~OutputWatch() override { xcb_disconnect(m_c); }
+    ~OutputWatch() override
+    {
+        delete m_notifier; // before its socket closes
+        xcb_disconnect(m_c);
+    }
 
 private:
     void drain()
@@ -77,7 +81,7 @@ private:
     xcb_connection_t* m_c;
     uint8_t m_firstEvent;
     std::function<void()> m_changed;
-    QSocketNotifier* m_notifier = nullptr; // a child
+    QuietNotifier* m_notifier = nullptr; // a child
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/x11/DragWatch.h"
 
 #include "base/Log.h"
+#include "platform/kernel/QuietNotifier.h"
 #include "platform/x11/X11.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -102,9 +102,8 @@ private:
             if (!m_read.done && m_read.converting && !m_read.targets)
                 fail(QStringLiteral("no answer to TARGETS"));
         });
-        m_notifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
-        connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+        m_notifier = std::make_unique<QuietNotifier>(xcb_get_file_descriptor(c));
+        connect(m_notifier.get(), &QuietNotifier::activated, this, [this] { drain(); });
     }
 
     void drain()
@@ -302,7 +301,7 @@ private:
     Read m_read;
     QString m_from; // where the types being named came from
     QTimer m_deadline;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QuietNotifier> m_notifier;
 };
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "platform/x11/DropCatch.h"
 
 #include "base/Log.h"
+#include "platform/kernel/QuietNotifier.h"
 #include "platform/x11/X11.h"
 
 #include <QMimeData>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 
@@ -156,9 +156,8 @@ private:
             ++m_stale; // its late answer is not this one
             listed(XCB_NONE);
         });
-        m_notifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
-        connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+        m_notifier = std::make_unique<QuietNotifier>(xcb_get_file_descriptor(c));
+        connect(m_notifier.get(), &QuietNotifier::activated, this, [this] { drain(); });
     }
 
     xcb_window_t panelId() const
@@ -404,7 +403,7 @@ private:
     bool m_converting = false; // the URL list was asked for and has not come
     int m_stale = 0;           // answers still to come for conversions given up
     QTimer m_deadline;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QuietNotifier> m_notifier;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/WorkQueue.h"
+#include "platform/kernel/QuietNotifier.h"
 #include "platform/wayland/WaylandSession.h"
 #include "platform/x11/X11.h"
 
@@ -9,7 +10,6 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QStringList>
 
 #include <xcb/xcb.h>
@@ -142,9 +142,8 @@ private:
         : m_c(c)
         , m_symbols(symbols)
     {
-        m_notifier =
-            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
-        connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+        m_notifier = std::make_unique<QuietNotifier>(xcb_get_file_descriptor(m_c));
+        connect(m_notifier.get(), &QuietNotifier::activated, this, [this] { drain(); });
     }
 
     // A main-queue item runs only while it is kept.
@@ -210,7 +209,7 @@ private:
 
     xcb_connection_t* m_c = nullptr;
     xcb_key_symbols_t* m_symbols = nullptr;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QuietNotifier> m_notifier;
     std::map<std::pair<xcb_keycode_t, uint16_t>, quint32> m_keys; // (keycode, modifiers) -> id
     std::map<xcb_keycode_t, quint32> m_held; // keys pressed and not yet released -> id
     std::vector<WorkItem> m_later;           // deliveries waiting for their turn

@@ -1,12 +1,12 @@
 #include "platform/x11/PointerWatch.h"
 
 #include "base/Log.h"
+#include "platform/kernel/QuietNotifier.h"
 #include "platform/x11/X11.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -117,8 +117,8 @@ private:
                    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
         xcb_input_xi_select_events(m_c, m_root, 1, &mask.head);
         xcb_flush(m_c);
-        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
-        connect(m_notifier, &QSocketNotifier::activated, this, [this] { drain(); });
+        m_notifier = new QuietNotifier(xcb_get_file_descriptor(m_c));
+        connect(m_notifier, &QuietNotifier::activated, this, [this] { drain(); });
         if (const auto p = query())
             m_left = p->second & Qt::LeftButton;
     }
@@ -262,7 +262,7 @@ private:
     bool m_left = false; // the left button as last reported
     bool m_draining = false;
     xcb_window_t m_root = 0;
-    QSocketNotifier* m_notifier = nullptr;
+    QuietNotifier* m_notifier = nullptr;
 };
 
 class NullPointerWatch final : public PointerWatch

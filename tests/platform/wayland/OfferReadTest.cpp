@@ -140,7 +140,7 @@ std::optional<Offer> readAll(const QStringList& mimes, PipeOwner& owner)
     return offer;
 }
 
-struct Case
+struct OfferCase
 {
     const char* name;
     QStringList mimes;
@@ -151,7 +151,7 @@ struct Case
 };
 
 // clang-format off
-const Case kCases[] = {
+const OfferCase kOfferCases[] = {
     {.name = "hint_secret_is_concealed",
      .mimes = {kUtf8, Pasteboard::kdeHintFormat},
      .values = {{kUtf8, {"hunter2"}}, {Pasteboard::kdeHintFormat, {"secret\n"}}},
@@ -189,7 +189,7 @@ const Case kCases[] = {
 
 TEST(OfferRead, ReadsTheTextWithinTheCapAndReportsTheMarkers)
 {
-    for (const Case& c : kCases) {
+    for (const OfferCase& c : kOfferCases) {
         SCOPED_TRACE(c.name);
         PipeOwner owner(c.values);
         const std::optional<Offer> offer = readAll(c.mimes, owner);
