@@ -6,8 +6,8 @@
 namespace NearbyNet {
 namespace {
 
-// Owned by the application object: the thread stops, and what lives on it is
-// deleted there, before the application goes.
+// The thread stops, and what lives on it is deleted there, before the
+// application object goes.
 class Holder final : public QObject
 {
 public:
@@ -34,9 +34,23 @@ private:
     QObject* m_context = nullptr; // deleted on the thread as it finishes
 };
 
+Holder* gHolder = nullptr;
+
+// Stops the thread while the application object is still whole: an event the
+// thread handles as the application object goes would reach a torn-down one.
+void stopThread()
+{
+    delete gHolder;
+    gHolder = nullptr;
+}
+
 Holder& holder()
 {
-    static Holder* h = new Holder(QCoreApplication::instance());
+    static Holder* h = [] {
+        gHolder = new Holder(QCoreApplication::instance());
+        qAddPostRoutine(&stopThread);
+        return gHolder;
+    }();
     return *h;
 }
 
