@@ -8,6 +8,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,7 +19,10 @@
 
 namespace {
 
+// A lost server is looked for again soon; one that stays away, ever less
+// often: each look reads the client's configuration and tries its sockets.
 constexpr pa_usec_t kRetry = 2 * PA_USEC_PER_SEC;
+constexpr pa_usec_t kRetryMost = 30 * PA_USEC_PER_SEC;
 constexpr std::chrono::milliseconds kSetWait{250};
 
 AudioProps propsOf(const pa_proplist* list)
@@ -683,6 +687,7 @@ private:
             return;
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
+            self->m_retryAfter = kRetry;
             self->readAll(c);
             break;
         case PA_CONTEXT_FAILED:
@@ -846,7 +851,8 @@ private:
         if (m_retry || m_closing)
             return;
         struct timeval tv;
-        pa_timeval_add(pa_gettimeofday(&tv), kRetry);
+        pa_timeval_add(pa_gettimeofday(&tv), m_retryAfter);
+        m_retryAfter = std::min(m_retryAfter * 2, kRetryMost);
         m_retry = api()->time_new(api(), &tv, retryNow, this);
     }
 
@@ -878,6 +884,7 @@ private:
     // the mainloop thread's, under its lock
     Connection* m_connection = nullptr;
     pa_time_event* m_retry = nullptr;
+    pa_usec_t m_retryAfter = kRetry; // the next wait, doubled while no server answers
     pa_defer_event* m_jobsEvent = nullptr;
     StreamSet m_streams; // open record streams
     bool m_closing = false;
