@@ -8,19 +8,18 @@ namespace {
 
 // The thread stops, and what lives on it is deleted there, before the
 // application object goes.
-class Holder final : public QObject
+class Holder final
 {
 public:
-    explicit Holder(QObject* parent)
-        : QObject(parent)
+    Holder()
     {
         m_thread.setObjectName(QStringLiteral("ombry.nearby"));
         m_context = new QObject;
         m_context->moveToThread(&m_thread);
-        connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+        QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
         m_thread.start();
     }
-    ~Holder() override
+    ~Holder()
     {
         m_thread.quit();
         m_thread.wait();
@@ -46,12 +45,13 @@ void stopThread()
 
 Holder& holder()
 {
-    static Holder* h = [] {
-        gHolder = new Holder(QCoreApplication::instance());
+    static const bool made = [] {
+        gHolder = new Holder;
         qAddPostRoutine(&stopThread);
-        return gHolder;
+        return true;
     }();
-    return *h;
+    Q_UNUSED(made)
+    return *gHolder;
 }
 
 } // namespace

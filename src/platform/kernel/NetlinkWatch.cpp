@@ -22,13 +22,14 @@ NetlinkWatch::NetlinkWatch(const Socket& socket, std::function<void(int fd)> rea
         m_fd = -1;
         return;
     }
-    auto* notifier = new QuietNotifier(m_fd, this);
-    connect(notifier, &QuietNotifier::activated, this,
+    m_notifier = new QuietNotifier(m_fd, this);
+    connect(m_notifier, &QuietNotifier::activated, this,
             [this, ready = std::move(ready)] { ready(m_fd); });
 }
 
 NetlinkWatch::~NetlinkWatch()
 {
+    delete m_notifier;
     if (m_fd >= 0)
         ::close(m_fd);
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QuietNotifier;
+
 // A kernel netlink socket bound to the multicast `groups` of `protocol`,
 // non-blocking and closed with the watch: `ready` runs on the GUI thread
 // with the socket whenever messages wait on it. Where the kernel refuses the
@@ -22,4 +24,5 @@ public:
 
 private:
     int m_fd = -1;
+    QuietNotifier* m_notifier = nullptr; // a child, deleted before the socket closes
 };

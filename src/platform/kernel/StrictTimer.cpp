@@ -19,8 +19,8 @@ namespace {
 class TimerFdStrictTimer;
 
 // One timerfd on CLOCK_REALTIME for all the process's strict timers, armed
-// for the earliest of them: a descriptor each would be one more for the GUI
-// loop to poll on every wake, dozens of times a frame while the notch moves.
+// for the earliest of them: one descriptor and one watch, however many
+// timers run.
 class WallClock final : public QObject
 {
 public:

@@ -289,7 +289,8 @@ std::unique_ptr<PointerWatch> made()
 }
 
 // What one watch of the whole process sees: a connection of each watch's own
-// would be one more descriptor the GUI loop polls on every wake.
+// would be one more X connection for the server to keep and for the process
+// to read the same events from.
 class SharedPointerWatch final : public PointerWatch
 {
 public:

@@ -53,7 +53,7 @@ TEST(QuietNotifier, TellsTheReadyWatchUntilItsDescriptorIsReadAndSharesOneEpoll)
     });
     b.put();
     ASSERT_TRUE(until([&] { return secondHeard >= 2; }));
-    // a word for the third now reaches the loop after every wake of the second's
+    // once the second's word is read, a word for the third is all there is to tell
     c.put();
     int thirdHeard = 0;
     QObject::connect(&third, &QuietNotifier::activated, [&] {
