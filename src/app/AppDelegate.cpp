@@ -7,6 +7,7 @@
 #include "settingswindow/SettingsWindow.h"
 #include "shell/Displays.h"
 #include "shell/NotchController.h"
+#include "ui/FrameDriver.h"
 #include "ui/MT.h"
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -20,6 +21,8 @@ void AppDelegate::launched()
     // the features' windows under the notch find its screen below the shell
     NotchScreen::source() = [] { return Displays::notchScreen(); };
     MT::startObserving();
+    // the toolkit's animations step on the motion's frames while it moves
+    FrameDriver::install();
     NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,
                                          std::function<bool()> isMoving, int cycles) {
         auto bench = std::make_unique<FrameBench>(host, std::move(setOpen), std::move(isMoving),

@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "base/FrameTicks.h"
 #include "base/Log.h"
+#include "ui/FrameDriver.h"
 
 #include <QTimer>
 
@@ -494,6 +495,7 @@ void NotchMotion::applyFrameRate()
 // Steps to the time of the frame about to be shown, one interval ahead.
 void NotchMotion::tick()
 {
+    FrameDriver::frame(m_link->interval());
     step((clock ? clock() : Clock::now()) + m_link->interval() / 1000.0);
 }
 
@@ -505,8 +507,10 @@ void NotchMotion::start(QObject* host)
             return;
         // the 1/120 s clock the frame bench ticks on too
         m_benchTicks = connect(&FrameTicks::shared(), &FrameTicks::tick, this, [this] {
-            if (m_active)
-                step(clock ? clock() : Clock::now());
+            if (!m_active)
+                return;
+            FrameDriver::frame(int(std::lround(FrameTicks::interval * 1000)));
+            step(clock ? clock() : Clock::now());
         });
         FrameTicks::shared().start();
         return;
