@@ -69,9 +69,12 @@ void MeetingDrainView::refresh()
     if (!m.motion || !m.state || !m.calendar)
         return;
     std::optional<Line> next;
-    const QDateTime t = MeetingDrainRules::seen(m.now(), m.calendar->stamp());
-    const bool allowed = MeetingDrain::on(*m.settings) && !m.state->expanded() &&
-                         !m.state->quiet() && !m.state->holdRingStart();
+    // every motion frame asks: the state's own flags first, the setting, the
+    // clock and the calendar only when they may show a line
+    const bool allowed = !m.state->expanded() && !m.state->quiet() && !m.state->holdRingStart() &&
+                         MeetingDrain::on(*m.settings);
+    const QDateTime t =
+        allowed ? MeetingDrainRules::seen(m.now(), m.calendar->stamp()) : QDateTime();
     const std::optional<DeskEvent> meeting =
         allowed ? MeetingDrainRules::current(m.calendar->events(), t) : std::nullopt;
     if (meeting)
