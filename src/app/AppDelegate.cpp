@@ -22,7 +22,7 @@ void AppDelegate::launched()
     NotchScreen::source() = [] { return Displays::notchScreen(); };
     MT::startObserving();
     // the toolkit's animations step on the motion's frames while it moves
-    FrameDriver::install();
+    FrameDriver::installOnce();
     NotchController::benchFactory() = [](NotchHostingView* host, std::function<void(bool)> setOpen,
                                          std::function<bool()> isMoving, int cycles) {
         auto bench = std::make_unique<FrameBench>(host, std::move(setOpen), std::move(isMoving),

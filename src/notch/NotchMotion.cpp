@@ -495,8 +495,10 @@ void NotchMotion::applyFrameRate()
 // Steps to the time of the frame about to be shown, one interval ahead.
 void NotchMotion::tick()
 {
-    FrameDriver::frame(m_link->interval());
-    step((clock ? clock() : Clock::now()) + m_link->interval() / 1000.0);
+    const int interval = m_link->interval();
+    step((clock ? clock() : Clock::now()) + interval / 1000.0);
+    // last: the animations' own code runs there
+    FrameDriver::frame(interval);
 }
 
 void NotchMotion::start(QObject* host)
@@ -509,8 +511,8 @@ void NotchMotion::start(QObject* host)
         m_benchTicks = connect(&FrameTicks::shared(), &FrameTicks::tick, this, [this] {
             if (!m_active)
                 return;
-            FrameDriver::frame(int(std::lround(FrameTicks::interval * 1000)));
             step(clock ? clock() : Clock::now());
+            FrameDriver::frame(int(std::lround(FrameTicks::interval * 1000)));
         });
         FrameTicks::shared().start();
         return;

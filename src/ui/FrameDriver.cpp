@@ -26,7 +26,7 @@ FrameDriver*& FrameDriver::current()
     return driver;
 }
 
-void FrameDriver::install()
+void FrameDriver::installOnce()
 {
     if (current())
         return;
@@ -45,6 +45,11 @@ void FrameDriver::frame(int intervalMs)
     // after the last
     driver->m_timer.start(std::max(1, intervalMs) * 3 / 2);
     driver->advance();
+}
+
+bool FrameDriver::stepping()
+{
+    return current() && current()->m_timer.isActive();
 }
 
 void FrameDriver::start()

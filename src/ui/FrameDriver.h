@@ -13,12 +13,14 @@ class FrameDriver final : public QAnimationDriver
     Q_OBJECT
 public:
     // Puts the driver in place for the calling thread's animations, for
-    // good; once.
-    static void install();
+    // good; again calls change nothing.
+    static void installOnce();
     // A frame of the motion, which comes every `intervalMs`, is about to be
     // worked out: the animations step with it. Nothing when the driver is not
     // installed or nothing runs.
     static void frame(int intervalMs);
+    // Whether the driver's own timer is set to step the animations.
+    static bool stepping();
 
 protected:
     void start() override;
