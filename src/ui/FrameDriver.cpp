@@ -9,8 +9,7 @@ constexpr int kStepMs = 16;
 
 } // namespace
 
-FrameDriver::FrameDriver(QObject* parent)
-    : QAnimationDriver(parent)
+FrameDriver::FrameDriver()
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(true);
@@ -32,7 +31,7 @@ void FrameDriver::installOnce()
         return;
     // kept to the end: taken down with the application it would hand a
     // running animation back to a driver with no event loop left
-    current() = new FrameDriver(nullptr);
+    current() = new FrameDriver;
     current()->QAnimationDriver::install();
 }
 

@@ -15,9 +15,9 @@ public:
     // Puts the driver in place for the calling thread's animations, for
     // good; again calls change nothing.
     static void installOnce();
-    // A frame of the motion, which comes every `intervalMs`, is about to be
-    // worked out: the animations step with it. Nothing when the driver is not
-    // installed or nothing runs.
+    // A frame of the motion, which comes every `intervalMs`, was worked out:
+    // the animations step with it, to be painted in the same pass. Nothing
+    // when the driver is not installed or nothing runs.
     static void frame(int intervalMs);
     // Whether the driver's own timer is set to step the animations.
     static bool stepping();
@@ -27,7 +27,7 @@ protected:
     void stop() override;
 
 private:
-    explicit FrameDriver(QObject* parent);
+    FrameDriver();
     static FrameDriver*& current();
 
     QTimer m_timer; // steps the animations between the motion's frames

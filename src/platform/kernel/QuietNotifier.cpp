@@ -5,13 +5,13 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <sys/epoll.h>
 
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -100,11 +100,13 @@ private:
 
     void readable()
     {
-        epoll_event events[16];
-        const int n = ::epoll_wait(m_ep, events, 16, 0);
+        // more ready at once are told on the next wake
+        constexpr int kMost = 16;
+        epoll_event events[kMost];
+        const int n = ::epoll_wait(m_ep, events, kMost, 0);
         // a listener may delete any watch, its own included: each is looked up
         // again before it is told
-        std::vector<quint64> ready;
+        QVarLengthArray<quint64, kMost> ready;
         for (int i = 0; i < n; ++i)
             ready.push_back(events[i].data.u64);
         for (const quint64 key : ready)
