@@ -257,7 +257,7 @@ void FrameBench::cycle(int left)
 
 FrameBench::Phase FrameBench::phaseNow() const
 {
-    if (m_isMoving && m_isMoving())
+    if ((m_isMoving && m_isMoving()) || m_stillFrames < 2)
         return Phase::transition;
     return m_expanded ? Phase::open : Phase::closed;
 }
@@ -269,6 +269,7 @@ void FrameBench::tickAt(double timestamp)
         m_busy += t - *m_awakeSince;
         m_awakeSince = t;
     }
+    m_stillFrames = m_isMoving && m_isMoving() ? 0 : std::min(m_stillFrames + 1, 2);
     const Phase phase = phaseNow();
     if (m_lastTS && m_recording) {
         const double dt = timestamp - *m_lastTS;

@@ -138,6 +138,10 @@ private:
     std::optional<PhaseStart> m_phaseStart;
     bool m_recording = false;
     double m_toggledAt = 0;
+    // Frames the motion has been found still, up to 2. The motion's last step
+    // settles it and posts a paint that lands after that step: the first
+    // still frame and its passes are still the transition's.
+    int m_stillFrames = 2;
     double m_frameLayout = 0; // paint seconds of the frame in progress
     int m_paints = 0;         // paint passes while the bench is active
     // A redraw line's index by what its key is made of: class, parent's

@@ -191,11 +191,30 @@ TEST(FrameBench, CyclesOpenAndCloseThenReportsAndQuits)
     const QStringList frames = withPrefix(rig.printed, QStringLiteral("[bench] open/close: "));
     ASSERT_EQ(frames.size(), 1);
     EXPECT_TRUE(
-        frames.first().startsWith(QStringLiteral("[bench] open/close: 60 frames, >8.3ms 0 (0.0%)")))
+        frames.first().startsWith(QStringLiteral("[bench] open/close: 61 frames, >8.3ms 0 (0.0%)")))
         << qPrintable(frames.first());
     EXPECT_EQ(withPrefix(rig.printed, QStringLiteral("[bench] CPU")).size(), 3);
     EXPECT_TRUE(rig.printed.contains(QStringLiteral(
         "[bench] CPU open/close: 25.0% over 0.5 s | hosting layout 0/s, 0.00 ms each")));
+}
+
+TEST(FrameBench, TheMotionsLastPaintIsTheTransitionsAndAPassAFrameLaterIsAtRest)
+{
+    BenchRig rig;
+    rig.bench.run(1);
+    rig.frames(2.0);
+    rig.moving = true;
+    rig.frames(2.5);
+    rig.bench.noteLayout(0.001);
+    rig.moving = false; // the last step settled the motion before the frame that ran it
+    rig.frames(2.5 + 1.0 / 120);
+    rig.bench.noteLayout(0.001); // that step's paint
+    rig.frames(2.5 + 2.0 / 120);
+    rig.bench.noteLayout(0.001);
+    const auto& layouts = rig.bench.record().layouts;
+    EXPECT_EQ(layouts[int(FrameBench::Phase::transition)].first, 2);
+    EXPECT_EQ(layouts[int(FrameBench::Phase::open)].first, 1);
+    EXPECT_EQ(rig.bench.record().frames.back().phase, FrameBench::Phase::open);
 }
 
 TEST(FrameBench, ThePhaseRunningAtTheEndCountsToo)
