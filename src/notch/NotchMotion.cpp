@@ -496,9 +496,14 @@ void NotchMotion::applyFrameRate()
 void NotchMotion::tick()
 {
     const int interval = m_link->interval();
-    step((clock ? clock() : Clock::now()) + interval / 1000.0);
+    frame((clock ? clock() : Clock::now()) + interval / 1000.0, interval);
+}
+
+void NotchMotion::frame(double t, int intervalMs)
+{
+    step(t);
     // last: the animations' own code runs there
-    FrameDriver::frame(interval);
+    FrameDriver::frame(intervalMs);
 }
 
 void NotchMotion::start(QObject* host)
@@ -511,8 +516,7 @@ void NotchMotion::start(QObject* host)
         m_benchTicks = connect(&FrameTicks::shared(), &FrameTicks::tick, this, [this] {
             if (!m_active)
                 return;
-            step(clock ? clock() : Clock::now());
-            FrameDriver::frame(int(std::lround(FrameTicks::interval * 1000)));
+            frame(clock ? clock() : Clock::now(), int(std::lround(FrameTicks::interval * 1000)));
         });
         FrameTicks::shared().start();
         return;

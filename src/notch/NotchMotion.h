@@ -195,6 +195,8 @@ private:
     void rest(double t);
     void placeAt(Key key, double value, double t);
     void tick();
+    // One frame at time t: the motion's step, then the toolkit's animations.
+    void frame(double t, int intervalMs);
     void applyFrameRate();
 
     std::array<Axis, axisCount> m_axes;

@@ -257,7 +257,7 @@ void FrameBench::cycle(int left)
 
 FrameBench::Phase FrameBench::phaseNow() const
 {
-    if ((m_isMoving && m_isMoving()) || m_stillFrames < 2)
+    if (m_stillFrames < 2 || (m_isMoving && m_isMoving()))
         return Phase::transition;
     return m_expanded ? Phase::open : Phase::closed;
 }
