@@ -210,10 +210,10 @@ void NotchHostingView::deliver(QEvent& event)
 }
 
 namespace {
-bool g_painting = false; // the GUI thread's, as every view
+const NotchHostingView* g_painting = nullptr; // the GUI thread's, as every view
 } // namespace
 
-bool NotchHostingView::painting()
+const NotchHostingView* NotchHostingView::painting()
 {
     return g_painting;
 }
@@ -221,7 +221,7 @@ bool NotchHostingView::painting()
 void NotchHostingView::paintEvent(QPaintEvent* event)
 {
     noteLayout();
-    const QScopedValueRollback<bool> painting(g_painting, true);
+    const QScopedValueRollback<const NotchHostingView*> painting(g_painting, this);
     if (paintPass)
         paintPass(event->region(), [this, event] { QGraphicsView::paintEvent(event); });
     else

@@ -64,9 +64,9 @@ public:
     // Called once, right after the view's first paint pass, then cleared.
     std::function<void()> firstPainted;
 
-    // Whether a panel's view is painting its scene right now: layers may
+    // The panel's view painting its scene right now, if one is: layers may
     // then pick a cheaper way to the same pixels.
-    static bool painting();
+    static const NotchHostingView* painting();
 
     // True when the event was consumed or held.
     bool intercept(QEvent* event);

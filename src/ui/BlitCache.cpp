@@ -196,12 +196,15 @@ void BlitCache::settle()
     m_item->update();
 }
 
+bool BlitCache::blits(const QTransform& t)
+{
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0 && t.m11() <= kMostScale &&
+           t.m22() <= kMostScale;
+}
+
 bool BlitCache::cacheable(const QPainter* painter)
 {
-    const QTransform& t = painter->worldTransform();
-    if (!m_item || t.type() > QTransform::TxScale)
-        return false;
-    if (t.m11() <= 0 || t.m22() <= 0 || t.m11() > kMostScale || t.m22() > kMostScale)
+    if (!m_item || !blits(painter->worldTransform()))
         return false;
     // any change below drops the picture: what it can carry is known till then
     if (m_picture.isNull())
@@ -209,11 +212,22 @@ bool BlitCache::cacheable(const QPainter* painter)
     return m_alike;
 }
 
-BlitCache::Grid BlitCache::gridOf(const QPainter* painter, const QRectF& reach)
+std::optional<QRectF> BlitCache::inked(const QTransform& world, double ratio) const
 {
-    const QTransform& t = painter->worldTransform();
+    if (m_picture.isNull() || !m_item || !m_alike || !blits(world))
+        return std::nullopt;
+    // painted again at rest, a picture kept through a fade shows what the
+    // item holds by then
+    if (m_suspect)
+        if (const Grid g = gridOf(world, ratio, m_reach); !(g == m_grid) && g.whole())
+            return std::nullopt;
+    return m_inked;
+}
+
+BlitCache::Grid BlitCache::gridOf(const QTransform& t, double ratio, const QRectF& reach)
+{
     Grid g;
-    g.ratio = painter->device()->devicePixelRatio();
+    g.ratio = ratio;
     g.kx = t.m11() * g.ratio;
     g.ky = t.m22() * g.ratio;
     const QPointF corner = t.map(reach.topLeft()) * g.ratio;
@@ -249,9 +263,12 @@ QPixmap BlitCache::paintPicture(const QRectF& reach)
     QImage picture = m_black;
     const QImage white = paintOver(reach, Qt::white);
     const QSize size = picture.size();
+    QRect inked; // the picture's pixels that are not clear
     for (int y = 0; y < size.height(); ++y) {
         auto* b = reinterpret_cast<QRgb*>(picture.scanLine(y));
         const auto* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+        int first = size.width();
+        int last = -1;
         for (int x = 0; x < size.width(); ++x) {
             const QRgb k = b[x];
             // most pixels are either untouched or opaque
@@ -259,6 +276,8 @@ QPixmap BlitCache::paintPicture(const QRectF& reach)
                 b[x] = 0;
                 continue;
             }
+            first = std::min(first, x);
+            last = x;
             if (k == w[x])
                 continue;
             const int through =
@@ -266,7 +285,16 @@ QPixmap BlitCache::paintPicture(const QRectF& reach)
             const int alpha = std::max({255 - std::max(through, 0), qRed(k), qGreen(k), qBlue(k)});
             b[x] = qRgba(qRed(k), qGreen(k), qBlue(k), alpha);
         }
+        if (last >= 0)
+            inked |= QRect(first, y, last - first + 1, 1);
     }
+    // back in item coordinates, with a pixel of room each way for the
+    // smoothing of a resampled blit
+    m_inked = inked.isEmpty()
+                  ? QRectF()
+                  : QRectF(reach.left() + (inked.left() - 1 - m_grid.phase.x()) / m_grid.kx,
+                           reach.top() + (inked.top() - 1 - m_grid.phase.y()) / m_grid.ky,
+                           (inked.width() + 2) / m_grid.kx, (inked.height() + 2) / m_grid.ky);
     picture.setDevicePixelRatio(m_grid.ratio);
     return QPixmap::fromImage(std::move(picture));
 }
@@ -292,7 +320,8 @@ void BlitCache::draw(QPainter* painter)
         return;
     }
     const QRectF reach = m_picture.isNull() ? pictured(m_item) : m_reach;
-    const Grid grid = gridOf(painter, reach);
+    const Grid grid =
+        gridOf(painter->worldTransform(), painter->device()->devicePixelRatio(), reach);
     // a frame at full size on whole device pixels, where an item comes to
     // rest, shows exactly what a direct paint draws; frames between are
     // resampled from the picture

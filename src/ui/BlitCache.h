@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class QGraphicsItem;
@@ -47,6 +48,12 @@ public:
     bool holds() const { return !m_picture.isNull(); }
     // Lets the picture go; the next frame paints it again.
     void drop();
+    // The area (item coordinates) outside which a frame drawn through
+    // `world` onto a device of pixel `ratio` leaves every pixel as it was:
+    // what the held picture inks, when that frame blits it; none when the
+    // frame would paint the item (no picture, or one that may be out of
+    // date painted again).
+    std::optional<QRectF> inked(const QTransform& world, double ratio) const;
 
 protected:
     void draw(QPainter* painter) override;
@@ -64,7 +71,8 @@ private:
         bool operator==(const Grid& other) const; // to a ten-thousandth
         bool whole() const;                       // at full size on whole device pixels
     };
-    static Grid gridOf(const QPainter* painter, const QRectF& reach);
+    static Grid gridOf(const QTransform& world, double ratio, const QRectF& reach);
+    static bool blits(const QTransform& world);
     bool cacheable(const QPainter* painter);
     QImage paintOver(const QRectF& reach, const QColor& ground) const;
     QPixmap paintPicture(const QRectF& reach);
@@ -79,6 +87,7 @@ private:
     QPixmap m_picture;
     QImage m_black; // the item painted over black, as the picture was made
     QRectF m_reach; // the item's area the picture holds, item coordinates
+    QRectF m_inked; // the part of it the picture's pixels ink, with a pixel of room
     Grid m_grid;    // the picture's
     QPainter::RenderHints m_hints;
     std::vector<double> m_opacities; // of the item and its ancestors, as last seen

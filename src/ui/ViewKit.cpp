@@ -1,5 +1,6 @@
 #include "ui/ViewKit.h"
 
+#include "ui/BlitCache.h"
 #include "ui/GlyphLine.h"
 #include "ui/TextLines.h"
 #include "ui/TokenAnimation.h"
@@ -43,20 +44,29 @@ bool HitGate::open(const QGraphicsItem* item)
 
 // ---- Painted ----
 
-QRectF Painted::reach(const QGraphicsItem* item)
+namespace {
+
+// What reach() and inked() share: with `device`, a picture that will be
+// blitted stands for the item and all it carries.
+QRectF painted(const QGraphicsItem* item, const Painted::Device* device)
 {
     // the scene skips a hidden item, and a clear one with what it carries
     if (!item->isVisible() ||
         (item->opacity() <= 0 &&
          !(item->flags() & QGraphicsItem::ItemDoesntPropagateOpacityToChildren)))
         return {};
+    if (device)
+        if (const BlitCache* cache = BlitCache::of(item))
+            if (const std::optional<QRectF> ink =
+                    cache->inked(item->deviceTransform(device->view), device->ratio))
+                return *ink;
     QRectF r;
     if (!(item->flags() & QGraphicsItem::ItemHasNoContents))
         r = item->boundingRect();
     // a const list: iterating the returned copy as it is would detach it
     const QList<QGraphicsItem*> children = item->childItems();
     for (const QGraphicsItem* child : children)
-        if (const QRectF c = reach(child); !c.isNull())
+        if (const QRectF c = painted(child, device); !c.isNull())
             r |= child->mapRectToParent(c);
     if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
         r &= item->boundingRect();
@@ -64,6 +74,18 @@ QRectF Painted::reach(const QGraphicsItem* item)
         if (!r.isNull())
             r = effect->boundingRectFor(r);
     return r;
+}
+
+} // namespace
+
+QRectF Painted::reach(const QGraphicsItem* item)
+{
+    return painted(item, nullptr);
+}
+
+QRectF Painted::inked(const QGraphicsItem* item, const Device& device)
+{
+    return painted(item, &device);
 }
 
 void Painted::changed(const QGraphicsItem* item, const QList<QRectF>& rects)

@@ -31,6 +31,15 @@ namespace Painted {
 // The rectangle an item and its descendants paint, in the item's own
 // coordinates, graphics effects included; null when nothing of it shows.
 QRectF reach(const QGraphicsItem* item);
+// Where a view paints the scene: scene to device, and the device's pixel ratio.
+struct Device
+{
+    QTransform view;
+    double ratio = 1;
+};
+// Within reach(), the part a frame painted onto `device` changes: where an
+// item is blitted from a picture, what the picture's pixels ink.
+QRectF inked(const QGraphicsItem* item, const Device& device);
 // Tells the views of the item's scene that `rects` (item coordinates) must
 // be painted again. Unlike QGraphicsItem::update, which keeps only the
 // rectangle round all it is given in one frame, each rectangle stays apart;

@@ -9,6 +9,7 @@
 #include "notch/NotchMotion.h"
 #include "notch/NotchState.h"
 #include "ui/BlitCache.h"
+#include "ui/ViewKit.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -204,4 +205,103 @@ TEST(ViewCache, AChangeInsideACardShows)
         for (const DeskTimer& t : DeskTimers::shared().timers())
             DeskTimers::shared().cancel(t.id);
     }
+}
+
+// A frame that blits a card's picture changes no pixel outside what the
+// picture inks: the content layer clips to that, and a clip that misses a
+// pixel the card paints would cut it off where the outline bends.
+TEST(ViewCache, AFrameChangesNoPixelOutsideWhatThePictureInks)
+{
+    struct Frame
+    {
+        const char* name;
+        double scale;
+        double opacity;
+        QPointF shift;
+    };
+    const Frame frames[] = {
+        {.name = "opening_small_and_faint", .scale = 0.6, .opacity = 0.3, .shift = {0.5, 0.25}},
+        {.name = "opening_nearly_there", .scale = 0.85, .opacity = 0.7},
+        // a throw's overshoot: the picture magnified a little, off its pixels
+        {.name = "overshooting", .scale = 1.2, .opacity = 1, .shift = {0.25, 0.5}},
+        {.name = "at_rest", .scale = 1, .opacity = 1},
+    };
+    for (const DeckCard which :
+         {DeckCard::today, DeckCard::timer, DeckCard::call, DeckCard::tovo}) {
+        OpenNotch open(which);
+        QGraphicsObject* card = open.cardItem(which);
+        ASSERT_NE(card, nullptr);
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(std::string(card->metaObject()->className()) + " " + f.name);
+            const QRectF area =
+                card->sceneBoundingRect().adjusted(-8, -8, 8, 8).translated(f.shift);
+            for (BlitCache* c : caches(open.n.scene))
+                c->drop();
+            shot(open.n.scene, area, 1, false);
+            card->setOpacity(f.opacity);
+            // the shot's painter: the scene's area onto pixels at its scale
+            const Painted::Device device{QTransform::fromTranslate(-area.left(), -area.top()) *
+                                             QTransform::fromScale(f.scale, f.scale),
+                                         1};
+            // null: a card with nothing to show (no call) inks nothing
+            const QRectF inked = Painted::inked(card, device);
+            if (which == DeckCard::today) {
+                EXPECT_GT(inked.top(), Painted::reach(card).top() + 10)
+                    << "the card's clear rows above its words are left out";
+            }
+            const QRect pixels = card->deviceTransform(device.view).mapRect(inked).toAlignedRect();
+            const QImage with = shot(open.n.scene, area, f.scale, false);
+            card->setVisible(false);
+            const QImage without = shot(open.n.scene, area, f.scale, false);
+            card->setVisible(true);
+            card->setOpacity(1);
+            int changed = 0;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    if (with.pixel(x, y) != without.pixel(x, y)) {
+                        ++changed;
+                        ASSERT_TRUE(pixels.contains(x, y)) << "(" << x << ", " << y << ")";
+                    }
+            if (!inked.isNull()) {
+                EXPECT_GT(changed, 100) << "the card shows";
+            }
+        }
+    }
+}
+
+// A picture kept through a fade that hid a change is painted again at rest:
+// that frame shows what the card holds by then, so the picture's old inked
+// area no longer bounds it.
+TEST(ViewCache, APictureThatMayBeOutOfDateInksNothingKnown)
+{
+    OpenNotch open(DeckCard::today);
+    QGraphicsObject* card = open.cardItem(DeckCard::today);
+    ASSERT_NE(card, nullptr);
+    BlitCache* cache = BlitCache::of(card);
+    // the card's own points on whole pixels, shifted by `shift`
+    const QPointF at = card->scenePos();
+    const QRectF area(at, card->sceneBoundingRect().size());
+    const auto device = [&](const QPointF& shift) {
+        return Painted::Device{QTransform::fromTranslate(-at.x() - shift.x(), -at.y() - shift.y()),
+                               1};
+    };
+    // the picture painted off the pixel grid, as during a motion
+    const QPointF off(0.5, 0.25);
+    for (BlitCache* c : caches(open.n.scene))
+        c->drop();
+    shot(open.n.scene, area.translated(off), 1, false);
+    ASSERT_TRUE(cache->holds());
+    const QRectF before = Painted::inked(card, device(off));
+    // a mark in the clear rows above the words, laid on while the card fades
+    card->setOpacity(0.5);
+    auto* mark = new QGraphicsRectItem(QRectF(120, 4, 60, 8), card);
+    mark->setPen(Qt::NoPen);
+    mark->setBrush(Qt::white);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(cache->holds()) << "the fade keeps the picture";
+    EXPECT_EQ(Painted::inked(card, device(off)), before) << "the next frame blits the picture";
+    // at rest on whole pixels the card is painted again, mark and all
+    EXPECT_LT(Painted::inked(card, device({})).top(), before.top());
+    card->setOpacity(1);
+    delete mark;
 }

@@ -53,13 +53,18 @@ public:
         // clips the same pixels as the curved outline, for a fraction of
         // what the whole outline costs the raster engine. Clicks always meet
         // the outline itself.
-        if (!NotchHostingView::painting())
+        const NotchHostingView* view = NotchHostingView::painting();
+        if (!view)
             return outline();
+        // a card blitted from its picture reaches only as far as it inks:
+        // the clear rows above its words leave the outline's curves alone
+        const Painted::Device device{view->viewportTransform(),
+                                     view->viewport()->devicePixelRatioF()};
         QRectF drawn;
         // a const list: iterating the returned copy as it is would detach it
         const QList<QGraphicsItem*> children = childItems();
         for (const QGraphicsItem* child : children)
-            if (const QRectF r = Painted::reach(child); !r.isNull())
+            if (const QRectF r = Painted::inked(child, device); !r.isNull())
                 drawn |= child->mapRectToParent(r);
         // with room for smoothed edges
         return ShellMask::clip(m_g, m_notch, Porcelain::on(),
