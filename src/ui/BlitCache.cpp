@@ -214,7 +214,8 @@ bool BlitCache::cacheable(const QPainter* painter)
 
 std::optional<QRectF> BlitCache::inked(const QTransform& world, double ratio) const
 {
-    if (m_picture.isNull() || !m_item || !m_alike || !blits(world))
+    // disabled, the effect leaves the item to paint itself
+    if (!isEnabled() || m_picture.isNull() || !m_item || !m_alike || !blits(world))
         return std::nullopt;
     // painted again at rest, a picture kept through a fade shows what the
     // item holds by then

@@ -292,6 +292,10 @@ TEST(ViewCache, APictureThatMayBeOutOfDateInksNothingKnown)
     shot(open.n.scene, area.translated(off), 1, false);
     ASSERT_TRUE(cache->holds());
     const QRectF before = Painted::inked(card, device(off));
+    // disabled, the cache leaves the card to paint itself, all of it
+    cache->setEnabled(false);
+    EXPECT_LT(Painted::inked(card, device(off)).top(), before.top());
+    cache->setEnabled(true);
     // a mark in the clear rows above the words, laid on while the card fades
     card->setOpacity(0.5);
     auto* mark = new QGraphicsRectItem(QRectF(120, 4, 60, 8), card);
