@@ -215,7 +215,8 @@ bool BlitCache::cacheable(const QPainter* painter)
 std::optional<QRectF> BlitCache::inked(const QTransform& world, double ratio) const
 {
     // disabled, the effect leaves the item to paint itself
-    if (!isEnabled() || m_picture.isNull() || !m_item || !m_alike || !blits(world))
+    // a picture is only painted for an item it can stand for
+    if (!isEnabled() || m_picture.isNull() || !blits(world))
         return std::nullopt;
     // painted again at rest, a picture kept through a fade shows what the
     // item holds by then

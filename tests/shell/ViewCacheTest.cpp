@@ -73,6 +73,15 @@ int largestDifference(const QImage& a, const QImage& b)
     return most;
 }
 
+// A frame of an opening, as the scene's area is shot.
+struct Frame
+{
+    const char* name;
+    double scale;
+    double opacity;
+    QPointF shift; // of the source, points: the item off the pixel grid
+};
+
 // The open notch, its home deck on `card`, every fade run; the deck's card
 // as it was afterwards, for the other tests.
 struct OpenNotch
@@ -102,13 +111,6 @@ struct OpenNotch
 // the pixel grid, during the motion or at rest, it shows the direct paint.
 TEST(ViewCache, PicturesLookAsADirectPaint)
 {
-    struct Frame
-    {
-        const char* name;
-        double scale;
-        double opacity;
-        QPointF shift; // of the source, points: the item off the pixel grid
-    };
     const Frame frames[] = {
         {.name = "opening_small_and_faint", .scale = 0.6, .opacity = 0.3},
         {.name = "opening_nearly_there", .scale = 0.85, .opacity = 0.7},
@@ -212,13 +214,6 @@ TEST(ViewCache, AChangeInsideACardShows)
 // pixel the card paints would cut it off where the outline bends.
 TEST(ViewCache, AFrameChangesNoPixelOutsideWhatThePictureInks)
 {
-    struct Frame
-    {
-        const char* name;
-        double scale;
-        double opacity;
-        QPointF shift;
-    };
     const Frame frames[] = {
         {.name = "opening_small_and_faint", .scale = 0.6, .opacity = 0.3, .shift = {0.5, 0.25}},
         {.name = "opening_nearly_there", .scale = 0.85, .opacity = 0.7},
